@@ -1,0 +1,36 @@
+#include "platform/DateUtil.h"
+
+#include <cmath>
+
+namespace platform {
+
+QDate dateEpoch() { return QDate(1899, 12, 30); }
+
+double toDayNumber(const QDate& d) { return static_cast<double>(dateEpoch().daysTo(d)); }
+
+double toDayNumber(const QDateTime& dt)
+{
+    const QTime t = dt.time();
+    const double frac = t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0;
+    return toDayNumber(dt.date()) + frac;
+}
+
+QDate dateFromDayNumber(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return QDate();
+    return dateEpoch().addDays(static_cast<qint64>(std::trunc(days)));
+}
+
+QDateTime fromDayNumber(double days)
+{
+    const QDate d = dateFromDayNumber(days);
+    if (!d.isValid())
+        return QDateTime();
+    // The fraction is the time of day, also for dates before the epoch.
+    const double frac = std::fabs(days - std::trunc(days));
+    const int ms = static_cast<int>(std::llround(frac * 86400000.0));
+    return QDateTime(d, QTime(0, 0).addMSecs(std::min(ms, 86399999)));
+}
+
+} // namespace platform
