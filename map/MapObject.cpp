@@ -191,6 +191,8 @@ void TZybTextMeasure::SetFaces(const QString& fontSystem, const QString& fontSys
     FFace = fontSystem;
     FFace1 = fontSystem1;
     FFonts.clear();
+    for (auto& w : FWidths)
+        w.clear();
 }
 
 const TZybTextMeasure::Entry& TZybTextMeasure::Font(quint8 choice, int height)
@@ -223,8 +225,21 @@ QSizeF TZybTextMeasure::Extent(quint8 choice, int height, const QString& text)
 {
     if (height <= 0)
         return {};
-    const Entry& e = Font(choice, height);
-    return {QFontMetricsF(e.Font, &FDevice).horizontalAdvance(text), e.CellHeight};
+    const int key = choice == 1 ? 1 : 0;
+    // One height per face is remembered: maps use few sizes, often one.
+    QHash<QString, qreal>& widths = FWidths[key];
+    if (FWidthsHeight[key] != height) {
+        widths.clear();
+        FWidthsHeight[key] = height;
+    }
+    auto it = widths.constFind(text);
+    if (it == widths.constEnd()) {
+        const Entry& e = Font(choice, height);
+        if (widths.size() > 4096)
+            widths.clear();
+        it = widths.insert(text, QFontMetricsF(e.Font, &FDevice).horizontalAdvance(text));
+    }
+    return {*it, double(height)};
 }
 
 void CalcObjectFrame(TZYBMapObjectMem& o, TZybTextMeasure& measure)

@@ -202,6 +202,9 @@ private:
     QString FFace = QStringLiteral("Arial Cyr");
     QString FFace1 = QStringLiteral("Times New Roman Cyr");
     std::map<std::pair<quint8, int>, Entry> FFonts;
+    // Street names repeat all over a map: widths are kept per font and text.
+    QHash<QString, qreal> FWidths[2];
+    int FWidthsHeight[2] = {-1, -1};
     QImage FDevice;
 };
 

@@ -207,13 +207,17 @@ public:
         for (qint64 i = 0; untilEnd ? !R.AtEnd() : i < count; ++i) {
             if (depth == 0 && maxObjects > 0 && qint64(list.size()) >= maxObjects)
                 break;
-            TZYBMapObjectMem o;
+            // Read in place at the end of the list; a record that does not
+            // make it is taken off again.
+            TZYBMapObjectMem& o = list.emplace_back();
             ReadStatus s;
             try {
                 s = ReadObject(o, depth);
             } catch (const std::bad_alloc&) {
                 s = ReadStatus::Broken;
             }
+            if (s != ReadStatus::Ok)
+                list.pop_back();
             if (s == ReadStatus::Truncated)
                 return s;
             if (s == ReadStatus::Broken) {
@@ -224,7 +228,6 @@ public:
             }
             if (s == ReadStatus::Skipped)
                 continue;
-            AddObjectCopy(list, std::move(o));
             if (depth == 0 || V <= 4) {
                 ++M.FObjectsRead;
                 if (M.FObjectsRead % 100 == 0)

@@ -52,6 +52,8 @@ public:
         for (int by = 0; by < G && int(Map.Objects.size()) < target; ++by)
             for (int bx = 0; bx < G && int(Map.Objects.size()) < target; ++bx)
                 Block(bx, by);
+        if (int(Map.Objects.size()) > target && target > int(Map.Streets.size()) * 4)
+            Map.Objects.resize(size_t(target));
         Map.Header.NextObjectId = NextId;
         Map.Header.NextStreetId = qint32(Map.Streets.size());
         TZybTextMeasure measure;
