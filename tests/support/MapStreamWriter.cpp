@@ -217,13 +217,15 @@ void putShape(QByteArray& out, const TZYBMapObjectMem& o, int v)
         out.append('\0');
         return;
     }
+    // Versions 1 to 3 define no nesting and versions before 12 no raster
+    // layout: such records go out without a shape.
     if (o.Kind == cGroup) {
-        if (o.Children)
+        if (o.Children && v >= 4)
             for (const auto& child : *o.Children)
                 AppendMapObject(out, child, v);
         return;
     }
-    if (o.Kind == cBitmap && o.Raster) {
+    if (o.Kind == cBitmap && o.Raster && v >= 12) {
         const TZybMapRaster& r = *o.Raster;
         for (const auto& p : r.Corners) {
             PutF32(out, p.X);
