@@ -26,7 +26,7 @@ struct TWorkDay {
 struct TWorkTime {
     int Id = 0;
     bool AllTime = false;            // open day and night
-    std::array<TWorkDay, 7> Days{};  // Monday first, Sunday last
+    std::array<TWorkDay, 7> Days{};  // Monday first: Days[QDate::dayOfWeek() - 1]
 };
 
 using TWorkTimes = std::vector<std::shared_ptr<const TWorkTime>>;

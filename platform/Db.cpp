@@ -455,8 +455,9 @@ int DbConnection::exec(const QString& sql, const DbParams& params)
     sqlite3* db = require();
     Statement s = prepare(db, sql);
     bindAll(db, s.get(), params);
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
     runToEnd(db, s.get());
-    return sqlite3_changes(db);
+    return static_cast<int>(sqlite3_total_changes64(db) - before);
 }
 
 void DbConnection::execScript(const QString& sql)
@@ -533,20 +534,22 @@ void DbDataset::fetch(DbConnection& connection, const QString& sql, const DbPara
         if (!index.contains(key))
             index.insert(key, c);
     }
-    std::vector<std::vector<DbValue>> rows;
+    std::vector<DbValue> values;
+    int rowCount = 0;
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        std::vector<DbValue> row;
-        row.reserve(static_cast<std::size_t>(columns));
+        if (rowCount == std::numeric_limits<int>::max())
+            throw DbError(0, QStringLiteral("too many rows"));
         for (int c = 0; c < columns; ++c)
-            row.push_back(columnValue(s.get(), c));
-        rows.push_back(std::move(row));
+            values.push_back(columnValue(s.get(), c));
+        ++rowCount;
     }
     if (rc != SQLITE_DONE)
         throwSqlite(db, rc, QStringLiteral("query failed"));
     FColumns = std::move(names);
     FColumnIndex = std::move(index);
-    FRows = std::move(rows);
+    FValues = std::move(values);
+    FRowCount = rowCount;
 }
 
 void DbDataset::open()
@@ -573,7 +576,8 @@ void DbDataset::close()
     FOpen = false;
     FColumns.clear();
     FColumnIndex.clear();
-    FRows.clear();
+    FValues.clear();
+    FRowCount = 0;
     FCurrent = 0;
 }
 
@@ -602,7 +606,8 @@ const DbValue* DbDataset::valueAt(int row, int column) const
         return nullptr;
     if (row < 0 || row >= recordCount())
         return &nullValue();
-    return &FRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    return &FValues[static_cast<std::size_t>(row) * static_cast<std::size_t>(columnCount()) +
+                    static_cast<std::size_t>(column)];
 }
 
 DbField DbDataset::field(const QString& name) const { return DbField(name, valueAt(FCurrent, columnIndex(name))); }

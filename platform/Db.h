@@ -248,8 +248,8 @@ public:
     void close();
     bool isOpen() const { return FOpen; }
 
-    int recordCount() const { return static_cast<int>(FRows.size()); }
-    bool isEmpty() const { return FRows.empty(); }
+    int recordCount() const { return FRowCount; }
+    bool isEmpty() const { return FRowCount == 0; }
 
     // Forward access: first(), then next() until eof().
     void first() { FCurrent = 0; }
@@ -290,7 +290,8 @@ private:
     bool FOpen = false;
     QStringList FColumns;
     QHash<QString, int> FColumnIndex; // folded name -> first column
-    std::vector<std::vector<DbValue>> FRows;
+    std::vector<DbValue> FValues; // row by row, columnCount() values each
+    int FRowCount = 0;
     int FCurrent = 0;
 };
 

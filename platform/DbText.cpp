@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -140,11 +141,61 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
+// compareText's order for the characters of nearly every stored text (ASCII,
+// the Russian alphabet and Ё), weighed without building upper-case copies; -1
+// for any other character, whose comparison is left to compareText itself.
+int quickWeight(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? c - 0x20 : c;
+    if (c >= 0x0410 && c <= 0x042F)
+        return 0x20000 + (c - 0x0410) * 2;
+    if (c >= 0x0430 && c <= 0x044F)
+        return 0x20000 + (c - 0x0430) * 2;
+    if (c == 0x0401 || c == 0x0451)
+        return 0x20000 + (0x0415 - 0x0410) * 2 + 1; // right after Е
+    return -1;
+}
+
+// One character of one or two UTF-8 bytes (ASCII, Cyrillic); false for longer
+// or damaged sequences.
+bool nextShortChar(const unsigned char*& p, const unsigned char* end, char16_t& c)
+{
+    if (p[0] < 0x80) {
+        c = p[0];
+        ++p;
+        return true;
+    }
+    if ((p[0] & 0xE0) != 0xC0 || end - p < 2 || (p[1] & 0xC0) != 0x80)
+        return false;
+    c = static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+    p += 2;
+    return c >= 0x80;
+}
+
 int ruNoCase(void*, int bytes1, const void* text1, int bytes2, const void* text2)
 {
-    const QString a = QString::fromRawData(static_cast<const QChar*>(text1), bytes1 / 2);
-    const QString b = QString::fromRawData(static_cast<const QChar*>(text2), bytes2 / 2);
-    return compareText(a, b);
+    // SQLite hands over the stored UTF-8 as it is; converting every text for
+    // every comparison of a sort would cost more than the comparison.
+    const auto* a = static_cast<const unsigned char*>(text1);
+    const auto* b = static_cast<const unsigned char*>(text2);
+    const unsigned char* const endA = a + bytes1;
+    const unsigned char* const endB = b + bytes2;
+    while (a < endA && b < endB) {
+        char16_t ca, cb;
+        int wa = -1, wb = -1;
+        if (nextShortChar(a, endA, ca) && nextShortChar(b, endB, cb)) {
+            wa = quickWeight(ca);
+            wb = quickWeight(cb);
+        }
+        if (wa < 0 || wb < 0)
+            return compareText(QString::fromUtf8(static_cast<const char*>(text1), bytes1),
+                               QString::fromUtf8(static_cast<const char*>(text2), bytes2));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    // Upper-casing never shortens a text, so the shorter one stays first.
+    return a < endA ? 1 : (b < endB ? -1 : 0);
 }
 
 } // namespace
@@ -175,7 +226,7 @@ int registerTextFunctions(sqlite3* db)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, "RU_NOCASE", SQLITE_UTF16_ALIGNED, nullptr, ruNoCase, nullptr);
+        rc = sqlite3_create_collation_v2(db, "RU_NOCASE", SQLITE_UTF8, nullptr, ruNoCase, nullptr);
     return rc;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Db.h"
 #include "platform/DbText.h"
+#include "platform/TextUtil.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -127,4 +128,30 @@ TEST_F(SqlText, ColumnDeclaredWithTheCollationUsesItInIndexes)
     db.exec("INSERT INTO s VALUES (?)", {"Улица Мира"});
     EXPECT_THROW(db.exec("INSERT INTO s VALUES (?)", {"УЛИЦА мира"}), DbError);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM s WHERE name = ?", {"улица МИРА"}), DbValue(1));
+}
+
+TEST_F(SqlText, RuNoCaseAgreesWithCompareText)
+{
+    // Letters of both cases, Е/Ё, characters whose upper case is longer (ß) or
+    // outside the Russian alphabet, digits and signs, in short random texts.
+    const QString alphabet = QStringLiteral("aAzZеЕёЁжЖяЯßѐé1 №-");
+    quint32 seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto word = [&] {
+        QString w;
+        for (quint32 n = next() % 5; n > 0; --n)
+            w += alphabet[next() % alphabet.size()];
+        return w;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const QString a = word(), b = word();
+        const int expected = compareText(a, b);
+        const DbValue less = db.scalar("SELECT ? < ? COLLATE RU_NOCASE", {a, b});
+        const DbValue same = db.scalar("SELECT ? = ? COLLATE RU_NOCASE", {a, b});
+        EXPECT_EQ(less, DbValue(expected < 0 ? 1 : 0)) << a.toStdString() << " < " << b.toStdString();
+        EXPECT_EQ(same, DbValue(expected == 0 ? 1 : 0)) << a.toStdString() << " = " << b.toStdString();
+    }
 }
