@@ -102,6 +102,7 @@ private:
 // that builds one record inside a try block skips just that record.
 // The to...() getters give nullopt for NULL, missing and unconvertible alike;
 // isNull() and isMissing() tell them apart.
+// A field points into its dataset's rows: use it before the dataset reopens.
 //
 // Conversions: integers from INTEGER, from REAL with no fraction and from text
 // that is a plain decimal integer; reals from INTEGER, REAL and C-locale number
@@ -274,6 +275,7 @@ public:
     bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
 
     // Fields of the current row; at eof every column present reads as NULL.
+    // A loop over many rows looks the column index up once and uses field(int).
     DbField field(const QString& name) const;
     DbField field(int column) const;
 
