@@ -31,6 +31,11 @@ double workTimeOfDay(const QTime& time)
     return static_cast<double>(time.msecsSinceStartOfDay() / 1000) / secondsPerDay;
 }
 
+int workTimeSeconds(double timeOfDay)
+{
+    return static_cast<int>(std::llround(workTimeOfDay(timeOfDay) * secondsPerDay));
+}
+
 bool readWorkTimes(platform::DbConnection& db, TWorkTimes& into)
 {
     into.clear();

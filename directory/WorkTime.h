@@ -36,6 +36,9 @@ using TWorkTimes = std::vector<std::shared_ptr<const TWorkTime>>;
 double workTimeOfDay(double dayNumber);
 // The same for a clock time.
 double workTimeOfDay(const QTime& time);
+// Whole seconds since midnight of such a time of day (9:00 is 32400), for
+// writing hours and minutes.
+int workTimeSeconds(double timeOfDay);
 
 // Reads every schedule of the `worktime` table in table order into `into`
 // (emptied first). A missing table or column ends the reading with nothing

@@ -195,4 +195,6 @@ TEST(WorkTimeOfDay, WholeSecondsOfTheDay)
     EXPECT_EQ(workTimeOfDay(QTime(9, 0)), 0.375);
     EXPECT_EQ(workTimeOfDay(QTime(9, 0, 0, 999)), 0.375);
     EXPECT_EQ(workTimeOfDay(QTime()), 0.0);
+    EXPECT_EQ(workTimeSeconds(workTimeOfDay(QTime(20, 5))), 20 * 3600 + 5 * 60);
+    EXPECT_EQ(workTimeSeconds(86399.0 / 86400), 86399);
 }
