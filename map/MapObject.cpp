@@ -225,6 +225,13 @@ QSizeF TZybTextMeasure::Extent(quint8 choice, int height, const QString& text)
 {
     if (height <= 0)
         return {};
+    // Widths grow with the height; very large fonts are measured at a size
+    // the font engine handles well and scaled up.
+    constexpr int largest = 2048;
+    if (height > largest) {
+        const QSizeF e = Extent(choice, largest, text);
+        return {e.width() * height / largest, double(height)};
+    }
     const int key = choice == 1 ? 1 : 0;
     // One height per face is remembered: maps use few sizes, often one.
     QHash<QString, qreal>& widths = FWidths[key];
@@ -263,7 +270,7 @@ void CalcObjectFrame(TZYBMapObjectMem& o, TZybTextMeasure& measure)
         }
         const double f = s >= 10 ? 1 : 100;
         const double hv = mapStoreRound(s * f);
-        const int height = hv > 1e6 ? 1000000 : int(hv);
+        const int height = hv > 1e9 ? 1000000000 : int(hv);
         const QSizeF ext = measure.Extent(t.FontChoice, height, t.Text);
         const float w = float(ext.width() / f), hgt = float(ext.height() / f);
         const double a = t.Angle / 10.0;

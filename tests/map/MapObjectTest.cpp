@@ -222,6 +222,10 @@ TEST(MapFrame, TextFramesFollowSizeAndAngle)
     EXPECT_NEAR(up.Frame[1].Y, 200 - w, 1e-3);
     EXPECT_NEAR(up.Frame[3].X, 100 + h, 1e-3);
 
+    TZYBMapObjectMem huge = textAt(0, 0, 2e6f, 0, QStringLiteral("Садовая"));
+    CalcObjectFrame(huge, m);
+    EXPECT_NEAR(huge.Frame[1].X, w * 1e5f, w * 1e5f * 0.05);
+
     for (float size : {0.0f, -3.0f, std::nanf("")}) {
         TZYBMapObjectMem none = textAt(7, 8, size, 0, QStringLiteral("Мира"));
         CalcObjectFrame(none, m);
