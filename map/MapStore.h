@@ -101,6 +101,9 @@ public:
     QString StreetName(qint16 id) const { return Streets.NameOf(id); }
     QString TownName(qint16 id) const { return Towns.NameOf(id); }
     int GetObjectCount() const { return Header.ObjectCount; }
+    // The dictionaries in their sorted order, names with their ids.
+    std::vector<TZybDictEntry> GetStreets() const { return Streets.Entries(); }
+    std::vector<TZybDictEntry> GetTowns() const { return Towns.Entries(); }
     // Refused for a locked object while the lock option is on.
     bool DeleteObject(int index);
 

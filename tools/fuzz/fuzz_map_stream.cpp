@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int maxObjects = data[0] % 4 == 0 ? data[0] / 4 : 0;
-    TZybMapData map;
+    // One map for every input, as a control reloads its map: a load replaces
+    // everything, and the 10000-record list is not made anew each time.
+    static TZybMapData map;
     map.LoadFromStream(QByteArrayView(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)), false,
                        maxObjects);
     TAdres address;
