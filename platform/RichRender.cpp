@@ -103,7 +103,7 @@ QTextCharFormat::VerticalAlignment cellVAlign(Qt::Alignment a)
 
 class Renderer {
 public:
-    Renderer(const RichStyleSheet& sheet, RichRendering& out) : sheet_(sheet), out_(out) {}
+    Renderer(const RichStyleSheet& sheet, RichRendering& out, double width) : sheet_(sheet), out_(out), width_(width) {}
 
     void run(const RichContent& body)
     {
@@ -114,7 +114,7 @@ public:
         doc->setDefaultFont(font);
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        content(cursor, body);
+        content(cursor, body, width_);
         collapsePlaceholders();
         cursor.endEditBlock();
     }
@@ -183,7 +183,8 @@ private:
         box.mustBreak = false;
     }
 
-    void content(QTextCursor& c, const RichContent& items)
+    // `width` estimates the room the container has, 0 when unknown.
+    void content(QTextCursor& c, const RichContent& items, double width)
     {
         Container box;
         for (const RichItem& it : items.items) {
@@ -199,7 +200,7 @@ private:
                 break;
             case RichItemKind::Table:
                 if (it.table())
-                    table(c, box, *it.table());
+                    table(c, box, *it.table(), width);
                 break;
             }
         }
@@ -266,7 +267,55 @@ private:
         box.mustBreak = true;
     }
 
-    void table(QTextCursor& c, Container& box, const RichTable& t)
+    static double widestPicture(const RichContent& content)
+    {
+        double w = 0;
+        for (const RichItem& it : content.items)
+            if (it.kind == RichItemKind::Picture)
+                w = std::max<double>(w, it.image.isNull() ? richInvalidPicture().width() : it.image.width());
+        return w;
+    }
+
+    // Column widths for Qt, which gives a per-cent or free column exactly its
+    // share even when a picture in it is wider: such a column gets the
+    // picture's width instead, judged against the room the table has.
+    static QList<QTextLength> columnWidths(const RichTable& t, double tableWidth, QList<double>& estimate)
+    {
+        const int n = t.columns();
+        QList<QTextLength> widths(n);
+        QList<double> least(n, 0.0);
+        for (int col = 0; col < n; ++col)
+            for (int row = 0; row < t.rows(); ++row) {
+                const RichCell& cell = t.cell(row, col);
+                if (cell.covered || cell.colSpan != 1)
+                    continue;
+                if (widths[col].type() == QTextLength::VariableLength && cell.width.kind != RichLength::Free)
+                    widths[col] = qtLength(cell.width);
+                if (const double p = widestPicture(cell.content); p > 0)
+                    least[col] = std::max(least[col], p + 2.0 * (t.cellPadding + t.cellBorderWidth));
+            }
+        estimate = QList<double>(n, 0.0);
+        double used = 0;
+        int free = 0;
+        for (int col = 0; col < n; ++col) {
+            if (widths[col].type() == QTextLength::VariableLength)
+                ++free;
+            else
+                used += estimate[col] = widths[col].value(tableWidth);
+        }
+        for (int col = 0; col < n; ++col)
+            if (widths[col].type() == QTextLength::VariableLength)
+                estimate[col] = std::max(0.0, tableWidth - used) / std::max(1, free);
+        if (tableWidth > 0)
+            for (int col = 0; col < n; ++col)
+                if (least[col] > 0 && widths[col].type() != QTextLength::FixedLength && least[col] > estimate[col]) {
+                    widths[col] = QTextLength(QTextLength::FixedLength, least[col]);
+                    estimate[col] = least[col];
+                }
+        return widths;
+    }
+
+    void table(QTextCursor& c, Container& box, const RichTable& t, double width)
     {
         if (box.fresh)
             markPlaceholder(c);
@@ -291,15 +340,11 @@ private:
             tf.setWidth(qtLength(t.width));
         if (t.color.isValid())
             tf.setBackground(t.color);
-        QList<QTextLength> widths(t.columns());
-        for (int col = 0; col < t.columns(); ++col)
-            for (int row = 0; row < t.rows(); ++row) {
-                const RichCell& cell = t.cell(row, col);
-                if (!cell.covered && cell.colSpan == 1 && cell.width.kind != RichLength::Free) {
-                    widths[col] = qtLength(cell.width);
-                    break;
-                }
-            }
+        const double tableWidth = t.width.kind == RichLength::Pixels    ? t.width.value
+                                  : t.width.kind == RichLength::Percent ? width * t.width.value / 100
+                                                                         : width;
+        QList<double> estimate;
+        const QList<QTextLength> widths = columnWidths(t, tableWidth, estimate);
         if (std::any_of(widths.begin(), widths.end(), [](const QTextLength& l) { return l.type() != QTextLength::VariableLength; }))
             tf.setColumnWidthConstraints(widths);
         tf.setProperty(RichTag, t.tag);
@@ -331,7 +376,10 @@ private:
                 cellBorders(cf, t, cell, row + cell.rowSpan >= t.rows());
                 qc.setFormat(cf);
                 QTextCursor inner = qc.firstCursorPosition();
-                content(inner, cell.content);
+                double room = 0;
+                for (int k = col; k < col + cell.colSpan && k < t.columns(); ++k)
+                    room += estimate[k];
+                content(inner, cell.content, std::max(0.0, room - 2.0 * (t.cellPadding + t.cellBorderWidth)));
             }
         c.setPosition(qt->lastPosition() + 1);
         markPlaceholder(c);
@@ -383,16 +431,17 @@ private:
 
     const RichStyleSheet& sheet_;
     RichRendering& out_;
+    double width_;
 };
 
 } // namespace
 
-RichRendering renderRichDocument(const RichDocument& doc)
+RichRendering renderRichDocument(const RichDocument& doc, double width)
 {
     static const RichStyleSheet emptySheet;
     RichRendering out;
     out.document = std::make_unique<QTextDocument>();
-    Renderer(doc.styles() ? *doc.styles() : emptySheet, out).run(doc.body);
+    Renderer(doc.styles() ? *doc.styles() : emptySheet, out, width).run(doc.body);
     return out;
 }
 

@@ -50,6 +50,8 @@ QImage richInvalidPicture();
 
 // Renders `doc` with its style sheet (a default sheet when it has none). The
 // model must outlive the rendering, whose item and table lists point into it.
-RichRendering renderRichDocument(const RichDocument& doc);
+// `width` is the width the text will be laid out to (0 when unknown); it only
+// widens narrow table columns that hold pictures.
+RichRendering renderRichDocument(const RichDocument& doc, double width = 0);
 
 } // namespace platform

@@ -46,7 +46,8 @@ void RichView::format(Scroll scroll)
     const int keep = verticalScrollBar()->value();
     setHovered(-1);
     shown_ = model_;
-    RichRendering next = renderRichDocument(shown_);
+    applyTextWidth();
+    RichRendering next = renderRichDocument(shown_, lineWrapColumnOrWidth());
     setDocument(next.document.get());
     rendering_ = std::move(next); // the old document goes only once the editor has let it go
     ++generation_;

@@ -281,3 +281,27 @@ TEST(RichRender, PicturesAreResourcesWithTagsAndAPlaceholderForBadOnes)
     EXPECT_FALSE(r.document->resource(QTextDocument::ImageResource, QUrl(b.name())).value<QImage>().isNull());
     EXPECT_EQ(r.items[0].item->imageIndex, 10);
 }
+
+TEST(RichRender, NarrowColumnsMakeRoomForTheirPictures)
+{
+    RichDocument doc(smallSheet());
+    RichTable t(2, 2);
+    t.cell(0, 0).width = RichLength::percent(2);
+    t.cell(0, 1).width = RichLength::percent(98);
+    QImage icon(14, 14, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    t.cell(1, 0).content.addIcon(icon, 9);
+    t.cell(0, 1).content.addText("ул. Ленина, 12", 0);
+    doc.body.addTable(t);
+    const auto widthsAt = [&](double width) {
+        const RichRendering r = renderRichDocument(doc, width);
+        auto* qt = qobject_cast<QTextTable*>(r.document->rootFrame()->childFrames().value(0));
+        return qt ? qt->format().columnWidthConstraints() : QList<QTextLength>();
+    };
+    const auto narrow = widthsAt(400);
+    ASSERT_EQ(narrow.size(), 2);
+    EXPECT_EQ(narrow[0], QTextLength(QTextLength::FixedLength, 14));
+    EXPECT_EQ(narrow[1], QTextLength(QTextLength::PercentageLength, 98));
+    // Where the share is wide enough, it stays a share.
+    EXPECT_EQ(widthsAt(1000)[0], QTextLength(QTextLength::PercentageLength, 2));
+}
