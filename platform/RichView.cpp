@@ -51,7 +51,6 @@ void RichView::format(Scroll scroll)
     setDocument(next.document.get());
     rendering_ = std::move(next); // the old document goes only once the editor has let it go
     ++generation_;
-    applyTextWidth();
     // The scroll range follows the layout; finish it before restoring.
     document()->documentLayout()->documentSize();
     if (scroll == Scroll::Keep)
@@ -85,7 +84,10 @@ void RichView::setBackgroundImage(const QImage& image)
 
 void RichView::applyTextWidth()
 {
-    setLineWrapColumnOrWidth(std::max(minTextWidth_, viewport()->width()));
+    // Setting the width lays the document out again, even when it is unchanged.
+    const int w = std::max(minTextWidth_, viewport()->width());
+    if (w != lineWrapColumnOrWidth())
+        setLineWrapColumnOrWidth(w);
 }
 
 void RichView::resizeEvent(QResizeEvent* e)

@@ -88,6 +88,8 @@ TEST(MarkupWriters, EscapedTexts)
         {"<B>loud</B>", {P("<B>loud</B>", "")}},
         {"trailing \\", {P("trailing \\", "")}},
         {"\\c12", {P("\\c12", "")}},
+        // A lone line break stays in the run; the view shows it as a new paragraph.
+        {"a\nb", {P("a\nb", "")}},
         {"", {}},
     };
     for (const Case& c : cases)
