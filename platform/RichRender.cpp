@@ -222,8 +222,8 @@ private:
             c.insertText(QString(QChar(kRichEmptyChar)), cf);
         } else {
             // Each line break of the text begins a paragraph in the same style.
-            const QString t = QString(it.text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            const QStringList lines = t.split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")));
+            static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+            const QStringList lines = it.text.split(breaks);
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (i > 0)
                     c.insertBlock(c.blockFormat(), cf);
