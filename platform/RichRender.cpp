@@ -124,7 +124,6 @@ private:
     // before any item asks for it and is hidden when none uses it.
     struct Container {
         bool fresh = true;      // the cursor's block holds nothing yet
-        bool mustBreak = false; // the next item begins a new block whatever it asks
     };
 
     QTextBlockFormat blockFormat(int no) const
@@ -168,7 +167,7 @@ private:
     // Puts the cursor on the block the item belongs in.
     void placeInline(QTextCursor& c, Container& box, const RichItem& it, const QTextCharFormat& cf)
     {
-        const bool newBlock = it.startsParagraph() || box.mustBreak || box.fresh;
+        const bool newBlock = it.startsParagraph() || box.fresh;
         if (!newBlock)
             return;
         const QTextBlockFormat bf = blockFormat(it.startsParagraph() ? it.paraStyle : 0);
@@ -180,7 +179,6 @@ private:
             c.insertBlock(bf, cf);
         }
         box.fresh = false;
-        box.mustBreak = false;
     }
 
     // `width` estimates the room the container has, 0 when unknown.
@@ -253,18 +251,34 @@ private:
         out_.items.back().end = c.position();
     }
 
-    // A band of the rule's colour as high as the rule is thick.
+    // A band of the rule's colour as high as the rule is thick: a one-cell
+    // table, since a block of fixed height still paints its background at the
+    // height of a text line. It stands for no table of the model.
     void rule(QTextCursor& c, Container& box, const RichItem& it)
     {
-        RichItem para = it;
-        para.paraStyle = 0;
-        placeInline(c, box, para, QTextCharFormat());
-        QTextBlockFormat bf = c.blockFormat();
-        bf.setLineHeight(it.ruleWidth, QTextBlockFormat::FixedHeight);
-        bf.setBackground(it.ruleColor);
-        c.setBlockFormat(bf);
+        if (box.fresh)
+            markPlaceholder(c);
         newSerial(it, c.position());
-        box.mustBreak = true;
+        QTextTableFormat tf;
+        tf.setMargin(0);
+        tf.setBorder(0);
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        tf.setCellSpacing(0);
+        tf.setCellPadding(0);
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        tf.setProperty(RichTableSerial, -1);
+        QTextTable* band = c.insertTable(1, 1, tf);
+        QTextTableCell cell = band->cellAt(0, 0);
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setBackground(it.ruleColor);
+        cell.setFormat(cf);
+        QTextCursor inner = cell.firstCursorPosition();
+        QTextBlockFormat bf;
+        bf.setLineHeight(it.ruleWidth, QTextBlockFormat::FixedHeight);
+        inner.setBlockFormat(bf);
+        c.setPosition(band->lastPosition() + 1);
+        markPlaceholder(c);
+        box.fresh = true;
     }
 
     static double widestPicture(const RichContent& content)
@@ -384,7 +398,6 @@ private:
         c.setPosition(qt->lastPosition() + 1);
         markPlaceholder(c);
         box.fresh = true;
-        box.mustBreak = false;
     }
 
     static void cellBorders(QTextTableCellFormat& cf, const RichTable& t, const RichCell& cell, bool lastRow)

@@ -45,6 +45,7 @@ void RichView::format(Scroll scroll)
 {
     const int keep = verticalScrollBar()->value();
     setHovered(-1);
+    pressed_ = -1;
     shown_ = model_;
     applyTextWidth();
     RichRendering next = renderRichDocument(shown_, lineWrapColumnOrWidth());

@@ -305,3 +305,21 @@ TEST(RichRender, NarrowColumnsMakeRoomForTheirPictures)
     // Where the share is wide enough, it stays a share.
     EXPECT_EQ(widthsAt(1000)[0], QTextLength(QTextLength::PercentageLength, 2));
 }
+
+TEST(RichRender, RulesAreBandsOfTheirColourThatNoClickReports)
+{
+    RichDocument doc(smallSheet());
+    doc.body.addText("header", 0, 0);
+    doc.body.addRule(2, QColor(9, 9, 9));
+    doc.body.addText("body", 0, kRichContinue);
+    const RichRendering r = renderRichDocument(doc);
+    EXPECT_TRUE(r.tables.empty());
+    auto* band = qobject_cast<QTextTable*>(r.document->rootFrame()->childFrames().value(0));
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->format().intProperty(RichTableSerial), -1);
+    EXPECT_EQ(band->cellAt(0, 0).format().background().color(), QColor(9, 9, 9));
+    EXPECT_DOUBLE_EQ(band->cellAt(0, 0).firstCursorPosition().blockFormat().lineHeight(), 2);
+    // What follows a rule begins a paragraph of its own.
+    EXPECT_EQ(r.document->lastBlock().text(), "body");
+    EXPECT_EQ(r.document->firstBlock().text(), "header");
+}

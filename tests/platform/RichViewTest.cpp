@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,13 @@ TEST_F(ViewFixture, TextIsLaidOutToTheViewButNotNarrowerThanTheMinimum)
     view.resize(150, 300);
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(view.document()->textWidth(), 280);
+}
+
+TEST_F(ViewFixture, TooltipsShowItemHintsThenCellHints)
+{
+    const QPoint p = centre("www.site0.ru");
+    QHelpEvent onLink(QEvent::ToolTip, p, view.viewport()->mapToGlobal(p));
+    QCoreApplication::sendEvent(view.viewport(), &onLink);
+    EXPECT_EQ(QToolTip::text(), "details") << "the link has no hint, its cell has";
+    QToolTip::hideText();
 }

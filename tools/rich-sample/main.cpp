@@ -61,6 +61,7 @@ struct Org {
     QStringList phones;
     bool header;
     bool weekTable;
+    bool open = true;
 };
 
 const QColor kCC(0xF4, 0xF7, 0xFB), kCC2(0xFF, 0xFF, 0xFF), kCM(0xFB, 0xFB, 0xF2), kCO(0xEE, 0xF3, 0xE8),
@@ -113,6 +114,8 @@ void card(RichTable& list, int i, const Org& o, RichStyleSheet& sheet)
         c.addIcon(icon(QColor(230, 150, 30), "m"), 10, kRichContinue, o.id);
     c.addIcon(icon(QColor(40, 120, 200), "i"), 5, kRichContinue, o.id);
     c.addText(" " + o.title, RVText::Heading, kRichContinue, o.id);
+    if (!o.open)
+        return;
 
     RichTable inner(1, o.memo.isEmpty() ? 1 : 2);
     inner.tag = 200;
@@ -183,13 +186,14 @@ int main(int argc, char** argv)
     }
     auto sheet = MakeRVStyle1();
     RichView view;
-    view.resize(440, 980);
+    view.resize(440, 760);
     view.setModel(RichDocument(sheet));
     RichContent& body = view.model().body;
     body.addText(QString::fromUtf8("Внимание! "), RVText::Warning, RVPara::Title);
     body.addText(QString::fromUtf8("Информация в справочнике может быть устаревшей. Обновите программу с сайта "),
                  RVText::Warning);
     body.addLink("www.example.ru", RVText::URL, 0);
+    body.addRule(2, Qt::gray);
     body.addText(QString::fromUtf8("Поиск: окна"), RVText::LastCaption, RVPara::Title);
 
     RichTable list(1);
@@ -208,8 +212,13 @@ int main(int argc, char** argv)
          "zerkalo54.ru", "zakaz@zerkalo54.ru", {QString::fromUtf8("Стекло, зеркала")},
          QString::fromUtf8("пр-т Карла Маркса"), "3/1", -1, {"210-00-01", "8-913-000-11-22"}, false, true},
     };
+    Org closed = orgs[1];
+    closed.id = 19;
+    closed.title = QString::fromUtf8("Балконы и лоджии «Уют» (свёрнута)");
+    closed.open = false;
     for (int i = 0; i < 2; ++i)
         card(list, i, orgs[i], *sheet);
+    card(list, 2, closed, *sheet);
     body.addTable(std::move(list));
     view.show();
     view.format();
