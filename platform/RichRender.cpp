@@ -108,6 +108,8 @@ public:
     void run(const RichContent& body)
     {
         QTextDocument* doc = out_.document.get();
+        // Built once and never edited: no undo history to keep.
+        doc->setUndoRedoEnabled(false);
         doc->setDocumentMargin(0);
         QFont font(sheet_.textStyle(0).fontName);
         font.setPointSizeF(sheet_.defaultSize > 0 ? sheet_.defaultSize : 10);
@@ -245,6 +247,7 @@ private:
         f.setWidth(img.width());
         f.setHeight(img.height());
         f.setVerticalAlignment(qtVAlign(it.vAlign));
+        f.setProperty(RichImageIndex, it.imageIndex);
         placeInline(c, box, it, QTextCharFormat());
         newSerial(it, c.position());
         c.insertImage(f);

@@ -23,6 +23,7 @@ enum RichProperty : int {
     RichTableSerial,                          // table: index into RichRendering::tables
     RichJump,                                 // char: true on links
     RichPlaceholder,                          // block: made by the renderer, not by an item
+    RichImageIndex,                           // image: index in the icon list, -1 for other pictures
 };
 
 // Shown zero-width in place of an item without text, carrying its properties.

@@ -273,6 +273,7 @@ TEST(RichRender, PicturesAreResourcesWithTagsAndAPlaceholderForBadOnes)
     ASSERT_TRUE(a.isValid());
     EXPECT_EQ(a.intProperty(RichTag), 33);
     EXPECT_EQ(a.intProperty(RichStyleNo), -1);
+    EXPECT_EQ(a.intProperty(RichImageIndex), 10);
     EXPECT_DOUBLE_EQ(a.width(), 12);
     const QVariant res = r.document->resource(QTextDocument::ImageResource, QUrl(a.name()));
     EXPECT_EQ(res.value<QImage>().size(), QSize(12, 10));
