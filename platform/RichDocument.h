@@ -55,7 +55,9 @@ private:
     std::unique_ptr<RichTable> table_;
 };
 
-// The items of a document or of one table cell, in order.
+// The items of a document or of one table cell, in order. The item returned by
+// an add is valid until the next add; a table returned by addTable stays
+// valid while its item exists.
 class RichContent {
 public:
     std::vector<RichItem> items;

@@ -38,6 +38,9 @@ RichDocument cards(std::shared_ptr<RichStyleSheet> s, int count)
     for (int i = 0; i < count; ++i) {
         RichCell& cell = list.cell(list.addRow(), 0);
         cell.content.addEmpty(0, 0, 1000 + i, "empty");
+        QImage icon(14, 14, QImage::Format_ARGB32);
+        icon.fill(Qt::blue);
+        cell.content.addIcon(icon, 10, kRichContinue, 1000 + i);
         cell.content.addText(QString("Organisation %1 with a long enough title").arg(i), 0, kRichContinue, 1000 + i);
         RichTable inner(1, 1);
         inner.tag = 200;
@@ -108,6 +111,15 @@ TEST_F(ViewFixture, ClickOnPlainTextOrBesideItReportsOnlyTheCell)
     EXPECT_EQ(left.cells[0].row, 0);
     EXPECT_EQ(ups[1][1].value<Qt::MouseButton>(), Qt::RightButton);
     EXPECT_EQ(ups[1][0].value<RichHit>().cells.value(0).firstItemTag, 1002);
+    // On a picture: the picture item with its tag.
+    int icon = -1;
+    for (std::size_t k = 0; k < view.rendering().items.size() && icon < 0; ++k)
+        if (view.rendering().items[k].item->kind == RichItemKind::Picture)
+            icon = int(k);
+    const RichHit pic = view.hitAt(view.itemRect(icon).center());
+    EXPECT_EQ(pic.kind, RichItemKind::Picture);
+    EXPECT_EQ(pic.tag, 1000);
+    EXPECT_EQ(pic.cells.value(0).tableTag, 100);
     // On the caption: an item but no cell.
     const RichHit caption = view.hitAt(centre("Caption"));
     EXPECT_EQ(caption.text, "Caption");
