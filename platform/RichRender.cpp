@@ -51,15 +51,19 @@ QTextCharFormat richHoverFormat(const RichTextStyle& s)
 
 QImage richInvalidPicture()
 {
-    QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
-    img.fill(QColor(240, 240, 240));
-    QPainter p(&img);
-    p.setPen(QColor(128, 128, 128));
-    p.drawRect(0, 0, 15, 15);
-    p.setPen(QPen(QColor(200, 0, 0), 2));
-    p.drawLine(4, 4, 11, 11);
-    p.drawLine(11, 4, 4, 11);
-    return img;
+    // One image, so that every bad picture of a document shares one resource.
+    static const QImage picture = [] {
+        QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(240, 240, 240));
+        QPainter p(&img);
+        p.setPen(QColor(128, 128, 128));
+        p.drawRect(0, 0, 15, 15);
+        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.drawLine(4, 4, 11, 11);
+        p.drawLine(11, 4, 4, 11);
+        return img;
+    }();
+    return picture;
 }
 
 namespace {
