@@ -120,7 +120,7 @@ public:
         doc->setDefaultFont(font);
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        content(cursor, body, width_);
+        content(cursor, body, width_, QColor(Qt::white));
         collapsePlaceholders();
         cursor.endEditBlock();
     }
@@ -187,8 +187,9 @@ private:
         box.fresh = false;
     }
 
-    // `width` estimates the room the container has, 0 when unknown.
-    void content(QTextCursor& c, const RichContent& items, double width)
+    // `width` estimates the room the container has, 0 when unknown;
+    // `backdrop` is the colour behind it.
+    void content(QTextCursor& c, const RichContent& items, double width, const QColor& backdrop)
     {
         Container box;
         for (const RichItem& it : items.items) {
@@ -204,7 +205,7 @@ private:
                 break;
             case RichItemKind::Table:
                 if (it.table())
-                    table(c, box, *it.table(), width);
+                    table(c, box, *it.table(), width, backdrop);
                 break;
             }
         }
@@ -336,7 +337,7 @@ private:
         return widths;
     }
 
-    void table(QTextCursor& c, Container& box, const RichTable& t, double width)
+    void table(QTextCursor& c, Container& box, const RichTable& t, double width, const QColor& backdrop)
     {
         if (box.fresh)
             markPlaceholder(c);
@@ -353,10 +354,11 @@ private:
         // Rules between rows are cell borders, which Qt draws only with
         // collapsed borders; the rule then is the spacing down.
         const bool rules = t.horizontalRules.isValid();
-        tf.setBorderCollapse(rules || t.cellBorderWidth > 0);
-        // Qt has one spacing for both directions: the larger one keeps the
-        // cells apart where they must be.
-        tf.setCellSpacing(rules ? 0 : std::max(t.cellSpacingX, t.cellSpacingY));
+        // Qt has one spacing for both directions: a spacing that differs
+        // across and down becomes cell borders in the colour behind the table.
+        const bool gaps = !rules && t.cellBorderWidth == 0 && t.cellSpacingX != t.cellSpacingY;
+        tf.setBorderCollapse(rules || gaps || t.cellBorderWidth > 0);
+        tf.setCellSpacing(rules || gaps ? 0 : t.cellSpacingX);
         if (t.width.kind != RichLength::Free)
             tf.setWidth(qtLength(t.width));
         if (t.color.isValid())
@@ -365,7 +367,12 @@ private:
                                   : t.width.kind == RichLength::Percent ? width * t.width.value / 100
                                                                          : width;
         QList<double> estimate;
-        const QList<QTextLength> widths = columnWidths(t, tableWidth, estimate);
+        QList<QTextLength> widths = columnWidths(t, tableWidth, estimate);
+        if (gaps)
+            // A cell's width is its content's; the gap borders come on top.
+            for (QTextLength& l : widths)
+                if (l.type() == QTextLength::FixedLength)
+                    l = QTextLength(QTextLength::FixedLength, l.rawValue() + t.cellSpacingX);
         if (std::any_of(widths.begin(), widths.end(), [](const QTextLength& l) { return l.type() != QTextLength::VariableLength; }))
             tf.setColumnWidthConstraints(widths);
         tf.setProperty(RichTag, t.tag);
@@ -394,17 +401,35 @@ private:
                 cf.setVerticalAlignment(cellVAlign(cell.vAlign));
                 if (!cell.hint.isEmpty())
                     cf.setToolTip(cell.hint);
-                cellBorders(cf, t, cell, row + cell.rowSpan >= t.rows());
+                if (gaps)
+                    gapBorders(cf, t, t.color.isValid() ? t.color : backdrop);
+                else
+                    cellBorders(cf, t, cell, row + cell.rowSpan >= t.rows());
                 qc.setFormat(cf);
                 QTextCursor inner = qc.firstCursorPosition();
                 double room = 0;
                 for (int k = col; k < col + cell.colSpan && k < t.columns(); ++k)
                     room += estimate[k];
-                content(inner, cell.content, std::max(0.0, room - 2.0 * (t.cellPadding + t.cellBorderWidth)));
+                const QColor behind = cell.color.isValid() ? cell.color : t.color.isValid() ? t.color : backdrop;
+                content(inner, cell.content, std::max(0.0, room - 2.0 * (t.cellPadding + t.cellBorderWidth)), behind);
             }
         c.setPosition(qt->lastPosition() + 1);
         markPlaceholder(c);
         box.fresh = true;
+    }
+
+    static void gapBorders(QTextTableCellFormat& cf, const RichTable& t, const QColor& behind)
+    {
+        const auto side = [](int w) { return w > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None; };
+        cf.setLeftBorder(t.cellSpacingX);
+        cf.setRightBorder(t.cellSpacingX);
+        cf.setTopBorder(t.cellSpacingY);
+        cf.setBottomBorder(t.cellSpacingY);
+        cf.setBorderBrush(behind);
+        cf.setLeftBorderStyle(side(t.cellSpacingX));
+        cf.setRightBorderStyle(side(t.cellSpacingX));
+        cf.setTopBorderStyle(side(t.cellSpacingY));
+        cf.setBottomBorderStyle(side(t.cellSpacingY));
     }
 
     static void cellBorders(QTextTableCellFormat& cf, const RichTable& t, const RichCell& cell, bool lastRow)

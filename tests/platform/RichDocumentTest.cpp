@@ -228,7 +228,13 @@ TEST(RichRender, NestedTablesCarryTagsColoursMergesAndWidths)
 
     QTextTable* w = tables[1];
     EXPECT_EQ(w->format().intProperty(RichTag), 1002);
-    EXPECT_DOUBLE_EQ(w->format().cellSpacing(), 3);
+    // 3 across and 0 down: borders in the colour behind the table keep the
+    // cells apart across only.
+    EXPECT_DOUBLE_EQ(w->format().cellSpacing(), 0);
+    const QTextTableCellFormat wc = w->cellAt(0, 2).format().toTableCellFormat();
+    EXPECT_DOUBLE_EQ(wc.leftBorder(), 3);
+    EXPECT_DOUBLE_EQ(wc.topBorder(), 0);
+    EXPECT_EQ(wc.leftBorderBrush().color(), QColor(Qt::white));
     EXPECT_EQ(w->cellAt(1, 4).columnSpan(), 7);
     EXPECT_EQ(w->cellAt(1, 4).column(), 1);
     EXPECT_EQ(w->cellAt(0, 3).format().toolTip(), "Сегодня");
