@@ -111,6 +111,13 @@ TEST_F(ViewFixture, ClickOnPlainTextOrBesideItReportsOnlyTheCell)
     EXPECT_EQ(left.cells[0].row, 0);
     EXPECT_EQ(ups[1][1].value<Qt::MouseButton>(), Qt::RightButton);
     EXPECT_EQ(ups[1][0].value<RichHit>().cells.value(0).firstItemTag, 1002);
+    // Beside the text, in the blank part of the card: the cell without an item.
+    const QPoint title = centre("Organisation 0 with a long enough title");
+    const RichHit blank = view.hitAt(QPoint(view.viewport()->width() - 4, title.y()));
+    EXPECT_FALSE(blank.onItem());
+    ASSERT_EQ(blank.cells.size(), 1);
+    EXPECT_EQ(blank.cells[0].tableTag, 100);
+    EXPECT_EQ(blank.cells[0].firstItemTag, 1000);
     // On a picture: the picture item with its tag.
     int icon = -1;
     for (std::size_t k = 0; k < view.rendering().items.size() && icon < 0; ++k)
