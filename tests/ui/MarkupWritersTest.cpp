@@ -150,3 +150,35 @@ TEST(MarkupWriters, HelpersReadColoursAndChooseTheWriter)
     EXPECT_EQ(ApplyTag(*sheet, "<br>", base), base);
     EXPECT_EQ(ChangeTextStyle(*sheet, 'z', QColor(1, 2, 3), base), base);
 }
+
+// Damaged markup of every kind: no text is lost except markup that was read,
+// and nothing reads outside the text.
+TEST(MarkupWriters, RandomMarkupKeepsEveryPlainCharacter)
+{
+    const QString alphabet = QStringLiteral("\\\\bBcCkKiIuU09aFfx<>/\r\nя ");
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto sheet = MakeRVStyle1();
+    for (int n = 0; n < 2000; ++n) {
+        QString text;
+        const int len = int(next() % 24);
+        for (int k = 0; k < len; ++k)
+            text += alphabet[qsizetype(next() % alphabet.size())];
+        for (Writer w : {AddEscapedText, AddTaggedText}) {
+            RichContent cell;
+            w(text, cell, *sheet);
+            QString shown;
+            for (const auto& it : cell.items) {
+                EXPECT_FALSE(it.text.isEmpty());
+                EXPECT_TRUE(sheet->hasTextStyle(it.textStyle));
+                shown += it.text;
+            }
+            EXPECT_EQ(shown.count(u'я'), text.count(u'я')) << text.toStdString();
+            EXPECT_EQ(shown.count(u'x'), text.count(u'x')) << text.toStdString();
+        }
+    }
+    EXPECT_LT(sheet->textStyleCount(), 200) << "derived styles are reused";
+}
