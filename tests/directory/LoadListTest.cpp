@@ -1,16 +1,11 @@
 // The load list: region base, "town=" parameter, remembered tabs and the active slot.
 #include "directory/Startup.h"
+#include "tests/support/LoadListPrinter.h"
 #include "tests/support/OptionsXmlFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-
-// Readable entries in failure messages.
-void PrintTo(const TLoadTowns& e, std::ostream* os)
-{
-    *os << e.Name.toStdString() << (e.Active ? " active" : "") << (e.Closable ? " closable" : "");
-}
 
 namespace {
 
