@@ -28,6 +28,9 @@ int main(int argc, char** argv)
     window.setWindowTitle(ProgramName);
     window.resize(1024, 768);
     window.show();
+    // City tabs come with the main window's city handling; until then opening the
+    // active entry only makes it the current city.
+    OpenLoadList(startup.LoadList, {[&](const QString& name, bool) { world.Current = world.FindTown(name); }, {}});
     SettleLastUpdate(world);
     return app.exec();
 }

@@ -219,6 +219,15 @@ void SettleActiveEntry(const TWorld& world, TLoadList& list)
     list.FoundActive = true;
 }
 
+void OpenLoadList(const TLoadList& list, const TTownOpeners& openers)
+{
+    for (const TLoadTowns& e : list.Entries) {
+        const auto& open = e.Active ? openers.LoadTown : openers.AddTownTab;
+        if (open)
+            open(e.Name, !e.Closable);
+    }
+}
+
 void SettleLastUpdate(TWorld& world)
 {
     if (world.LastUpdate != 0)

@@ -82,6 +82,15 @@ QString SkinFile(const QString& programFolder, const QString& skinName);
 // a close button; when there is none, the first discovered city is appended so.
 void SettleActiveEntry(const TWorld& world, TLoadList& list);
 
+// Who opens the cities of the load list: the active entry in full, the others as
+// tabs that load on first use. Either may be unset.
+struct TTownOpeners {
+    std::function<void(const QString& name, bool hideCloseButton)> LoadTown;
+    std::function<void(const QString& name, bool hideCloseButton)> AddTownTab;
+};
+// Hands every entry, in list order, to its opener.
+void OpenLoadList(const TLoadList& list, const TTownOpeners& openers);
+
 // Without a date of the last update, the first day of the current city's data month.
 void SettleLastUpdate(TWorld& world);
 

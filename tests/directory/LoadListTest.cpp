@@ -146,3 +146,21 @@ TEST(World, EditionFolders)
     EXPECT_EQ(EditionFolderName(QStringLiteral("КвилоБУР")), QStringLiteral("KviloBUR"));
     EXPECT_EQ(EditionFolderName(QStringLiteral("Другое")), QStringLiteral("mirv-tl"));
 }
+
+TEST(LoadList, EntriesGoToTheirOpenersInOrder)
+{
+    TLoadList list;
+    list.Entries = {{A, false, false}, {B, true, false}, {C, false, true}};
+    QStringList calls;
+    const auto record = [&](const char* what) {
+        return [&calls, what](const QString& name, bool hide) {
+            calls << QString::fromLatin1(what) + u' ' + name + (hide ? QStringLiteral(" no close") : QString());
+        };
+    };
+    OpenLoadList(list, {record("load"), record("tab")});
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("tab ") + A + QStringLiteral(" no close"),
+                                  QStringLiteral("load ") + B + QStringLiteral(" no close"), QStringLiteral("tab ") + C}));
+    calls.clear();
+    OpenLoadList(list, {record("load"), {}});
+    EXPECT_EQ(calls, QStringList{QStringLiteral("load ") + B + QStringLiteral(" no close")});
+}
