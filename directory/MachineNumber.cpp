@@ -56,6 +56,7 @@ qint64 MachineNumber(const QString& serial, const QString& model)
 
 qint64 GetMachineNumber(std::vector<TDiskRecord>& disks, const std::vector<platform::DiskIdentity>& found)
 {
+    disks.clear();
     QString serial, model;
     bool haveSerial = false;
     for (const platform::DiskIdentity& d : found) {

@@ -29,7 +29,7 @@ qint64 FoldSerial(const QString& serial);
 // The folded serial modulo 100000000 plus the model's base.
 qint64 MachineNumber(const QString& serial, const QString& model);
 
-// Fills `disks` from `found` (in that order) and returns the machine number.
+// Fills `disks` with `found` (in that order) and returns the machine number.
 qint64 GetMachineNumber(std::vector<TDiskRecord>& disks, const std::vector<platform::DiskIdentity>& found);
 // The same over the disks the system reports.
 qint64 GetMachineNumber(std::vector<TDiskRecord>& disks);

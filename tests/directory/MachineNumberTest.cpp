@@ -78,8 +78,8 @@ TEST(MachineNumber, FirstUsableSerialWins)
     EXPECT_TRUE(IsUsableSerial(QString(19, u' ') + u'x'));
     EXPECT_FALSE(IsUsableSerial(QString(19, u' ') + u'-'));
 
-    std::vector<TDiskRecord> none;
-    EXPECT_EQ(GetMachineNumber(none, {}), 600000000);
+    EXPECT_EQ(GetMachineNumber(disks, {}), 600000000);
+    EXPECT_TRUE(disks.empty());
     EXPECT_EQ(UserIdFromMachineNumber(600000000), QStringLiteral("600000000"));
 }
 
