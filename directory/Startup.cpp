@@ -24,7 +24,7 @@ namespace {
 constexpr int DiscoveryError = 0;
 constexpr int AppDataError = 28;
 
-// The settings folder start-up has always read, whatever the edition.
+// Read by every edition when its own settings folder holds no Options.xml.
 const QString CommonSettingsFolder = QStringLiteral("mirv-tl");
 
 QString findFile(const QString& folder, const QString& name)
