@@ -20,8 +20,9 @@ TEST(DrawCache, TheLeastUsedEntryMakesRoom)
         cache.Insert(keyOf(i), i * 10);
     EXPECT_EQ(cache.Count(), 25);
     for (int i = 0; i < 25; ++i) {
-        if (i != 7)
-            ASSERT_NE(cache.Find(keyOf(i)), nullptr);
+        if (i == 7)
+            continue;
+        ASSERT_NE(cache.Find(keyOf(i)), nullptr);
     }
     cache.Insert(keyOf(100), 1000);
     EXPECT_EQ(cache.Count(), 25);
