@@ -7,6 +7,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -17,6 +18,21 @@ QPolygon toPolygon(std::span<const TPoint> points)
     for (size_t i = 0; i < points.size(); ++i)
         poly.setPoint(int(i), points[i].X, points[i].Y);
     return poly;
+}
+
+QRectF rectOf(const TRect& r)
+{
+    return QRectF(r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
+}
+
+// Beyond this no device has pixels; integer rectangles handed to the painter
+// stay inside it so that their arithmetic cannot overflow.
+constexpr int32_t deviceLimit = 1 << 24;
+
+QRect boundedRect(const TRect& r)
+{
+    const auto c = [](int32_t v) { return std::clamp(v, -deviceLimit, deviceLimit); };
+    return QRect(QPoint(c(r.Left), c(r.Top)), QPoint(c(r.Right) - 1, c(r.Bottom) - 1));
 }
 
 QPainter::CompositionMode compositionOf(TPenMode mode)
@@ -174,7 +190,7 @@ QPainter* TCanvas::Painter()
 
 void TCanvas::SetClipRect(const TRect& r)
 {
-    SetClipRegion(QRegion(QRect(r.Left, r.Top, r.Width(), r.Height())));
+    SetClipRegion(QRegion(r.Right > r.Left && r.Bottom > r.Top ? boundedRect(r) : QRect()));
 }
 
 void TCanvas::SetClipRegion(const QRegion& region)
@@ -269,7 +285,7 @@ void TCanvas::FillRect(const TRect& r)
     p->save();
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), GdiBrush());
+    p->fillRect(rectOf(r), GdiBrush());
     p->restore();
 }
 
@@ -280,7 +296,7 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         return;
     p->save();
     ApplyGdiState(*p);
-    const QRect r = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
+    const QRectF r = rectOf(TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
     p->drawRect(r.adjusted(0, 0, -1, -1));
     p->restore();
 }
@@ -292,9 +308,10 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         return;
     p->save();
     ApplyGdiState(*p);
-    const int l = std::min(x1, x2), t = std::min(y1, y2);
-    const int w = std::max(std::abs(x2 - x1) - 1, 0), h = std::max(std::abs(y2 - y1) - 1, 0);
-    p->drawEllipse(QRect(l, t, w, h));
+    // The right and bottom edges of the box lie outside the ellipse.
+    const double w = std::max(std::fabs(double(x2) - x1) - 1, 0.0);
+    const double h = std::max(std::fabs(double(y2) - y1) - 1, 0.0);
+    p->drawEllipse(QRectF(std::min(x1, x2), std::min(y1, y2), w, h));
     p->restore();
 }
 
@@ -419,7 +436,7 @@ void TCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap)
     p->save();
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
+    p->drawImage(rectOf(r), bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
     p->restore();
 }
 

@@ -125,7 +125,7 @@ const TDrawObject::TPlusFont& TDrawObject::ConvertFont()
     if (const TPlusFont* hit = fontCache_.Find(key))
         return *hit;
     RegisterMapFontSubstitutes();
-    const int em = std::clamp(MapRound(double(FontSize) * 73.0 / ppi_) + 1, 1, 32767);
+    const int em = int(std::clamp<int64_t>(int64_t(MapRound(double(FontSize) * 73.0 / ppi_)) + 1, 1, 32767));
     TPlusFont f;
     f.Font = QFont(FontName);
     f.Font.setPixelSize(em);
@@ -390,7 +390,7 @@ void TDrawObject::StretchDraw(const TRect& Rect, const TBitmap* Bitmap)
     QPainter* p = beginPlus();
     if (!p)
         return;
-    stretchPlus(*p, QRectF(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), *Bitmap);
+    stretchPlus(*p, QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left, double(Rect.Bottom) - Rect.Top), *Bitmap);
     p->restore();
 }
 

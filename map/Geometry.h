@@ -4,6 +4,7 @@
 // crossings, point-in-polygon and the map-to-screen conversions.
 #include <QSize>
 #include <QIODevice>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,9 +34,13 @@ struct TRect {
     int32_t Top = 0;
     int32_t Right = 0;
     int32_t Bottom = 0;
-    int32_t Width() const { return Right - Left; }
-    int32_t Height() const { return Bottom - Top; }
+    // Saturated, so a rectangle spanning the whole int32 range stays valid.
+    int32_t Width() const { return saturated(int64_t(Right) - Left); }
+    int32_t Height() const { return saturated(int64_t(Bottom) - Top); }
     friend bool operator==(const TRect&, const TRect&) = default;
+
+private:
+    static int32_t saturated(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 };
 
 // A rectangle in map units, edges inclusive.

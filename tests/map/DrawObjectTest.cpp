@@ -436,3 +436,30 @@ TEST(DrawObject, NothingHappensWithoutCanvasOrPicture)
     s.draw.PolyBezier(notBezier);
     EXPECT_EQ(s.count(0xFFFFFF), 40 * 40);
 }
+
+TEST(DrawObject, DamagedSizesAndCoordinatesDrawSafely)
+{
+    const std::vector<TPoint> far{{INT32_MIN, INT32_MIN}, {INT32_MAX, 5}, {20, INT32_MAX}, {5, 5}};
+    for (int mode : {0, 1}) {
+        Surface s(mode);
+        s.draw.SetSmoothing(4);
+        s.canvas.SetClipRect(TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+        s.canvas.Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+        s.canvas.FillRect(TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+        for (int32_t width : {1, 1000, INT32_MAX}) {
+            s.canvas.Pen = TPen{clBlack, width, psDash};
+            s.draw.Polygon(far);
+            s.draw.Polyline(far);
+            s.draw.Ellipse(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+        }
+        s.draw.FontName = QStringLiteral("Arial Cyr");
+        for (int32_t size : {INT32_MIN, -1, 0, INT32_MAX}) {
+            s.draw.FontSize = size;
+            s.draw.TextOut(INT32_MAX, INT32_MIN, 1, QStringLiteral("Ж"), INT32_MAX);
+        }
+        const TBitmap b = keyedBitmap();
+        s.draw.DrawQuad(INT32_MIN, 0, INT32_MAX, 7, INT32_MAX, INT32_MAX, 0, INT32_MAX, &b);
+        s.draw.StretchDraw(TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, &b);
+        s.canvas.End();
+    }
+}
