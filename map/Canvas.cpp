@@ -188,6 +188,18 @@ QPainter* TCanvas::Painter()
     return painter_.get();
 }
 
+void TCanvas::SetFontSize(int32_t points)
+{
+    const int32_t h = MulDiv(points, ppi_, 72);
+    Font.Height = h == INT32_MIN ? INT32_MAX : -h;
+}
+
+int32_t TCanvas::FontSize() const
+{
+    const int32_t s = MulDiv(Font.Height, 72, ppi_);
+    return s == INT32_MIN ? INT32_MAX : -s;
+}
+
 void TCanvas::SetClipRect(const TRect& r)
 {
     SetClipRegion(QRegion(r.Right > r.Left && r.Bottom > r.Top ? boundedRect(r) : QRect()));

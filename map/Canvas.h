@@ -160,6 +160,10 @@ public:
     TPen Pen;
     TBrush Brush;
     TFont Font;
+    // The font size in points at the canvas's resolution: a positive size is
+    // an em height, and a font given by its cell height reads as negative.
+    void SetFontSize(int32_t points);
+    int32_t FontSize() const;
     TPoint PenPos;
 
     void SetClipRect(const TRect& r);

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 namespace {
 
@@ -102,15 +101,14 @@ std::optional<TBmpInfo> ReadBmpInfo(QIODevice& stream)
 
 uint32_t HashBytes(const void* data, size_t n)
 {
-    // Each step reads the 32-bit word that starts at the byte; the copy's three
-    // zero bytes give the last words their missing high bytes.
-    std::vector<uint8_t> padded(n + 3, 0);
-    if (n > 0)
-        std::copy_n(static_cast<const uint8_t*>(data), n, padded.begin());
+    // Each step reads the 32-bit word that starts at the byte. The key is read
+    // as if copied with three zero bytes after it: the last words take zeros as
+    // their missing high bytes and nothing past the key is touched.
+    const auto* key = static_cast<const uint8_t*>(data);
+    const auto at = [&](size_t i) { return i < n ? uint32_t(key[i]) : 0u; };
     uint32_t h = 0;
     for (size_t k = 0; k < n; ++k) {
-        const uint32_t w = uint32_t(padded[k]) | (uint32_t(padded[k + 1]) << 8)
-            | (uint32_t(padded[k + 2]) << 16) | (uint32_t(padded[k + 3]) << 24);
+        const uint32_t w = at(k) | (at(k + 1) << 8) | (at(k + 2) << 16) | (at(k + 3) << 24);
         h = std::rotl(h, 5) ^ w;
     }
     return h;

@@ -33,3 +33,20 @@ inline int32_t MapTrunc(double v)
 {
     return MapSaturate(std::trunc(v));
 }
+
+// a * b / c rounded half away from zero, as the window system's MulDiv does;
+// -1 when c is 0 or the result does not fit.
+inline int32_t MulDiv(int32_t a, int32_t b, int32_t c)
+{
+    if (c == 0)
+        return -1;
+    const int64_t p = int64_t(a) * b;
+    const int64_t q = p / c;
+    const int64_t r = p % c;
+    int64_t v = q;
+    if (r != 0 && 2 * (r < 0 ? -r : r) >= (c < 0 ? -int64_t(c) : int64_t(c)))
+        v += ((p < 0) != (c < 0)) ? -1 : 1;
+    if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
+        return -1;
+    return int32_t(v);
+}

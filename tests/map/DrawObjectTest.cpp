@@ -266,6 +266,23 @@ TEST(DrawObject, DashedPensHaveGaps)
     EXPECT_GE(ink, 99);
 }
 
+TEST(DrawObject, WidePensAndGeometricPens)
+{
+    // A plain pen wider than a pixel draws solid; a geometric one keeps its dashes.
+    for (bool geometric : {false, true}) {
+        Surface s(0, 200, 20);
+        s.canvas.Pen = TPen{clBlack, 4, psDash, pmCopy, geometric, pecSquare, pjMiter};
+        s.canvas.Brush.Style = bsClear;
+        s.canvas.MoveTo(10, 10);
+        s.canvas.LineTo(190, 10);
+        int ink = 0;
+        for (int x = 10; x < 190; ++x)
+            ink += s.at(x, 10) == 0;
+        EXPECT_EQ(ink >= 178, !geometric) << ink;
+        EXPECT_GT(ink, 100);
+    }
+}
+
 TEST(DrawObject, ClassicDashGapsTakeASolidBrush)
 {
     for (TBrushStyle bs : {bsSolid, bsClear}) {
@@ -359,6 +376,18 @@ TEST(DrawObject, RotatedTextTurnsAboutItsAnchor)
     }
 }
 
+TEST(DrawObject, ClassicTextIsNotSmoothed)
+{
+    Surface s(0, 120, 40);
+    s.draw.FontName = QStringLiteral("Arial Cyr");
+    s.draw.FontSize = 22;
+    s.draw.FontColor = clBlack;
+    s.canvas.Brush.Style = bsClear;
+    s.draw.TextOut(4, 4, 0, QStringLiteral("Садовая"), 150);
+    EXPECT_GT(s.count(0x000000), 50);
+    EXPECT_EQ(s.count(0x000000) + s.count(0xFFFFFF), 120 * 40);
+}
+
 TEST(DrawObject, ClassicTextCellHeight)
 {
     // The size is the cell height: ascent plus descent of the font.
@@ -371,6 +400,12 @@ TEST(DrawObject, ClassicTextCellHeight)
     EXPECT_EQ(box.top(), 10);
     EXPECT_NEAR(box.height(), 40, 1);
     EXPECT_EQ(s.canvas.Font.Height, 40);
+
+    TCanvas c(nullptr, 96);
+    c.SetFontSize(12);
+    EXPECT_EQ(c.Font.Height, -16);
+    EXPECT_EQ(c.FontSize(), 12);
+    EXPECT_EQ(c.TextHeight(QStringLiteral("Ж")), 19); // the cell of a 16-pixel em
 }
 
 TEST(DrawObject, CachesFollowTheirKeys)

@@ -27,6 +27,18 @@ TEST(MapRound, HalfToEvenAndSaturation)
     }
 }
 
+TEST(MapRound, MulDivRoundsHalfAwayFromZero)
+{
+    const struct {
+        int32_t a, b, c, want;
+    } cases[] = {
+        {12, 96, 72, 16}, {3, 1, 2, 2}, {-3, 1, 2, -2}, {5, 1, 4, 1}, {7, 1, 4, 2},
+        {1, 1, 0, -1}, {INT32_MAX, 2, 1, -1}, {INT32_MAX, 72, 96, 1610612735},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+}
+
 TEST(Geometry, VectorAngle)
 {
     const struct {
