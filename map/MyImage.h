@@ -29,8 +29,9 @@ public:
     explicit TMyImage(QWidget* parent = nullptr);
     ~TMyImage() override;
 
-    // The back buffer and the canvas that draws on it.
-    QImage& Picture() { return buffer_; }
+    // The back buffer, changed only through its canvas. The canvas keeps
+    // drawing into the buffer's memory, so a snapshot that must not follow
+    // later drawing is taken with QImage::copy().
     const QImage& Picture() const { return buffer_; }
     TCanvas& BufferCanvas() { return canvas_; }
     // Resizes the back buffer, keeping what it shows at the top left.

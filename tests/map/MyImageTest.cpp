@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
@@ -105,4 +107,21 @@ TEST(MyImage, MouseEventsInTheirOrder)
         "down 0 8 5,6", "click", "up 0 5,6", "dblclick", "down 0 72 5,6", "up 0 5,6",
         "down 1 16 7,8", "up 1 7,8"};
     EXPECT_EQ(log, want);
+}
+
+TEST(MyImage, RightClickShowsThePopupMenu)
+{
+    TMyImage w;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Удалить объект"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QContextMenuEvent none(QContextMenuEvent::Mouse, QPoint(10, 10), w.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&w, &none);
+    EXPECT_FALSE(menu.isVisible());
+    w.PopupMenu = &menu;
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10), w.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&w, &ev);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
 }
