@@ -294,11 +294,10 @@ void TCanvas::FillRect(const TRect& r)
     QPainter* p = Painter();
     if (!p)
         return;
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->fillRect(rectOf(r), GdiBrush());
-    p->restore();
 }
 
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -306,11 +305,10 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     QPainter* p = Painter();
     if (!p)
         return;
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     const QRectF r = rectOf(TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
     p->drawRect(r.adjusted(0, 0, -1, -1));
-    p->restore();
 }
 
 void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -318,13 +316,12 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     QPainter* p = Painter();
     if (!p)
         return;
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     // The right and bottom edges of the box lie outside the ellipse.
     const double w = std::max(std::fabs(double(x2) - x1) - 1, 0.0);
     const double h = std::max(std::fabs(double(y2) - y1) - 1, 0.0);
     p->drawEllipse(QRectF(std::min(x1, x2), std::min(y1, y2), w, h));
-    p->restore();
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points)
@@ -332,10 +329,9 @@ void TCanvas::Polygon(std::span<const TPoint> points)
     QPainter* p = Painter();
     if (!p || points.empty())
         return;
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->drawPolygon(toPolygon(points), Qt::OddEvenFill);
-    p->restore();
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points)
@@ -343,10 +339,9 @@ void TCanvas::Polyline(std::span<const TPoint> points)
     QPainter* p = Painter();
     if (!p || points.size() < 2)
         return;
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->drawPolyline(toPolygon(points));
-    p->restore();
 }
 
 QPainterPath BezierPath(std::span<const TPoint> points)
@@ -365,11 +360,10 @@ void TCanvas::PolyBezier(std::span<const TPoint> points)
     QPainter* p = Painter();
     if (!p || points.size() < 4)
         return;
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setBrush(Qt::NoBrush);
     p->drawPath(BezierPath(points));
-    p->restore();
 }
 
 void TCanvas::PolyBezierFill(std::span<const TPoint> points)
@@ -380,10 +374,9 @@ void TCanvas::PolyBezierFill(std::span<const TPoint> points)
     QPainterPath path = BezierPath(points);
     path.closeSubpath();
     path.setFillRule(Qt::OddEvenFill);
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->drawPath(path);
-    p->restore();
 }
 
 void TCanvas::MoveTo(int32_t x, int32_t y)
@@ -395,11 +388,10 @@ void TCanvas::LineTo(int32_t x, int32_t y)
 {
     QPainter* p = Painter();
     if (p) {
-        p->save();
+        const TPainterState state(*p);
         ApplyGdiState(*p);
         p->drawLine(PenPos.X, PenPos.Y, x, y);
-        p->restore();
-    }
+        }
     PenPos = {x, y};
 }
 
@@ -408,7 +400,7 @@ void TCanvas::TextOut(int32_t x, int32_t y, const QString& text)
     QPainter* p = Painter();
     if (!p || text.isEmpty())
         return;
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QFont f = GdiFont();
@@ -419,7 +411,6 @@ void TCanvas::TextOut(int32_t x, int32_t y, const QString& text)
     p->setPen(ToQColor(Font.Color));
     p->setBackgroundMode(Qt::TransparentMode);
     p->drawText(QPointF(x, y + fm.ascent()), text);
-    p->restore();
 }
 
 QSize TCanvas::TextExtent(const QString& text)
@@ -433,11 +424,10 @@ void TCanvas::Draw(int32_t x, int32_t y, const TBitmap& bitmap)
     QPainter* p = Painter();
     if (!p || bitmap.Empty())
         return;
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawImage(QPoint(x, y), bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
-    p->restore();
 }
 
 void TCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap)
@@ -445,11 +435,10 @@ void TCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap)
     QPainter* p = Painter();
     if (!p || bitmap.Empty())
         return;
-    p->save();
+    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawImage(rectOf(r), bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
-    p->restore();
 }
 
 TColor TCanvas::Pixel(int32_t x, int32_t y) const
@@ -464,8 +453,7 @@ void TCanvas::SetPixel(int32_t x, int32_t y, TColor c)
     QPainter* p = Painter();
     if (!p)
         return;
-    p->save();
+    const TPainterState state(*p);
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->fillRect(QRect(x, y, 1, 1), ToQColor(c));
-    p->restore();
 }

@@ -205,6 +205,18 @@ private:
     int ppi_ = 96;
 };
 
+// Saves the painter's state and restores it on every way out of a scope.
+class TPainterState {
+public:
+    explicit TPainterState(QPainter& p) : p_(p) { p_.save(); }
+    ~TPainterState() { p_.restore(); }
+    TPainterState(const TPainterState&) = delete;
+    TPainterState& operator=(const TPainterState&) = delete;
+
+private:
+    QPainter& p_;
+};
+
 // Builds the path of Bézier segments from points 0, 3, 6, ... (start, two
 // control points, end); trailing points that do not make a segment are ignored.
 QPainterPath BezierPath(std::span<const TPoint> points);

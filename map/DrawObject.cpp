@@ -30,18 +30,6 @@ bool isBezierCount(size_t n)
     return n >= 4 && (n - 1) % 3 == 0;
 }
 
-// Saves the painter and restores it on every way out.
-class TSavedState {
-public:
-    explicit TSavedState(QPainter& p) : p_(p) { p_.save(); }
-    ~TSavedState() { p_.restore(); }
-    TSavedState(const TSavedState&) = delete;
-    TSavedState& operator=(const TSavedState&) = delete;
-
-private:
-    QPainter& p_;
-};
-
 } // namespace
 
 TDrawObject::TDrawObject(int screenPixelsPerInch)
@@ -145,20 +133,13 @@ const QFont& TDrawObject::SelectGdiFont(int Angle)
     return gdiFontCache_.Insert(key, MakeCellFont(FontName, FontSize, 0, false));
 }
 
-QPainter* TDrawObject::beginPlus()
+void TDrawObject::applyPlus(QPainter& p) const
 {
-    if (!canvas_)
-        return nullptr;
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return nullptr;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing, smoothEdges());
-    p->setRenderHint(QPainter::TextAntialiasing, true);
-    p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setBackgroundMode(Qt::TransparentMode);
-    return p;
+    p.setRenderHint(QPainter::Antialiasing, smoothEdges());
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setBackgroundMode(Qt::TransparentMode);
 }
 
 void TDrawObject::Polygon(std::span<const TPoint> points)
@@ -171,9 +152,11 @@ void TDrawObject::Polygon(std::span<const TPoint> points)
     }
     if (points.empty())
         return;
-    QPainter* p = beginPlus();
+    QPainter* p = canvas_->Painter();
     if (!p)
         return;
+    const TPainterState state(*p);
+    applyPlus(*p);
     const QPolygon poly = toPolygon(points);
     p->setPen(Qt::NoPen);
     p->setBrush(ConvertBrush());
@@ -183,7 +166,6 @@ void TDrawObject::Polygon(std::span<const TPoint> points)
         p->setPen(ConvertPen());
         p->drawPolygon(poly, Qt::OddEvenFill);
     }
-    p->restore();
 }
 
 void TDrawObject::Polyline(std::span<const TPoint> points)
@@ -196,13 +178,14 @@ void TDrawObject::Polyline(std::span<const TPoint> points)
     }
     if (points.size() < 2 || penClear())
         return;
-    QPainter* p = beginPlus();
+    QPainter* p = canvas_->Painter();
     if (!p)
         return;
+    const TPainterState state(*p);
+    applyPlus(*p);
     p->setBrush(Qt::NoBrush);
     p->setPen(ConvertPen());
     p->drawPolyline(toPolygon(points));
-    p->restore();
 }
 
 void TDrawObject::PolyBezier(std::span<const TPoint> points)
@@ -215,13 +198,14 @@ void TDrawObject::PolyBezier(std::span<const TPoint> points)
     }
     if (penClear())
         return;
-    QPainter* p = beginPlus();
+    QPainter* p = canvas_->Painter();
     if (!p)
         return;
+    const TPainterState state(*p);
+    applyPlus(*p);
     p->setBrush(Qt::NoBrush);
     p->setPen(ConvertPen());
     p->drawPath(BezierPath(points));
-    p->restore();
 }
 
 void TDrawObject::PolyBezierFill(std::span<const TPoint> points)
@@ -232,16 +216,17 @@ void TDrawObject::PolyBezierFill(std::span<const TPoint> points)
         canvas_->PolyBezierFill(points);
         return;
     }
-    QPainter* p = beginPlus();
+    QPainter* p = canvas_->Painter();
     if (!p)
         return;
+    const TPainterState state(*p);
+    applyPlus(*p);
     QPainterPath path = BezierPath(points);
     path.closeSubpath();
     path.setFillRule(Qt::OddEvenFill);
     p->fillPath(path, ConvertBrush());
     if (!penClear())
         p->strokePath(path, ConvertPen());
-    p->restore();
 }
 
 void TDrawObject::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
@@ -252,9 +237,11 @@ void TDrawObject::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
         canvas_->Ellipse(X1, Y1, X2, Y2);
         return;
     }
-    QPainter* p = beginPlus();
+    QPainter* p = canvas_->Painter();
     if (!p)
         return;
+    const TPainterState state(*p);
+    applyPlus(*p);
     // The box is normalised, so a box given right to left or bottom to top
     // lands where its corners are.
     QPainterPath path;
@@ -262,7 +249,6 @@ void TDrawObject::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     p->fillPath(path, ConvertBrush());
     if (!penClear())
         p->strokePath(path, ConvertPen());
-    p->restore();
 }
 
 void TDrawObject::TextOut(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
@@ -293,7 +279,7 @@ void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, i
     QPainter* p = canvas_->Painter();
     if (!p)
         return;
-    TSavedState saved(*p);
+    const TPainterState state(*p);
     canvas_->ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setBackgroundMode(Qt::TransparentMode);
@@ -322,9 +308,11 @@ void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, i
 void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
 {
     const TPlusFont font = ConvertFont();
-    QPainter* p = beginPlus();
+    QPainter* p = canvas_->Painter();
     if (!p)
         return;
+    const TPainterState state(*p);
+    applyPlus(*p);
     p->translate(X, Y);
     if (Angle != 0)
         p->rotate(-Angle / 10.0);
@@ -352,7 +340,6 @@ void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, 
         p->setPen(ToQColor(FontColor, Alpha));
         p->drawText(QPointF(0, base), Text);
     }
-    p->restore();
 }
 
 void TDrawObject::Draw(int32_t X, int32_t Y, const TBitmap* Graphic)
@@ -363,18 +350,13 @@ void TDrawObject::Draw(int32_t X, int32_t Y, const TBitmap* Graphic)
         canvas_->Draw(X, Y, *Graphic);
         return;
     }
-    QPainter* p = beginPlus();
+    QPainter* p = canvas_->Painter();
     if (!p)
         return;
+    const TPainterState state(*p);
+    applyPlus(*p);
     p->setOpacity(Alpha / 255.0);
     p->drawImage(QPoint(X, Y), Graphic->Image);
-    p->restore();
-}
-
-void TDrawObject::stretchPlus(QPainter& p, const QRectF& target, const TBitmap& bitmap)
-{
-    p.setOpacity(Alpha / 255.0);
-    p.drawImage(target, bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
 }
 
 void TDrawObject::StretchDraw(const TRect& Rect, const TBitmap* Bitmap)
@@ -387,11 +369,14 @@ void TDrawObject::StretchDraw(const TRect& Rect, const TBitmap* Bitmap)
         canvas_->StretchDraw(Rect, *Bitmap);
         return;
     }
-    QPainter* p = beginPlus();
+    QPainter* p = canvas_->Painter();
     if (!p)
         return;
-    stretchPlus(*p, QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left, double(Rect.Bottom) - Rect.Top), *Bitmap);
-    p->restore();
+    const TPainterState state(*p);
+    applyPlus(*p);
+    p->setOpacity(Alpha / 255.0);
+    p->drawImage(QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left, double(Rect.Bottom) - Rect.Top),
+                 Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image);
 }
 
 void TDrawObject::DrawQuad(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4,
@@ -411,9 +396,11 @@ void TDrawObject::DrawQuad(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32
                           (double(Y4) - Y1) / h, X1, Y1);
     if (!onto.isInvertible())
         return;
-    QPainter* p = beginPlus();
+    QPainter* p = canvas_->Painter();
     if (!p)
         return;
+    const TPainterState state(*p);
+    applyPlus(*p);
     p->setTransform(onto, true);
     const QImage& image = Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image;
     if (mode_ == 0) {
@@ -422,5 +409,4 @@ void TDrawObject::DrawQuad(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32
         p->setOpacity(Alpha / 255.0);
     }
     p->drawImage(QPointF(0, 0), image);
-    p->restore();
 }

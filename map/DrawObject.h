@@ -84,9 +84,8 @@ public:
 
 private:
     bool smoothEdges() const { return smoothing_ == 2 || smoothing_ == 4; }
-    QPainter* beginPlus();
+    void applyPlus(QPainter& p) const;
     bool penClear() const { return canvas_->Pen.Style == psClear; }
-    void stretchPlus(QPainter& p, const QRectF& target, const TBitmap& bitmap);
     void textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
     void textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
 
