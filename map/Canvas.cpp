@@ -10,15 +10,15 @@
 #include <cmath>
 #include <mutex>
 
-namespace {
-
-QPolygon toPolygon(std::span<const TPoint> points)
+QPolygon ToQPolygon(std::span<const TPoint> points)
 {
     QPolygon poly(int(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
         poly.setPoint(int(i), points[i].X, points[i].Y);
     return poly;
 }
+
+namespace {
 
 QRectF rectOf(const TRect& r)
 {
@@ -331,7 +331,7 @@ void TCanvas::Polygon(std::span<const TPoint> points)
         return;
     const TPainterState state(*p);
     ApplyGdiState(*p);
-    p->drawPolygon(toPolygon(points), Qt::OddEvenFill);
+    p->drawPolygon(ToQPolygon(points), Qt::OddEvenFill);
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points)
@@ -341,7 +341,7 @@ void TCanvas::Polyline(std::span<const TPoint> points)
         return;
     const TPainterState state(*p);
     ApplyGdiState(*p);
-    p->drawPolyline(toPolygon(points));
+    p->drawPolyline(ToQPolygon(points));
 }
 
 QPainterPath BezierPath(std::span<const TPoint> points)
@@ -358,7 +358,7 @@ QPainterPath BezierPath(std::span<const TPoint> points)
 void TCanvas::PolyBezier(std::span<const TPoint> points)
 {
     QPainter* p = Painter();
-    if (!p || points.size() < 4)
+    if (!p || !IsBezierCount(points.size()))
         return;
     const TPainterState state(*p);
     ApplyGdiState(*p);
@@ -369,7 +369,7 @@ void TCanvas::PolyBezier(std::span<const TPoint> points)
 void TCanvas::PolyBezierFill(std::span<const TPoint> points)
 {
     QPainter* p = Painter();
-    if (!p || points.size() < 4)
+    if (!p || !IsBezierCount(points.size()))
         return;
     QPainterPath path = BezierPath(points);
     path.closeSubpath();
@@ -439,6 +439,16 @@ void TCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap)
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawImage(rectOf(r), bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
+}
+
+void TCanvas::CopyRect(const TRect& dest, const QImage& source, const TRect& sourceRect)
+{
+    QPainter* p = Painter();
+    if (!p || source.isNull())
+        return;
+    const TPainterState state(*p);
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(rectOf(dest), source, rectOf(sourceRect));
 }
 
 TColor TCanvas::Pixel(int32_t x, int32_t y) const

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
 #include <QRegion>
 #include <QString>
 
@@ -188,6 +189,9 @@ public:
     // The picture at (x, y) in its own size; with its key left out when transparent.
     void Draw(int32_t x, int32_t y, const TBitmap& bitmap);
     void StretchDraw(const TRect& r, const TBitmap& bitmap);
+    // Copies the source rectangle of a picture into the destination rectangle,
+    // stretched when the sizes differ.
+    void CopyRect(const TRect& dest, const QImage& source, const TRect& sourceRect);
     TColor Pixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, TColor c);
 
@@ -217,6 +221,12 @@ private:
     QPainter& p_;
 };
 
-// Builds the path of Bézier segments from points 0, 3, 6, ... (start, two
-// control points, end); trailing points that do not make a segment are ignored.
+// Bézier curves take a start point and three points for each segment.
+constexpr bool IsBezierCount(size_t n)
+{
+    return n >= 4 && (n - 1) % 3 == 0;
+}
+// The path of Bézier segments from points 0, 3, 6, ... (start, two control
+// points, end).
 QPainterPath BezierPath(std::span<const TPoint> points);
+QPolygon ToQPolygon(std::span<const TPoint> points);

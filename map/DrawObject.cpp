@@ -16,20 +16,6 @@ namespace {
 
 constexpr int fontNameKeyLength = 30;
 
-QPolygon toPolygon(std::span<const TPoint> points)
-{
-    QPolygon poly(int(points.size()));
-    for (size_t i = 0; i < points.size(); ++i)
-        poly.setPoint(int(i), points[i].X, points[i].Y);
-    return poly;
-}
-
-// Bézier curves need a start point and three points for each segment.
-bool isBezierCount(size_t n)
-{
-    return n >= 4 && (n - 1) % 3 == 0;
-}
-
 } // namespace
 
 TDrawObject::TDrawObject(int screenPixelsPerInch)
@@ -157,7 +143,7 @@ void TDrawObject::Polygon(std::span<const TPoint> points)
         return;
     const TPainterState state(*p);
     applyPlus(*p);
-    const QPolygon poly = toPolygon(points);
+    const QPolygon poly = ToQPolygon(points);
     p->setPen(Qt::NoPen);
     p->setBrush(ConvertBrush());
     p->drawPolygon(poly, Qt::OddEvenFill);
@@ -185,12 +171,12 @@ void TDrawObject::Polyline(std::span<const TPoint> points)
     applyPlus(*p);
     p->setBrush(Qt::NoBrush);
     p->setPen(ConvertPen());
-    p->drawPolyline(toPolygon(points));
+    p->drawPolyline(ToQPolygon(points));
 }
 
 void TDrawObject::PolyBezier(std::span<const TPoint> points)
 {
-    if (!canvas_ || !isBezierCount(points.size()))
+    if (!canvas_ || !IsBezierCount(points.size()))
         return;
     if (mode_ == 0) {
         canvas_->PolyBezier(points);
@@ -210,7 +196,7 @@ void TDrawObject::PolyBezier(std::span<const TPoint> points)
 
 void TDrawObject::PolyBezierFill(std::span<const TPoint> points)
 {
-    if (!canvas_ || !isBezierCount(points.size()))
+    if (!canvas_ || !IsBezierCount(points.size()))
         return;
     if (mode_ == 0) {
         canvas_->PolyBezierFill(points);

@@ -295,6 +295,19 @@ TEST(DrawObject, ClassicDashGapsTakeASolidBrush)
     }
 }
 
+TEST(DrawObject, CopyRectAndPixels)
+{
+    Surface s(0);
+    QImage src(10, 10, QImage::Format_RGB32);
+    src.fill(Qt::white);
+    src.setPixel(2, 3, qRgb(0, 0, 255));
+    s.canvas.CopyRect(TRect{20, 20, 30, 30}, src, TRect{0, 0, 10, 10});
+    EXPECT_EQ(s.canvas.Pixel(22, 23), clBlue);
+    s.canvas.SetPixel(1, 1, clLime);
+    EXPECT_EQ(s.canvas.Pixel(1, 1), clLime);
+    EXPECT_EQ(s.canvas.Pixel(-1, 500), clBlack);
+}
+
 TEST(DrawObject, PenModeXorInverts)
 {
     Surface s(0);
