@@ -380,29 +380,38 @@ const std::vector<int>& TZybMapIndex::Query(double x1, double y1, double x2, dou
     const TZybCellRect q{limitTo(c1 - 1, FColumns), limitTo(r1 - 1, FRows), limitTo(c2 + 1, FColumns),
                          limitTo(r2 + 1, FRows)};
 
-    long long lo = 0;
-    long long hi = -1;
-    auto take = [&](int v) {
-        if (FResult.empty() || v < lo)
-            lo = v;
-        if (FResult.empty() || v > hi)
-            hi = v;
-        FResult.push_back(v);
-    };
+    // Each cell's entries form a run; a run is usually ascending already, since
+    // objects enter in list order.
+    std::size_t total = 0;
+    for (int c = q.Left; c <= q.Right; ++c)
+        for (int w = q.Top; w <= q.Bottom; ++w)
+            total += CellAt(c, w).Count;
+    FResult.resize(total);
+    FRuns.clear();
+    std::size_t at = 0;
     for (int c = q.Left; c <= q.Right; ++c)
         for (int w = q.Top; w <= q.Bottom; ++w) {
             const Cell& cell = CellAt(c, w);
-            for (std::uint32_t k = 0; k < cell.Count; ++k)
-                take(FPool[cell.Offset + k]);
+            if (cell.Count == 0)
+                continue;
+            FRuns.push_back(at);
+            std::copy_n(FPool.begin() + cell.Offset, cell.Count, FResult.begin() + std::ptrdiff_t(at));
+            at += cell.Count;
         }
+    const std::size_t wideStart = FResult.size();
     for (const Wide& w : FWide)
         if (w.Rect.Left <= q.Right && q.Left <= w.Rect.Right && w.Rect.Top <= q.Bottom && q.Top <= w.Rect.Bottom)
-            take(w.Value);
+            FResult.push_back(w.Value);
+    if (FResult.size() > wideStart)
+        FRuns.push_back(wideStart);
     if (FResult.size() < 2)
         return FResult;
 
+    const auto [minIt, maxIt] = std::minmax_element(FResult.begin(), FResult.end());
+    const long long lo = *minIt;
+    const long long hi = *maxIt;
     // Ascending and once each. Many candidates over a narrow range of indexes are
-    // ordered through a bit set, a few through sorting.
+    // ordered through a bit set, others by merging the cell runs.
     const std::size_t words = static_cast<std::size_t>((hi - lo) / 64 + 1);
     if (FResult.size() >= 64 && words <= FResult.size() * 2) {
         FBits.assign(words, 0);
@@ -419,10 +428,37 @@ const std::vector<int>& TZybMapIndex::Query(double x1, double y1, double x2, dou
             }
         }
     } else {
-        std::sort(FResult.begin(), FResult.end());
+        MergeRuns();
         FResult.erase(std::unique(FResult.begin(), FResult.end()), FResult.end());
     }
     return FResult;
+}
+
+void TZybMapIndex::MergeRuns()
+{
+    FRuns.push_back(FResult.size());
+    for (std::size_t r = 0; r + 1 < FRuns.size(); ++r) {
+        const auto first = FResult.begin() + std::ptrdiff_t(FRuns[r]);
+        const auto last = FResult.begin() + std::ptrdiff_t(FRuns[r + 1]);
+        if (!std::is_sorted(first, last))
+            std::sort(first, last);
+    }
+    // Bottom-up: merge neighbouring runs pairwise until one is left.
+    FScratch.resize(FResult.size());
+    while (FRuns.size() > 2) {
+        std::size_t kept = 0;
+        for (std::size_t r = 0; r + 1 < FRuns.size(); r += 2) {
+            const std::size_t a = FRuns[r], b = FRuns[r + 1];
+            const std::size_t e = r + 2 < FRuns.size() ? FRuns[r + 2] : b;
+            std::merge(FResult.begin() + std::ptrdiff_t(a), FResult.begin() + std::ptrdiff_t(b),
+                       FResult.begin() + std::ptrdiff_t(b), FResult.begin() + std::ptrdiff_t(e),
+                       FScratch.begin() + std::ptrdiff_t(a));
+            FRuns[kept++] = a;
+        }
+        FRuns[kept++] = FResult.size();
+        FRuns.resize(kept);
+        FResult.swap(FScratch);
+    }
 }
 
 std::vector<int> TZybMapIndex::CellEntries(int column, int row) const

@@ -161,6 +161,8 @@ private:
     void AddWide(int value, const TZybCellRect& rect);
     void Compact();
     void BuildAll();
+    // Orders the query result, whose cell runs start at FRuns.
+    void MergeRuns();
     int SourceCount() const;
 
     TZybIndexSource FSource;
@@ -175,4 +177,6 @@ private:
     std::vector<Wide> FWide;
     std::vector<int> FResult;
     std::vector<std::uint64_t> FBits;
+    std::vector<std::size_t> FRuns;
+    std::vector<int> FScratch;
 };
