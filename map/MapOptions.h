@@ -36,6 +36,9 @@ class TZybMapOptions {
 public:
     // Every option takes the value the map starts with; notification is on.
     TZybMapOptions();
+    // One set per map: a copy would carry the owner's callback along.
+    TZybMapOptions(const TZybMapOptions&) = delete;
+    TZybMapOptions& operator=(const TZybMapOptions&) = delete;
 
     // The control's reaction to a drawing option. Called synchronously from the
     // setter, after the value is stored.

@@ -51,6 +51,11 @@ public:
     static constexpr int BulkDeleteLimit = 100;   // more deletions than this: rebuild once instead
 
     explicit TZybMapIndex(TZybIndexSource source = {});
+    // The grid can be large; it is moved, never copied by accident.
+    TZybMapIndex(const TZybMapIndex&) = delete;
+    TZybMapIndex& operator=(const TZybMapIndex&) = delete;
+    TZybMapIndex(TZybMapIndex&&) = default;
+    TZybMapIndex& operator=(TZybMapIndex&&) = default;
 
     // The object list to index; the index keeps its state and is not rebuilt.
     void SetSource(TZybIndexSource source);
