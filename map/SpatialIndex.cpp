@@ -62,6 +62,11 @@ void TZybMapIndex::SetActive(bool value)
         Rebuild();
     } else if (!value && FActive) {
         Clear();
+        // An index that is off holds no entries.
+        FPool = {};
+        FResult = {};
+        FScratch = {};
+        FBits = {};
         FActive = false;
     }
 }

@@ -6,7 +6,12 @@
 // The index does not own the objects. It reads them through a TZybIndexSource:
 // the count of the object list and the frame of one object, as four corners in
 // double precision. The map binds the source once to its object list; that is the
-// one place where the record's own frame type is converted.
+// one place where the record's own frame type is converted, for example
+//
+//   TZybMapIndex index({[this] { return objectCount(); },
+//                       [this](int i) { return frameOf(object(i)); }});
+//
+// where frameOf copies the record's four Single corners into a TZybFrame.
 #include <array>
 #include <cstdint>
 #include <functional>
