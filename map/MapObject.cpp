@@ -1,5 +1,8 @@
 #include "map/MapObject.h"
 
+#include "map/Canvas.h"
+#include "map/MapRound.h"
+
 #include "platform/Cp1251.h"
 #include "platform/TextUtil.h"
 
@@ -9,18 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// Half to even, as the map component rounds everywhere.
-double mapStoreRound(double v) { return std::nearbyint(v); }
-
-// Point rotation about a centre by degrees, counter-clockwise with Y downwards.
-TZybMapPoint rotateAbout(TZybMapPoint p, TZybMapPoint c, double degrees)
-{
-    const double a = degrees * M_PI / 180.0;
-    const double ca = std::cos(a), sa = std::sin(a);
-    const double dx = double(p.X) - c.X, dy = double(p.Y) - c.Y;
-    return {float(c.X + dx * ca + dy * sa), float(c.Y - dx * sa + dy * ca)};
-}
 
 void setBox(TZYBMapObjectMem& o, float minX, float minY, float maxX, float maxY)
 {
@@ -195,30 +186,18 @@ void TZybTextMeasure::SetFaces(const QString& fontSystem, const QString& fontSys
         w.clear();
 }
 
-const TZybTextMeasure::Entry& TZybTextMeasure::Font(quint8 choice, int height)
+const QFont& TZybTextMeasure::Font(quint8 choice, int height)
 {
     const quint8 key = choice == 1 ? 1 : 0;
     auto it = FFonts.find({key, height});
     if (it != FFonts.end())
         return it->second;
-    if (FDevice.isNull()) {
+    if (FDevice.isNull())
         FDevice = QImage(1, 1, QImage::Format_RGB32);
-        const int dpm = int(std::lround(72 / 0.0254));
-        FDevice.setDotsPerMeterX(dpm);
-        FDevice.setDotsPerMeterY(dpm);
-    }
-    // A GDI height is the cell height (ascent + descent); Qt sizes the em, so
-    // scale the em until the cell has the asked height.
-    QFont f(key == 1 ? FFace1 : FFace);
-    f.setWeight(QFont::Normal);
-    f.setPointSizeF(height);
-    const double cell = QFontMetricsF(f, &FDevice).height();
-    if (cell > 0)
-        f.setPointSizeF(double(height) * height / cell);
     if (FFonts.size() > 64)
         FFonts.clear();
-    Entry e{f, double(height)};
-    return FFonts.emplace(std::make_pair(key, height), e).first->second;
+    QFont f = MakeCellFont(key == 1 ? FFace1 : FFace, height, 0, true);
+    return FFonts.emplace(std::make_pair(key, height), std::move(f)).first->second;
 }
 
 QSizeF TZybTextMeasure::Extent(quint8 choice, int height, const QString& text)
@@ -241,10 +220,10 @@ QSizeF TZybTextMeasure::Extent(quint8 choice, int height, const QString& text)
     }
     auto it = widths.constFind(text);
     if (it == widths.constEnd()) {
-        const Entry& e = Font(choice, height);
+        const QFont& f = Font(choice, height);
         if (widths.size() > 4096)
             widths.clear();
-        it = widths.insert(text, QFontMetricsF(e.Font, &FDevice).horizontalAdvance(text));
+        it = widths.insert(text, QFontMetricsF(f, &FDevice).horizontalAdvance(text));
     }
     return {*it, double(height)};
 }
@@ -269,13 +248,13 @@ void CalcObjectFrame(TZYBMapObjectMem& o, TZybTextMeasure& measure)
             return;
         }
         const double f = s >= 10 ? 1 : 100;
-        const double hv = mapStoreRound(s * f);
+        const double hv = MapRoundValue(s * f);
         const int height = hv > 1e9 ? 1000000000 : int(hv);
         const QSizeF ext = measure.Extent(t.FontChoice, height, t.Text);
         const float w = float(ext.width() / f), hgt = float(ext.height() / f);
         const double a = t.Angle / 10.0;
-        o.Frame = {p1, rotateAbout({t.X + w, t.Y}, p1, a), rotateAbout({t.X + w, t.Y + hgt}, p1, a),
-                   rotateAbout({t.X, t.Y + hgt}, p1, a)};
+        o.Frame = {p1, RotatePoint({t.X + w, t.Y}, p1, a), RotatePoint({t.X + w, t.Y + hgt}, p1, a),
+                   RotatePoint({t.X, t.Y + hgt}, p1, a)};
         return;
     }
     case cBitmap: {

@@ -6,6 +6,8 @@
 // copy (AddObjectCopy, PutObjectAt, handing a record to the edit buffer) shares
 // the blocks, a deep copy clones them. Releasing one holder never invalidates
 // another, so no block is freed twice or read after it was freed.
+#include "map/Geometry.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QHash>
@@ -38,11 +40,8 @@ QString ObjectKindName(quint8 kind);
 // Kinds whose shape is a list of points.
 bool IsPointKind(quint8 kind);
 
-struct TZybMapPoint {
-    float X = 0;
-    float Y = 0;
-    bool operator==(const TZybMapPoint&) const = default;
-};
+// A point of a shape in map units: X then Y, Y growing downwards.
+using TZybMapPoint = TSinglePoint;
 using TZybPoints = std::vector<TZybMapPoint>;
 
 // A length-prefixed single-byte string of fixed capacity N, kept as its
@@ -182,9 +181,9 @@ void CopyObjectDeep(const TZYBMapObjectMem& source, TZYBMapObjectMem& dest);
 void CloneObjectDeep(const TZYBMapObjectMem& source, qint32& nextId, float dx, float dy,
                      TZYBMapObjectMem& dest);
 
-// Measures texts for their frames: faces from the options FontSystem and
-// FontSystem1, sizes as GDI cell heights, on a fixed 72 dpi device so that one
-// point is one pixel and no window is needed.
+// Measures texts for their frames with the fonts the drawing back end uses:
+// faces from the options FontSystem and FontSystem1, heights as cell heights in
+// pixels, on an image device so that no window is needed.
 class TZybTextMeasure {
 public:
     void SetFaces(const QString& fontSystem, const QString& fontSystem1);
@@ -193,15 +192,11 @@ public:
     QSizeF Extent(quint8 choice, int height, const QString& text);
 
 private:
-    struct Entry {
-        QFont Font;
-        double CellHeight = 0;
-    };
-    const Entry& Font(quint8 choice, int height);
+    const QFont& Font(quint8 choice, int height);
 
     QString FFace = QStringLiteral("Arial Cyr");
     QString FFace1 = QStringLiteral("Times New Roman Cyr");
-    std::map<std::pair<quint8, int>, Entry> FFonts;
+    std::map<std::pair<quint8, int>, QFont> FFonts;
     // Street names repeat all over a map: widths are kept per font and text.
     QHash<QString, qreal> FWidths[2];
     int FWidthsHeight[2] = {-1, -1};

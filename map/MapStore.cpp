@@ -1,6 +1,7 @@
 #include "map/MapStore.h"
 
 #include "map/ByteReader.h"
+#include "map/MapRound.h"
 #include "platform/Cp1251.h"
 #include "platform/TextUtil.h"
 
@@ -20,8 +21,6 @@
 #include <new>
 
 namespace {
-
-double mapStoreRound(double v) { return std::nearbyint(v); }
 
 QString shortString(const uint8_t* b, int capacity)
 {
@@ -526,7 +525,7 @@ void TZybMapData::DoProgress()
         return;
     int position = 100;
     if (Header.ObjectCount > 0)
-        position = int(std::clamp(mapStoreRound(double(FObjectsRead) / Header.ObjectCount * 100), 0.0, 100.0));
+        position = int(std::clamp(MapRoundValue(double(FObjectsRead) / Header.ObjectCount * 100), 0.0, 100.0));
     OnProgress(position);
 }
 
