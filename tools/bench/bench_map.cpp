@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <cstring>
 
@@ -102,6 +103,26 @@ void BM_PlainCopy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The stream copied into pages the process never touched before: what a first
+// load pays for memory before any reading.
+void BM_PlainCopyFreshPages(benchmark::State& state)
+{
+    const QByteArray& bytes = cityStream();
+    const size_t n = size_t(bytes.size());
+    for (auto _ : state) {
+        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            break;
+        }
+        std::memcpy(p, bytes.constData(), n);
+        benchmark::DoNotOptimize(p);
+        munmap(p, n);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_PlainCopyFreshPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
