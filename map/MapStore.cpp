@@ -323,7 +323,9 @@ private:
         if (o.Size > 0 && depth >= ZybMapMaxNesting)
             return ReadStatus::Broken;
         auto children = std::make_shared<TZybMapList>();
-        children->reserve(size_t(std::min<qint64>(o.Size, R.Left() / FRecordSize)));
+        // Reserve little: every level of a deep nesting could claim the rest
+        // of the stream, and the list grows as children really arrive.
+        children->reserve(size_t(std::min<qint64>({qint64(o.Size), R.Left() / FRecordSize, 256})));
         const ReadStatus s = ReadList(*children, o.Size, depth + 1, 0);
         if (s != ReadStatus::Ok)
             return s;
