@@ -212,19 +212,24 @@ HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink)
         else
             fail(QStringLiteral("redirect to a refused address"));
     });
+    // Progress is reported per block read: the reply's own progress signal is throttled.
+    qint64 received = 0;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray data = reply->readAll();
         // The body of an error answer is not what was asked for.
-        if (status >= 300)
+        if (status >= 300 || data.isEmpty())
             return;
         QString err;
-        if (!sink.write(data, err))
+        if (!sink.write(data, err)) {
             fail(err);
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 read, qint64 total) {
-        if (FProgress)
-            FProgress(read, total < 0 ? 0 : total);
+            return;
+        }
+        received += data.size();
+        if (FProgress) {
+            const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            FProgress(received, total < 0 ? 0 : total);
+        }
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
