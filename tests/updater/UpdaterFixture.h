@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct TownItem {
     TownItem(int index, QString name, TTownVersion version, QString filename, bool isDefault = false)
@@ -85,30 +88,37 @@ protected:
         writeFile(path(file + QStringLiteral(".version")), version + '\n');
     }
 
+    static QString element(const char* name, const QList<QPair<const char*, QString>>& attrs)
+    {
+        QString out = u'<' + QLatin1String(name);
+        for (const auto& [n, v] : attrs)
+            out += u' ' + QLatin1String(n) + QStringLiteral("=\"") + v.toHtmlEscaped() + u'"';
+        return out + QStringLiteral("/>");
+    }
+    QString packageUrl(const QString& file, const QString& filename) const
+    {
+        return file.isEmpty() ? server.baseUrl() + QStringLiteral("files/") + QString::fromLatin1(QUrl::toPercentEncoding(filename)) : file;
+    }
     QString townXml(const TownItem& t) const
     {
         const auto& v = t.version;
-        return QStringLiteral("<town index=\"%1\" tname=\"%2\" mnem=\"m\" year=\"%3\" month=\"%4\" day=\"%5\" hour=\"%6\" "
-                              "minute=\"%7\" file=\"%8\" filename=\"%9\" filesize=\"%10\" isDefault=\"%11\" text=\"\" "
-                              "action=\"0\" params=\"town %1\"/>")
-            .arg(QString::number(t.index), t.name, QString::number(v.year), QString::number(v.month),
-                 QString::number(v.day), QString::number(v.hour), QString::number(v.minute),
-                 (t.file.isEmpty() ? server.url(QStringLiteral("files/") + t.filename).toString() : t.file)
-                     .toHtmlEscaped(),
-                 t.filename.toHtmlEscaped())
-            .arg(QString::number(1000 + t.index), t.isDefault ? QStringLiteral("True") : QStringLiteral("False"));
+        const auto n = [](int i) { return QString::number(i); };
+        return element("town", {{"index", n(t.index)}, {"tname", t.name}, {"mnem", "m"}, {"year", n(v.year)},
+                                {"month", n(v.month)}, {"day", n(v.day)}, {"hour", n(v.hour)}, {"minute", n(v.minute)},
+                                {"file", packageUrl(t.file, t.filename)}, {"filename", t.filename},
+                                {"filesize", n(1000 + t.index)}, {"isDefault", t.isDefault ? "True" : "False"},
+                                {"text", ""}, {"action", "0"}, {"params", QStringLiteral("town ") + n(t.index)}});
     }
     QString progXml(const ProgItem& p) const
     {
         const auto& v = p.version;
-        return QStringLiteral("<prog index=\"%1\" tname=\"Компонент %1\" mnem=\"p\" major=\"%2\" minor=\"%3\" "
-                              "release=\"%4\" build=\"%5\" file=\"%6\" filename=\"%7\" filesize=\"2048\" "
-                              "isDefault=\"False\" text=\"\" action=\"%8\" params=\"-q 'x y'\" localFile=\"%9\"/>")
-            .arg(QString::number(p.index), QString::number(v.major), QString::number(v.minor),
-                 QString::number(v.release), QString::number(v.build),
-                 (p.file.isEmpty() ? server.url(QStringLiteral("files/") + p.filename).toString() : p.file)
-                     .toHtmlEscaped(),
-                 p.filename.toHtmlEscaped(), QString::number(p.action), p.localFile.toHtmlEscaped());
+        const auto n = [](int i) { return QString::number(i); };
+        return element("prog", {{"index", n(p.index)}, {"tname", QStringLiteral("Компонент ") + n(p.index)},
+                                {"mnem", "p"}, {"major", n(v.major)}, {"minor", n(v.minor)},
+                                {"release", n(v.release)}, {"build", n(v.build)},
+                                {"file", packageUrl(p.file, p.filename)}, {"filename", p.filename},
+                                {"filesize", "2048"}, {"isDefault", "False"}, {"text", ""}, {"action", n(p.action)},
+                                {"params", "-q 'x y'"}, {"localFile", p.localFile}});
     }
     void serveList(const std::vector<TownItem>& towns, const std::vector<ProgItem>& progs)
     {
@@ -160,6 +170,11 @@ protected:
             v.ShowError = [this](const QString& m) { errors << m; };
             v.EndProgram = [this] { ++ended; };
             return v;
+        }
+        QString lastText(const QString& tag) const
+        {
+            const QStringList t = textsOf(tag);
+            return t.isEmpty() ? QStringLiteral("<none>") : t.last();
         }
         QStringList textsOf(const QString& tag) const
         {
