@@ -276,8 +276,12 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
             View.ShowBalloon(title, text, error, seconds);
     };
 
-    // Download phase, in the order of the rows.
-    for (const TItemRef& row : Checked) {
+    // Download phase, in the order of the rows; a row named twice is one row.
+    std::vector<TItemRef> rows;
+    for (const TItemRef& row : Checked)
+        if (std::find(rows.begin(), rows.end(), row) == rows.end())
+            rows.push_back(row);
+    for (const TItemRef& row : rows) {
         const auto downloaded = [&](bool ok) {
             rowText(row, ok ? RowDownloaded : RowDownloadFailed);
             if (!ok)

@@ -317,3 +317,37 @@ TEST_F(InstallTest, CityAndProgramFileWithTheSameIndexAreSeparateRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InstallTest, InstallListHoldsExactlyTheVerifiedPackages)
+{
+    QByteArray tampered = signedTown(novgorod);
+    tampered[tampered.size() - 70] = char(tampered[tampered.size() - 70] ^ 1);
+    const ProgItem other{4, QStringLiteral("installer.exe"), {1, 0, 0, 0}, QStringLiteral("installer-1.rar")};
+    servePackage(tver.filename, signedTown(tver));
+    servePackage(novgorod.filename, tampered);
+    servePackage(mirvtl.filename, signedProg(mirvtl));
+    servePackage(other.filename, signedProg(other));
+    serveList({tver, novgorod}, {mirvtl, other});
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    // The component was brought up to date meanwhile: its package would be a step back.
+    setVersionFile(QStringLiteral("mirvtl"), "1.0.0.2");
+    std::vector<TItemRef> rows;
+    for (const auto& [ref, checked] : updater.OfferedRows())
+        if (checked)
+            rows.push_back(ref);
+    const TInstallRunResult run = updater.InstallSelected(rows, recorder.view());
+    EXPECT_EQ(run.Queued, 2);
+    QStringList listed;
+    for (const auto& e : listedPackages())
+        listed << e.attribute(u"path").value_or(QString());
+    EXPECT_EQ(listed, (QStringList{workFile(tver.filename), workFile(other.filename)}));
+    EXPECT_FALSE(QFile::exists(workFile(novgorod.filename)));
+    EXPECT_FALSE(QFile::exists(workFile(mirvtl.filename)));
+    EXPECT_EQ(recorder.lastText(QStringLiteral("town40")), QStringLiteral("Ошибка при загрузке"));
+    EXPECT_EQ(recorder.lastText(QStringLiteral("prog3")), QStringLiteral("Ошибка при загрузке"));
+    EXPECT_EQ(recorder.lastText(QStringLiteral("prog4")), QStringLiteral("Установка.."));
+}
+
+} // namespace
