@@ -13,6 +13,10 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <memory>
+#include <tuple>
+
 #ifndef MIRVTL_UPDATE_SERVERS
 #define MIRVTL_UPDATE_SERVERS ""
 #endif
