@@ -1,7 +1,7 @@
 // A stand-in for a program that the updater ends and starts again. It notes every
 // start and every SIGTERM in "<its own path>.log" and runs until it is ended.
 // When "<its own path>.ignore-term" exists it ignores SIGTERM, like a program
-// that hangs while closing.
+// that hangs while closing. It ends by itself after five minutes.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +50,8 @@ int main(int argc, char** argv)
     line += '\n';
     if (write(logFd, line.data(), line.size()) < 0)
         return 2;
+    // Never outlive a test run that crashed before ending it.
+    alarm(300);
     for (;;)
         pause();
 }
