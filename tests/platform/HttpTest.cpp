@@ -214,3 +214,68 @@ TEST_F(HttpTest, ManualProxyCarriesTheRequest)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HttpTest, SystemProxyModeFollowsTheDesktopSettings)
+{
+    // Without a desktop, the system settings are the proxy variables of the environment.
+    const QByteArray saved = qgetenv("http_proxy");
+    qputenv("http_proxy", server.baseUrl().toUtf8());
+    server.setRoute("/sys", "via the system proxy");
+    for (const int mode : {int(platform::ProxyMode::System), int(platform::ProxyMode::SystemNoDiscovery)}) {
+        server.clearRequests();
+        platform::ProxySettings proxy;
+        proxy.mode = mode;
+        client.setProxy(proxy);
+        const auto r = client.get(QUrl(QStringLiteral("http://update.example/sys")));
+        EXPECT_TRUE(r.ok) << mode << r.error.toStdString();
+        ASSERT_EQ(server.requests().size(), 1) << mode;
+        EXPECT_EQ(server.requests()[0].target, "http://update.example/sys");
+    }
+    // Direct ignores them.
+    server.clearRequests();
+    platform::ProxySettings direct;
+    direct.mode = int(platform::ProxyMode::Direct);
+    client.setProxy(direct);
+    EXPECT_TRUE(client.get(server.url("sys")).ok);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].target, "/sys");
+    if (saved.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HttpTest, ProxyCredentialsAreSentOnlyWhenAuthenticationIsOn)
+{
+    LoopbackHttpServer::Route r(200, "behind the proxy");
+    r.proxyAuthorization = "Basic " + QByteArray("agent:s3cret").toBase64();
+    server.setRoute("/auth", r);
+    platform::ProxySettings proxy;
+    proxy.mode = int(platform::ProxyMode::Manual);
+    proxy.host = QStringLiteral("127.0.0.1");
+    proxy.port = server.port();
+    proxy.user = QStringLiteral("agent");
+    proxy.password = QStringLiteral("s3cret");
+
+    proxy.authenticate = false;
+    client.setProxy(proxy);
+    const auto refused = client.get(QUrl(QStringLiteral("http://update.example/auth")));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.error.contains(QStringLiteral("s3cret")));
+    for (const auto& req : server.requests())
+        EXPECT_FALSE(req.headers.contains("proxy-authorization"));
+
+    proxy.authenticate = true;
+    client.setProxy(proxy);
+    const auto ok = client.get(QUrl(QStringLiteral("http://update.example/auth")));
+    EXPECT_TRUE(ok.ok) << ok.error.toStdString();
+    EXPECT_EQ(ok.body, "behind the proxy");
+}
+
+} // namespace

@@ -16,6 +16,7 @@ const char* reason(int status)
     case 302: return "Found";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 407: return "Proxy Authentication Required";
     case 500: return "Internal Server Error";
     default: return "Status";
     }
@@ -94,6 +95,11 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
             route = FRoutes.value(target);
         else if (FRoutes.contains(request.path))
             route = FRoutes.value(request.path);
+        if (!route.proxyAuthorization.isEmpty()
+            && request.headers.value("proxy-authorization") != route.proxyAuthorization) {
+            route = Route(407, "proxy login");
+            route.headers = {{"Proxy-Authenticate", "Basic realm=\"proxy\""}};
+        }
         state->answering = true;
         if (route.delayMs > 0) {
             QPointer<QTcpSocket> guard(socket);

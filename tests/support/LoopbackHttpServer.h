@@ -28,6 +28,9 @@ public:
         qint64 stallAfter = -1;  // send this many body bytes, then go silent
         int chunkSize = 0;       // send the body in blocks of this size...
         int chunkDelayMs = 0;    // ...with this pause between them
+        // When set, playing a proxy: a request without this Proxy-Authorization
+        // value gets 407 and a Basic challenge.
+        QByteArray proxyAuthorization;
     };
     struct Request {
         QByteArray method;
