@@ -36,7 +36,7 @@ std::array<QString, 6> buildServerUrls()
     return urls;
 }
 
-// A dotted part as Delphi's StrToInt would take it; 0 when it is not a number.
+// One dotted part as a strict integer; 0 when it is not one.
 int versionPart(const QString& s) { return platform::parseInt32(s).value_or(0); }
 
 } // namespace

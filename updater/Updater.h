@@ -1,7 +1,8 @@
 #pragma once
 // The updater's core: what is installed, what the update server offers, which
 // offered items are newer, and the install run that downloads, checks and hands
-// the packages to the external installer. Windows drive it through TInstallView.
+// the packages to the external installer. A window or the command line drives it
+// through TInstallView.
 #include "platform/Http.h"
 #include "updater/UpdaterOptions.h"
 
