@@ -132,3 +132,28 @@ TEST_F(CheckTest, WorkFolderIsTheEditionFolderOfTheUserData)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CheckTest, VersionFilesAreReadFromTheProgramFolderOnly)
+{
+    setVersionFile(QStringLiteral("mirvtl"), "1.2.3.4\r");
+    setVersionFile(QStringLiteral("short"), "5");
+    writeFile(path(QStringLiteral("sub/inner.version")), "3.0.0.0\n");
+    QTemporaryDir elsewhere;
+    writeFile(QDir(elsewhere.path()).filePath(QStringLiteral("stray.version")), "9.9.9.9\n");
+    const QString savedCurrent = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    const struct {
+        const char *name, *version;
+    } cases[] = {
+        {"mirvtl.exe", "1.2.3.4"}, {"mirvtl", "1.2.3.4"},    {"MIRVTL.EXE", "0.0.0.0"},
+        {"short", "0.0.0.0"},      {"missing", "0.0.0.0"},   {"sub/inner", "0.0.0.0"},
+        {"../mirvtl", "0.0.0.0"},  {"stray", "0.0.0.0"},     {"", "0.0.0.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFileVersion(QString::fromUtf8(c.name)), QString::fromUtf8(c.version)) << c.name;
+    QDir::setCurrent(savedCurrent);
+}
+
+} // namespace
