@@ -8,7 +8,6 @@
 
 namespace {
 
-
 int limitTo(long long v, int count)
 {
     if (v < 0)
