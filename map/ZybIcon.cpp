@@ -235,8 +235,10 @@ QString TZybIconList::Name(int index) const
 
 int TZybIconList::IndexOfName(const QString& name) const
 {
+    // Stored names are upper-cased already: one fold of the name suffices.
+    const QString upper = platform::upperText(name);
     for (int i = 0; i < Count(); ++i)
-        if (platform::sameText(FEntries[std::size_t(i)].Name, name))
+        if (FEntries[std::size_t(i)].Name == upper)
             return i;
     return -1;
 }
