@@ -1,0 +1,233 @@
+#include "platform/DbText.h"
+
+#include "platform/TextUtil.h"
+
+#include <QList>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct LikeItem {
+    enum Kind : unsigned char { Literal, One, Any } kind;
+    char16_t unit; // folded UTF-16 unit of a literal
+};
+
+struct LikePattern {
+    QString source;
+    std::optional<char32_t> escape;
+    std::vector<LikeItem> items;
+};
+
+void appendLiteral(std::vector<LikeItem>& items, QString& run)
+{
+    if (run.isEmpty())
+        return;
+    // A whole run folds at once, the way upperText folds any text.
+    for (const QChar c : upperText(run))
+        items.push_back({LikeItem::Literal, c.unicode()});
+    run.clear();
+}
+
+LikePattern compile(const QString& pattern, std::optional<char32_t> escape)
+{
+    LikePattern p{pattern, escape, {}};
+    const QList<uint> points = pattern.toUcs4();
+    QString run;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t c = points[i];
+        if (escape && c == *escape && i + 1 < points.size()) {
+            const char32_t next = points[++i];
+            run += QString::fromUcs4(&next, 1);
+        } else if (c == U'%') {
+            appendLiteral(p.items, run);
+            if (p.items.empty() || p.items.back().kind != LikeItem::Any)
+                p.items.push_back({LikeItem::Any, 0});
+        } else if (c == U'_') {
+            appendLiteral(p.items, run);
+            p.items.push_back({LikeItem::One, 0});
+        } else {
+            run += QString::fromUcs4(&c, 1);
+        }
+    }
+    appendLiteral(p.items, run);
+    return p;
+}
+
+// Matching with a return to the last '%' when a later item fails: linear for
+// the usual "%word%" patterns, never recursive.
+bool matchFolded(const std::vector<LikeItem>& items, QStringView text)
+{
+    const qsizetype n = text.size();
+    auto width = [&](qsizetype i) -> qsizetype {
+        return text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate() ? 2 : 1;
+    };
+    const std::size_t none = items.size();
+    std::size_t pi = 0, starItem = none;
+    qsizetype ti = 0, starText = 0;
+    while (ti < n) {
+        if (pi < items.size()) {
+            const LikeItem& it = items[pi];
+            if (it.kind == LikeItem::Any) {
+                starItem = pi++;
+                starText = ti;
+                continue;
+            }
+            if (it.kind == LikeItem::One) {
+                ti += width(ti);
+                ++pi;
+                continue;
+            }
+            if (it.unit == text[ti].unicode()) {
+                ++ti;
+                ++pi;
+                continue;
+            }
+        }
+        if (starItem == none)
+            return false;
+        pi = starItem + 1;
+        starText += width(starText);
+        ti = starText;
+    }
+    while (pi < items.size() && items[pi].kind == LikeItem::Any)
+        ++pi;
+    return pi == items.size();
+}
+
+QString valueText(sqlite3_value* v)
+{
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QString::fromUtf8(s, sqlite3_value_bytes(v));
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    // like(pattern, text[, escape]) is what "text LIKE pattern [ESCAPE escape]" calls.
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return; // NULL, as for any comparison with NULL
+    const int limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+    if (sqlite3_value_bytes(argv[0]) > limit) {
+        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    std::optional<char32_t> escape;
+    if (argc == 3) {
+        const QList<uint> e = valueText(argv[2]).toUcs4();
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+    }
+    // A bound or literal pattern is compiled once per statement. SQLite may free
+    // what it is given at once, so the new pattern is handed over last.
+    const QString source = valueText(argv[0]);
+    const QString folded = upperText(valueText(argv[1]));
+    const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (cached && cached->escape == escape && cached->source == source) {
+        sqlite3_result_int(ctx, matchFolded(cached->items, folded) ? 1 : 0);
+        return;
+    }
+    auto fresh = std::make_unique<LikePattern>(compile(source, escape));
+    sqlite3_result_int(ctx, matchFolded(fresh->items, folded) ? 1 : 0);
+    sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
+}
+
+// compareText's order for the characters of nearly every stored text (ASCII,
+// the Russian alphabet and Ё), weighed without building upper-case copies; -1
+// for any other character, whose comparison is left to compareText itself.
+int quickWeight(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? c - 0x20 : c;
+    if (c >= 0x0410 && c <= 0x042F)
+        return 0x20000 + (c - 0x0410) * 2;
+    if (c >= 0x0430 && c <= 0x044F)
+        return 0x20000 + (c - 0x0430) * 2;
+    if (c == 0x0401 || c == 0x0451)
+        return 0x20000 + (0x0415 - 0x0410) * 2 + 1; // right after Е
+    return -1;
+}
+
+// One character of one or two UTF-8 bytes (ASCII, Cyrillic); false for longer
+// or damaged sequences.
+bool nextShortChar(const unsigned char*& p, const unsigned char* end, char16_t& c)
+{
+    if (p[0] < 0x80) {
+        c = p[0];
+        ++p;
+        return true;
+    }
+    if ((p[0] & 0xE0) != 0xC0 || end - p < 2 || (p[1] & 0xC0) != 0x80)
+        return false;
+    c = static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+    p += 2;
+    return c >= 0x80;
+}
+
+int ruNoCase(void*, int bytes1, const void* text1, int bytes2, const void* text2)
+{
+    // SQLite hands over the stored UTF-8 as it is; converting every text for
+    // every comparison of a sort would cost more than the comparison.
+    const auto* a = static_cast<const unsigned char*>(text1);
+    const auto* b = static_cast<const unsigned char*>(text2);
+    const unsigned char* const endA = a + bytes1;
+    const unsigned char* const endB = b + bytes2;
+    while (a < endA && b < endB) {
+        char16_t ca, cb;
+        int wa = -1, wb = -1;
+        if (nextShortChar(a, endA, ca) && nextShortChar(b, endB, cb)) {
+            wa = quickWeight(ca);
+            wb = quickWeight(cb);
+        }
+        if (wa < 0 || wb < 0)
+            return compareText(QString::fromUtf8(static_cast<const char*>(text1), bytes1),
+                               QString::fromUtf8(static_cast<const char*>(text2), bytes2));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    // Upper-casing never shortens a text, so the shorter one stays first.
+    return a < endA ? 1 : (b < endB ? -1 : 0);
+}
+
+} // namespace
+
+bool likeMatch(const QString& pattern, const QString& text, std::optional<char32_t> escape)
+{
+    return matchFolded(compile(pattern, escape).items, upperText(text));
+}
+
+QString likeEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == likeEscapeChar)
+            out += likeEscapeChar;
+        out += c;
+    }
+    return out;
+}
+
+QString likeContains(const QString& text) { return u'%' + likeEscape(text) + u'%'; }
+
+int registerTextFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    int rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, "RU_NOCASE", SQLITE_UTF8, nullptr, ruNoCase, nullptr);
+    return rc;
+}
+
+} // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/Db.h"
+#include "platform/DbText.h"
+#include "platform/TextUtil.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+struct LikeCase {
+    const char* pattern;
+    const char* text;
+    bool escaped; // with ESCAPE '\'
+    bool match;
+};
+
+// Folding, Е/Ё, both wildcards, escaping and the return to an earlier '%'.
+const LikeCase likeCases[] = {
+    {"АПТЕКА", "аптека", false, true},
+    {"%ёлк%", "Новогодняя ЁЛКА", false, true},
+    {"Ё%", "ёлка", false, true},
+    {"%ЕЛКА%", "ёлка", false, false},
+    {"%елка%", "Ёлка", false, false},
+    {"bank", "bANK", false, true},
+    {"%пр-т мира%", "ПР-Т МИРА, 5", false, true},
+    {"_ар", "Бар", false, true},
+    {"_ар", "Базар", false, false},
+    {"__", "Ёж", false, true},
+    {"_", "\xF0\x9F\x98\x80", false, true}, // one character outside the BMP
+    {"%", "", false, true},
+    {"_", "", false, false},
+    {"", "", false, true},
+    {"", "а", false, false},
+    {"а%б%в", "аХХбУУв", false, true},
+    {"а%б%в", "аХХвУУб", false, false},
+    {"%%%ж", "ж", false, true},
+    {"%aab", "aaab", false, true},
+    {"%ул", "улица", false, false},
+    {"100%", "1000", false, true},
+    {"100\\%", "1000", true, false},
+    {"100\\%", "100%", true, true},
+    {"а\\_б", "а_б", true, true},
+    {"а\\_б", "ахб", true, false},
+    {"c:\\\\x", "C:\\X", true, true},
+};
+
+class SqlText : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db.open(dir.filePath("t.db"), DbMode::Create);
+        db.execScript("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT)");
+    }
+    void insert(const QStringList& names)
+    {
+        for (const QString& n : names)
+            db.exec("INSERT INTO t(name) VALUES (?)", {n});
+    }
+    QStringList names(const QString& sql, const DbParams& params = {})
+    {
+        QStringList out;
+        DbDataset set = db.query(sql, params);
+        for (set.first(); !set.eof(); set.next())
+            out << set.field("name").asText();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    DbConnection db;
+};
+
+} // namespace
+
+TEST(DbText, LikeTable)
+{
+    for (const auto& c : likeCases) {
+        const QString pattern = QString::fromUtf8(c.pattern), text = QString::fromUtf8(c.text);
+        const auto escape = c.escaped ? std::optional<char32_t>(U'\\') : std::nullopt;
+        EXPECT_EQ(likeMatch(pattern, text, escape), c.match) << c.pattern << " / " << c.text;
+    }
+}
+
+TEST_F(SqlText, LikeInStatementsFollowsTheTable)
+{
+    for (const auto& c : likeCases) {
+        const QString pattern = QString::fromUtf8(c.pattern), text = QString::fromUtf8(c.text);
+        const QString sql = c.escaped ? QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'") : QStringLiteral("SELECT ? LIKE ?");
+        EXPECT_EQ(db.scalar(sql, {text, pattern}), DbValue(c.match ? 1 : 0)) << c.pattern << " / " << c.text;
+    }
+    EXPECT_TRUE(db.scalar("SELECT NULL LIKE '%'").isNull());
+    EXPECT_TRUE(db.scalar("SELECT 'a' LIKE NULL").isNull());
+    EXPECT_EQ(db.scalar("SELECT 'Ёлка' NOT LIKE 'ёЛ%'"), DbValue(0));
+    EXPECT_EQ(db.scalar("SELECT 1234 LIKE '%23%'"), DbValue(1));
+    EXPECT_THROW(db.scalar("SELECT 'a' LIKE 'a' ESCAPE 'xy'"), DbError);
+}
+
+TEST_F(SqlText, UserTextWithWildcardsMatchesOnlyAsTyped)
+{
+    insert({"Скидка 50% на всё", "Скидка 500 рублей", "ООО \"Ромашка_1\"", "ООО Ромашка-1", "C:\\Temp"});
+    const QString sql = QStringLiteral("SELECT name FROM t WHERE name LIKE ? ESCAPE '\\' ORDER BY id");
+    EXPECT_EQ(likeContains("50%_\\"), QStringLiteral("%50\\%\\_\\\\%"));
+    EXPECT_EQ(names(sql, {likeContains("50%")}), QStringList{"Скидка 50% на всё"});
+    EXPECT_EQ(names(sql, {likeContains("ромашка_")}), QStringList{"ООО \"Ромашка_1\""});
+    EXPECT_EQ(names(sql, {likeContains("c:\\t")}), QStringList{"C:\\Temp"});
+    // Unescaped, the same words are patterns.
+    EXPECT_EQ(names("SELECT name FROM t WHERE name LIKE ? ORDER BY id", {"%ромашка_%"}).size(), 2);
+}
+
+TEST_F(SqlText, RuNoCaseOrdersAndComparesCyrillic)
+{
+    insert({"Жук", "Ёлка", "аптека", "Банк", "АПТЕКА", "ель", "bank", "Елка"});
+    // SQLite's own order would put every Latin and upper-case letter first and
+    // Ё before А.
+    EXPECT_EQ(names("SELECT name FROM t ORDER BY name COLLATE RU_NOCASE, id"),
+              (QStringList{"bank", "аптека", "АПТЕКА", "Банк", "Елка", "ель", "Ёлка", "Жук"}));
+    EXPECT_EQ(names("SELECT name FROM t WHERE name = ? COLLATE RU_NOCASE ORDER BY id", {"аПтЕкА"}),
+              (QStringList{"аптека", "АПТЕКА"}));
+    EXPECT_EQ(names("SELECT name FROM t WHERE name = ? COLLATE RU_NOCASE", {"ЕЛКА"}), QStringList{"Елка"});
+    EXPECT_EQ(names("SELECT name FROM t WHERE name = ? COLLATE RU_NOCASE", {"ёлка"}), QStringList{"Ёлка"});
+}
+
+TEST_F(SqlText, ColumnDeclaredWithTheCollationUsesItInIndexes)
+{
+    db.execScript("CREATE TABLE s(name TEXT COLLATE RU_NOCASE); CREATE UNIQUE INDEX s_name ON s(name);");
+    db.exec("INSERT INTO s VALUES (?)", {"Улица Мира"});
+    EXPECT_THROW(db.exec("INSERT INTO s VALUES (?)", {"УЛИЦА мира"}), DbError);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM s WHERE name = ?", {"улица МИРА"}), DbValue(1));
+}
+
+TEST_F(SqlText, RuNoCaseAgreesWithCompareText)
+{
+    // Letters of both cases, Е/Ё, characters whose upper case is longer (ß) or
+    // outside the Russian alphabet, digits and signs, in short random texts.
+    const QString alphabet = QStringLiteral("aAzZеЕёЁжЖяЯßѐé1 №-");
+    quint32 seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto word = [&] {
+        QString w;
+        for (quint32 n = next() % 5; n > 0; --n)
+            w += alphabet[next() % alphabet.size()];
+        return w;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const QString a = word(), b = word();
+        const int expected = compareText(a, b);
+        const DbValue less = db.scalar("SELECT ? < ? COLLATE RU_NOCASE", {a, b});
+        const DbValue same = db.scalar("SELECT ? = ? COLLATE RU_NOCASE", {a, b});
+        EXPECT_EQ(less, DbValue(expected < 0 ? 1 : 0)) << a.toStdString() << " < " << b.toStdString();
+        EXPECT_EQ(same, DbValue(expected == 0 ? 1 : 0)) << a.toStdString() << " = " << b.toStdString();
+    }
+}
