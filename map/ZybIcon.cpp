@@ -321,9 +321,12 @@ TZybIcon::~TZybIcon()
 TZybIconList& TZybIcon::AddLibrary(const QString& fileName)
 {
     auto lib = std::make_unique<TZybIconList>();
-    lib->LoadFromFile(fileName);
+    const TZybIconList::TLoadResult result = lib->LoadFromFile(fileName);
     FLibraries.push_back(std::move(lib));
     RefreshViews();
+    // The caller reports a damaged library; its whole icons still serve.
+    if (result == TZybIconList::TLoadResult::Damaged)
+        throw TZybIconError("damaged icon library " + fileName.toStdString());
     return *FLibraries.back();
 }
 

@@ -132,7 +132,8 @@ public:
     explicit TZybIcon(QObject* owner = nullptr);
     ~TZybIcon() override;
 
-    // Throws TZybIconError when the file cannot be opened; nothing is added then.
+    // Throws TZybIconError when the file cannot be opened (nothing is added)
+    // or is damaged (the library is added with the icons read whole).
     TZybIconList& AddLibrary(const QString& fileName);
     TZybIconList& AddEmptyLibrary(const QString& name);
     // An empty library named "Default" loaded from the built-in resource.

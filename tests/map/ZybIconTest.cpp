@@ -285,11 +285,29 @@ TEST(ZybIcon, FindsLibrariesAndIconsIgnoringCase)
     EXPECT_FALSE(icons.GetIcon("MIRV-TL", "PIN").isNull());
 }
 
-TEST(ZybIcon, MissingFileRaisesAndAddsNothing)
+TEST(ZybIcon, MissingOrDamagedFilesRaise)
 {
     TZybIcon icons;
     EXPECT_THROW(icons.AddLibrary("/nonexistent/pict.lib"), TZybIconError);
     EXPECT_EQ(icons.LibraryCount(), 0);
+
+    // A damaged file is reported, and the icons read whole are still served.
+    QTemporaryDir dir;
+    const IconLibraryWriter w = sampleWriter(3);
+    QFile f(dir.filePath("pict.lib"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(w.toBytes().left(entryOffset(w, 2) + 10));
+    f.close();
+    EXPECT_THROW(icons.AddLibrary(f.fileName()), TZybIconError);
+    ASSERT_EQ(icons.LibraryCount(), 1);
+    EXPECT_EQ(icons.IconCount("city"), 2);
+    EXPECT_FALSE(icons.GetIcon("city", "1").isNull());
+
+    // A file that is not a library is no error: the library is just empty.
+    IconLibraryWriter other = sampleWriter(3);
+    other.flag = 0;
+    ASSERT_TRUE(other.writeFile(dir.filePath("other.lib")));
+    EXPECT_EQ(icons.AddLibrary(dir.filePath("other.lib")).Count(), 0);
 }
 
 TEST(ZybIcon, BuiltInLibraryHoldsSixtyTwoDistinctIcons)
