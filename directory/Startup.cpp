@@ -1,0 +1,272 @@
+#include "directory/Startup.h"
+
+#include "directory/ErrorMessages.h"
+#include "directory/MachineNumber.h"
+#include "directory/descriptor/CityInfo.h"
+#include "directory/descriptor/Scrambler.h"
+#include "platform/Cp1251.h"
+#include "platform/DateUtil.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/TextUtil.h"
+#include "platform/Xml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+QString ProgramName = QStringLiteral(MIRVTL_PROGRAM_NAME);
+bool MapReady = false;
+
+namespace {
+constexpr int DiscoveryError = 0;
+constexpr int AppDataError = 28;
+
+// Read by every edition when its own settings folder holds no Options.xml.
+const QString CommonSettingsFolder = QStringLiteral("mirv-tl");
+
+QString findFile(const QString& folder, const QString& name)
+{
+    const QString path = platform::findEntryIgnoringCase(folder, name);
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+} // namespace
+
+bool TLoadList::contains(const QString& name) const
+{
+    return std::any_of(Entries.begin(), Entries.end(), [&](const TLoadTowns& e) { return e.Name == name; });
+}
+
+TStartupSettings CurrentStartupSettings(const QStringList& arguments)
+{
+    TStartupSettings s;
+    s.ProgramFolder = platform::programFolder();
+    s.Arguments = arguments.mid(1);
+    s.AppDataFolder = platform::appDataFolder();
+    s.Diagnostics = DiagnosticsRequested();
+    s.MachineNumber = [] {
+        std::vector<TDiskRecord> disks;
+        return GetMachineNumber(disks);
+    };
+    return s;
+}
+
+void DiscoverTowns(TWorld& world, const QString& programFolder)
+{
+    QStringList folders = QDir(programFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    // Byte order, so that the ids and the region base do not depend on the file system.
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return QFile::encodeName(a) < QFile::encodeName(b); });
+    bool failed = false;
+    for (const QString& name : folders) {
+        const QString folder = QDir(programFolder).filePath(name);
+        const QString descriptor = findFile(folder, QStringLiteral("info.dat"));
+        if (descriptor.isEmpty())
+            continue;
+        const auto info = ReadCityInfo(descriptor);
+        if (!info) {
+            failed = true;
+            continue;
+        }
+        world.AddTown(info->Name, folder, info->Year, info->Month);
+    }
+    if (failed)
+        ShowErrorMessage(DiscoveryError);
+}
+
+void AddRegionBase(TWorld& world, TLoadList& list)
+{
+    static const QString marks[] = {QStringLiteral("область"), QStringLiteral("край"), QStringLiteral("республика"),
+                                    QStringLiteral("округ")};
+    for (const auto& town : world.Towns) {
+        const QString lower = platform::lowerText(town->Name);
+        if (std::none_of(std::begin(marks), std::end(marks), [&](const QString& m) { return lower.contains(m); }))
+            continue;
+        for (const auto& t : world.Towns)
+            t->Loaded = false;
+        world.Current = town->Id;
+        town->IsRegion = true;
+        list.Entries.push_back({town->Name, false, false});
+        return;
+    }
+}
+
+QStringList TownParameterNames(const QStringList& arguments)
+{
+    static const QString key = QStringLiteral("town=");
+    for (const QString& arg : arguments) {
+        const qsizetype at = arg.indexOf(key);
+        if (at < 0)
+            continue;
+        QStringList names = arg.mid(at + key.size()).split(u';');
+        names.removeLast(); // the text after the last ";" is not a complete name
+        return names;
+    }
+    return {};
+}
+
+void AddCommandLineTowns(const TWorld& world, const QStringList& arguments, TLoadList& list)
+{
+    for (const QString& name : TownParameterNames(arguments)) {
+        // A name no city has would take the active slot and leave nothing opened.
+        const bool active = !list.FoundActive && world.FindTown(name) >= 0;
+        if (active)
+            list.FoundActive = true;
+        list.Entries.push_back({name, active, !active});
+    }
+}
+
+QString StartupOptionsFile(const QString& appDataFolder, const QString& programName)
+{
+    if (appDataFolder.isEmpty())
+        return {};
+    QStringList folders{EditionFolderName(programName)};
+    if (folders.front() != CommonSettingsFolder)
+        folders.push_back(CommonSettingsFolder);
+    for (const QString& f : folders)
+        if (const QString path = findFile(QDir(appDataFolder).filePath(f), QStringLiteral("Options.xml")); !path.isEmpty())
+            return path;
+    return {};
+}
+
+bool ReadStartupOptions(const QByteArray& content, TWorld& world, TLoadList& list)
+{
+    const auto doc = platform::xml::Document::parse(content);
+    if (!doc)
+        return false;
+    const platform::xml::Element& options = doc->root;
+
+    if (const auto* tabs = options.child(u"TownTabs")) {
+        for (const auto& tab : tabs->children) {
+            if (list.contains(tab.text))
+                continue;
+            bool active = false;
+            if (!list.FoundActive) {
+                const auto flag = tab.attribute(u"Active");
+                const auto value = flag ? platform::parseBoolText(*flag) : std::nullopt;
+                // A stale tab of a city that is gone must not take the active slot.
+                active = value.value_or(false) && world.FindTown(tab.text) >= 0;
+                list.FoundActive = active;
+            }
+            list.Entries.push_back({tab.text, active, true});
+        }
+    }
+
+    if (const auto last = options.childText(u"LastUpdate"))
+        if (const auto days = platform::parseLocaleDouble(*last))
+            world.LastUpdate = *days;
+
+    const auto* programm = options.child(u"Programm");
+    const auto saveLastLoad = programm ? programm->childText(u"SaveLastLoad") : std::nullopt;
+    world.SaveLastLoad = !saveLastLoad || *saveLastLoad == u"True";
+
+    if (const auto* user = options.child(u"User")) {
+        // The stored id is code page 1251 bytes kept as characters: back to bytes,
+        // unscramble, decode. Never trimmed: a scrambled digit may be U+00A0.
+        QByteArray id = platform::toCp1251(user->childText(u"UserId").value_or(QString()));
+        ScrambleText(id, ScrambleKey(), true);
+        world.UserId = platform::fromCp1251(id);
+    }
+
+    if (programm)
+        if (const auto skin = programm->childText(u"SkinName"))
+            world.SkinName = *skin;
+    return true;
+}
+
+bool ReadStartupOptionsFile(const QString& path, TWorld& world, TLoadList& list)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return ReadStartupOptions(file.readAll(), world, list);
+}
+
+void MakeUserId(TWorld& world, const std::function<qint64()>& machineNumber)
+{
+    if (world.UserId.isEmpty() && machineNumber)
+        world.UserId = UserIdFromMachineNumber(machineNumber());
+}
+
+QString SkinFile(const QString& programFolder, const QString& skinName)
+{
+    if (skinName.isEmpty())
+        return {};
+    const QString skins = platform::findEntryIgnoringCase(programFolder, QStringLiteral("Skins"));
+    if (skins.isEmpty() || !QFileInfo(skins).isDir())
+        return {};
+    const QString fileName = skinName + QStringLiteral(".asz");
+    // The name comes from the user's file: it must stay one plain name in Skins.
+    if (!platform::isPlainFileName(fileName))
+        return {};
+    return findFile(skins, fileName);
+}
+
+void SettleActiveEntry(const TWorld& world, TLoadList& list)
+{
+    if (list.FoundActive || world.TownCount() == 0)
+        return;
+    for (TLoadTowns& e : list.Entries)
+        if (world.FindTown(e.Name) >= 0) {
+            e.Active = true;
+            e.Closable = false;
+            list.FoundActive = true;
+            return;
+        }
+    list.Entries.push_back({world.Towns.front()->Name, true, false});
+    list.FoundActive = true;
+}
+
+void OpenLoadList(const TLoadList& list, const TTownOpeners& openers)
+{
+    for (const TLoadTowns& e : list.Entries) {
+        const auto& open = e.Active ? openers.LoadTown : openers.AddTownTab;
+        if (open)
+            open(e.Name, !e.Closable);
+    }
+}
+
+void SettleLastUpdate(TWorld& world)
+{
+    if (world.LastUpdate != 0)
+        return;
+    const TTown* town = world.Town(world.Current);
+    if (!town)
+        return;
+    const QDate first(town->Year, town->Month, 1);
+    if (first.isValid())
+        world.LastUpdate = platform::toDayNumber(first);
+}
+
+QString NoTownsMessage() { return QStringLiteral("Не найдено ни одной базы."); }
+
+TStartupResult RunStartup(TWorld& world, const TStartupSettings& settings)
+{
+    TStartupResult result;
+    MapReady = false;
+    ShowDiagnostics = settings.Diagnostics;
+
+    DiscoverTowns(world, settings.ProgramFolder);
+    if (world.TownCount() == 0) {
+        platform::showMessage(NoTownsMessage());
+        result.NoTowns = true;
+        return result;
+    }
+
+    TLoadList& list = result.LoadList;
+    AddRegionBase(world, list);
+    AddCommandLineTowns(world, settings.Arguments, list);
+
+    // Without the application-data folder only the user's settings are lost.
+    if (settings.AppDataFolder.isEmpty())
+        ShowErrorMessage(AppDataError);
+    else if (const QString options = StartupOptionsFile(settings.AppDataFolder, ProgramName); !options.isEmpty())
+        ReadStartupOptionsFile(options, world, list);
+
+    MakeUserId(world, settings.MachineNumber);
+    result.SkinFile = SkinFile(settings.ProgramFolder, world.SkinName);
+    SettleActiveEntry(world, list);
+    return result;
+}

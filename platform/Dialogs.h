@@ -1,0 +1,18 @@
+#pragma once
+// Plain message boxes. Every message of the programs goes through showMessage, so
+// tests can install a sink that records the messages instead of showing them.
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+enum class MessageIcon { Information, Warning, Error, Question };
+
+// One OK button; the title is the application's display name.
+void showMessage(const QString& text, MessageIcon icon = MessageIcon::Information);
+
+using MessageSink = std::function<void(const QString& text, MessageIcon icon)>;
+// Replaces the message box; an empty sink restores it. Returns the previous sink.
+MessageSink setMessageSink(MessageSink sink);
+
+} // namespace platform

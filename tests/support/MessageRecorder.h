@@ -1,0 +1,26 @@
+#pragma once
+// Records the messages the programs show instead of showing them, for as long as
+// it lives.
+#include "platform/Dialogs.h"
+
+#include <QString>
+#include <vector>
+
+struct RecordedMessage {
+    QString text;
+    platform::MessageIcon icon;
+};
+
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<RecordedMessage> messages;
+    std::vector<QString> texts() const;
+
+private:
+    platform::MessageSink previous;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The plan of a sample region: which cities it has and what their descriptors say.
+// Every unit of the generator writes its part of a city from this plan.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace sample {
+
+enum class SampleSize { Small, Large };
+
+struct SampleCity {
+    QString folder;    // the folder name in the program folder (ASCII)
+    QString name;      // the city name of info.dat
+    bool region = false;
+    int year = 0;      // data year and month
+    int month = 0;
+    QString text;      // the descriptor's text field
+    int index = 0;     // the number the update server knows the city by
+    double latitude = 0;
+    double longitude = 0;
+};
+
+struct SampleRegion {
+    SampleSize size = SampleSize::Small;
+    std::uint64_t seed = 1;
+    std::vector<SampleCity> cities; // the region base first
+    QString skinName;               // the one skin of the Skins folder
+
+    const SampleCity* regionBase() const;
+    const SampleCity* city(const QString& name) const;
+};
+
+// A region base and at least two cities (more for the large size), the same for
+// the same size and seed.
+SampleRegion planRegion(SampleSize size, std::uint64_t seed);
+
+} // namespace sample

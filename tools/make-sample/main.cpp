@@ -1,0 +1,60 @@
+// make-sample --out <folder> [--programs <dir>] [--size small|large] [--seed N]
+// Writes a sample program folder: a region, its cities and the Skins folder; with
+// --programs, mirvtl and updater are copied in beside them.
+#include "tests/support/sample/SampleFolder.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    // Units that draw pictures need a GUI application, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes a sample program folder for mirvtl."));
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The program folder to write."), QStringLiteral("folder"));
+    const QCommandLineOption programs(QStringLiteral("programs"), QStringLiteral("Folder with mirvtl and updater to copy in."),
+                                      QStringLiteral("dir"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("small or large."), QStringLiteral("size"),
+                                  QStringLiteral("small"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("N"),
+                                  QStringLiteral("1"));
+    parser.addOptions({out, programs, size, seed});
+    parser.process(app);
+
+    sample::SampleOptions options;
+    options.out = parser.value(out);
+    options.programs = parser.value(programs);
+    if (options.out.isEmpty()) {
+        err << "make-sample: --out is required\n";
+        return 2;
+    }
+    const QString sizeText = parser.value(size);
+    if (sizeText == u"small")
+        options.size = sample::SampleSize::Small;
+    else if (sizeText == u"large")
+        options.size = sample::SampleSize::Large;
+    else {
+        err << "make-sample: --size must be small or large\n";
+        return 2;
+    }
+    bool ok = false;
+    options.seed = parser.value(seed).toULongLong(&ok);
+    if (!ok) {
+        err << "make-sample: --seed must be a non-negative integer\n";
+        return 2;
+    }
+
+    QString error;
+    if (!sample::makeSampleFolder(options, nullptr, &error)) {
+        err << "make-sample: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
