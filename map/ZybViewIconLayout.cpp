@@ -1,27 +1,21 @@
 #include "map/ZybViewIconLayout.h"
 
+#include "map/Geometry.h"
 #include "platform/TextUtil.h"
 
 #include <QPainter>
 #include <QPalette>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-// The rectangle showing a picture of `size` in `rect`, scaled to fit with its
-// proportions and centred.
+// The icon scaled to fit `rect` with its proportions, centred.
 QRect fitStretched(const QRect& rect, QSize size)
 {
-    if (size.isEmpty())
-        return rect;
-    const double factor = std::min(double(rect.width()) / size.width(), double(rect.height()) / size.height());
-    const int hw = int(std::lround(size.width() * factor)) / 2;
-    const int hh = int(std::lround(size.height() * factor)) / 2;
-    const int cx = (rect.left() + rect.left() + rect.width()) / 2;
-    const int cy = (rect.top() + rect.top() + rect.height()) / 2;
-    return QRect(QPoint(cx - hw, cy - hh), QPoint(cx + hw - 1, cy + hh - 1));
+    const TRect fit = FitGraphic({rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()},
+                                 size, true);
+    return QRect(QPoint(fit.Left, fit.Top), QPoint(fit.Right - 1, fit.Bottom - 1));
 }
 
 // A guard that clears a flag when the scope ends, also on an exception.
