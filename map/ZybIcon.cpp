@@ -91,7 +91,7 @@ QImage decodeIcon(const TZybIconLibEntry& entry)
     if (image.isNull())
         return {};
 
-    const QColor key = colorFromTColor(entry.TransparentColor);
+    const QColor key = ToQColor(entry.TransparentColor);
     QImage out(image.size(), QImage::Format_RGB32);
     out.fill(key);
     {
@@ -132,11 +132,6 @@ QByteArray defaultIconLibraryBytes()
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
-}
-
-QColor colorFromTColor(quint32 color)
-{
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
 // ---------------------------------------------------------------- TZybIconList
@@ -182,7 +177,7 @@ TZybIconList::TLoadResult TZybIconList::LoadFromBytes(const QByteArray& bytes)
         if (!image)
             return TLoadResult::Damaged;
         e.Name = *iconName;
-        e.TransparentColor = quint32(*color);
+        e.TransparentColor = *color;
         e.Transparent = *transparent == 1;
         e.Image = std::move(*image);
         AddEntry(std::move(e));

@@ -3,8 +3,9 @@
 // objects are drawn with. TZybIconList is one library read from an icon library
 // stream (a city's "pict.lib" or the built-in library); TZybIcon holds several
 // libraries and serves pictures by library and icon name or number.
+#include "map/MapColor.h"
+
 #include <QByteArray>
-#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -44,13 +45,10 @@ struct TZybIconLibHeader {
 
 struct TZybIconLibEntry {
     QString Name;
-    quint32 TransparentColor = 0; // 0x00BBGGRR
+    TColor TransparentColor = 0;
     bool Transparent = false;
     QByteArray Image;             // a complete BMP file
 };
-
-// 0x00BBGGRR as the stream stores colours.
-QColor colorFromTColor(quint32 color);
 
 class TZybIconList {
 public:

@@ -79,9 +79,9 @@ TEST(ZybIconList, RoundTripKeepsEveryFieldAndKeysOutTheTransparentColour)
     EXPECT_EQ(lib.Name(1), "SHOP");
     EXPECT_EQ(lib.Name(2), QString(30, QChar('X')));
     EXPECT_EQ(lib.Name(3), QString());
-    EXPECT_EQ(lib.Entry(0).TransparentColor, 0x00FFFF00u);
+    EXPECT_EQ(lib.Entry(0).TransparentColor, clAqua);
     EXPECT_TRUE(lib.Entry(0).Transparent);
-    EXPECT_EQ(lib.Entry(1).TransparentColor, 0x000000FFu);
+    EXPECT_EQ(lib.Entry(1).TransparentColor, clRed);
     EXPECT_FALSE(lib.Entry(1).Transparent);
 
     const QImage a = lib.GetBitmapByName(QString::fromUtf8("аптека"));
@@ -320,7 +320,7 @@ TEST(ZybIcon, BuiltInLibraryHoldsSixtyTwoDistinctIcons)
     for (int i = 0; i < lib.Count(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lib.Name(i), QString::number(i));
-        EXPECT_EQ(lib.Entry(i).TransparentColor, 0x00FFFF00u);
+        EXPECT_EQ(lib.Entry(i).TransparentColor, clAqua);
         EXPECT_TRUE(lib.Entry(i).Transparent);
         const QImage img = lib.GetBitmapByIndex(i).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(img.size(), QSize(32, 32));
