@@ -1,5 +1,6 @@
 #include "map/ZybIcon.h"
 
+#include "map/ByteReader.h"
 #include "platform/Cp1251.h"
 #include "platform/TextUtil.h"
 
@@ -7,69 +8,19 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QtEndian>
 
 #include <algorithm>
-#include <optional>
+#include <string_view>
 
 namespace {
 
-// Little-endian reader over bytes in memory that never reads past the end:
-// every read first checks what is left.
-class TLeReader {
-public:
-    explicit TLeReader(const QByteArray& bytes) : FBytes(bytes) {}
-
-    qsizetype Left() const { return FBytes.size() - FPos; }
-
-    std::optional<qint32> Int32()
-    {
-        if (Left() < 4)
-            return std::nullopt;
-        const qint32 v = qFromLittleEndian<qint32>(FBytes.constData() + FPos);
-        FPos += 4;
-        return v;
-    }
-
-    std::optional<quint8> Byte()
-    {
-        if (Left() < 1)
-            return std::nullopt;
-        return quint8(FBytes[FPos++]);
-    }
-
-    // Length byte plus `capacity` bytes; a length beyond the capacity is cut to it.
-    std::optional<QString> ShortString(int capacity)
-    {
-        if (Left() < 1 + capacity)
-            return std::nullopt;
-        const int len = std::min<int>(quint8(FBytes[FPos]), capacity);
-        const QString s = platform::fromCp1251(FBytes.mid(FPos + 1, len));
-        FPos += 1 + capacity;
-        return s;
-    }
-
-    std::optional<QByteArray> Bytes(qsizetype n)
-    {
-        if (n < 0 || n > Left())
-            return std::nullopt;
-        QByteArray out = FBytes.mid(FPos, n);
-        FPos += n;
-        return out;
-    }
-
-    bool Skip(qsizetype n)
-    {
-        if (n < 0 || n > Left())
-            return false;
-        FPos += n;
-        return true;
-    }
-
-private:
-    const QByteArray& FBytes;
-    qsizetype FPos = 0;
-};
+// A ShortString inside a fixed part: length byte plus `capacity` bytes; a
+// length beyond the capacity is cut to it.
+QString shortString(const uint8_t* b, int capacity)
+{
+    const int len = std::min<int>(b[0], capacity);
+    return platform::fromCp1251(std::string_view(reinterpret_cast<const char*>(b + 1), std::size_t(len)));
+}
 
 QString entryName(const QString& name)
 {
@@ -147,42 +98,37 @@ TZybIconList::TLoadResult TZybIconList::LoadFromBytes(const QByteArray& bytes)
     FCache.clear();
     FHeader.Count = 0;
 
-    TLeReader in(bytes);
-    const auto label = in.ShortString(ZybIconLabelCapacity);
-    const auto flag = in.Int32();
-    const auto name = in.ShortString(ZybIconNameCapacity);
-    const bool unused = in.Skip(71);
-    const auto count = in.Int32();
-    if (!label || !flag || !name || !unused || !count)
+    TZybByteReader in(bytes);
+    const uint8_t* h = in.Take(ZybIconHeaderSize);
+    if (!h)
         return TLoadResult::Damaged;
-    FHeader.Label = *label;
-    FHeader.Flag = *flag;
-    FHeader.LibraryName = *name;
-    if (*flag != 1)
+    FHeader.Label = shortString(h, ZybIconLabelCapacity);
+    FHeader.Flag = zybI32(h + 71);
+    FHeader.LibraryName = shortString(h + 75, ZybIconNameCapacity);
+    const qint32 count = zybI32(h + 177);
+    if (FHeader.Flag != 1)
         return TLoadResult::NotLibrary;
 
     // Each entry takes at least its 40-byte record, which bounds a sane count.
-    const qint32 announced = std::max<qint32>(*count, 0);
+    const qint32 announced = std::max<qint32>(count, 0);
     if (announced <= in.Left() / ZybIconEntrySize)
         FEntries.reserve(std::size_t(announced));
     for (qint32 i = 0; i < announced; ++i) {
-        TZybIconLibEntry e;
-        const auto iconName = in.ShortString(ZybIconNameCapacity);
-        const auto color = in.Int32();
-        const auto transparent = in.Byte();
-        const auto length = in.Int32();
-        if (!iconName || !color || !transparent || !length)
+        const uint8_t* e = in.Take(ZybIconEntrySize);
+        if (!e)
             return TLoadResult::Damaged;
-        auto image = in.Bytes(*length);
+        const qint32 length = zybI32(e + 36);
+        const uint8_t* image = in.Take(length);
         if (!image)
             return TLoadResult::Damaged;
-        e.Name = *iconName;
-        e.TransparentColor = *color;
-        e.Transparent = *transparent == 1;
-        e.Image = std::move(*image);
-        AddEntry(std::move(e));
+        TZybIconLibEntry entry;
+        entry.Name = shortString(e, ZybIconNameCapacity);
+        entry.TransparentColor = zybI32(e + 31);
+        entry.Transparent = e[35] == 1;
+        entry.Image = QByteArray(reinterpret_cast<const char*>(image), length);
+        AddEntry(std::move(entry));
     }
-    return *count < 0 ? TLoadResult::Damaged : TLoadResult::Complete;
+    return count < 0 ? TLoadResult::Damaged : TLoadResult::Complete;
 }
 
 TZybIconList::TLoadResult TZybIconList::LoadFromFile(const QString& fileName)
