@@ -57,9 +57,13 @@ void TPlaceholderEdit::exitRule()
 
 void TPlaceholderEdit::showHint()
 {
+    const bool hadValue = !value().isEmpty();
     tag_ = 0;
     applyLook();
     setText(hint_);
+    // With the hint shown the box holds nothing: whoever keeps its text hears so.
+    if (hadValue)
+        emit valueChanged(QString());
 }
 
 void TPlaceholderEdit::setValue(const QString& text)

@@ -33,7 +33,8 @@ public:
     void setValue(const QString& text);
 
 signals:
-    // Every change of the text that is not the hint (typed or set by code).
+    // Every change of value(): a text that is not the hint, typed or set by
+    // code, and the empty text when the hint comes back over a text.
     void valueChanged(const QString& text);
 
 protected:
