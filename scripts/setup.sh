@@ -9,7 +9,7 @@ packages=(
   libgl-dev libsqlite3-dev libarchive-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation imagemagick
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()
