@@ -25,11 +25,21 @@ constexpr int kPanelMargin = 4;
 constexpr int kTabBarHeight = 22;
 constexpr int kCollapsedPanelHeight = 135;
 
+// The form's fonts are Windows ones; each is drawn with a family this system has.
+void substituteFormFonts()
+{
+    const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+}
+
 } // namespace
 
 TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(MakeRVStyle1()), world_(world)
 {
     setObjectName(QStringLiteral("Form1"));
+    substituteFormFonts();
     setWindowTitle(ProgramName);
     QFont f(QStringLiteral("MS Sans Serif"), 8);
     setFont(f);
@@ -49,8 +59,8 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     buildTownPanel();
     buildMenus();
     buildTimers();
-    // The panels float over the maps.
-    for (QWidget* w : {sBannerPanel, sToolPanel, ToolPanel, sRecBtnPanel, sTownPanel})
+    // The panels float over the maps; the movable tool panel over the others.
+    for (QWidget* w : {ToolPanel, sBannerPanel, sRecBtnPanel, sToolPanel, sTownPanel})
         w->raise();
     for (QWidget* w : {static_cast<QWidget*>(sLTopicBox), static_cast<QWidget*>(sLStreetBox),
                        static_cast<QWidget*>(sLNumberBox)})

@@ -178,7 +178,7 @@ void TForm1::buildMapToolBar()
     sSpeedButton37 = toolButton(ToolPanel, "sSpeedButton37", QStringLiteral("Печать"));
     sSpeedButton37->setPopupMode(QToolButton::InstantPopup);
     sbOptions = toolButton(ToolPanel, "sbOptions", QStringLiteral("Настройки"), QStringLiteral("Настройки"));
-    sbUpdate = toolButton(ToolPanel, "sbUpdate", QStringLiteral("Обновление"), QStringLiteral("Запустить центр обновлений"));
+    sbUpdate = toolButton(ToolPanel, "sbUpdate", QStringLiteral("Обновить"), QStringLiteral("Запустить центр обновлений"));
     sSpeedButton8 = toolButton(ToolPanel, "sSpeedButton8", QStringLiteral("?"), QStringLiteral("Помощь"));
     for (QToolButton* b : {sSBdragmap, sSBlinse, sSBmeasure, sBMiniMap, sB3d, sbZoomIn, sbZoomOut, sSpeedButton32,
                            sSpeedButton29, sSpeedButton37, sbOptions, sbUpdate, sSpeedButton8})

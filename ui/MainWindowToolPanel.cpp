@@ -99,7 +99,10 @@ void TForm1::buildToolPanel()
 
     sPageControl1 = new QTabWidget(sToolPanel);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
-    sPageControl1->setUsesScrollButtons(true);
+    // All six captions stay in sight, shortened where the panel is narrow.
+    sPageControl1->setUsesScrollButtons(false);
+    sPageControl1->setElideMode(Qt::ElideNone);
+    sPageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; }"));
     QFont tabFont = sPageControl1->tabBar()->font();
     tabFont.setPointSize(7);
     sPageControl1->tabBar()->setFont(tabFont);
@@ -121,7 +124,7 @@ void TForm1::buildToolPanel()
     buildTransportTabs();
     buildBookmarkTab();
     buildNedvTab();
-    sToolPanel->resize(360, 265);
+    sToolPanel->resize(372, 265);
 }
 
 void TForm1::buildSearchTab()
