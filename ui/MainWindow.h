@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
@@ -165,8 +166,8 @@ public:
     QList<QCheckBox*> AreaBoxes; // sCheckBox1, 2, 6, 4, 5, 3, 7, 14, 15, 16 in district order
     QGroupBox* sGroupBoxRooms = nullptr;
     QList<QCheckBox*> RoomBoxes; // sCheckBox8..sCheckBox13
-    TPlaceholderEdit* seNedvPriceBeg = nullptr;
-    TPlaceholderEdit* seNedvPriceEnd = nullptr;
+    QLineEdit* seNedvPriceBeg = nullptr;
+    QLineEdit* seNedvPriceEnd = nullptr;
     QComboBox* scbNedvTypes = nullptr;
     QPushButton* sbNedvUpdate = nullptr;
     QPushButton* sbNedvFind = nullptr;

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -324,8 +325,10 @@ void TForm1::buildNedvTab()
     price->setObjectName(QStringLiteral("sGroupBoxPrice"));
     auto* pl = new QHBoxLayout(price);
     pl->setContentsMargins(4, 2, 4, 2);
-    seNedvPriceBeg = searchBox(price, "seNedvPriceBeg", QString());
-    seNedvPriceEnd = searchBox(price, "seNedvPriceEnd", QString());
+    seNedvPriceBeg = new QLineEdit(price);
+    seNedvPriceBeg->setObjectName(QStringLiteral("seNedvPriceBeg"));
+    seNedvPriceEnd = new QLineEdit(price);
+    seNedvPriceEnd->setObjectName(QStringLiteral("seNedvPriceEnd"));
     pl->addWidget(label(price, QStringLiteral("от: ")));
     pl->addWidget(seNedvPriceBeg);
     pl->addWidget(label(price, QStringLiteral("до: ")));
