@@ -291,9 +291,12 @@ bool readNamed(const DbDataset& set, std::vector<T>& into)
     into.clear();
     for (int r = 0; r < set.recordCount(); ++r) {
         try {
+            const auto itemId = set.row(r).field(id).toInt();
+            if (!itemId)
+                continue;
             T item;
+            item.Id = *itemId;
             item.Name = set.row(r).field(name).asText();
-            item.Id = set.row(r).field(id).asInt();
             into.push_back(std::move(item));
         } catch (const DbError&) {
         }
