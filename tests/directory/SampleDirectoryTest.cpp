@@ -1,0 +1,145 @@
+#include "directory/DataModule.h"
+#include "tests/support/sample/InfoDbUnit.h"
+#include "tests/support/sample/SampleFolder.h"
+#include "tests/support/sample/SampleStreets.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+class SampleDirectory : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        ASSERT_TRUE(folder->isValid());
+        region = new sample::SampleRegion;
+        QString error;
+        ASSERT_TRUE(sample::makeSampleFolder({folder->path(), {}, sample::SampleSize::Small, 11}, region, &error))
+            << error.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete region;
+        delete folder;
+    }
+
+    void SetUp() override
+    {
+        city = &region->cities.at(1);
+        town.Folder = QDir(folder->path()).filePath(city->folder);
+        town.Base = std::make_unique<TBase>();
+        town.History = std::make_unique<THistory>();
+        town.Options = std::make_unique<TOptions>();
+        ASSERT_TRUE(dm.ConnectInfo(town));
+        ASSERT_TRUE(dm.ConnectUser(town));
+    }
+
+    static QTemporaryDir* folder;
+    static sample::SampleRegion* region;
+    const sample::SampleCity* city = nullptr;
+    TDataModule1 dm;
+    TTown town;
+};
+
+QTemporaryDir* SampleDirectory::folder = nullptr;
+sample::SampleRegion* SampleDirectory::region = nullptr;
+
+TEST_F(SampleDirectory, BuildersFillTheLists)
+{
+    dm.TblTopics.open();
+    dm.TblStreets.open();
+    dm.TblUserTopic.open();
+    dm.TblMapBookmark.open();
+    dm.QMain.open();
+    const TBase& base = *town.Base;
+    EXPECT_GE(base.Topics.size(), 40u);
+    EXPECT_EQ(base.Streets.size(), sample::planStreets(*region, *city).streets.size());
+    EXPECT_EQ(base.UserTopics.size(), 5u);
+    EXPECT_FALSE(base.Bookmarks.empty());
+    EXPECT_EQ(static_cast<int>(base.Results.size()), sample::organisationCount(*region, *city));
+    EXPECT_GE(base.Results.size(), 200u);
+    for (const auto& m : base.Results) {
+        ASSERT_TRUE(m);
+        EXPECT_FALSE(m->Title.isEmpty());
+        EXPECT_FALSE(m->Ids.empty());
+    }
+    EXPECT_EQ(town.History->Top, 0);
+}
+
+TEST_F(SampleDirectory, WorkingHoursOfEveryKind)
+{
+    town.Base->LoadWorkTimes(dm.ADOConnection1);
+    const TWorkTimes& all = town.Base->WorkTimes;
+    ASSERT_GE(all.size(), 7u);
+    bool allTime = false, acrossMidnight = false, dayOff = false, lunch = false;
+    for (const auto& w : all) {
+        allTime |= w->AllTime;
+        for (const TWorkDay& d : w->Days) {
+            dayOff |= !d.Active;
+            acrossMidnight |= d.Active && d.End < d.Start;
+            lunch |= d.Active && d.LunchActive && d.LunchStart > d.Start && d.LunchEnd < d.End;
+        }
+    }
+    EXPECT_TRUE(allTime);
+    EXPECT_TRUE(acrossMidnight);
+    EXPECT_TRUE(dayOff);
+    EXPECT_TRUE(lunch);
+    EXPECT_EQ(workTimeSeconds(all.front()->Days[0].Start) % 1800, 0); // on the half hour exactly
+}
+
+TEST_F(SampleDirectory, AddressesPointAtTheirBuildings)
+{
+    const sample::SampleStreetPlan plan = sample::planStreets(*region, *city);
+    std::map<std::pair<QString, QString>, int> buildings;
+    for (const auto& s : plan.streets)
+        for (const auto& h : s.houses)
+            buildings[{s.name, h.number}] = h.mapIndex;
+
+    town.Base->LoadWorkTimes(dm.ADOConnection1);
+    const platform::DbDataset several = dm.ADOConnection1.query(
+        QStringLiteral("SELECT Id_Main FROM Adr GROUP BY Id_Main HAVING count(*) >= 3 ORDER BY Id_Main LIMIT 5"));
+    ASSERT_FALSE(several.isEmpty());
+    std::set<QString> kinds;
+    int checked = 0;
+    for (int r = 0; r < several.recordCount(); ++r) {
+        TMain m;
+        m.Id = several.row(r).field(0).asInt();
+        ASSERT_TRUE(dm.LoadMainDetails(town, m));
+        ASSERT_EQ(m.Addresses.size(), 3u);
+        for (const TAdr& a : m.Addresses) {
+            const auto b = buildings.find({a.Street, a.Number});
+            ASSERT_NE(b, buildings.end()) << a.Street.toStdString() << " " << a.Number.toStdString();
+            // Street and number repeat on no two buildings, so the index is the building's.
+            EXPECT_EQ(a.IdMap, TMapObjectIndex(b->second));
+            EXPECT_FALSE(a.Phones.empty());
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3);
+
+    const platform::DbDataset phoneKinds = dm.ADOConnection1.query(QStringLiteral("SELECT DISTINCT Kind FROM Phones"));
+    for (int r = 0; r < phoneKinds.recordCount(); ++r)
+        kinds.insert(phoneKinds.row(r).field(0).asText());
+    for (const char16_t* k : sample::SamplePhoneKinds)
+        EXPECT_TRUE(kinds.count(QString::fromUtf16(k))) << QString::fromUtf16(k).toStdString();
+}
+
+TEST_F(SampleDirectory, CommentsOfTheUserLoadWithTheDetails)
+{
+    const platform::DbDataset comments =
+        dm.ADOUserConnection.query(QStringLiteral("SELECT id_main, comment FROM additional ORDER BY id"));
+    ASSERT_FALSE(comments.isEmpty());
+    TMain m;
+    m.Id = comments.field(QStringLiteral("id_main")).asInt();
+    m.Commented = true;
+    ASSERT_TRUE(dm.LoadMainDetails(town, m));
+    EXPECT_EQ(m.Comment, comments.field(QStringLiteral("comment")).asText());
+}
+
+} // namespace
