@@ -1,0 +1,398 @@
+#include "map/DrawObject.h"
+
+#include "map/MapRound.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QScreen>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int fontNameKeyLength = 30;
+
+} // namespace
+
+TDrawObject::TDrawObject(int screenPixelsPerInch)
+{
+    if (screenPixelsPerInch > 0) {
+        ppi_ = screenPixelsPerInch;
+    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        ppi_ = std::max(1, MapRound(s->logicalDotsPerInchY()));
+    }
+}
+
+void TDrawObject::ClearCaches()
+{
+    penCache_.Clear();
+    brushCache_.Clear();
+    fontCache_.Clear();
+    gdiFontCache_.Clear();
+}
+
+const QPen& TDrawObject::ConvertPen()
+{
+    const TPen& cp = canvas_->Pen;
+    TCacheKey key;
+    key.Int32(cp.Color).Int32(cp.Width).Byte(cp.Style).Byte(Alpha).Int32(CapStyle);
+    if (const QPen* hit = penCache_.Find(key))
+        return *hit;
+    QPen pen(ToQColor(cp.Color, Alpha));
+    pen.setWidth(std::max(cp.Width, 0));
+    if (CapStyle == 0) {
+        pen.setJoinStyle(Qt::RoundJoin);
+        pen.setCapStyle(Qt::RoundCap);
+    } else if (CapStyle == 1) {
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        pen.setCapStyle(Qt::SquareCap);
+    } else {
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        pen.setCapStyle(Qt::FlatCap);
+    }
+    // Styles without a dash pattern of their own are drawn solid.
+    const QList<qreal> dashes = ScaledDashPattern(cp.Style, pen.capStyle() != Qt::FlatCap);
+    if (!dashes.isEmpty())
+        pen.setDashPattern(dashes);
+    return penCache_.Insert(key, pen);
+}
+
+const QBrush& TDrawObject::ConvertBrush()
+{
+    const TBrush& cb = canvas_->Brush;
+    TCacheKey key;
+    if (!cb.Bitmap.isNull()) {
+        key.Int32(0).Byte(0).Byte(255).Int64(cb.Bitmap.cacheKey());
+        if (const QBrush* hit = brushCache_.Find(key))
+            return *hit;
+        return brushCache_.Insert(key, QBrush(cb.Bitmap));
+    }
+    key.Int32(cb.Color).Byte(cb.Style).Byte(Alpha);
+    if (const QBrush* hit = brushCache_.Find(key))
+        return *hit;
+    const QColor c = ToQColor(cb.Color, Alpha);
+    QBrush brush = Qt::NoBrush;
+    switch (cb.Style) {
+    case bsSolid: brush = QBrush(c); break;
+    case bsHorizontal: brush = QBrush(c, Qt::HorPattern); break;
+    case bsVertical: brush = QBrush(c, Qt::VerPattern); break;
+    case bsFDiagonal: brush = QBrush(c, Qt::FDiagPattern); break;
+    case bsBDiagonal: brush = QBrush(c, Qt::BDiagPattern); break;
+    case bsCross: brush = QBrush(c, Qt::CrossPattern); break;
+    case bsDiagCross: brush = QBrush(c, Qt::DiagCrossPattern); break;
+    default: break;
+    }
+    return brushCache_.Insert(key, brush);
+}
+
+const TDrawObject::TPlusFont& TDrawObject::ConvertFont()
+{
+    const bool bold = FontStyle == fsBold;
+    TCacheKey key;
+    key.Text(FontName.left(fontNameKeyLength)).Int32(FontSize).Byte(bold ? 1 : 0);
+    if (const TPlusFont* hit = fontCache_.Find(key))
+        return *hit;
+    RegisterMapFontSubstitutes();
+    const int em = int(std::clamp<int64_t>(int64_t(MapRound(double(FontSize) * 73.0 / ppi_)) + 1, 1, 32767));
+    TPlusFont f;
+    f.Font = QFont(FontName);
+    f.Font.setPixelSize(em);
+    f.Font.setBold(bold);
+    f.Font.setStyleStrategy(QFont::PreferAntialias);
+    f.EmSize = float(em);
+    f.Baseline = float(QFontMetricsF(f.Font).descent());
+    return fontCache_.Insert(key, f);
+}
+
+const QFont& TDrawObject::SelectGdiFont(int Angle)
+{
+    TCacheKey key;
+    key.Text(FontName.left(fontNameKeyLength)).Int32(FontSize).Int32(Angle);
+    if (const QFont* hit = gdiFontCache_.Find(key))
+        return *hit;
+    return gdiFontCache_.Insert(key, MakeCellFont(FontName, FontSize, 0, false));
+}
+
+void TDrawObject::applyPlus(QPainter& p) const
+{
+    p.setRenderHint(QPainter::Antialiasing, smoothEdges());
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setBackgroundMode(Qt::TransparentMode);
+}
+
+void TDrawObject::Polygon(std::span<const TPoint> points)
+{
+    if (!canvas_)
+        return;
+    if (mode_ == 0) {
+        canvas_->Polygon(points);
+        return;
+    }
+    if (points.empty())
+        return;
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    const QPolygon poly = ToQPolygon(points);
+    p->setPen(Qt::NoPen);
+    p->setBrush(ConvertBrush());
+    p->drawPolygon(poly, Qt::OddEvenFill);
+    if (!penClear()) {
+        p->setBrush(Qt::NoBrush);
+        p->setPen(ConvertPen());
+        p->drawPolygon(poly, Qt::OddEvenFill);
+    }
+}
+
+void TDrawObject::Polyline(std::span<const TPoint> points)
+{
+    if (!canvas_)
+        return;
+    if (mode_ == 0) {
+        canvas_->Polyline(points);
+        return;
+    }
+    if (points.size() < 2 || penClear())
+        return;
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    p->setBrush(Qt::NoBrush);
+    p->setPen(ConvertPen());
+    p->drawPolyline(ToQPolygon(points));
+}
+
+void TDrawObject::PolyBezier(std::span<const TPoint> points)
+{
+    if (!canvas_ || !IsBezierCount(points.size()))
+        return;
+    if (mode_ == 0) {
+        canvas_->PolyBezier(points);
+        return;
+    }
+    if (penClear())
+        return;
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    p->setBrush(Qt::NoBrush);
+    p->setPen(ConvertPen());
+    p->drawPath(BezierPath(points));
+}
+
+void TDrawObject::PolyBezierFill(std::span<const TPoint> points)
+{
+    if (!canvas_ || !IsBezierCount(points.size()))
+        return;
+    if (mode_ == 0) {
+        canvas_->PolyBezierFill(points);
+        return;
+    }
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    QPainterPath path = BezierPath(points);
+    path.closeSubpath();
+    path.setFillRule(Qt::OddEvenFill);
+    p->fillPath(path, ConvertBrush());
+    if (!penClear())
+        p->strokePath(path, ConvertPen());
+}
+
+void TDrawObject::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
+{
+    if (!canvas_)
+        return;
+    if (mode_ == 0) {
+        canvas_->Ellipse(X1, Y1, X2, Y2);
+        return;
+    }
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    // The box is normalised, so a box given right to left or bottom to top
+    // lands where its corners are.
+    QPainterPath path;
+    path.addEllipse(QRectF(std::min(X1, X2), std::min(Y1, Y2), std::abs(double(X2) - X1), std::abs(double(Y2) - Y1)));
+    p->fillPath(path, ConvertBrush());
+    if (!penClear())
+        p->strokePath(path, ConvertPen());
+}
+
+void TDrawObject::TextOut(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
+{
+    if (!canvas_ || Text.isEmpty())
+        return;
+    if (mode_ == 0)
+        textGdi(X, Y, Halo, Text, Angle);
+    else
+        textPlus(X, Y, Halo, Text, Angle);
+}
+
+void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
+{
+    // A cell height of 0 has no size to draw at.
+    if (FontSize == 0)
+        return;
+    QFont font = SelectGdiFont(Angle);
+    font.setBold(FontStyle & fsBold);
+    font.setItalic(FontStyle & fsItalic);
+    font.setUnderline(FontStyle & fsUnderline);
+    font.setStrikeOut(FontStyle & fsStrikeOut);
+    canvas_->Font.Name = FontName;
+    canvas_->Font.Height = FontSize;
+    canvas_->Font.Color = FontColor;
+    canvas_->Font.Style = FontStyle;
+
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    canvas_->ApplyGdiState(*p);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setBackgroundMode(Qt::TransparentMode);
+    p->translate(X, Y);
+    if (Angle != 0)
+        p->rotate(-Angle / 10.0);
+    const QFontMetricsF fm(font);
+    const double ascent = fm.ascent();
+    const QColor brushColour = ToQColor(canvas_->Brush.Color);
+    if (Halo == 1) {
+        QPainterPath path;
+        path.addText(0, ascent, font, Text);
+        canvas_->Pen.Width = 3;
+        canvas_->Pen.Style = psSolid;
+        canvas_->Pen.Color = canvas_->Brush.Color;
+        QPen halo(brushColour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p->strokePath(path, halo);
+    }
+    if (canvas_->Brush.Style == bsSolid && canvas_->Brush.Bitmap.isNull())
+        p->fillRect(QRectF(0, 0, fm.horizontalAdvance(Text), fm.height()), brushColour);
+    p->setFont(font);
+    p->setPen(ToQColor(FontColor));
+    p->drawText(QPointF(0, ascent), Text);
+}
+
+void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
+{
+    const TPlusFont font = ConvertFont();
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    p->translate(X, Y);
+    if (Angle != 0)
+        p->rotate(-Angle / 10.0);
+    const QFontMetricsF fm(font.Font);
+    const double b = font.Baseline;
+    const double base = b + fm.ascent();
+    p->setFont(font.Font);
+    const TBrush& cb = canvas_->Brush;
+    if (Halo == 1 && Alpha == 255) {
+        p->setPen(ToQColor(cb.Color));
+        p->drawText(QPointF(-1, base), Text);
+        p->drawText(QPointF(0, base - 1), Text);
+        p->drawText(QPointF(1, base), Text);
+        p->drawText(QPointF(0, base + 1), Text);
+        p->setPen(ToQColor(FontColor));
+        p->drawText(QPointF(0, base), Text);
+    } else if (Halo == 1) {
+        QPainterPath path;
+        path.addText(0, base, font.Font, Text);
+        p->strokePath(path, QPen(ToQColor(cb.Color, Alpha), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p->fillPath(path, ToQColor(FontColor, Alpha));
+    } else {
+        if (cb.Style == bsSolid)
+            p->fillRect(QRectF(0, b, fm.horizontalAdvance(Text), fm.height()), ConvertBrush());
+        p->setPen(ToQColor(FontColor, Alpha));
+        p->drawText(QPointF(0, base), Text);
+    }
+}
+
+void TDrawObject::Draw(int32_t X, int32_t Y, const TBitmap* Graphic)
+{
+    if (!canvas_ || !Graphic || Graphic->Empty())
+        return;
+    if (mode_ == 0) {
+        canvas_->Draw(X, Y, *Graphic);
+        return;
+    }
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    p->setOpacity(Alpha / 255.0);
+    p->drawImage(QPoint(X, Y), Graphic->Image);
+}
+
+void TDrawObject::StretchDraw(const TRect& Rect, const TBitmap* Bitmap)
+{
+    if (!canvas_ || !Bitmap || Bitmap->Empty())
+        return;
+    if (mode_ == 0) {
+        canvas_->Brush.Color = Bitmap->KeyColor();
+        canvas_->Brush.Style = bsSolid;
+        canvas_->StretchDraw(Rect, *Bitmap);
+        return;
+    }
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    p->setOpacity(Alpha / 255.0);
+    p->drawImage(QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left, double(Rect.Bottom) - Rect.Top),
+                 Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image);
+}
+
+void TDrawObject::DrawQuad(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4,
+                           int32_t Y4, const TBitmap* Bitmap)
+{
+    if (!canvas_ || !Bitmap || Bitmap->Empty())
+        return;
+    const float angle = VectorAngle({float(X1), float(Y1)}, {float(X2), float(Y2)});
+    if (std::fabs(angle) <= 0.0001f) {
+        StretchDraw(TRect{X1, Y1, X3, Y3}, Bitmap);
+        return;
+    }
+    // The picture's rectangle goes onto the parallelogram P1, P2, P4.
+    const double w = Bitmap->Width();
+    const double h = Bitmap->Height();
+    const QTransform onto((double(X2) - X1) / w, (double(Y2) - Y1) / w, (double(X4) - X1) / h,
+                          (double(Y4) - Y1) / h, X1, Y1);
+    if (!onto.isInvertible())
+        return;
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    p->setTransform(onto, true);
+    const QImage& image = Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image;
+    if (mode_ == 0) {
+        p->setRenderHint(QPainter::Antialiasing, false);
+    } else {
+        p->setOpacity(Alpha / 255.0);
+    }
+    p->drawImage(QPointF(0, 0), image);
+}

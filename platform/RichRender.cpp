@@ -1,0 +1,493 @@
+#include "platform/RichRender.h"
+
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace platform {
+
+QTextCharFormat richCharFormat(const RichTextStyle& s)
+{
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{s.fontName});
+    f.setFontPointSize(s.size > 0 ? s.size : 10);
+    f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(s.italic);
+    if (s.underline)
+        f.setUnderlineStyle(s.dottedUnderline ? QTextCharFormat::DotLine : QTextCharFormat::SingleUnderline);
+    else
+        f.setUnderlineStyle(QTextCharFormat::NoUnderline);
+    f.setFontStrikeOut(s.strikeOut);
+    if (s.superscript)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (s.charSpacing != 0) {
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(s.charSpacing);
+    }
+    f.setForeground(s.color.isValid() ? s.color : QColor(Qt::black));
+    if (s.backColor.isValid())
+        f.setBackground(s.backColor);
+    return f;
+}
+
+QTextCharFormat richHoverFormat(const RichTextStyle& s)
+{
+    QTextCharFormat f;
+    if (!s.jump)
+        return f;
+    if (s.hoverColor.isValid())
+        f.setForeground(s.hoverColor);
+    if (s.hoverBackColor.isValid())
+        f.setBackground(s.hoverBackColor);
+    if (s.hoverUnderline)
+        f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    return f;
+}
+
+QImage richInvalidPicture()
+{
+    // One image, so that every bad picture of a document shares one resource.
+    static const QImage picture = [] {
+        QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(240, 240, 240));
+        QPainter p(&img);
+        p.setPen(QColor(128, 128, 128));
+        p.drawRect(0, 0, 15, 15);
+        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.drawLine(4, 4, 11, 11);
+        p.drawLine(11, 4, 4, 11);
+        return img;
+    }();
+    return picture;
+}
+
+namespace {
+
+QTextLength qtLength(const RichLength& l)
+{
+    switch (l.kind) {
+    case RichLength::Pixels:
+        return QTextLength(QTextLength::FixedLength, l.value);
+    case RichLength::Percent:
+        return QTextLength(QTextLength::PercentageLength, l.value);
+    case RichLength::Free:
+        break;
+    }
+    return QTextLength();
+}
+
+QTextCharFormat::VerticalAlignment qtVAlign(RichVAlign a)
+{
+    switch (a) {
+    case RichVAlign::Middle:
+        return QTextCharFormat::AlignMiddle;
+    case RichVAlign::Top:
+        return QTextCharFormat::AlignTop;
+    case RichVAlign::Bottom:
+        return QTextCharFormat::AlignBottom;
+    case RichVAlign::Baseline:
+        break;
+    }
+    return QTextCharFormat::AlignNormal;
+}
+
+QTextCharFormat::VerticalAlignment cellVAlign(Qt::Alignment a)
+{
+    if (a & Qt::AlignVCenter)
+        return QTextCharFormat::AlignMiddle;
+    if (a & Qt::AlignBottom)
+        return QTextCharFormat::AlignBottom;
+    return QTextCharFormat::AlignTop;
+}
+
+class Renderer {
+public:
+    Renderer(const RichStyleSheet& sheet, RichRendering& out, double width) : sheet_(sheet), out_(out), width_(width) {}
+
+    void run(const RichContent& body)
+    {
+        QTextDocument* doc = out_.document.get();
+        // Built once and never edited: no undo history to keep.
+        doc->setUndoRedoEnabled(false);
+        doc->setDocumentMargin(0);
+        QFont font(sheet_.textStyle(0).fontName);
+        font.setPointSizeF(sheet_.defaultSize > 0 ? sheet_.defaultSize : 10);
+        doc->setDefaultFont(font);
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        content(cursor, body, width_, QColor(Qt::white));
+        collapsePlaceholders();
+        cursor.endEditBlock();
+    }
+
+private:
+    // The block a container begins with or the one after a table: it exists
+    // before any item asks for it and is hidden when none uses it.
+    struct Container {
+        bool fresh = true;      // the cursor's block holds nothing yet
+    };
+
+    QTextBlockFormat blockFormat(int no) const
+    {
+        const RichParaStyle& p = sheet_.paraStyle(no);
+        QTextBlockFormat f;
+        f.setLeftMargin(p.leftIndent);
+        f.setRightMargin(p.rightIndent);
+        f.setTextIndent(p.firstIndent);
+        f.setTopMargin(p.spaceBefore);
+        f.setBottomMargin(p.spaceAfter);
+        f.setAlignment(p.alignment);
+        QList<QTextOption::Tab> tabs;
+        for (const RichTabStop& t : p.tabs)
+            tabs.append(QTextOption::Tab(t.position, QTextOption::LeftTab));
+        if (!tabs.isEmpty())
+            f.setTabPositions(tabs);
+        return f;
+    }
+
+    QTextCharFormat itemFormat(const RichItem& it, int serial) const
+    {
+        QTextCharFormat f;
+        if (it.kind == RichItemKind::Text) {
+            const RichTextStyle& s = sheet_.textStyle(it.textStyle);
+            f = richCharFormat(s);
+            f.setProperty(RichStyleNo, sheet_.hasTextStyle(it.textStyle) ? it.textStyle : 0);
+            f.setProperty(RichJump, s.jump);
+        } else {
+            f.setProperty(RichStyleNo, -1);
+            f.setProperty(RichJump, false);
+        }
+        f.setProperty(RichTag, it.tag);
+        f.setProperty(RichTagText, it.tagText);
+        f.setProperty(RichItemSerial, serial);
+        if (!it.hint.isEmpty())
+            f.setToolTip(it.hint);
+        return f;
+    }
+
+    // Puts the cursor on the block the item belongs in.
+    void placeInline(QTextCursor& c, Container& box, const RichItem& it, const QTextCharFormat& cf)
+    {
+        const bool newBlock = it.startsParagraph() || box.fresh;
+        if (!newBlock)
+            return;
+        const QTextBlockFormat bf = blockFormat(it.startsParagraph() ? it.paraStyle : 0);
+        if (box.fresh) {
+            // Only the block format: a fresh block's character format is the
+            // format of the cell or frame marker before it.
+            c.setBlockFormat(bf);
+        } else {
+            c.insertBlock(bf, cf);
+        }
+        box.fresh = false;
+    }
+
+    // `width` estimates the room the container has, 0 when unknown;
+    // `backdrop` is the colour behind it.
+    void content(QTextCursor& c, const RichContent& items, double width, const QColor& backdrop)
+    {
+        Container box;
+        for (const RichItem& it : items.items) {
+            switch (it.kind) {
+            case RichItemKind::Text:
+                text(c, box, it);
+                break;
+            case RichItemKind::Picture:
+                picture(c, box, it);
+                break;
+            case RichItemKind::Rule:
+                rule(c, box, it);
+                break;
+            case RichItemKind::Table:
+                if (it.table())
+                    table(c, box, *it.table(), width, backdrop);
+                break;
+            }
+        }
+    }
+
+    int newSerial(const RichItem& it, int start)
+    {
+        out_.items.push_back({&it, start, start});
+        return static_cast<int>(out_.items.size()) - 1;
+    }
+
+    void text(QTextCursor& c, Container& box, const RichItem& it)
+    {
+        const int serial = static_cast<int>(out_.items.size());
+        const QTextCharFormat cf = itemFormat(it, serial);
+        placeInline(c, box, it, cf);
+        newSerial(it, c.position());
+        if (it.text.isEmpty()) {
+            c.insertText(QString(QChar(kRichEmptyChar)), cf);
+        } else {
+            // Each line break of the text begins a paragraph in the same style.
+            static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+            const QStringList lines = it.text.split(breaks);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    c.insertBlock(c.blockFormat(), cf);
+                if (!lines[i].isEmpty())
+                    c.insertText(lines[i], cf);
+            }
+        }
+        out_.items.back().end = c.position();
+    }
+
+    void picture(QTextCursor& c, Container& box, const RichItem& it)
+    {
+        const int serial = static_cast<int>(out_.items.size());
+        QTextImageFormat f;
+        static_cast<QTextCharFormat&>(f) = itemFormat(it, serial);
+        f.setObjectType(QTextFormat::ImageObject);
+        const QImage img = it.image.isNull() ? richInvalidPicture() : it.image;
+        const QString name = QStringLiteral("rich-image:%1").arg(img.cacheKey());
+        out_.document->addResource(QTextDocument::ImageResource, QUrl(name), QVariant(img));
+        f.setName(name);
+        f.setWidth(img.width());
+        f.setHeight(img.height());
+        f.setVerticalAlignment(qtVAlign(it.vAlign));
+        f.setProperty(RichImageIndex, it.imageIndex);
+        placeInline(c, box, it, QTextCharFormat());
+        newSerial(it, c.position());
+        c.insertImage(f);
+        out_.items.back().end = c.position();
+    }
+
+    // A band of the rule's colour as high as the rule is thick: a one-cell
+    // table, since a block of fixed height still paints its background at the
+    // height of a text line. It stands for no table of the model.
+    void rule(QTextCursor& c, Container& box, const RichItem& it)
+    {
+        if (box.fresh)
+            markPlaceholder(c);
+        newSerial(it, c.position());
+        QTextTableFormat tf;
+        tf.setMargin(0);
+        tf.setBorder(0);
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        tf.setCellSpacing(0);
+        tf.setCellPadding(0);
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        tf.setProperty(RichTableSerial, -1);
+        QTextTable* band = c.insertTable(1, 1, tf);
+        QTextTableCell cell = band->cellAt(0, 0);
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setBackground(it.ruleColor);
+        cell.setFormat(cf);
+        QTextCursor inner = cell.firstCursorPosition();
+        QTextBlockFormat bf;
+        bf.setLineHeight(it.ruleWidth, QTextBlockFormat::FixedHeight);
+        inner.setBlockFormat(bf);
+        c.setPosition(band->lastPosition() + 1);
+        markPlaceholder(c);
+        box.fresh = true;
+    }
+
+    static double widestPicture(const RichContent& content)
+    {
+        double w = 0;
+        for (const RichItem& it : content.items)
+            if (it.kind == RichItemKind::Picture)
+                w = std::max<double>(w, it.image.isNull() ? richInvalidPicture().width() : it.image.width());
+        return w;
+    }
+
+    // Column widths for Qt, which gives a per-cent or free column exactly its
+    // share even when a picture in it is wider: such a column gets the
+    // picture's width instead, judged against the room the table has.
+    static QList<QTextLength> columnWidths(const RichTable& t, double tableWidth, QList<double>& estimate)
+    {
+        const int n = t.columns();
+        QList<QTextLength> widths(n);
+        QList<double> least(n, 0.0);
+        for (int col = 0; col < n; ++col)
+            for (int row = 0; row < t.rows(); ++row) {
+                const RichCell& cell = t.cell(row, col);
+                if (cell.covered || cell.colSpan != 1)
+                    continue;
+                if (widths[col].type() == QTextLength::VariableLength && cell.width.kind != RichLength::Free)
+                    widths[col] = qtLength(cell.width);
+                if (const double p = widestPicture(cell.content); p > 0)
+                    least[col] = std::max(least[col], p + 2.0 * (t.cellPadding + t.cellBorderWidth));
+            }
+        estimate = QList<double>(n, 0.0);
+        double used = 0;
+        int free = 0;
+        for (int col = 0; col < n; ++col) {
+            if (widths[col].type() == QTextLength::VariableLength)
+                ++free;
+            else
+                used += estimate[col] = widths[col].value(tableWidth);
+        }
+        for (int col = 0; col < n; ++col)
+            if (widths[col].type() == QTextLength::VariableLength)
+                estimate[col] = std::max(0.0, tableWidth - used) / std::max(1, free);
+        if (tableWidth > 0)
+            for (int col = 0; col < n; ++col)
+                if (least[col] > 0 && widths[col].type() != QTextLength::FixedLength && least[col] > estimate[col]) {
+                    widths[col] = QTextLength(QTextLength::FixedLength, least[col]);
+                    estimate[col] = least[col];
+                }
+        return widths;
+    }
+
+    void table(QTextCursor& c, Container& box, const RichTable& t, double width, const QColor& backdrop)
+    {
+        if (box.fresh)
+            markPlaceholder(c);
+        const int serial = static_cast<int>(out_.tables.size());
+        out_.tables.push_back(&t);
+
+        QTextTableFormat tf;
+        tf.setMargin(0);
+        tf.setAlignment(Qt::AlignLeft);
+        tf.setBorder(t.borderWidth);
+        tf.setBorderStyle(t.borderWidth > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+        tf.setBorderBrush(t.borderColor);
+        tf.setCellPadding(t.cellPadding);
+        // Rules between rows are cell borders, which Qt draws only with
+        // collapsed borders; the rule then is the spacing down.
+        const bool rules = t.horizontalRules.isValid();
+        // Qt has one spacing for both directions: a spacing that differs
+        // across and down becomes cell borders in the colour behind the table.
+        const bool gaps = !rules && t.cellBorderWidth == 0 && t.cellSpacingX != t.cellSpacingY;
+        tf.setBorderCollapse(rules || gaps || t.cellBorderWidth > 0);
+        tf.setCellSpacing(rules || gaps ? 0 : t.cellSpacingX);
+        if (t.width.kind != RichLength::Free)
+            tf.setWidth(qtLength(t.width));
+        if (t.color.isValid())
+            tf.setBackground(t.color);
+        const double tableWidth = t.width.kind == RichLength::Pixels    ? t.width.value
+                                  : t.width.kind == RichLength::Percent ? width * t.width.value / 100
+                                                                         : width;
+        QList<double> estimate;
+        QList<QTextLength> widths = columnWidths(t, tableWidth, estimate);
+        if (gaps)
+            // A cell's width is its content's; the gap borders come on top.
+            for (QTextLength& l : widths)
+                if (l.type() == QTextLength::FixedLength)
+                    l = QTextLength(QTextLength::FixedLength, l.rawValue() + t.cellSpacingX);
+        if (std::any_of(widths.begin(), widths.end(), [](const QTextLength& l) { return l.type() != QTextLength::VariableLength; }))
+            tf.setColumnWidthConstraints(widths);
+        tf.setProperty(RichTag, t.tag);
+        tf.setProperty(RichTableSerial, serial);
+
+        if (t.rows() == 0) {
+            // QTextDocument has no table without rows; nothing to show.
+            return;
+        }
+        QTextTable* qt = c.insertTable(t.rows(), t.columns(), tf);
+        for (int row = 0; row < t.rows(); ++row)
+            for (int col = 0; col < t.columns(); ++col) {
+                const RichCell& cell = t.cell(row, col);
+                if (!cell.covered && (cell.rowSpan > 1 || cell.colSpan > 1))
+                    qt->mergeCells(row, col, cell.rowSpan, cell.colSpan);
+            }
+        for (int row = 0; row < t.rows(); ++row)
+            for (int col = 0; col < t.columns(); ++col) {
+                const RichCell& cell = t.cell(row, col);
+                if (cell.covered)
+                    continue;
+                QTextTableCell qc = qt->cellAt(row, col);
+                QTextTableCellFormat cf = qc.format().toTableCellFormat();
+                if (cell.color.isValid())
+                    cf.setBackground(cell.color);
+                cf.setVerticalAlignment(cellVAlign(cell.vAlign));
+                if (!cell.hint.isEmpty())
+                    cf.setToolTip(cell.hint);
+                if (gaps)
+                    gapBorders(cf, t, t.color.isValid() ? t.color : backdrop);
+                else
+                    cellBorders(cf, t, cell, row + cell.rowSpan >= t.rows());
+                qc.setFormat(cf);
+                QTextCursor inner = qc.firstCursorPosition();
+                double room = 0;
+                for (int k = col; k < col + cell.colSpan && k < t.columns(); ++k)
+                    room += estimate[k];
+                const QColor behind = cell.color.isValid() ? cell.color : t.color.isValid() ? t.color : backdrop;
+                content(inner, cell.content, std::max(0.0, room - 2.0 * (t.cellPadding + t.cellBorderWidth)), behind);
+            }
+        c.setPosition(qt->lastPosition() + 1);
+        markPlaceholder(c);
+        box.fresh = true;
+    }
+
+    static void gapBorders(QTextTableCellFormat& cf, const RichTable& t, const QColor& behind)
+    {
+        const auto side = [](int w) { return w > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None; };
+        cf.setLeftBorder(t.cellSpacingX);
+        cf.setRightBorder(t.cellSpacingX);
+        cf.setTopBorder(t.cellSpacingY);
+        cf.setBottomBorder(t.cellSpacingY);
+        cf.setBorderBrush(behind);
+        cf.setLeftBorderStyle(side(t.cellSpacingX));
+        cf.setRightBorderStyle(side(t.cellSpacingX));
+        cf.setTopBorderStyle(side(t.cellSpacingY));
+        cf.setBottomBorderStyle(side(t.cellSpacingY));
+    }
+
+    static void cellBorders(QTextTableCellFormat& cf, const RichTable& t, const RichCell& cell, bool lastRow)
+    {
+        const QColor below = cell.bottomRule.isValid() ? cell.bottomRule
+                             : (t.horizontalRules.isValid() && !lastRow) ? t.horizontalRules
+                                                                         : QColor();
+        const int w = t.cellBorderWidth;
+        cf.setLeftBorder(w);
+        cf.setRightBorder(w);
+        cf.setTopBorder(w);
+        cf.setBorderBrush(t.cellBorderColor);
+        cf.setBorderStyle(w > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+        if (below.isValid()) {
+            cf.setBottomBorder(std::max(1, w));
+            cf.setBottomBorderBrush(below);
+            cf.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        } else {
+            cf.setBottomBorder(w);
+        }
+    }
+
+    // A block the model never asked for: the empty block Qt keeps before a
+    // table that opens a container, and the one after every table. An item
+    // that uses it replaces its format; the unused ones take no room.
+    static void markPlaceholder(QTextCursor& c)
+    {
+        QTextBlockFormat bf;
+        bf.setProperty(RichPlaceholder, true);
+        c.setBlockFormat(bf);
+    }
+
+    void collapsePlaceholders()
+    {
+        for (QTextBlock b = out_.document->begin(); b.isValid(); b = b.next()) {
+            if (!b.blockFormat().boolProperty(RichPlaceholder) || b.length() > 1)
+                continue;
+            QTextCursor c(b);
+            QTextBlockFormat bf = b.blockFormat();
+            bf.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            c.setBlockFormat(bf);
+        }
+    }
+
+    const RichStyleSheet& sheet_;
+    RichRendering& out_;
+    double width_;
+};
+
+} // namespace
+
+RichRendering renderRichDocument(const RichDocument& doc, double width)
+{
+    static const RichStyleSheet emptySheet;
+    RichRendering out;
+    out.document = std::make_unique<QTextDocument>();
+    Renderer(doc.styles() ? *doc.styles() : emptySheet, out, width).run(doc.body);
+    return out;
+}
+
+} // namespace platform

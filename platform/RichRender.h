@@ -1,0 +1,58 @@
+#pragma once
+// Renders a rich-text document model into a fresh QTextDocument. Every
+// character format carries the item's style number, tags and a serial number
+// (so neighbouring items with equal looks stay separate fragments); every
+// table format carries the table's tag and serial. Text goes in through
+// QTextCursor::insertText only, so nothing in the data is read as markup.
+#include "platform/RichDocument.h"
+
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Properties set on the formats of the rendered document.
+enum RichProperty : int {
+    RichStyleNo = QTextFormat::UserProperty,  // char: text style number (-1 for pictures)
+    RichTag,                                  // char: the item's tag; table: the table's tag
+    RichTagText,                              // char: the item's text tag
+    RichItemSerial,                           // char: index into RichRendering::items
+    RichTableSerial,                          // table: index into RichRendering::tables
+    RichJump,                                 // char: true on links
+    RichPlaceholder,                          // block: made by the renderer, not by an item
+    RichImageIndex,                           // image: index in the icon list, -1 for other pictures
+};
+
+// Shown zero-width in place of an item without text, carrying its properties.
+inline constexpr char16_t kRichEmptyChar = u'\u200B';
+
+struct RichRenderedItem {
+    const RichItem* item = nullptr;
+    int start = 0; // document positions of the item's characters
+    int end = 0;
+};
+
+struct RichRendering {
+    std::unique_ptr<QTextDocument> document;
+    std::vector<RichRenderedItem> items;   // by serial
+    std::vector<const RichTable*> tables;  // by serial
+};
+
+// The look of a text style as a character format (without item properties).
+QTextCharFormat richCharFormat(const RichTextStyle& style);
+// The look a link takes under the mouse; empty when the style has none.
+QTextCharFormat richHoverFormat(const RichTextStyle& style);
+
+// The small picture shown for a picture that could not be read.
+QImage richInvalidPicture();
+
+// Renders `doc` with its style sheet (a default sheet when it has none). The
+// model must outlive the rendering, whose item and table lists point into it.
+// `width` is the width the text will be laid out to (0 when unknown); it only
+// widens narrow table columns that hold pictures.
+RichRendering renderRichDocument(const RichDocument& doc, double width = 0);
+
+} // namespace platform
