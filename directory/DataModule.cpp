@@ -55,7 +55,7 @@ TMainPtr readMain(const DbRow& row, const TMainColumns& c, const TBase& base, bo
     m->IdsText = textOr(row.field(c.ids));
     m->ParseIds();
     m->InArea = !areaFilter || base.InAreaFilter(m->Ids);
-    m->HeaderPicture = row.field(c.headerB).toBlob();
+    m->HeaderPicture = BlobToStream(row.field(c.headerB));
     return m;
 }
 
@@ -406,17 +406,34 @@ void TDataModule1::ADONedvQueryAfterOpen(const DbDataset& set, TTown& town)
     }
 }
 
+std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }
+
 bool TDataModule1::LoadMainDetails(TTown& town, TMain& main)
 {
-    if (!town.Base)
+    if (!town.Base || FInfoTown != &town)
         return false;
     TDetailsSource source;
     source.Info = &ADOConnection1;
     source.User = ADOUserConnection.isOpen() && FUserTown == &town ? &ADOUserConnection : nullptr;
     source.Discont = town.Options && town.Options->Discont == 1;
-    if (FInfoTown != &town)
-        return false;
     return town.Base->LoadMainDetails(main.Id, main, source);
+}
+
+void TDataModule1::OpenCityLists(TTown& town)
+{
+    const auto open = [](DbDataset& d) {
+        try {
+            d.open();
+        } catch (const DbError&) {
+        }
+    };
+    if (FUserTown == &town && ADOUserConnection.isOpen())
+        for (DbDataset* d : {&TblUserTopic, &TblMapBookmark, &TblAdditional, &TblUJumps})
+            open(*d);
+    // The directory's own lists do not wait for user.db.
+    if (FInfoTown == &town && ADOConnection1.isOpen())
+        for (DbDataset* d : {&TblTopics, &TblStreetMap})
+            open(*d);
 }
 
 QString TDataModule1::Plural(int n, const QString& one, const QString& few, const QString& many)

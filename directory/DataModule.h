@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // What the handlers ask of the windows. Each may be left unset.
 struct TDataModuleEvents {
@@ -102,8 +103,14 @@ public:
     void TblMapBookmarkAfterOpen(const platform::DbDataset& set, TTown& town);
     void ADONedvQueryAfterOpen(const platform::DbDataset& set, TTown& town);
 
-    // The details of one organisation of `town` from the connected databases.
+    // The details of one organisation of `town` from the connected databases;
+    // false when `town` is not the city info.db is connected to.
     bool LoadMainDetails(TTown& town, TMain& main);
+
+    // The lists a city builds when it opens: the user rubrics, bookmarks and
+    // the user tables when user.db is connected for it, then the rubrics and
+    // streets of info.db. A table that does not open costs only its own list.
+    void OpenCityLists(TTown& town);
 
     // The Russian plural form for a count: 1, 21 → one; 2..4, 22 → few; else many.
     static QString Plural(int n, const QString& one, const QString& few, const QString& many);
@@ -123,6 +130,9 @@ private:
     TTown* FNedvTown = nullptr;
     TTown* FTranspTown = nullptr;
 };
+
+// The bytes of a blob field; none when it is null, missing or no blob.
+std::optional<QByteArray> BlobToStream(const platform::DbField& field);
 
 // The one data module of the running program; null when there is none.
 extern TDataModule1* DataModule1;

@@ -255,6 +255,28 @@ TEST_F(DataModuleFixture, ReferenceListsRebuildOnReopen)
     EXPECT_EQ(base().UserTopics[0].IdIcon, 104);
 }
 
+TEST_F(DataModuleFixture, CityListsOpenPastAMissingTable)
+{
+    // The fixture's user.db has no uJumps table.
+    dm.OpenCityLists(*town);
+    EXPECT_EQ(base().UserTopics.size(), 2u);
+    EXPECT_EQ(base().Bookmarks.size(), 2u);
+    EXPECT_TRUE(dm.TblAdditional.isOpen());
+    EXPECT_FALSE(dm.TblUJumps.isOpen());
+    EXPECT_EQ(base().Topics.size(), 3u);
+    EXPECT_EQ(base().Streets.size(), 2u);
+
+    QTemporaryDir noUser;
+    ASSERT_TRUE(noUser.isValid());
+    writeDb(noUser.filePath("info.db"), InfoSchema);
+    auto second = makeTown(noUser.path());
+    ASSERT_TRUE(dm.ConnectInfo(*second));
+    EXPECT_FALSE(dm.ConnectUser(*second));
+    dm.OpenCityLists(*second);
+    EXPECT_EQ(second->Base->Topics.size(), 3u);
+    EXPECT_TRUE(second->Base->UserTopics.empty());
+}
+
 TEST_F(DataModuleFixture, EmptyReferenceTableKeepsTheList)
 {
     dm.TblTopics.open();

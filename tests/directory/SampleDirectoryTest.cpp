@@ -52,10 +52,7 @@ sample::SampleRegion* SampleDirectory::region = nullptr;
 
 TEST_F(SampleDirectory, BuildersFillTheLists)
 {
-    dm.TblTopics.open();
-    dm.TblStreets.open();
-    dm.TblUserTopic.open();
-    dm.TblMapBookmark.open();
+    dm.OpenCityLists(town);
     dm.QMain.open();
     const TBase& base = *town.Base;
     EXPECT_GE(base.Topics.size(), 40u);
