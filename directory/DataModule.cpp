@@ -243,8 +243,6 @@ void TDataModule1::qMainUserAfterOpen(const DbDataset& set, TTown& town)
     TBase& base = *town.Base;
     const bool suppress = town.History && town.History->Suppress;
     const bool areaFilter = town.Options && town.Options->AreaFilter;
-    if (Events.ProgressStart)
-        Events.ProgressStart(set.recordCount());
     if (Events.RemoveResultMarks)
         Events.RemoveResultMarks(town);
     const TMainColumns columns(set);
@@ -263,11 +261,10 @@ void TDataModule1::qMainUserAfterOpen(const DbDataset& set, TTown& town)
             base.Results.push_back(std::move(m));
         } catch (const DbError&) {
         }
+        // The caller set the bar's maximum to the whole list: positions count on across batches.
         if (Events.Progress)
-            Events.Progress(r + 1);
+            Events.Progress(static_cast<int>(base.Results.size()));
     }
-    if (Events.ProgressEnd)
-        Events.ProgressEnd();
 }
 
 void TDataModule1::FinishUserList(TTown& town)

@@ -91,7 +91,8 @@ public:
     // dense. A city without its Base gets nothing.
     void QMainAfterOpen(const platform::DbDataset& set, TTown& town);
     // Appends one batch of a user-rubric list; pushes nothing and opens no
-    // card: the caller ends the list with FinishUserList.
+    // card: the caller ends the list with FinishUserList. The caller also
+    // starts and ends the progress bar; each record reports the list's length.
     void qMainUserAfterOpen(const platform::DbDataset& set, TTown& town);
     // After the last batch: the list goes into the history once, and a list of
     // exactly one organisation opens its card.

@@ -1,5 +1,6 @@
 #include "directory/DataModule.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -475,6 +476,44 @@ TEST_F(DataModuleFixture, DetailsFailWithoutLeavingHalfALoad)
     EXPECT_FALSE(m.DetailsLoaded);
     EXPECT_TRUE(m.TopicNames.isEmpty());
     EXPECT_TRUE(m.WWW.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataModuleFixture, UserRubricProgressCountsAcrossBatches)
+{
+    std::vector<int> positions;
+    int starts = 0;
+    dm.Events.ProgressStart = [&](int) { ++starts; };
+    dm.Events.Progress = [&](int p) { positions.push_back(p); };
+    dm.qMainUser.open(QStringLiteral("SELECT Main.* FROM Main WHERE Main.Id IN (1, 4)"));
+    dm.qMainUser.open(QStringLiteral("SELECT Main.* FROM Main WHERE Main.Id = 5"));
+    EXPECT_EQ(positions, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(starts, 0);
+}
+
+TEST(SkinManager, AppliesAStyleSheetFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Осень.asz"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("QWidget { color: #123456; }");
+    f.close();
+    TDataModuleCustom custom;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const QString before = app->styleSheet();
+    EXPECT_FALSE(custom.sSkinManager1.LoadSkin(dir.filePath(QStringLiteral("нет.asz"))));
+    EXPECT_FALSE(custom.sSkinManager1.LoadSkin(QString()));
+    EXPECT_EQ(app->styleSheet(), before);
+    EXPECT_TRUE(custom.sSkinManager1.LoadSkin(path));
+    EXPECT_EQ(app->styleSheet(), QStringLiteral("QWidget { color: #123456; }"));
+    EXPECT_EQ(custom.sSkinManager1.SkinFile(), path);
+    app->setStyleSheet(before);
 }
 
 } // namespace
