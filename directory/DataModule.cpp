@@ -461,9 +461,9 @@ void TDataModule1::Sort(QStringList& items)
     for (const QString& s : items)
         keyed.emplace_back(platform::toCp1251(s), s);
     // Byte order: unsigned bytes, so that Cyrillic (0xC0..0xFF) follows Latin.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
-                                            [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    const auto byteLess = [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(), byteLess);
     });
     for (qsizetype i = 0; i < items.size(); ++i)
         items[i] = std::move(keyed[static_cast<std::size_t>(i)].second);
