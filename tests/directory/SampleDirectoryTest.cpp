@@ -140,3 +140,27 @@ TEST_F(SampleDirectory, CommentsOfTheUserLoadWithTheDetails)
 }
 
 } // namespace
+
+namespace {
+
+// The rules the city databases keep and the readers rely on: no dangling
+// links, and map indexes inside the city map's buildings.
+TEST_F(SampleDirectory, DatabaseKeepsItsLinks)
+{
+    const auto count = [&](const char* sql) { return dm.ADOConnection1.scalar(QString::fromUtf8(sql)); };
+    const platform::DbValue zero(0);
+    EXPECT_EQ(count("SELECT count(*) FROM Adr WHERE Id_Street NOT IN (SELECT id FROM Streets)"), zero);
+    EXPECT_EQ(count("SELECT count(*) FROM Adr WHERE Id_Main NOT IN (SELECT Id FROM Main)"), zero);
+    EXPECT_EQ(count("SELECT count(*) FROM Phones WHERE Id_Adr NOT IN (SELECT Id FROM Adr)"), zero);
+    EXPECT_EQ(count("SELECT count(*) FROM Jumps WHERE Id_Topic NOT IN (SELECT id FROM Topics)"), zero);
+    EXPECT_EQ(count("SELECT count(*) FROM Adr WHERE id_worktime IS NOT NULL AND id_worktime NOT IN (SELECT id FROM worktime)"),
+              zero);
+    const int buildings = sample::planStreets(*region, *city).buildingCount;
+    EXPECT_EQ(dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Adr WHERE id_Map < 0 OR id_Map >= ?"), {buildings}),
+              zero);
+    // Organisations without rubrics exist, so that the card of one can be tested.
+    EXPECT_NE(count("SELECT count(*) FROM Main WHERE Id NOT IN (SELECT Id_Main FROM Jumps)"), zero);
+    EXPECT_NE(count("SELECT count(*) FROM discont"), zero);
+}
+
+} // namespace
