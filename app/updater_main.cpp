@@ -1,7 +1,163 @@
-#include <QApplication>
+// The updater from the command line: checks the update server, prints what it
+// finds, and installs the offered items on request.
+#include "updater/Updater.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <optional>
+
+#ifndef MIRVTL_PROGRAM_NAME
+#define MIRVTL_PROGRAM_NAME "Мирв-ТЛ"
+#endif
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QString townVersionText(const TTownVersion& v)
+{
+    return QStringLiteral("%1-%2-%3 %4:%5")
+        .arg(v.year)
+        .arg(v.month, 2, 10, QLatin1Char('0'))
+        .arg(v.day, 2, 10, QLatin1Char('0'))
+        .arg(v.hour, 2, 10, QLatin1Char('0'))
+        .arg(v.minute, 2, 10, QLatin1Char('0'));
+}
+
+void printFindings(const TUpdater& u)
+{
+    out() << "Installed cities:\n";
+    if (u.InstalledTowns.empty())
+        out() << "  none\n";
+    for (const TUpdatedTown& t : u.InstalledTowns)
+        out() << "  " << t.tname << " (index " << t.index << ", data " << t.Version.year << "-"
+              << QString::number(t.Version.month).rightJustified(2, u'0') << ") in " << t.Folder << "\n";
+
+    out() << "Offered by the server:\n";
+    if (u.ServerTowns.empty() && u.ServerProgramms.empty())
+        out() << "  nothing\n";
+    for (const TUpdatedTown& s : u.ServerTowns) {
+        const QString state = s.HasUpdate ? QStringLiteral("newer than installed")
+            : s.Installed                 ? QStringLiteral("installed, up to date")
+                                          : QStringLiteral("not installed");
+        out() << "  " << s.Ref().Tag() << "  " << s.tname << "  " << townVersionText(s.Version) << "  "
+              << FormatSize(s.filesize) << "  " << state << (s.isDefault ? "  mandatory" : "") << "\n";
+    }
+    for (const TUpdatedProgramm& p : u.ServerProgramms) {
+        out() << "  " << p.Ref().Tag() << "  " << p.tname << " (" << p.localFile << ")  " << p.Version.Text() << "  "
+              << FormatSize(p.filesize) << "  " << (p.HasUpdate ? "newer than installed" : "up to date")
+              << (p.isDefault ? "  mandatory" : "") << "\n";
+    }
+    out().flush();
+}
+
+// "town12,prog3" into row references.
+std::optional<std::vector<TItemRef>> parseRows(const QString& list)
+{
+    std::vector<TItemRef> rows;
+    for (const QString& tag : list.split(u',', Qt::SkipEmptyParts)) {
+        const bool town = tag.startsWith(QStringLiteral("town"));
+        if (!town && !tag.startsWith(QStringLiteral("prog")))
+            return std::nullopt;
+        bool ok = false;
+        const int index = tag.mid(4).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        rows.push_back({town ? TItemRef::TKind::Town : TItemRef::TKind::Programm, index});
+    }
+    return rows;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Checks for and installs newer city data and program files."));
+    parser.addHelpOption();
+    const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check and print what is offered (default)."));
+    const QCommandLineOption installAll(QStringLiteral("install-all"),
+                                        QStringLiteral("Install every update offered, and mandatory new cities."));
+    const QCommandLineOption install(QStringLiteral("install"), QStringLiteral("Install the listed rows."),
+                                     QStringLiteral("town<index>,prog<index>,..."));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Update server web root."),
+                                    QStringLiteral("url"));
+    parser.addOptions({check, installAll, install, server});
+    parser.process(app);
+
+    TUpdater updater(QString::fromUtf8(MIRVTL_PROGRAM_NAME));
+    if (parser.isSet(server)) {
+        QString url = parser.value(server);
+        if (!url.endsWith(u'/'))
+            url += u'/';
+        updater.ServerUrls[0] = url;
+    }
+    std::optional<std::vector<TItemRef>> chosen;
+    if (parser.isSet(install)) {
+        chosen = parseRows(parser.value(install));
+        if (!chosen) {
+            QTextStream(stderr) << "updater: --install takes rows such as town12,prog3\n";
+            return 2;
+        }
+    }
+
+    if (updater.GetServerUrl(updater.ServerIndex).isEmpty()) {
+        QTextStream(stderr) << "updater: no update server is set (MIRVTL_UPDATE_SERVERS when building, or --server)\n";
+        return 2;
+    }
+    if (updater.Check() != TCheckResult::Ok) {
+        out() << "Ошибка во время соединения с сервером. Возможно отсутствует подключение к Интернет.\n";
+        return 1;
+    }
+    printFindings(updater);
+    if (!parser.isSet(installAll) && !chosen)
+        return 0;
+
+    std::vector<TItemRef> rows;
+    if (chosen) {
+        rows = *chosen;
+    } else {
+        for (const auto& [ref, checked] : updater.OfferedRows())
+            if (checked)
+                rows.push_back(ref);
+    }
+    if (rows.empty()) {
+        out() << "Вы имеете актуальные версии всех компонентов программы. Обновление не требуется.\n";
+        return 0;
+    }
+
+    TInstallView view;
+    bool onProgressLine = false;
+    view.SetRowText = [&](const TItemRef& row, const QString& text) {
+        // Progress overwrites its own line; every other state gets one.
+        const bool progress = text.startsWith(QStringLiteral("Загружено ")) && text.contains(QStringLiteral(" из "));
+        if (progress)
+            out() << "\r";
+        else if (onProgressLine)
+            out() << "\n";
+        out() << "  " << row.Tag() << ": " << text << (progress ? "" : "\n");
+        out().flush();
+        onProgressLine = progress;
+    };
+    view.ShowBalloon = [](const QString& title, const QString& text, bool, int) {
+        out() << "\n" << title << ": " << text << "\n";
+        out().flush();
+    };
+    view.AskClose = [](const QString& message) {
+        out() << message << "\n";
+        out().flush();
+    };
+    view.ShowError = [](const QString& message) { QTextStream(stderr) << "updater: " << message << "\n"; };
+    // The program ends right after the run anyway.
+    view.EndProgram = [] { out() << "The updater itself was replaced.\n"; };
+
+    const TInstallRunResult run = updater.InstallSelected(rows, view);
+    return run.Queued > 0 && run.Installed ? 0 : 3;
 }

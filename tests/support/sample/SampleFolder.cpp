@@ -27,6 +27,10 @@ bool copyProgram(const QString& from, const QString& to, QString* error)
         return fail(error, QStringLiteral("cannot replace %1").arg(to));
     if (!QFile::copy(from, to))
         return fail(error, QStringLiteral("cannot copy %1 to %2").arg(from, to));
+    // The updater reads a component's version from the file beside it.
+    QFile version(to + QStringLiteral(".version"));
+    if (!version.open(QIODevice::WriteOnly | QIODevice::Truncate) || version.write("1.0.0.0\n") != 8)
+        return fail(error, QStringLiteral("cannot write %1").arg(version.fileName()));
     return true;
 }
 

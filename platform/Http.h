@@ -1,0 +1,100 @@
+#pragma once
+// The HTTP client of both programs: synchronous calls over QNetworkAccessManager
+// that run a local event loop while they wait, so windows stay responsive. One
+// call at a time: a call made from inside another one's event loop is refused.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QEventLoop;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace platform {
+
+namespace detail {
+class HttpSink;
+}
+
+// How requests reach the network; the numbers are the values the settings store.
+enum class ProxyMode {
+    Direct = 0,
+    System = 1,            // the desktop's configured proxy
+    SystemNoDiscovery = 2, // the same on Linux, which has no automatic discovery
+    Manual = 3,            // the proxy named in ProxySettings
+};
+
+struct ProxySettings {
+    int mode = int(ProxyMode::System); // an unknown value keeps the access type unchanged
+    QString host;
+    quint16 port = 8080;
+    // The user name and password are sent only when `authenticate` is on.
+    bool authenticate = false;
+    QString user;
+    QString password;
+};
+
+struct HttpResult {
+    bool ok = false;    // a complete answer with a status below 300
+    int status = 0;     // the HTTP status, 0 when no answer came
+    QByteArray body;    // get() only
+    QString error;      // why it failed, for logs and messages; never holds credentials
+    bool stopped = false; // ended by stop()
+};
+
+// The only addresses the client fetches: absolute http and https URLs with a host.
+bool isWebUrl(const QUrl& url);
+
+class HttpClient {
+public:
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // From the start of the TCP connection until the request is sent.
+    void setConnectTimeout(int ms) { FConnectTimeout = ms; }
+    // Longest silence while the answer is read; 0 waits for ever, so keep it set.
+    void setTransferTimeout(int ms) { FTransferTimeout = ms; }
+    // Largest body get() keeps in memory; larger answers fail.
+    void setMaxBodySize(qint64 bytes) { FMaxBodySize = bytes; }
+    void setProxy(const ProxySettings& proxy);
+    void setUserAgent(const QByteArray& agent) { FUserAgent = agent; }
+
+    // Called after every block read, for every request: bytes so far and the
+    // announced length (0 when the server gives none).
+    using ProgressHandler = std::function<void(qint64 read, qint64 total)>;
+    void setProgressHandler(ProgressHandler handler) { FProgress = std::move(handler); }
+
+    // GET into memory.
+    HttpResult get(const QUrl& url);
+    // GET streamed into `path`, which is replaced only when the whole answer arrived;
+    // on any failure the previous file stays as it was.
+    HttpResult download(const QUrl& url, const QString& path);
+
+    // Ends the running call (it fails with `stopped` set); usable from its progress
+    // handler or from anything its event loop dispatches.
+    void stop();
+    bool busy() const { return FBusy; }
+
+private:
+    HttpResult run(const QUrl& url, detail::HttpSink& sink);
+    QNetworkRequest makeRequest(const QUrl& url) const;
+
+    std::unique_ptr<QNetworkAccessManager> FManager;
+    int FConnectTimeout = 10000;
+    int FTransferTimeout = 60000;
+    qint64 FMaxBodySize = 32 * 1024 * 1024;
+    QByteArray FUserAgent;
+    ProgressHandler FProgress;
+    bool FBusy = false;
+    bool FStopRequested = false;
+    QNetworkReply* FReply = nullptr;
+};
+
+} // namespace platform

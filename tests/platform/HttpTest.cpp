@@ -1,0 +1,281 @@
+#include "platform/Http.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using platform::HttpClient;
+using Route = LoopbackHttpServer::Route;
+
+namespace {
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(dir.isValid());
+        platform::ProxySettings direct;
+        direct.mode = int(platform::ProxyMode::Direct);
+        client.setProxy(direct);
+        client.setTransferTimeout(5000);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    static QByteArray readFile(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    LoopbackHttpServer server;
+    HttpClient client;
+    QTemporaryDir dir;
+};
+
+TEST_F(HttpTest, GetReturnsTheBodyAndSendsHttp11)
+{
+    server.setRoute("/upd/update.php", "<MIRVTL/>");
+    const auto r = client.get(server.url("upd/update.php"));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "<MIRVTL/>");
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].method, "GET");
+    EXPECT_EQ(server.requests()[0].target, "/upd/update.php");
+}
+
+TEST_F(HttpTest, ErrorStatusesFailWithoutABody)
+{
+    for (const int status : {404, 500, 302}) {
+        server.setRoute("/x", Route{status, "error page"});
+        const auto r = client.get(server.url("x"));
+        EXPECT_FALSE(r.ok) << status;
+        EXPECT_EQ(r.status, status);
+        EXPECT_TRUE(r.body.isEmpty());
+    }
+}
+
+TEST_F(HttpTest, OnlyWebAddressesAreFetched)
+{
+    QFile secret(path("secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("secret");
+    secret.close();
+    for (const QString& u : {QUrl::fromLocalFile(secret.fileName()).toString(), QStringLiteral("qrc:/x"),
+                             QStringLiteral("data:text/plain,hello"), QStringLiteral("ftp://127.0.0.1/x"),
+                             QStringLiteral("/relative/path"), QString()}) {
+        const auto r = client.get(QUrl(u));
+        EXPECT_FALSE(r.ok) << u.toStdString();
+        EXPECT_TRUE(r.body.isEmpty());
+        EXPECT_FALSE(client.download(QUrl(u), path("out")).ok);
+    }
+    EXPECT_FALSE(QFile::exists(path("out")));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(HttpTest, RedirectToAnotherSchemeIsRefused)
+{
+    Route r{302, {}};
+    r.headers = {{"Location", "file:///etc/passwd"}};
+    server.setRoute("/moved", r);
+    EXPECT_FALSE(client.get(server.url("moved")).ok);
+
+    r.headers = {{"Location", server.url("final").toEncoded()}};
+    server.setRoute("/moved", r);
+    server.setRoute("/final", "here");
+    const auto ok = client.get(server.url("moved"));
+    EXPECT_TRUE(ok.ok);
+    EXPECT_EQ(ok.body, "here");
+}
+
+TEST_F(HttpTest, StalledAnswerEndsAtTheTransferTimeout)
+{
+    Route r{200, QByteArray(1000, 'x')};
+    r.stallAfter = 10;
+    server.setRoute("/stall", r);
+    client.setTransferTimeout(300);
+    const auto got = client.get(server.url("stall"));
+    EXPECT_FALSE(got.ok);
+    EXPECT_FALSE(got.error.isEmpty());
+    EXPECT_FALSE(client.download(server.url("stall"), path("pkg")).ok);
+    EXPECT_FALSE(QFile::exists(path("pkg")));
+}
+
+TEST_F(HttpTest, BodyLargerThanTheLimitFails)
+{
+    server.setRoute("/big", QByteArray(5000, 'b'));
+    client.setMaxBodySize(4096);
+    EXPECT_FALSE(client.get(server.url("big")).ok);
+    // A download goes to disk and has no such limit.
+    EXPECT_TRUE(client.download(server.url("big"), path("big")).ok);
+    EXPECT_EQ(readFile(path("big")).size(), 5000);
+}
+
+TEST_F(HttpTest, DownloadStreamsWithProgressAndReplacesTheFile)
+{
+    const QByteArray body(300 * 1024, 'p');
+    Route r{200, body};
+    r.chunkSize = 64 * 1024;
+    r.chunkDelayMs = 5;
+    server.setRoute("/pkg.rar", r);
+    QFile old(path("pkg.rar"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    QList<QPair<qint64, qint64>> progress;
+    client.setProgressHandler([&](qint64 read, qint64 total) { progress.push_back({read, total}); });
+    const auto res = client.download(server.url("pkg.rar"), path("pkg.rar"));
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(readFile(path("pkg.rar")), body);
+    ASSERT_GE(progress.size(), 2);
+    EXPECT_EQ(progress.last(), (QPair<qint64, qint64>(body.size(), body.size())));
+    for (qsizetype i = 1; i < progress.size(); ++i)
+        EXPECT_GE(progress[i].first, progress[i - 1].first);
+}
+
+TEST_F(HttpTest, ProgressWithoutLengthReportsZeroTotal)
+{
+    Route r{200, QByteArray(2000, 'n')};
+    r.sendLength = false;
+    server.setRoute("/nolen", r);
+    QList<qint64> totals;
+    client.setProgressHandler([&](qint64, qint64 total) { totals.push_back(total); });
+    EXPECT_TRUE(client.get(server.url("nolen")).ok);
+    ASSERT_FALSE(totals.isEmpty());
+    for (const qint64 t : totals)
+        EXPECT_EQ(t, 0);
+}
+
+TEST_F(HttpTest, ServerStoppingMidBodyLeavesThePreviousFile)
+{
+    Route r{200, QByteArray(100000, 'z')};
+    r.stopAfter = 5000;
+    server.setRoute("/cut", r);
+    QFile old(path("cut"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous");
+    old.close();
+    EXPECT_FALSE(client.download(server.url("cut"), path("cut")).ok);
+    EXPECT_EQ(readFile(path("cut")), "previous");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
+}
+
+TEST_F(HttpTest, StopEndsTheTransferAndWritesNothing)
+{
+    Route r{200, QByteArray(400 * 1024, 's')};
+    r.chunkSize = 16 * 1024;
+    r.chunkDelayMs = 20;
+    server.setRoute("/slow", r);
+    client.setProgressHandler([&](qint64 read, qint64) {
+        if (read > 0)
+            client.stop();
+    });
+    const auto res = client.download(server.url("slow"), path("slow"));
+    EXPECT_FALSE(res.ok);
+    EXPECT_TRUE(res.stopped);
+    EXPECT_FALSE(QFile::exists(path("slow")));
+}
+
+TEST_F(HttpTest, CallFromInsideARunningCallIsRefused)
+{
+    Route r{200, "outer"};
+    r.delayMs = 200;
+    server.setRoute("/outer", r);
+    server.setRoute("/inner", "inner");
+    platform::HttpResult inner;
+    QTimer::singleShot(50, [&] { inner = client.get(server.url("inner")); });
+    const auto outer = client.get(server.url("outer"));
+    EXPECT_TRUE(outer.ok);
+    EXPECT_EQ(outer.body, "outer");
+    EXPECT_FALSE(inner.ok);
+    EXPECT_EQ(server.requestCount("/inner"), 0);
+    EXPECT_FALSE(client.busy());
+}
+
+TEST_F(HttpTest, ManualProxyCarriesTheRequest)
+{
+    // The loopback server plays the proxy: it sees the absolute address.
+    platform::ProxySettings proxy;
+    proxy.mode = int(platform::ProxyMode::Manual);
+    proxy.host = QStringLiteral("127.0.0.1");
+    proxy.port = server.port();
+    client.setProxy(proxy);
+    server.setRoute("/via", "proxied");
+    const auto r = client.get(QUrl(QStringLiteral("http://update.example/via")));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.body, "proxied");
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].target, "http://update.example/via");
+    EXPECT_FALSE(server.requests()[0].headers.contains("proxy-authorization"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HttpTest, SystemProxyModeFollowsTheDesktopSettings)
+{
+    // Without a desktop, the system settings are the proxy variables of the environment.
+    const QByteArray saved = qgetenv("http_proxy");
+    qputenv("http_proxy", server.baseUrl().toUtf8());
+    server.setRoute("/sys", "via the system proxy");
+    for (const int mode : {int(platform::ProxyMode::System), int(platform::ProxyMode::SystemNoDiscovery)}) {
+        server.clearRequests();
+        platform::ProxySettings proxy;
+        proxy.mode = mode;
+        client.setProxy(proxy);
+        const auto r = client.get(QUrl(QStringLiteral("http://update.example/sys")));
+        EXPECT_TRUE(r.ok) << mode << r.error.toStdString();
+        ASSERT_EQ(server.requests().size(), 1) << mode;
+        EXPECT_EQ(server.requests()[0].target, "http://update.example/sys");
+    }
+    // Direct ignores them.
+    server.clearRequests();
+    platform::ProxySettings direct;
+    direct.mode = int(platform::ProxyMode::Direct);
+    client.setProxy(direct);
+    EXPECT_TRUE(client.get(server.url("sys")).ok);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].target, "/sys");
+    if (saved.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HttpTest, ProxyCredentialsAreSentOnlyWhenAuthenticationIsOn)
+{
+    LoopbackHttpServer::Route r(200, "behind the proxy");
+    r.proxyAuthorization = "Basic " + QByteArray("agent:s3cret").toBase64();
+    server.setRoute("/auth", r);
+    platform::ProxySettings proxy;
+    proxy.mode = int(platform::ProxyMode::Manual);
+    proxy.host = QStringLiteral("127.0.0.1");
+    proxy.port = server.port();
+    proxy.user = QStringLiteral("agent");
+    proxy.password = QStringLiteral("s3cret");
+
+    proxy.authenticate = false;
+    client.setProxy(proxy);
+    const auto refused = client.get(QUrl(QStringLiteral("http://update.example/auth")));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.error.contains(QStringLiteral("s3cret")));
+    for (const auto& req : server.requests())
+        EXPECT_FALSE(req.headers.contains("proxy-authorization"));
+
+    proxy.authenticate = true;
+    client.setProxy(proxy);
+    const auto ok = client.get(QUrl(QStringLiteral("http://update.example/auth")));
+    EXPECT_TRUE(ok.ok) << ok.error.toStdString();
+    EXPECT_EQ(ok.body, "behind the proxy");
+}
+
+} // namespace
