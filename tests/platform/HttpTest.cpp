@@ -183,7 +183,7 @@ TEST_F(HttpTest, StopEndsTheTransferAndWritesNothing)
 TEST_F(HttpTest, CallFromInsideARunningCallIsRefused)
 {
     Route r{200, "outer"};
-    r.delayMs = 200;
+    r.delayMs = 1000;
     server.setRoute("/outer", r);
     server.setRoute("/inner", "inner");
     platform::HttpResult inner;

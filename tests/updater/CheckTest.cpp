@@ -112,7 +112,7 @@ TEST_F(CheckTest, FailedRequestsGiveAFailedCheck)
 TEST_F(CheckTest, ACheckStartedDuringACheckDoesNothing)
 {
     LoopbackHttpServer::Route slow(200, "<MIRVTL/>");
-    slow.delayMs = 200;
+    slow.delayMs = 1000;
     server.setRoute("/upd/update.php", slow);
     TCheckResult inner = TCheckResult::Ok;
     QTimer::singleShot(50, [&] { inner = updater.Check(); });

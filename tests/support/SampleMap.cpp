@@ -1,0 +1,370 @@
+#include "tests/support/SampleMap.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+const char* const kStreetBases[] = {
+    "Ленина",     "Советская",   "Мира",        "Гагарина",     "Пушкина",     "Лермонтова", "Кирова",
+    "Садовая",    "Молодёжная",  "Школьная",    "Лесная",       "Набережная",  "Октябрьская", "Первомайская",
+    "Комсомольская", "Победы",   "Чехова",      "Толстого",     "Горького",    "Маяковского", "Зелёная",
+    "Полевая",    "Центральная", "Заводская",   "Строителей",   "Свердлова",   "Калинина",   "Фрунзе",
+    "Чапаева",    "Куйбышева",   "Жуковского",  "Суворова",     "Кутузова",    "Некрасова",  "Гоголя",
+    "Островского", "Тургенева",  "Крылова",     "Вокзальная",   "Рабочая",
+};
+const char* const kStreetTypes[] = {"ул. ", "пр-т ", "пер. ", "б-р ", "пр. "};
+const char* const kShops[] = {"Кафе «Уют»", "Аптека", "Почта", "Библиотека", "Магазин «Продукты»",
+                              "Школа № 5",  "Поликлиника", "Сбербанк", "Парикмахерская", "Кинотеатр «Заря»"};
+
+constexpr float kBlockW = 180, kBlockH = 130, kStreetW = 14;
+
+// Colours are 0x00BBGGRR.
+constexpr qint32 rgb(int r, int g, int b) { return r | g << 8 | b << 16; }
+
+class Builder {
+public:
+    explicit Builder(const TZybSampleMapOptions& o) : O(o), V(o.Version), Rng(o.Seed) {}
+
+    TZybMapContent Build()
+    {
+        const int target = std::max(O.Objects, 1);
+        G = std::max(2, int(std::ceil(std::sqrt(target / 9.0))));
+        Map.Header.Label = QStringLiteral("Карта города");
+        Map.Header.NameMap = O.TownName;
+        Map.Header.CreatedBy = QStringLiteral("Генератор образцов");
+        Map.Header.Mashtab = 2000;
+        Map.Header.Date = 46000;
+        Map.Header.Scale = V >= 10 ? 150.0 : 100.0;
+        Map.Header.XWind = 10;
+        Map.Header.YWind = 20;
+        if (V >= 9) {
+            Map.Towns.push_back({O.TownName, 0});
+            Map.Towns.push_back({QStringLiteral("Заречный"), 1});
+            Map.Header.NextTownId = 2;
+        }
+        River();
+        Streets();
+        for (int by = 0; by < G && int(Map.Objects.size()) < target; ++by)
+            for (int bx = 0; bx < G && int(Map.Objects.size()) < target; ++bx)
+                Block(bx, by);
+        if (int(Map.Objects.size()) > target && target > int(Map.Streets.size()) * 4)
+            Map.Objects.resize(size_t(target));
+        Map.Header.NextObjectId = NextId;
+        Map.Header.NextStreetId = qint32(Map.Streets.size());
+        TZybTextMeasure measure;
+        for (auto& o : Map.Objects)
+            Finish(o, measure);
+        return std::move(Map);
+    }
+
+private:
+    float Jitter(float r) { return std::uniform_real_distribution<float>(-r, r)(Rng); }
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(Rng); }
+
+    TZYBMapObjectMem Base(quint8 kind, int plane, int type)
+    {
+        TZYBMapObjectMem o;
+        o.ID = NextId++;
+        o.Kind = kind;
+        o.Plane = plane;
+        o.TypeCode = type;
+        o.Reserve1 = V <= 3 ? -1 : 0;
+        o.Alpha = 255;
+        return o;
+    }
+
+    static void SetPoints(TZYBMapObjectMem& o, TZybPoints pts)
+    {
+        o.Size = qint32(pts.size());
+        o.Points = std::make_shared<TZybPoints>(std::move(pts));
+    }
+
+    void Add(TZYBMapObjectMem o) { AddObjectCopy(Map.Objects, std::move(o)); }
+
+    QString StreetName(int k) const
+    {
+        const int nb = int(std::size(kStreetBases)), nt = int(std::size(kStreetTypes));
+        QString name = QString::fromUtf8(kStreetTypes[(k / nb) % nt]) + QString::fromUtf8(kStreetBases[k % nb]);
+        if (const int ordinal = k / (nb * nt))
+            name = QString::number(ordinal + 1) + QStringLiteral("-я ") + name;
+        return name;
+    }
+
+    void River()
+    {
+        // A river along the southern edge, drawn as a filled Bézier band.
+        auto o = Base(cBezierFill, -5, 20);
+        TZybPoints pts;
+        const float y0 = G * kBlockH + 40, w = G * kBlockW;
+        for (int i = 0; i <= 8; ++i)
+            pts.push_back({w * i / 8, y0 + 25 * std::sin(i * 0.9f)});
+        for (int i = 8; i >= 0; --i)
+            pts.push_back({w * i / 8, y0 + 60 + 25 * std::sin(i * 0.9f + 0.5f)});
+        SetPoints(o, std::move(pts));
+        o.Pen = {rgb(70, 110, 200), 0, 1, 0};
+        o.Brush = {rgb(150, 190, 240), 0};
+        Add(std::move(o));
+    }
+
+    void Streets()
+    {
+        const float w = G * kBlockW, h = G * kBlockH;
+        for (int i = 0; i <= G; ++i) {
+            StreetIds.push_back(AddStreet(StreetName(int(Map.Streets.size()))));
+            StreetLine({0, i * kBlockH}, {w, i * kBlockH}, StreetIds.back(), 0);
+        }
+        for (int j = 0; j <= G; ++j) {
+            CrossIds.push_back(AddStreet(StreetName(int(Map.Streets.size()))));
+            StreetLine({j * kBlockW, 0}, {j * kBlockW, h}, CrossIds.back(), 900);
+        }
+        // A railway as a Bézier line crossing the town diagonally.
+        auto rail = Base(cBezier, 1, 40);
+        SetPoints(rail, {{0, h}, {w / 3, h * 0.6f}, {w * 2 / 3, h * 0.4f}, {w, 0}});
+        rail.Pen = {rgb(60, 60, 60), 2, 3, 0};
+        Add(std::move(rail));
+    }
+
+    qint16 AddStreet(const QString& name)
+    {
+        const qint16 id = qint16(Map.Streets.size());
+        Map.Streets.push_back({name, id});
+        return id;
+    }
+
+    void StreetLine(TZybMapPoint a, TZybMapPoint b, qint16 streetId, int angle)
+    {
+        auto o = Base(cLine, 0, 10);
+        TZybPoints pts;
+        for (int i = 0; i <= 4; ++i)
+            pts.push_back({a.X + (b.X - a.X) * i / 4 + (i % 4 ? Jitter(2) : 0),
+                           a.Y + (b.Y - a.Y) * i / 4 + (i % 4 ? Jitter(2) : 0)});
+        SetPoints(o, std::move(pts));
+        o.Pen = {rgb(128, 128, 128), 0, kStreetW, 1};
+        Add(std::move(o));
+        // The name along the street, every fifth block.
+        const QString name = Map.Streets[size_t(streetId)].Name;
+        const bool horizontal = angle == 0;
+        const float len = horizontal ? b.X - a.X : b.Y - a.Y;
+        for (float s = kBlockW / 2; s < len; s += 5 * (horizontal ? kBlockW : kBlockH)) {
+            auto t = Base(cText, 20, 30);
+            auto text = std::make_shared<TZYBMapText>();
+            text->X = horizontal ? a.X + s : a.X - 4;
+            text->Y = horizontal ? a.Y - 4 : a.Y + s + 40;
+            text->Angle = angle;
+            text->FontChoice = Pick(4) == 0 ? 1 : 0;
+            text->FontSize = 8;
+            text->Text = name;
+            t.Text = text;
+            t.Pen.Color = rgb(40, 40, 40);
+            t.Brush = {rgb(255, 255, 255), 1};
+            Add(std::move(t));
+        }
+    }
+
+    QString HouseNumber(int n)
+    {
+        const int maxLen = V <= 3 ? 4 : V <= 13 ? 6 : 12;
+        QString s = QString::number(n);
+        switch (Pick(8)) {
+        case 0:
+            s += QStringLiteral("А");
+            break;
+        case 1:
+            s += QStringLiteral("/") + QString::number(1 + Pick(3));
+            break;
+        case 2:
+            s += QStringLiteral("к") + QString::number(1 + Pick(2));
+            break;
+        default:
+            break;
+        }
+        return s.left(maxLen);
+    }
+
+    std::shared_ptr<TZybMapAddress> Address(qint16 street, int number, bool corner, qint16 cross)
+    {
+        auto a = std::make_shared<TZybMapAddress>();
+        a->TownId = V >= 9 ? 0 : -1;
+        a->StreetId = street;
+        a->House = TZybShortString<12>::FromText(HouseNumber(number));
+        if (corner && V >= 7) {
+            a->Street1Id = cross;
+            a->House1 = TZybShortString<12>::FromText(QString::number(1 + Pick(40)));
+        }
+        return a;
+    }
+
+    TZYBMapObjectMem Building(float x, float y, float w, float d)
+    {
+        auto o = Base(cPolygon, 10, 100);
+        SetPoints(o, {{x, y}, {x + w, y}, {x + w, y + d}, {x, y + d}});
+        o.Pen = {rgb(90, 70, 60), 0, 1, 0};
+        o.Brush = {rgb(230, 200, 160 + Pick(40)), 0};
+        o.Height = V >= 11 ? float(3 * (3 + Pick(14))) : 0;
+        o.Alpha = V >= 14 && Pick(5) == 0 ? 200 : 255;
+        o.CenterX = x + w / 2;
+        o.CenterY = y + d / 2;
+        return o;
+    }
+
+    void Block(int bx, int by)
+    {
+        const float x0 = bx * kBlockW + kStreetW, y0 = by * kBlockH + kStreetW;
+        const float bw = kBlockW - 2 * kStreetW, bh = kBlockH - 2 * kStreetW;
+        const int kind = (bx * 7 + by * 3) % 11;
+        if (kind == 4 && V >= 4) {
+            Park(x0, y0, bw, bh);
+            return;
+        }
+        if (kind == 8 && V >= 12 && !RasterDone) {
+            Raster(x0, y0, bw, bh);
+            RasterDone = true;
+            return;
+        }
+        // Four houses on the north side, four on the south side.
+        for (int side = 0; side < 2; ++side) {
+            const qint16 street = side == 0 ? StreetIds[size_t(by)] : StreetIds[size_t(by + 1)];
+            const float depth = 34;
+            const float y = side == 0 ? y0 : y0 + bh - depth;
+            for (int k = 0; k < 4; ++k) {
+                const float x = x0 + k * bw / 4 + 2, w = bw / 4 - 6;
+                const int number = 2 * (bx * 4 + k) + 1 + side;
+                const bool corner = k == 0 || k == 3;
+                const qint16 cross = CrossIds[size_t(k == 0 ? bx : bx + 1)];
+                auto address = Address(street, number, corner, cross);
+                auto b = Building(x, y, w, depth);
+                b.HasAddress = 1;
+                b.Address = address;
+                if (Pick(6) == 0) {
+                    b.HasExtra = 1;
+                    b.Extra = std::make_shared<TZybMapExtra>();
+                    for (int e = 0; e < ZybExtraSize; ++e)
+                        (*b.Extra)[size_t(e)] = quint8(e * 7 + number);
+                }
+                const qint32 id = b.ID;
+                Add(std::move(b));
+                // Every fifth house has a wing: a second part with the same id.
+                if ((number + by) % 5 == 0) {
+                    auto wing = Building(x + w / 4, side == 0 ? y + depth : y - 16, w / 2, 16);
+                    wing.ID = id;
+                    wing.HasAddress = 1;
+                    wing.Address = address;
+                    Add(std::move(wing));
+                }
+            }
+        }
+        if ((bx + by) % 6 == 0) {
+            auto n = Base(cZametka, 30, 50 + Pick(7));
+            auto note = std::make_shared<TZYBMapZametka>();
+            note->X = x0 + bw / 2;
+            note->Y = y0 + bh / 2;
+            note->LibName = V <= 4 ? QStringLiteral("DEFAULT") : QStringLiteral("city");
+            note->IconName = V <= 4 ? QString::number(3 + Pick(20)) : QStringLiteral("shop");
+            note->Text = QString::fromUtf8(kShops[Pick(int(std::size(kShops)))]);
+            n.Note = note;
+            n.CenterX = note->X;
+            n.CenterY = note->Y;
+            Add(std::move(n));
+        }
+    }
+
+    void Park(float x0, float y0, float bw, float bh)
+    {
+        auto park = Base(cGroup, -10, 200);
+        park.Children = std::make_shared<TZybMapList>();
+        auto lawn = Base(cPolygon, -10, 201);
+        SetPoints(lawn, {{x0, y0}, {x0 + bw, y0}, {x0 + bw, y0 + bh}, {x0, y0 + bh}});
+        lawn.Pen = {rgb(60, 140, 60), 0, 1, 0};
+        lawn.Brush = {rgb(140, 210, 120), 0};
+        park.Children->push_back(std::move(lawn));
+        auto fountain = Base(cEllipse, -9, 202);
+        const float cx = x0 + bw / 2, cy = y0 + bh / 2;
+        SetPoints(fountain, {{cx - 12, cy - 12}, {cx + 12, cy - 12}, {cx + 12, cy + 12}, {cx - 12, cy + 12}});
+        fountain.Pen = {rgb(70, 110, 200), 0, 2, 0};
+        fountain.Brush = {rgb(150, 190, 240), 0};
+        park.Children->push_back(std::move(fountain));
+        auto trees = Base(cGroup, -9, 203);
+        trees.Children = std::make_shared<TZybMapList>();
+        for (int i = 0; i < 6; ++i) {
+            auto tree = Base(cPixel, -9, 204);
+            SetPoints(tree, {{x0 + 10 + Pick(int(bw) - 20), y0 + 10 + Pick(int(bh) - 20)}});
+            tree.Pen = {rgb(20, 100, 20), 0, 4, 0};
+            trees.Children->push_back(std::move(tree));
+        }
+        trees.Size = qint32(trees.Children->size());
+        park.Children->push_back(std::move(trees));
+        park.Size = qint32(park.Children->size());
+        park.CenterX = cx;
+        park.CenterY = cy;
+        Add(std::move(park));
+    }
+
+    void Raster(float x0, float y0, float bw, float bh)
+    {
+        QImage img(24, 16, QImage::Format_RGB32);
+        img.fill(QColor(40, 160, 60));
+        QPainter p(&img);
+        p.setPen(Qt::white);
+        p.drawRect(2, 2, 19, 11);
+        p.drawLine(12, 2, 12, 13);
+        p.end();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "BMP");
+        auto o = Base(cBitmap, -8, 300);
+        auto r = std::make_shared<TZybMapRaster>();
+        r->Corners = {TZybMapPoint{x0, y0}, TZybMapPoint{x0 + bw, y0}, TZybMapPoint{x0 + bw, y0 + bh},
+                      TZybMapPoint{x0, y0 + bh}};
+        r->Format = 0;
+        r->Transparent = V >= 13 ? 1 : 0;
+        r->TransparentColor = 0xFFFFFF;
+        r->Image = buffer.data();
+        o.Raster = r;
+        o.CenterX = x0 + bw / 2;
+        o.CenterY = y0 + bh / 2;
+        Add(std::move(o));
+    }
+
+    // Frames as the reader computes them; the oldest versions derive the centre.
+    void Finish(TZYBMapObjectMem& o, TZybTextMeasure& measure)
+    {
+        CalcObjectFrame(o, measure);
+        if (o.Kind == cText)
+            o.Size = qint32(o.Text->Text.size() + 22);
+        if (o.Kind == cZametka)
+            o.Size = qint32(o.Note->Text.size() + 75);
+        if (V <= 3) {
+            if (o.Kind == cText) {
+                o.CenterX = o.Frame[0].X;
+                o.CenterY = o.Frame[0].Y;
+            } else {
+                o.CenterX = o.Frame[0].X + std::abs(o.Frame[0].X - o.Frame[2].X) / 2;
+                o.CenterY = o.Frame[0].Y + std::abs(o.Frame[0].Y - o.Frame[2].Y) / 2;
+            }
+        } else if (o.Kind == cText) {
+            o.CenterX = o.Text->X;
+            o.CenterY = o.Text->Y;
+        }
+        if (o.Children)
+            for (auto& c : *o.Children)
+                Finish(c, measure);
+    }
+
+    const TZybSampleMapOptions& O;
+    const int V;
+    std::mt19937 Rng;
+    int G = 2;
+    qint32 NextId = 1;
+    bool RasterDone = false;
+    std::vector<qint16> StreetIds, CrossIds;
+    TZybMapContent Map;
+};
+
+} // namespace
+
+TZybMapContent MakeSampleMap(const TZybSampleMapOptions& options) { return Builder(options).Build(); }
