@@ -1,4 +1,5 @@
 #include "directory/DataModule.h"
+#include "tests/support/SampleMap.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/support/sample/SampleStreets.h"
@@ -92,11 +93,11 @@ TEST_F(SampleDirectory, WorkingHoursOfEveryKind)
 
 TEST_F(SampleDirectory, AddressesPointAtTheirBuildings)
 {
-    const sample::SampleStreetPlan plan = sample::planStreets(*region, *city);
-    std::map<std::pair<QString, QString>, int> buildings;
-    for (const auto& s : plan.streets)
-        for (const auto& h : s.houses)
-            buildings[{s.name, h.number}] = h.mapIndex;
+    // The map the city is drawn from, and the names of its streets by id.
+    const TZybMapContent map = MakeSampleMap(sample::sampleMapOptions(*region, *city));
+    std::map<int, QString> streetNames;
+    for (const TZybDictEntry& s : map.Streets)
+        streetNames[s.Id] = s.Name;
 
     town.Base->LoadWorkTimes(dm.ADOConnection1);
     const platform::DbDataset several = dm.ADOConnection1.query(
@@ -110,10 +111,12 @@ TEST_F(SampleDirectory, AddressesPointAtTheirBuildings)
         ASSERT_TRUE(dm.LoadMainDetails(town, m));
         ASSERT_EQ(m.Addresses.size(), 3u);
         for (const TAdr& a : m.Addresses) {
-            const auto b = buildings.find({a.Street, a.Number});
-            ASSERT_NE(b, buildings.end()) << a.Street.toStdString() << " " << a.Number.toStdString();
-            // Street and number repeat on no two buildings, so the index is the building's.
-            EXPECT_EQ(a.IdMap, TMapObjectIndex(b->second));
+            ASSERT_TRUE(a.IdMap.isValid());
+            ASSERT_LT(a.IdMap.Value, static_cast<int>(map.Objects.size()));
+            const TZYBMapObjectMem& building = map.Objects[static_cast<std::size_t>(a.IdMap.Value)];
+            ASSERT_TRUE(building.HasAddress && building.Address);
+            EXPECT_EQ(streetNames[building.Address->StreetId], a.Street);
+            EXPECT_EQ(building.Address->House.Text(), a.Number);
             EXPECT_FALSE(a.Phones.empty());
             ++checked;
         }
@@ -155,7 +158,7 @@ TEST_F(SampleDirectory, DatabaseKeepsItsLinks)
     EXPECT_EQ(count("SELECT count(*) FROM Jumps WHERE Id_Topic NOT IN (SELECT id FROM Topics)"), zero);
     EXPECT_EQ(count("SELECT count(*) FROM Adr WHERE id_worktime IS NOT NULL AND id_worktime NOT IN (SELECT id FROM worktime)"),
               zero);
-    const int buildings = sample::planStreets(*region, *city).buildingCount;
+    const int buildings = sample::planStreets(*region, *city).objectCount;
     EXPECT_EQ(dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Adr WHERE id_Map < 0 OR id_Map >= ?"), {buildings}),
               zero);
     // Organisations without rubrics exist, so that the card of one can be tested.

@@ -333,6 +333,14 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
     SampleInserter disconts(db, QStringLiteral("discont"),
                             {QStringLiteral("id"), QStringLiteral("id_main"), QStringLiteral("disc"), QStringLiteral("text")});
 
+    // Organisations sit in buildings: only streets that buildings face take addresses.
+    std::vector<const SampleStreet*> faced;
+    for (const SampleStreet& s : plan.streets)
+        if (!s.houses.empty())
+            faced.push_back(&s);
+    if (faced.empty())
+        throw platform::DbError(0, QStringLiteral("the map of %1 has no buildings").arg(city.name));
+
     constexpr int rubricCount = static_cast<int>(std::size(Rubrics));
     int jumpId = 1, adrId = 1, phoneId = 1, discontId = 1;
     std::array<int, rubricCount> numbered{};
@@ -378,7 +386,8 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         for (std::size_t i = ranges.size(); i > 1; --i)
             std::swap(ranges[i - 1], ranges[static_cast<std::size_t>(random.between(0, static_cast<int>(i) - 1))]);
         for (int a = 0; a < addressCount; ++a) {
-            const SampleStreet& street = plan.streets[static_cast<std::size_t>(random.between(0, static_cast<int>(plan.streets.size()) - 1))];
+            const SampleStreet& street =
+                *faced[static_cast<std::size_t>(random.between(0, static_cast<int>(faced.size()) - 1))];
             const SampleHouse& house = street.houses[static_cast<std::size_t>(random.between(0, static_cast<int>(street.houses.size()) - 1))];
             const int post = random.between(0, 11);
             QString adrPost;

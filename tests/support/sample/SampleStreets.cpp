@@ -3,86 +3,56 @@
 #include "tests/support/sample/SampleRandom.h"
 
 #include <algorithm>
-#include <iterator>
+#include <map>
+#include <set>
 
 namespace sample {
-namespace {
-
-// Street names as towns of the region have them: the kind, then the name in the
-// grammatical gender the kind asks for.
-constexpr const char* FeminineNames[] = {
-    "Советская",   "Садовая",     "Лесная",      "Школьная",   "Молодёжная", "Заречная",   "Октябрьская",
-    "Первомайская", "Комсомольская", "Набережная", "Юбилейная",  "Северная",   "Южная",      "Полевая",
-    "Зелёная",     "Берёзовая",   "Рабочая",     "Пионерская", "Промышленная", "Вокзальная", "Луговая",
-    "Озёрная",     "Солнечная",   "Весенняя",    "Тихая",      "Сосновая",   "Речная",     "Нагорная",
-    "Заводская",   "Почтовая",    "Кооперативная", "Спортивная", "Торговая",  "Кедровая",   "Ягодная",
-};
-constexpr const char* PersonNames[] = {
-    "Ленина",   "Мира",       "Гагарина",   "Пушкина", "Кирова",    "Чехова",      "Лермонтова", "Горького",
-    "Фрунзе",   "Свердлова",  "Матросова",  "Королёва", "Некрасова", "Чкалова",     "Тургенева",  "Маяковского",
-    "Жукова",   "Суворова",   "Кутузова",   "Ломоносова", "Циолковского", "Попова",   "Менделеева", "Шевченко",
-    "Островского", "Титова",  "Калинина",   "Дзержинского", "Куйбышева", "Володарского",
-};
-constexpr const char* MasculineNames[] = {
-    "Школьный", "Садовый", "Лесной",   "Тихий",    "Почтовый", "Северный", "Речной",
-    "Зелёный",  "Луговой", "Полевой",  "Рабочий",  "Весенний", "Кедровый", "Заводской",
-};
-
-QString streetName(int i)
-{
-    const auto count = [](const auto& a) { return static_cast<int>(std::size(a)); };
-    const int f = count(FeminineNames), p = count(PersonNames), m = count(MasculineNames);
-    const int round = i / (f + p + m);
-    int k = i % (f + p + m);
-    QString name;
-    if (k < f)
-        name = QStringLiteral("ул. ") + QString::fromUtf8(FeminineNames[k]);
-    else if ((k -= f) < p)
-        name = (k % 5 == 0 ? QStringLiteral("пр-т ") : QStringLiteral("ул. ")) + QString::fromUtf8(PersonNames[k]);
-    else
-        name = QStringLiteral("пер. ") + QString::fromUtf8(MasculineNames[k - p]);
-    // Larger towns repeat names with an ordinal, as "2-я ул. Садовая".
-    if (round > 0)
-        name = QStringLiteral("%1-я %2").arg(round + 1).arg(name);
-    return name;
-}
-
-} // namespace
 
 int organisationCount(const SampleRegion& region, const SampleCity& city)
 {
-    if (region.size == SampleSize::Large && !region.cities.empty() && region.cities.size() > 1 &&
-        region.cities[1].folder == city.folder)
+    if (region.size == SampleSize::Large && region.cities.size() > 1 && region.cities[1].folder == city.folder)
         return 50000;
     return city.region ? 200 : 320;
 }
 
+TZybSampleMapOptions sampleMapOptions(const SampleRegion& region, const SampleCity& city)
+{
+    TZybSampleMapOptions options;
+    // About two map objects for every organisation: a large city gets some
+    // twenty thousand buildings.
+    options.Objects = std::max(1500, organisationCount(region, city) / 2);
+    options.Seed = static_cast<quint32>(SampleRandom(region.seed, QStringLiteral("map") + city.folder).next());
+    options.TownName = city.name;
+    return options;
+}
+
 SampleStreetPlan planStreets(const SampleRegion& region, const SampleCity& city)
 {
-    SampleRandom random(region.seed, QStringLiteral("streets") + city.folder);
-    const int organisations = organisationCount(region, city);
-    // About one building for every two or three organisations, on streets of
-    // 8 to 60 houses.
-    const int wanted = std::max(60, organisations * 2 / 5);
+    const TZybMapContent map = MakeSampleMap(sampleMapOptions(region, city));
     SampleStreetPlan plan;
-    int mapIndex = 0;
-    for (int s = 0; mapIndex < wanted; ++s) {
+    plan.objectCount = static_cast<int>(map.Objects.size());
+    std::map<int, std::size_t> byId; // the map's street id -> its street here
+    for (const TZybDictEntry& s : map.Streets) {
+        byId.emplace(s.Id, plan.streets.size());
         SampleStreet street;
-        street.id = s + 1;
-        street.name = streetName(s);
-        const int houses = random.between(8, 60);
-        for (int h = 1; h <= houses; ++h) {
-            QString number = QString::number(h);
-            const int variant = random.between(0, 19);
-            if (variant == 0)
-                number += QStringLiteral("а");
-            else if (variant == 1)
-                number += QStringLiteral("/%1").arg(random.between(1, 4));
-            street.houses.push_back({number, mapIndex++});
-        }
+        street.id = static_cast<int>(plan.streets.size()) + 1;
+        street.name = s.Name;
         plan.streets.push_back(std::move(street));
     }
-    plan.buildingCount = mapIndex;
+    std::set<std::pair<int, QString>> named;
+    for (std::size_t i = 0; i < map.Objects.size(); ++i) {
+        const TZYBMapObjectMem& o = map.Objects[i];
+        if (!o.HasAddress || !o.Address)
+            continue;
+        const auto street = byId.find(o.Address->StreetId);
+        const QString number = o.Address->House.Text();
+        if (street == byId.end() || number.isEmpty())
+            continue;
+        // A wing carries the address of its house: the first part stands for it.
+        if (!named.insert({static_cast<int>(street->second), number}).second)
+            continue;
+        plan.streets[street->second].houses.push_back({number, static_cast<int>(i)});
+    }
     return plan;
 }
 
