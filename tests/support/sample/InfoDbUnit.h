@@ -1,7 +1,8 @@
 #pragma once
 // The directory database info.db of every city: organisations across rubrics,
-// their addresses on the city's streets with the buildings' map indexes,
-// telephones of every kind, working hours and discounts.
+// their addresses on the streets and houses of the city's sample map (planStreets)
+// with the index of the building in the map's object list, telephones of every
+// kind, working hours and discounts.
 //
 // Not written here: the Town table with the scrambled map, and the tables of
 // logos, banners, tips and the splash.
