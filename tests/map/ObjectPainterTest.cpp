@@ -1,5 +1,6 @@
 #include "map/ObjectPainter.h"
 #include "map/MapOptions.h"
+#include "map/ZybIcon.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -346,8 +347,31 @@ TEST_P(Modes, NoteIconLeavesItsTransparentColourOut)
     EXPECT_EQ(s.at(80, 80), 0x008000u);
     // A missing icon draws the placeholder in its place.
     s.paint(noteObject(40, 40, QStringLiteral("city"), QStringLiteral("none")));
-    EXPECT_EQ(s.at(40, 40) == 0x008000u, false);
-    EXPECT_EQ(s.at(26, 40), 0xFF0000u) << "the placeholder's red frame";
+    s.canvas.End();
+    int red = 0;
+    for (int y = 24; y < 56; ++y)
+        for (int x = 24; x < 56; ++x)
+            red += (s.image.pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
+    EXPECT_GT(red, 60) << "the placeholder's red frame";
+}
+
+TEST_P(Modes, BuiltInLibraryIconsKeepTheMapVisibleAroundThem)
+{
+    Scene s(GetParam());
+    s.image.fill(qRgb(0, 128, 0));
+    TZybIcon icons;
+    icons.AddDefaultLibrary();
+    s.view.IconLookup = [&](const QString& lib, const QString& name) { return TBitmap(icons.GetIcon(lib, name)); };
+    s.view.SizeFactor = 2;
+    s.paint(noteObject(50, 50, QStringLiteral(" default "), QStringLiteral("2")));
+    // Twice the size: 64 pixels centred on (100, 100); the key colour never shows.
+    EXPECT_EQ(s.at(69, 69), 0x008000u) << "outside";
+    EXPECT_EQ(s.at(70, 70), 0x008000u) << "the icon's transparent corner";
+    EXPECT_NE(s.at(100, 100), 0x008000u);
+    s.canvas.End();
+    for (int y = 68; y < 134; ++y)
+        for (int x = 68; x < 134; ++x)
+            ASSERT_NE(s.image.pixel(x, y) & 0xFFFFFF, 0x00FFFFu) << x << "," << y;
 }
 
 TEST_P(Modes, RasterKeyColourAndPlaceholder)

@@ -4,12 +4,12 @@
 #include "map/MapOptions.h"
 #include "map/MapRound.h"
 #include "map/ObjectPainter.h"
+#include "map/ZybIcon.h"
 #include "tests/support/SampleMap.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -21,29 +21,21 @@ namespace {
 constexpr int kWidth = 1200;
 constexpr int kHeight = 820;
 
-// Stand-in pictures for the town's own icon library: a round sign on the
-// cyan key, its colour and letter chosen by the icon's name.
-TBitmap sampleIcon(const QString& library, const QString& name)
+// The built-in library, and a town library "city" whose "shop" is the
+// built-in shop picture, as a city's own icon file would bring it.
+TZybIcon& townIcons()
 {
-    QImage img(32, 32, QImage::Format_RGB32);
-    img.fill(qRgb(0, 255, 255));
-    const uint h = qHash(library.toUpper() + name.toUpper());
-    const QColor colours[] = {QColor(200, 40, 40), QColor(30, 90, 190), QColor(20, 140, 60), QColor(170, 90, 10)};
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(Qt::white, 2));
-    p.setBrush(colours[h % 4]);
-    p.drawEllipse(QRect(3, 3, 25, 25));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
-    p.end();
-    TBitmap b(img);
-    b.Transparent = true;
-    b.TransparentColor = clAqua;
-    return b;
+    static TZybIcon icons;
+    if (icons.LibraryCount() == 0) {
+        TZybIconList& builtIn = icons.AddDefaultLibrary();
+        TZybIconList& city = icons.AddEmptyLibrary(QStringLiteral("city"));
+        if (builtIn.Count() > 0) {
+            TZybIconLibEntry shop = builtIn.Entry(0);
+            shop.Name = QStringLiteral("shop");
+            city.AddEntry(shop);
+        }
+    }
+    return icons;
 }
 
 bool frameMeets(const TZYBMapObjectMem& o, const TSingleRect& clip)
@@ -81,7 +73,10 @@ QImage drawTown(const TZybMapContent& map, const View& v, int mode)
     view.YWind = v.yWind;
     view.Options = &options;
     view.ClipRect = {v.xWind, v.yWind, float(v.xWind + kWidth * 100 / v.scale), float(v.yWind + kHeight * 100 / v.scale)};
-    view.IconLookup = sampleIcon;
+    view.IconLookup = [](const QString& library, const QString& icon) {
+        // The library's pictures carry their transparency as alpha.
+        return TBitmap(townIcons().GetIcon(library, icon));
+    };
     TZybObjectPainter painter(draw, view);
 
     // The visible objects by plane, with the window's size rules.
