@@ -201,17 +201,23 @@ void TZybObjectPainter::PaintObject(const TZYBMapObjectMem& o, TCanvas& canvas, 
     }
     const TZybMapOptions& opts = FView.Options ? *FView.Options : defaultOptions();
     FHeight = 0;
-    const uint8_t savedAlpha = FDraw.Alpha;
-    FDraw.Alpha = uint8_t(MapRound(double(opts.AlphaBlending()) * o.Alpha / 255.0));
-    const uint8_t shapeAlpha = FDraw.Alpha;
+    // The drawing object's opacity is the object's only while it is drawn,
+    // also when a handler throws.
+    struct RestoreAlpha {
+        TDrawObject& d;
+        uint8_t a;
+        ~RestoreAlpha() { d.Alpha = a; }
+    } restore{FDraw, FDraw.Alpha};
+    const uint8_t shapeAlpha = uint8_t(MapRound(double(opts.AlphaBlending()) * o.Alpha / 255.0));
+    FDraw.Alpha = shapeAlpha;
     bool extruded = false;
     const bool number = paintShape(o, canvas, flagBorder, extruded);
-    FDraw.Alpha = savedAlpha;
     if (number) {
+        // The label keeps the shape's opacity, not the one a handler chose.
         FDraw.Alpha = shapeAlpha;
         paintHouseNumber(o, canvas, extruded);
-        FDraw.Alpha = savedAlpha;
     }
+    FDraw.Alpha = restore.a;
     if (opts.ShowPointsObject() && FView.ShapeInstrument && (o.Kind == cPolygon || o.Kind == cLine))
         DrawNodes(o, canvas);
 }
