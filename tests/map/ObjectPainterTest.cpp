@@ -313,6 +313,50 @@ TEST(ObjectPainter, HouseNumberMovesOntoTheRoofOnlyWhenExtruded)
     }
 }
 
+TEST_P(Modes, HouseNumberHaloInTheBorderColourInsteadOfABox)
+{
+    for (bool border : {false, true}) {
+        Scene s(GetParam());
+        s.view.Scale = 300;
+        s.options.SetmpNumberDom(true);
+        s.options.SetmpNumberDomFill(true);
+        s.options.SetmpNumberDomBorder(border);
+        s.options.SetmpNumberDomBorderColor(rgb(255, 255, 0));
+        auto o = building(10, 10, 50, 40, rgb(100, 100, 100));
+        o.Brush.Style = bsClear;
+        setAddress(o, QStringLiteral("148"));
+        s.paint(o);
+        s.canvas.End();
+        int yellow = 0, grey = 0;
+        for (int y = 50; y < 100; ++y)
+            for (int x = 50; x < 130; ++x) {
+                const QRgb p = s.image.pixel(x, y) & 0xFFFFFF;
+                yellow += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 100;
+                grey += p == (qRgb(100, 100, 100) & 0xFFFFFF);
+            }
+        EXPECT_EQ(yellow > 10, border) << border;
+        EXPECT_EQ(grey > 30, !border) << "the box in the building colour, " << border;
+    }
+}
+
+TEST(ObjectPainter, HeightComesFromTheHandlerIn3D)
+{
+    Scene s(0);
+    s.options.SetView3D(true);
+    auto o = building(10, 10, 50, 40, rgb(255, 255, 255));
+    o.Height = 5;
+    s.painter.OnHeightObject = [](const TZYBMapObjectMem&, float& h) { h = 12; };
+    int seen = -1;
+    s.painter.DrawExtruded = [&](TDrawObject&, std::span<const TPoint>, int32_t h) {
+        seen = h;
+        return false;
+    };
+    s.paint(o);
+    EXPECT_EQ(seen, 12);
+    EXPECT_EQ(s.at(30, 25), 0xFFFFFFu);
+    EXPECT_EQ(s.at(30, 10), 0u) << "drawn flat when the extrusion declines";
+}
+
 TEST(ObjectPainter, LabelPointMovesIntoAnLShapedBuilding)
 {
     TDrawObject draw(96);
