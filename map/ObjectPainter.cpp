@@ -483,11 +483,7 @@ const TBitmap* TZybObjectPainter::decodedRaster(const std::shared_ptr<TZybMapRas
         if (fullWidth <= 0)
             return nullptr;
     }
-    int divisor = 1;
-    if (r.Format == 1) {
-        const double ratio = screenWidth / fullWidth;
-        divisor = ratio > 0.5 ? 1 : ratio > 0.25 ? 2 : ratio > 0.125 ? 4 : 8;
-    }
+    const int divisor = r.Format == 1 ? JpegDecodeDivisor(screenWidth, fullWidth) : 1;
     for (TRasterCacheItem& e : FRasters)
         if (same(e) && e.Divisor == divisor) {
             ++e.Uses;
@@ -534,6 +530,14 @@ const TBitmap* TZybObjectPainter::decodedRaster(const std::shared_ptr<TZybMapRas
     FRasters.push_back(std::move(item));
     const TRasterCacheItem& e = FRasters.back();
     return e.Bitmap.Empty() ? nullptr : &e.Bitmap;
+}
+
+int TZybObjectPainter::JpegDecodeDivisor(double screenWidth, int imageWidth)
+{
+    if (imageWidth <= 0)
+        return 1;
+    const double ratio = screenWidth / imageWidth;
+    return ratio > 0.5 ? 1 : ratio > 0.25 ? 2 : ratio > 0.125 ? 4 : 8;
 }
 
 void TZybObjectPainter::pixelSegment(const TZYBMapObjectMem& o, TCanvas& canvas, TPoint a, TPoint b)

@@ -66,6 +66,9 @@ public:
     void DrawNodes(const TZYBMapObjectMem& MapObject, TCanvas& Canvas);
     // The 13 points of four Bézier arcs inscribed in the frame (corners 1 and 3 opposite).
     static std::array<TSinglePoint, 13> EllipseBezierPoints(const std::array<TSinglePoint, 4>& corners);
+    // 1, 2, 4 or 8: the smallest JPEG decode scale that still covers a picture
+    // of imageWidth pixels drawn screenWidth pixels wide.
+    static int JpegDecodeDivisor(double screenWidth, int imageWidth);
     // The ellipse inscribed in a frame of window points.
     void DrawEllipse(const std::array<TPoint, 4>& corners);
 

@@ -678,6 +678,18 @@ TEST(ObjectPainter, TwentySixthPenReusesTheLeastUsedOne)
     EXPECT_EQ(&painter.PenFor(3, psSolid, 1), cached[3]) << "a hit compares the whole key";
 }
 
+TEST(ObjectPainter, JpegDecodeScaleCoversTheDrawnSize)
+{
+    struct Case {
+        double screen;
+        int image;
+        int divisor;
+    };
+    for (const Case c : {Case{300, 300, 1}, Case{151, 300, 1}, Case{100, 300, 2}, Case{75, 300, 4}, Case{37.5, 300, 8},
+                         Case{1, 300, 8}, Case{10, 0, 1}})
+        EXPECT_EQ(TZybObjectPainter::JpegDecodeDivisor(c.screen, c.image), c.divisor) << c.screen << "/" << c.image;
+}
+
 TEST(ObjectPainter, ContrastColour)
 {
     EXPECT_EQ(TZybObjectPainter::ContrastColor(rgb(255, 255, 255)), clBlack);
