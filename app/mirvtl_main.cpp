@@ -1,12 +1,12 @@
 // The main program: finds the cities of its folder, builds the load list from the
 // region base, the "town=" parameter and the user's Options.xml, makes the user id,
 // applies the skin and opens the main window.
+#include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "platform/Dialogs.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -16,16 +16,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(ProgramName);
-    TWorld world;
+    TDataModule1 dataModule;
+    TDataModuleCustom dataModuleCustom;
+    TWorld& world = dataModule.World;
     const TStartupResult startup = RunStartup(world, CurrentStartupSettings(app.arguments()));
     if (startup.NoTowns)
         return EXIT_FAILURE;
 
-    if (!startup.SkinFile.isEmpty()) {
-        QFile skin(startup.SkinFile);
-        if (skin.open(QIODevice::ReadOnly))
-            app.setStyleSheet(QString::fromUtf8(skin.readAll()));
-    }
+    dataModuleCustom.sSkinManager1.LoadSkin(startup.SkinFile);
     TForm1 window(world);
     // Until the city opening binds its own, a city gets its tab page (for its map)
     // and becomes current; the databases and the map are not opened here.
