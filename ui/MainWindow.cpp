@@ -121,13 +121,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
         tabMousePos_ = static_cast<QMouseEvent*>(e)->position().toPoint();
     if (watched == sDragBar1) {
         // The tool panel moves with its drag bar, inside the window.
-        static QPoint grab;
         if (e->type() == QEvent::MouseButtonPress) {
-            grab = static_cast<QMouseEvent*>(e)->position().toPoint();
+            dragGrab_ = static_cast<QMouseEvent*>(e)->position().toPoint();
             sLTopicBox->hide();
         } else if (e->type() == QEvent::MouseMove &&
                    (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) {
-            QPoint p = sToolPanel->mapToParent(static_cast<QMouseEvent*>(e)->position().toPoint() - grab);
+            QPoint p = sToolPanel->mapToParent(static_cast<QMouseEvent*>(e)->position().toPoint() - dragGrab_);
             p.setX(std::clamp(p.x(), 0, std::max(0, width() - sToolPanel->width())));
             p.setY(std::clamp(p.y(), 0, std::max(0, height() - sToolPanel->height())));
             sToolPanel->move(p);

@@ -290,6 +290,7 @@ private:
     TWorld& world_;
     int tabWidth_ = 150;
     QPoint tabMousePos_;
+    QPoint dragGrab_; // where the drag bar was pressed
     bool panelHidden_ = false; // sBannerPanel's Tag
     int rememberedHeight_ = 0; // the Tag of "Скрыть"
 };
