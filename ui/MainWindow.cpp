@@ -65,6 +65,8 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     for (QWidget* w : {static_cast<QWidget*>(sLTopicBox), static_cast<QWidget*>(sLStreetBox),
                        static_cast<QWidget*>(sLNumberBox)})
         w->raise();
+    // One filter for the whole window: the drag bar, the tab bar's mouse position
+    // and the hints.
     qApp->installEventFilter(this);
     // Enabled once the first city has loaded.
     setEnabled(false);

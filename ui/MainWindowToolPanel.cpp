@@ -82,7 +82,6 @@ void TForm1::buildToolPanel()
     sDragBar1->setObjectName(QStringLiteral("sDragBar1"));
     sDragBar1->setFixedHeight(18);
     sDragBar1->setCursor(Qt::SizeAllCursor);
-    sDragBar1->installEventFilter(this);
     sDragBar1->setAutoFillBackground(true);
     {
         QPalette p = sDragBar1->palette();

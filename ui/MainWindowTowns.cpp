@@ -99,7 +99,6 @@ void TForm1::buildTownTabs()
     spcTowns->tabBar()->setExpanding(false);
     spcTowns->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
     spcTowns->tabBar()->setMouseTracking(true);
-    spcTowns->tabBar()->installEventFilter(this);
     setCentralWidget(spcTowns);
     connect(spcTowns, &QTabWidget::tabCloseRequested, this, &TForm1::spcTownsCloseBtnClick);
     connect(spcTowns, &QTabWidget::currentChanged, this, [this](int index) {

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QCheckBox>
@@ -406,6 +407,24 @@ TEST_F(MainWindowTest, HideAndShowTheDirectoryPanel)
     form->sSpeedButton6->click();
     form->sSpeedButton5->click();
     EXPECT_FALSE(form->sToolPanel->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, DragBarMovesTheToolPanelAndClosesTheRubricList)
+{
+    form->sLTopicBox->show();
+    const QPoint before = form->sToolPanel->pos();
+    const QPoint grab(10, 5);
+    QTest::mousePress(form->sDragBar1, Qt::LeftButton, {}, grab);
+    EXPECT_FALSE(form->sLTopicBox->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(40, 30)), form->sDragBar1->mapToGlobal(QPointF(grab + QPoint(40, 30))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->sDragBar1, &move);
+    EXPECT_EQ(form->sToolPanel->pos(), before + QPoint(40, 30));
+    QTest::mouseRelease(form->sDragBar1, Qt::LeftButton, {}, grab + QPoint(40, 30));
 }
 
 } // namespace
