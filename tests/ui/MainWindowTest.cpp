@@ -428,3 +428,27 @@ TEST_F(MainWindowTest, DragBarMovesTheToolPanelAndClosesTheRubricList)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainWindowEdition, PlanEditionNamesTheMapAPlan)
+{
+    const QString saved = ProgramName;
+    ProgramName = QStringLiteral("КвилоБУР");
+    TWorld world;
+    world.AddTown(QStringLiteral("Город"), QStringLiteral("/p/a"), 2009, 3);
+    {
+        TForm1 form(world);
+        EXPECT_EQ(form.N2->text(), QStringLiteral("Печать фрагмента &план-схемы"));
+        EXPECT_EQ(form.N14->text(), QStringLiteral("Печать план-схемы &и справочника"));
+        EXPECT_EQ(form.sPageControl1->tabText(form.sPageControl1->indexOf(form.Bookmarks)),
+                  QStringLiteral("Закладки на план-схеме"));
+        EXPECT_EQ(form.sSpeedButton29->toolTip(), QStringLiteral("Поиск объектов на план-схеме"));
+        EXPECT_TRUE(form.BookmarkBtn->toolTip().startsWith(QStringLiteral("<b>Закладки на план-схеме</b>")));
+        EXPECT_EQ(form.nDiscont->text(), QStringLiteral("Скидки с КвилоБУР"));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("КвилоБУР"));
+    }
+    ProgramName = saved;
+}
+
+} // namespace
