@@ -56,7 +56,6 @@ TGeovant::TGeovant(QWidget* parent)
     Options.OnChange = [this] { OptionsChanged(); };
     ApplyDefaultOptions();
 
-    FBlinkTimer.setParent(this);
     FBlinkTimer.setInterval(FTimerInterval);
     QObject::connect(&FBlinkTimer, &QTimer::timeout, this, [this] { BlinkTimer(); });
     FBlinkTimer.start();
