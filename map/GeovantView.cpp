@@ -125,6 +125,9 @@ void TGeovant::ZoomToRect(float X1, float Y1, float X2, float Y2)
         std::swap(Y1, Y2);
     float w = std::abs(X2 - X1);
     float h = std::abs(Y2 - Y1);
+    // A damaged extent would leave the window origin at NaN for good.
+    if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(w) || !std::isfinite(h))
+        return;
     if (w == 0)
         w = 1.0f;
     if (h == 0)

@@ -138,6 +138,35 @@ TEST(GeovantView, PointInPolygon)
         EXPECT_EQ(TGeovant::PointInPolygon(*c.poly, c.last, c.x, c.y), c.inside) << c.x << "," << c.y;
 }
 
+TEST(GeovantView, ZoomToRect)
+{
+    struct Case {
+        float x1, y1, x2, y2;
+        double scale;
+        float xw, yw;
+    };
+    const Case cases[] = {
+        {0, 0, 1600, 600, 50, 0, -300},       // width decides
+        {1600, 600, 0, 0, 50, 0, -300},       // given right to left
+        {100, 100, 100, 100, 60000, 100.5f - 800 / 600.0f / 2, 100}, // a point counts as 1 x 1
+    };
+    for (const Case& c : cases) {
+        auto m = makeMap(800, 600);
+        m->ZoomToRect(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_DOUBLE_EQ(m->Scale(), c.scale);
+        EXPECT_NEAR(m->XWind(), c.xw, 1e-3);
+        EXPECT_NEAR(m->YWind(), c.yw, 1e-3);
+    }
+    auto m = makeMap(800, 600);
+    m->ZoomToRect(0, 0, float(kNaN), 10);
+    m->ZoomToRect(0, 0, float(kInf), 10);
+    EXPECT_DOUBLE_EQ(m->Scale(), 100);
+    EXPECT_FLOAT_EQ(m->XWind(), 0);
+    auto empty = makeMap(0, 0);
+    empty->ZoomToRect(0, 0, 100, 100);
+    EXPECT_DOUBLE_EQ(empty->Scale(), 100);
+}
+
 TEST(GeovantView, ClipOutCodesAndObjectInClip)
 {
     auto m = makeMap();
