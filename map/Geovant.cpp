@@ -67,6 +67,8 @@ TGeovant::TGeovant(QWidget* parent)
     FData.TextMeasure.SetFaces(Options.FontSystem(), Options.FontSystem1());
     BindData();
 
+    FErrorPicture = TZybMapCursors::ErrorPicture();
+    FScrollSign = TZybMapCursors::ScrollSign();
     BuildMenus();
     SetMapCursor(TZybMapCursors::crDefault);
     FOwnHeader = FData.Header;

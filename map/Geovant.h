@@ -212,6 +212,10 @@ public:
     // The house-number box and the 3D far points, measured by OptionsChanged.
     QSizeF HouseNumberBox() const { return FHouseNumberBox; }
     std::pair<QPointF, QPointF> FarPoints3D() const { return FFarPoints; }
+    // Drawn in place of a picture that cannot be drawn, and at the start of a
+    // middle-button pan.
+    const QImage& ErrorPicture() const { return FErrorPicture; }
+    const QImage& ScrollSign() const { return FScrollSign; }
 
     TZybMapOptions Options;
     // Re-applies the options to the drawing states and redraws.
@@ -426,6 +430,8 @@ private:
     QSizeF FHouseNumberBox;
     std::pair<QPointF, QPointF> FFarPoints;
     std::unique_ptr<QPrinter> FPrinter;
+    QImage FErrorPicture;
+    QImage FScrollSign;
 
     QString FFileName;
     TInstrument FInstrument = iPick;

@@ -340,6 +340,8 @@ TEST(GeovantCreate, StateAfterCreation)
     EXPECT_EQ(m->Options.UndoLevels(), 20);
     EXPECT_GT(m->ScreenPixelsPerInch(), 0);
     EXPECT_GT(m->HouseNumberBox().width(), 0);
+    EXPECT_EQ(m->ErrorPicture().size(), QSize(32, 32));
+    EXPECT_EQ(m->ScrollSign().size(), QSize(32, 32));
     EXPECT_TRUE(m->FilterSet.Test(0) && m->FilterSet.Test(512000) && m->HitTypeSet.Test(12345));
     // Codes outside the bit set count as set and cannot be cleared.
     m->FilterSet.Set(600000, false);
