@@ -1,11 +1,11 @@
 // The main program: finds the cities of its folder, builds the load list from the
 // region base, the "town=" parameter and the user's Options.xml, makes the user id,
 // applies the skin and opens the main window.
+#include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMainWindow>
 
 #include <cstdlib>
@@ -14,16 +14,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(ProgramName);
-    TWorld world;
+    TDataModule1 dataModule;
+    TDataModuleCustom dataModuleCustom;
+    TWorld& world = dataModule.World;
     const TStartupResult startup = RunStartup(world, CurrentStartupSettings(app.arguments()));
     if (startup.NoTowns)
         return EXIT_FAILURE;
 
-    if (!startup.SkinFile.isEmpty()) {
-        QFile skin(startup.SkinFile);
-        if (skin.open(QIODevice::ReadOnly))
-            app.setStyleSheet(QString::fromUtf8(skin.readAll()));
-    }
+    dataModuleCustom.sSkinManager1.LoadSkin(startup.SkinFile);
     QMainWindow window;
     window.setWindowTitle(ProgramName);
     window.resize(1024, 768);

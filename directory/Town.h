@@ -1,7 +1,13 @@
 #pragma once
 // One city of the program folder: where its data lie and whether it is open.
+#include "directory/Base.h"
+#include "directory/History.h"
+#include "directory/TownOptions.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class TTown {
 public:
@@ -20,4 +26,9 @@ public:
     int Year = 0;         // data year and month from info.dat
     int Month = 0;
     QStringList Tips;
+    // The objects of an open city, made when it opens and freed when its tab
+    // closes; null before. The data module's lists land in Base.
+    std::unique_ptr<THistory> History;
+    std::unique_ptr<TOptions> Options;
+    std::unique_ptr<TBase> Base;
 };

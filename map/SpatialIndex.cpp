@@ -1,23 +1,12 @@
 #include "map/SpatialIndex.h"
 
+#include "map/MapRound.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
 namespace {
-
-// Round to the nearest integer, ties to the even one (0.5 -> 0, 1.5 -> 2), as the
-// stored cell numbers were computed.
-double roundHalfEven(double q)
-{
-    const double f = std::floor(q);
-    const double d = q - f;
-    if (d > 0.5)
-        return f + 1;
-    if (d < 0.5)
-        return f;
-    return std::fmod(f, 2.0) == 0 ? f : f + 1;
-}
 
 int limitTo(long long v, int count)
 {
@@ -123,7 +112,7 @@ long long TZybMapIndex::RawCell(double v, int cellSize, int cells) const
         q = -bound;
     else if (q > bound)
         q = bound;
-    return static_cast<long long>(roundHalfEven(q)) + cells / 2;
+    return static_cast<long long>(MapRoundValue(q)) + cells / 2;
 }
 
 int TZybMapIndex::CellColumn(double x) const

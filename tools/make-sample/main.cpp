@@ -1,6 +1,8 @@
 // make-sample --out <folder> [--programs <dir>] [--size small|large] [--seed N]
-// Writes a sample program folder: a region, its cities and the Skins folder; with
-// --programs, mirvtl and updater are copied in beside them.
+// Writes a sample program folder: a region, its cities with their descriptors,
+// directories (info.db) and user data (user.db), and the Skins folder; with
+// --programs, mirvtl and updater are copied in beside them. The large size gives
+// one of the cities 50,000 organisations.
 #include "tests/support/sample/SampleFolder.h"
 
 #include <QCommandLineParser>
@@ -21,7 +23,7 @@ int main(int argc, char** argv)
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The program folder to write."), QStringLiteral("folder"));
     const QCommandLineOption programs(QStringLiteral("programs"), QStringLiteral("Folder with mirvtl and updater to copy in."),
                                       QStringLiteral("dir"));
-    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("small or large."), QStringLiteral("size"),
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("small or large (one city of 50,000 organisations)."), QStringLiteral("size"),
                                   QStringLiteral("small"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("N"),
                                   QStringLiteral("1"));

@@ -1,7 +1,9 @@
 #include "tests/support/sample/SampleFolder.h"
 
 #include "tests/support/sample/InfoDatUnit.h"
+#include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SkinsUnit.h"
+#include "tests/support/sample/UserDbUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,8 @@ std::vector<std::unique_ptr<SampleUnit>> sampleUnits()
     std::vector<std::unique_ptr<SampleUnit>> units;
     units.push_back(std::make_unique<InfoDatUnit>());
     units.push_back(std::make_unique<SkinsUnit>());
+    units.push_back(std::make_unique<InfoDbUnit>());
+    units.push_back(std::make_unique<UserDbUnit>());
     return units;
 }
 

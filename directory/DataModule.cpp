@@ -1,0 +1,483 @@
+#include "directory/DataModule.h"
+
+#include "platform/Cp1251.h"
+#include "platform/Paths.h"
+#include "platform/TextUtil.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+TDataModule1* DataModule1 = nullptr;
+
+namespace {
+
+using platform::DbDataset;
+using platform::DbError;
+using platform::DbField;
+using platform::DbRow;
+
+QString textOr(const DbField& f, const QString& fallback = {}) { return f.isMissing() ? fallback : f.asText(); }
+int intOr(const DbField& f, int fallback = 0) { return f.isMissing() ? fallback : f.asInt(); }
+
+// The columns of a Main row, looked up once per list.
+struct TMainColumns {
+    explicit TMainColumns(const DbDataset& set)
+        : id(set.columnIndex(QStringLiteral("id"))), title(set.columnIndex(QStringLiteral("Title"))),
+          header(set.columnIndex(QStringLiteral("Header"))), file(set.columnIndex(QStringLiteral("File"))),
+          memo(set.columnIndex(QStringLiteral("Memo"))), color(set.columnIndex(QStringLiteral("Color"))),
+          ids(set.columnIndex(QStringLiteral("ids"))), headerB(set.columnIndex(QStringLiteral("HeaderB"))),
+          uComment(set.columnIndex(QStringLiteral("uComment"))),
+          uTopics(set.columnIndex(QStringLiteral("id_uTopics")))
+    {
+    }
+    int id, title, header, file, memo, color, ids, headerB, uComment, uTopics;
+};
+
+// The fields both result lists read. Throws DbError for a row that does not
+// read (no id, a value of the wrong type); the caller leaves it out.
+TMainPtr readMain(const DbRow& row, const TMainColumns& c, const TBase& base, bool areaFilter)
+{
+    const auto id = row.field(c.id).toInt();
+    if (!id)
+        throw DbError(0, QStringLiteral("an organisation without id"));
+    auto m = std::make_shared<TMain>();
+    m->Id = *id;
+    m->Title = row.field(c.title).asText();
+    m->Header = platform::trimText(textOr(row.field(c.header)));
+    m->FileName = platform::trimText(textOr(row.field(c.file)));
+    m->Memo = textOr(row.field(c.memo));
+    if (m->Memo.size() < 3)
+        m->Memo.clear();
+    m->Color = intOr(row.field(c.color));
+    m->IdsText = textOr(row.field(c.ids));
+    m->ParseIds();
+    m->InArea = !areaFilter || base.InAreaFilter(m->Ids);
+    m->HeaderPicture = BlobToStream(row.field(c.headerB));
+    return m;
+}
+
+// "3;5;" as the user-rubric column holds them; a piece that is no number is skipped.
+std::vector<int> userTopicIds(const QString& text)
+{
+    std::vector<int> ids;
+    const QStringList pieces = text.split(u';');
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+        if (const auto v = platform::parseInt32(pieces[i]))
+            ids.push_back(*v);
+    return ids;
+}
+
+void closeAll(std::initializer_list<DbDataset*> datasets)
+{
+    for (DbDataset* d : datasets)
+        d->close();
+}
+
+} // namespace
+
+TDataModule1::TDataModule1()
+{
+    DataModule1 = this;
+
+    const auto on = [](DbDataset& d, platform::DbConnection& c, const QString& sql) {
+        d.setConnection(&c);
+        d.setSql(sql);
+    };
+    // Jet handed table rows out in key order and sorted by its index the
+    // Russian way; here the order is written into every statement.
+    on(TblTopics, ADOConnection1, QStringLiteral("SELECT * FROM Topics ORDER BY Name COLLATE RU_NOCASE"));
+    on(TblStreets, ADOConnection1, QStringLiteral("SELECT * FROM Streets ORDER BY Name COLLATE RU_NOCASE"));
+    on(QMain, ADOConnection1, QStringLiteral("SELECT * FROM Main ORDER BY Title COLLATE RU_NOCASE"));
+    on(QTopics, ADOConnection1, {});
+    on(QAdr, ADOConnection1, {});
+    on(QPhones, ADOConnection1, {});
+    on(TblStreetMap, ADOConnection1, QStringLiteral("SELECT * FROM Streets ORDER BY rowid"));
+    on(qStreetMap, ADOConnection1, QStringLiteral("SELECT *\nFROM StreetMap"));
+    on(qMainUser, ADOConnection1, {});
+    on(TblSplash, ADOConnection1, QStringLiteral("SELECT * FROM splash ORDER BY rowid"));
+    on(TblOptions, ADOConnection1, QStringLiteral("SELECT * FROM Town ORDER BY rowid"));
+    on(QUMain, ADOUserConnection, QStringLiteral("SELECT * FROM additional ORDER BY id_main"));
+    on(TblAdditional, ADOUserConnection, QStringLiteral("SELECT * FROM additional ORDER BY rowid"));
+    on(TblUserTopic, ADOUserConnection, QStringLiteral("SELECT * FROM usertopics ORDER BY id"));
+    on(TblUJumps, ADOUserConnection, QStringLiteral("SELECT * FROM uJumps ORDER BY rowid"));
+    on(qUJumps, ADOUserConnection, QStringLiteral("SELECT * FROM uJumps"));
+    on(TblMapBookmark, ADOUserConnection, QStringLiteral("SELECT * FROM mapbookmarks ORDER BY rowid"));
+    on(ADONedvQuery, ADONedvConnect, {});
+    on(ADONedv, ADONedvConnect, {});
+    on(ADOTranspQuery, ADOTranspConnect, {});
+    on(ADOTrStationsTable, ADOTranspConnect, QStringLiteral("SELECT * FROM stations ORDER BY rowid"));
+    on(ADOTrMarshTable, ADOTranspConnect, QStringLiteral("SELECT * FROM marshrut ORDER BY rowid"));
+
+    const auto bind = [](DbDataset& d, TTown* const& target, auto handler) {
+        d.setAfterOpen([&target, handler](DbDataset& set) {
+            if (target)
+                handler(set, *target);
+        });
+    };
+    using std::placeholders::_1;
+    using std::placeholders::_2;
+    bind(QMain, FInfoTown, std::bind(&TDataModule1::QMainAfterOpen, this, _1, _2));
+    bind(qMainUser, FInfoTown, std::bind(&TDataModule1::qMainUserAfterOpen, this, _1, _2));
+    bind(TblTopics, FInfoTown, std::bind(&TDataModule1::TblTopicsAfterOpen, this, _1, _2));
+    bind(TblStreets, FInfoTown, std::bind(&TDataModule1::TblStreetsAfterOpen, this, _1, _2));
+    bind(TblStreetMap, FInfoTown, std::bind(&TDataModule1::TblStreetMapAfterOpen, this, _1, _2));
+    bind(TblUserTopic, FUserTown, std::bind(&TDataModule1::TblUserTopicAfterOpen, this, _1, _2));
+    bind(TblMapBookmark, FUserTown, std::bind(&TDataModule1::TblMapBookmarkAfterOpen, this, _1, _2));
+    bind(ADONedvQuery, FNedvTown, std::bind(&TDataModule1::ADONedvQueryAfterOpen, this, _1, _2));
+}
+
+TDataModule1::~TDataModule1()
+{
+    if (DataModule1 == this)
+        DataModule1 = nullptr;
+}
+
+bool TDataModule1::connect(platform::DbConnection& connection, std::initializer_list<DbDataset*> datasets,
+                           const TTown& town, const QString& file, platform::DbMode mode)
+{
+    closeAll(datasets);
+    connection.close();
+    const QString path = platform::findEntryIgnoringCase(town.Folder, file);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    try {
+        platform::DbOptions options;
+        if (mode == platform::DbMode::Read)
+            options.password = DatabasePassword;
+        connection.open(path, mode, options);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool TDataModule1::ConnectInfo(TTown& town)
+{
+    FInfoTown = &town;
+    return connect(ADOConnection1,
+                   {&TblTopics, &TblStreets, &QMain, &QTopics, &QAdr, &QPhones, &TblStreetMap, &qStreetMap, &qMainUser,
+                    &TblSplash, &TblOptions},
+                   town, QStringLiteral("info.db"), platform::DbMode::Read);
+}
+
+bool TDataModule1::ConnectUser(TTown& town)
+{
+    FUserTown = &town;
+    return connect(ADOUserConnection, {&QUMain, &TblAdditional, &TblUserTopic, &TblUJumps, &qUJumps, &TblMapBookmark},
+                   town, QStringLiteral("user.db"), platform::DbMode::ReadWrite);
+}
+
+bool TDataModule1::ConnectNedv(TTown& town)
+{
+    FNedvTown = &town;
+    return connect(ADONedvConnect, {&ADONedvQuery, &ADONedv}, town, QStringLiteral("ndv.db"), platform::DbMode::Read);
+}
+
+bool TDataModule1::ConnectTransp(TTown& town)
+{
+    FTranspTown = &town;
+    return connect(ADOTranspConnect, {&ADOTranspQuery, &ADOTrStationsTable, &ADOTrMarshTable}, town,
+                   QStringLiteral("transp.db"), platform::DbMode::Read);
+}
+
+void TDataModule1::pushHistory(TTown& town)
+{
+    if (!town.History)
+        return;
+    town.History->Push(*town.Base);
+    town.History->Suppress = false;
+}
+
+void TDataModule1::expandSingle(TTown& town)
+{
+    TBase& base = *town.Base;
+    if (base.Results.size() != 1)
+        return;
+    TMain& m = *base.Results.front();
+    m.Expanded = true;
+    LoadMainDetails(town, m);
+    if (Events.OpenArticle)
+        Events.OpenArticle(town, m);
+}
+
+void TDataModule1::QMainAfterOpen(const DbDataset& set, TTown& town)
+{
+    if (!town.Base)
+        return;
+    TBase& base = *town.Base;
+    base.Results.clear();
+    const bool suppress = town.History && town.History->Suppress;
+    const bool areaFilter = town.Options && town.Options->AreaFilter;
+    if (!set.isEmpty()) {
+        if (Events.ProgressStart)
+            Events.ProgressStart(set.recordCount());
+        base.Results.reserve(static_cast<std::size_t>(set.recordCount()));
+        const TMainColumns columns(set);
+        for (int r = 0; r < set.recordCount(); ++r) {
+            try {
+                TMainPtr m = readMain(set.row(r), columns, base, areaFilter);
+                m->Expandable = !suppress || m->Header.isEmpty();
+                m->Commented = base.IsCommented(m->Id);
+                base.Results.push_back(std::move(m));
+            } catch (const DbError&) {
+                // Left out: every consumer of the list walks it without gaps.
+            }
+            if (Events.Progress)
+                Events.Progress(r + 1);
+        }
+        if (Events.ProgressEnd)
+            Events.ProgressEnd();
+        if (set.recordCount() == 1)
+            expandSingle(town);
+    }
+    pushHistory(town);
+}
+
+void TDataModule1::qMainUserAfterOpen(const DbDataset& set, TTown& town)
+{
+    if (!town.Base)
+        return;
+    TBase& base = *town.Base;
+    const bool suppress = town.History && town.History->Suppress;
+    const bool areaFilter = town.Options && town.Options->AreaFilter;
+    if (Events.RemoveResultMarks)
+        Events.RemoveResultMarks(town);
+    const TMainColumns columns(set);
+    for (int r = 0; r < set.recordCount(); ++r) {
+        const DbRow row = set.row(r);
+        try {
+            TMainPtr m = readMain(row, columns, base, areaFilter);
+            if (!m->FileName.isEmpty())
+                m->Color = 1;
+            m->Expandable = !suppress;
+            // info.db has no user columns of its own: the comment list and the
+            // user rubrics of user.db stand in when they are missing.
+            const DbField uComment = row.field(columns.uComment);
+            m->Commented = uComment.isMissing() ? base.IsCommented(m->Id) : uComment.asBool();
+            m->UserTopics = userTopicIds(textOr(row.field(columns.uTopics)));
+            base.Results.push_back(std::move(m));
+        } catch (const DbError&) {
+        }
+        // The caller set the bar's maximum to the whole list: positions count on across batches.
+        if (Events.Progress)
+            Events.Progress(static_cast<int>(base.Results.size()));
+    }
+}
+
+void TDataModule1::FinishUserList(TTown& town)
+{
+    if (!town.Base)
+        return;
+    expandSingle(town);
+    pushHistory(town);
+}
+
+namespace {
+
+// Name and id of every row; a list rebuilt only when the table has rows.
+template <typename T>
+bool readNamed(const DbDataset& set, std::vector<T>& into)
+{
+    if (set.isEmpty())
+        return false;
+    const int name = set.columnIndex(QStringLiteral("Name"));
+    const int id = set.columnIndex(QStringLiteral("Id"));
+    into.clear();
+    for (int r = 0; r < set.recordCount(); ++r) {
+        try {
+            const auto itemId = set.row(r).field(id).toInt();
+            if (!itemId)
+                continue;
+            T item;
+            item.Id = *itemId;
+            item.Name = set.row(r).field(name).asText();
+            into.push_back(std::move(item));
+        } catch (const DbError&) {
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void TDataModule1::TblTopicsAfterOpen(const DbDataset& set, TTown& town)
+{
+    if (!town.Base)
+        return;
+    if (readNamed(set, town.Base->Topics) && Events.TopicsLoaded)
+        Events.TopicsLoaded(town);
+}
+
+void TDataModule1::TblStreetsAfterOpen(const DbDataset& set, TTown& town)
+{
+    if (town.Base)
+        readNamed(set, town.Base->Streets);
+}
+
+void TDataModule1::TblStreetMapAfterOpen(const DbDataset& set, TTown& town)
+{
+    if (town.Base)
+        readNamed(set, town.Base->Streets);
+}
+
+void TDataModule1::TblUserTopicAfterOpen(const DbDataset& set, TTown& town)
+{
+    if (!town.Base)
+        return;
+    auto& list = town.Base->UserTopics;
+    list.clear();
+    const int name = set.columnIndex(QStringLiteral("name"));
+    const int id = set.columnIndex(QStringLiteral("id"));
+    const int icon = set.columnIndex(QStringLiteral("id_icon"));
+    for (int r = 0; r < set.recordCount(); ++r) {
+        const DbRow row = set.row(r);
+        try {
+            list.push_back({row.field(id).asInt(), row.field(name).asText(), row.field(icon).asInt()});
+        } catch (const DbError&) {
+        }
+    }
+    if (Events.UserTopicsLoaded)
+        Events.UserTopicsLoaded(town);
+}
+
+void TDataModule1::TblMapBookmarkAfterOpen(const DbDataset& set, TTown& town)
+{
+    if (!town.Base)
+        return;
+    auto& list = town.Base->Bookmarks;
+    list.clear();
+    const int id = set.columnIndex(QStringLiteral("id"));
+    const int name = set.columnIndex(QStringLiteral("name"));
+    const int scale = set.columnIndex(QStringLiteral("scale"));
+    const int x = set.columnIndex(QStringLiteral("xwind"));
+    const int y = set.columnIndex(QStringLiteral("ywind"));
+    for (int r = 0; r < set.recordCount(); ++r) {
+        const DbRow row = set.row(r);
+        try {
+            list.push_back({row.field(id).asInt(), row.field(name).asText(), row.field(scale).asReal(),
+                            row.field(x).asReal(), row.field(y).asReal()});
+        } catch (const DbError&) {
+        }
+    }
+    if (Events.BookmarksLoaded)
+        Events.BookmarksLoaded(town);
+}
+
+void TDataModule1::ADONedvQueryAfterOpen(const DbDataset& set, TTown& town)
+{
+    if (!town.Base)
+        return;
+    auto& list = town.Base->NedvOffers;
+    list.clear();
+    for (int r = 0; r < set.recordCount(); ++r) {
+        const DbRow row = set.row(r);
+        const auto text = [&](const char* name) { return row.field(QLatin1String(name)).asText(); };
+        try {
+            TNedv n;
+            n.Id = row.field(QStringLiteral("id")).asInt();
+            n.Komnat = row.field(QStringLiteral("komnat")).asInt();
+            n.DateAdd = row.field(QStringLiteral("dateadd")).asDayNumber();
+            n.Adress = text("adress");
+            n.Etazh = text("etazh");
+            n.S = text("s");
+            n.Pl = text("pl");
+            n.Su = text("su");
+            n.Bl = text("bl");
+            n.Comment = text("comment");
+            n.IdAgent = text("id_agent");
+            n.Tel = text("tel");
+            n.T = text("t");
+            n.Price = row.field(QStringLiteral("price")).asReal();
+            n.Area = row.field(QStringLiteral("area")).asInt();
+            n.Types = row.field(QStringLiteral("types")).asInt();
+            n.Source = text("source");
+            n.IdMap = TMapObjectIndex(row.field(QStringLiteral("id_map")).toInt().value_or(-1));
+            n.IdMap2 = row.field(QStringLiteral("id_map2")).toInt().value_or(-1);
+            n.Visible = true;
+            list.push_back(std::move(n));
+        } catch (const DbError&) {
+        }
+    }
+}
+
+std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }
+
+bool TDataModule1::LoadMainDetails(TTown& town, TMain& main)
+{
+    if (!town.Base || FInfoTown != &town)
+        return false;
+    TDetailsSource source;
+    source.Info = &ADOConnection1;
+    source.User = ADOUserConnection.isOpen() && FUserTown == &town ? &ADOUserConnection : nullptr;
+    source.Discont = town.Options && town.Options->Discont == 1;
+    return town.Base->LoadMainDetails(main.Id, main, source);
+}
+
+void TDataModule1::OpenCityLists(TTown& town)
+{
+    const auto open = [](DbDataset& d) {
+        try {
+            d.open();
+        } catch (const DbError&) {
+        }
+    };
+    if (FUserTown == &town && ADOUserConnection.isOpen())
+        for (DbDataset* d : {&TblUserTopic, &TblMapBookmark, &TblAdditional, &TblUJumps})
+            open(*d);
+    // The directory's own lists do not wait for user.db.
+    if (FInfoTown == &town && ADOConnection1.isOpen())
+        for (DbDataset* d : {&TblTopics, &TblStreetMap})
+            open(*d);
+}
+
+QString TDataModule1::Plural(int n, const QString& one, const QString& few, const QString& many)
+{
+    // Signed remainders, so that negative counts take the last form.
+    const int r100 = n % 100;
+    const int r10 = n % 10;
+    if (r100 >= 11 && r100 <= 19)
+        return many;
+    if (r10 >= 2 && r10 <= 4)
+        return few;
+    if (r10 == 1)
+        return one;
+    return many;
+}
+
+int TDataModule1::CountChar(const QString& text, QChar ch)
+{
+    if (platform::trimText(text).isEmpty())
+        return 0;
+    return static_cast<int>(text.count(ch));
+}
+
+void TDataModule1::Sort(QStringList& items)
+{
+    std::vector<std::pair<QByteArray, QString>> keyed;
+    keyed.reserve(static_cast<std::size_t>(items.size()));
+    for (const QString& s : items)
+        keyed.emplace_back(platform::toCp1251(s), s);
+    // Byte order: unsigned bytes, so that Cyrillic (0xC0..0xFF) follows Latin.
+    const auto byteLess = [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(), byteLess);
+    });
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = std::move(keyed[static_cast<std::size_t>(i)].second);
+}
+
+bool TSkinManager::LoadSkin(const QString& styleSheetFile)
+{
+    if (styleSheetFile.isEmpty())
+        return false;
+    QFile skin(styleSheetFile);
+    if (!skin.open(QIODevice::ReadOnly))
+        return false;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->setStyleSheet(QString::fromUtf8(skin.readAll()));
+    FSkinFile = styleSheetFile;
+    return true;
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The data module: one set of connections to the current city's databases, the
+// tables and queries over them, and the handlers that turn what a dataset
+// returned into the records of a city's TBase. Made once at start-up; the
+// connections move to another city when the current city changes.
+#include "directory/World.h"
+#include "platform/Db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// What the handlers ask of the windows. Each may be left unset.
+struct TDataModuleEvents {
+    std::function<void(int maximum)> ProgressStart; // a list of `maximum` records is being built
+    std::function<void(int position)> Progress;
+    std::function<void()> ProgressEnd;
+    // A list of one organisation: its card is open and its details are in; the
+    // window opens its article.
+    std::function<void(TTown&, TMain&)> OpenArticle;
+    // Before a user-rubric list: the logos and result pins leave the map.
+    std::function<void(TTown&)> RemoveResultMarks;
+    std::function<void(TTown&)> TopicsLoaded;     // Topics rebuilt: the rubric list box
+    std::function<void(TTown&)> UserTopicsLoaded; // UserTopics rebuilt
+    std::function<void(TTown&)> BookmarksLoaded;  // Bookmarks rebuilt: the bookmark list box
+};
+
+class TDataModule1 {
+public:
+    // Makes the single TWorld; DataModule1 points here for the module's life.
+    TDataModule1();
+    ~TDataModule1();
+    TDataModule1(const TDataModule1&) = delete;
+    TDataModule1& operator=(const TDataModule1&) = delete;
+
+    TWorld World;
+    // The password setting of the city databases, handed to every connection
+    // of info.db and transp.db. SQLite files carry none; it is never logged.
+    QString DatabasePassword;
+    TDataModuleEvents Events;
+
+    platform::DbConnection ADOConnection1;    // info.db, read-only
+    platform::DbConnection ADOUserConnection; // user.db, read-write
+    platform::DbConnection ADONedvConnect;    // ndv.db, read-only
+    platform::DbConnection ADOTranspConnect;  // transp.db, read-only
+
+    // info.db
+    platform::DbDataset TblTopics;
+    platform::DbDataset TblStreets;
+    platform::DbDataset QMain;
+    platform::DbDataset QTopics;
+    platform::DbDataset QAdr; // scratch query of many callers
+    platform::DbDataset QPhones;
+    platform::DbDataset TblStreetMap;
+    platform::DbDataset qStreetMap;
+    platform::DbDataset qMainUser;
+    platform::DbDataset TblSplash;
+    platform::DbDataset TblOptions;
+    // user.db
+    platform::DbDataset QUMain;
+    platform::DbDataset TblAdditional;
+    platform::DbDataset TblUserTopic;
+    platform::DbDataset TblUJumps;
+    platform::DbDataset qUJumps; // scratch query for user data
+    platform::DbDataset TblMapBookmark;
+    // ndv.db
+    platform::DbDataset ADONedvQuery;
+    platform::DbDataset ADONedv;
+    // transp.db
+    platform::DbDataset ADOTranspQuery;
+    platform::DbDataset ADOTrStationsTable;
+    platform::DbDataset ADOTrMarshTable;
+
+    // Move one connection to a city's file. The connection's datasets are
+    // closed and keep their statements; from then on their handlers feed this
+    // city. False, the connection closed, when the file is missing or no
+    // database. user.db is only ever opened when it exists.
+    bool ConnectInfo(TTown& town);
+    bool ConnectUser(TTown& town);
+    bool ConnectNedv(TTown& town);
+    bool ConnectTransp(TTown& town);
+    // The city the datasets of each connection feed; null before connecting.
+    TTown* InfoTown() const { return FInfoTown; }
+    TTown* UserTown() const { return FUserTown; }
+    TTown* NedvTown() const { return FNedvTown; }
+
+    // The after-open handlers, bound to their datasets; they write into the
+    // TBase of `town`. A row that cannot be read is left out, the list stays
+    // dense. A city without its Base gets nothing.
+    void QMainAfterOpen(const platform::DbDataset& set, TTown& town);
+    // Appends one batch of a user-rubric list; pushes nothing and opens no
+    // card: the caller ends the list with FinishUserList. The caller also
+    // starts and ends the progress bar; each record reports the list's length.
+    void qMainUserAfterOpen(const platform::DbDataset& set, TTown& town);
+    // After the last batch: the list goes into the history once, and a list of
+    // exactly one organisation opens its card.
+    void FinishUserList(TTown& town);
+    void TblTopicsAfterOpen(const platform::DbDataset& set, TTown& town);
+    void TblStreetsAfterOpen(const platform::DbDataset& set, TTown& town);
+    void TblStreetMapAfterOpen(const platform::DbDataset& set, TTown& town);
+    void TblUserTopicAfterOpen(const platform::DbDataset& set, TTown& town);
+    void TblMapBookmarkAfterOpen(const platform::DbDataset& set, TTown& town);
+    void ADONedvQueryAfterOpen(const platform::DbDataset& set, TTown& town);
+
+    // The details of one organisation of `town` from the connected databases;
+    // false when `town` is not the city info.db is connected to.
+    bool LoadMainDetails(TTown& town, TMain& main);
+
+    // The lists a city builds when it opens: the user rubrics, bookmarks and
+    // the user tables when user.db is connected for it, then the rubrics and
+    // streets of info.db. A table that does not open costs only its own list.
+    void OpenCityLists(TTown& town);
+
+    // The Russian plural form for a count: 1, 21 → one; 2..4, 22 → few; else many.
+    static QString Plural(int n, const QString& one, const QString& few, const QString& many);
+    // How often `ch` occurs in `text`; 0 when the trimmed text is empty.
+    static int CountChar(const QString& text, QChar ch);
+    // Ascending by the Windows-1251 bytes of the texts (letter case counts).
+    static void Sort(QStringList& items);
+
+private:
+    bool connect(platform::DbConnection& connection, std::initializer_list<platform::DbDataset*> datasets,
+                 const TTown& town, const QString& file, platform::DbMode mode);
+    void expandSingle(TTown& town);
+    void pushHistory(TTown& town);
+
+    TTown* FInfoTown = nullptr;
+    TTown* FUserTown = nullptr;
+    TTown* FNedvTown = nullptr;
+    TTown* FTranspTown = nullptr;
+};
+
+// The bytes of a blob field; none when it is null, missing or no blob.
+std::optional<QByteArray> BlobToStream(const platform::DbField& field);
+
+// The one data module of the running program; null when there is none.
+extern TDataModule1* DataModule1;
+
+// The skins: a skin is a Qt style sheet kept as "<name>.asz" in the program
+// folder's Skins.
+class TSkinManager {
+public:
+    // Applies the style sheet file to the whole application; false, the look
+    // unchanged, when the file cannot be read. An empty path keeps the default.
+    bool LoadSkin(const QString& styleSheetFile);
+    const QString& SkinFile() const { return FSkinFile; }
+
+private:
+    QString FSkinFile;
+};
+
+// The second data module: the skin manager only.
+class TDataModuleCustom {
+public:
+    TSkinManager sSkinManager1;
+};

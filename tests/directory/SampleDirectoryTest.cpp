@@ -1,0 +1,169 @@
+#include "directory/DataModule.h"
+#include "tests/support/SampleMap.h"
+#include "tests/support/sample/InfoDbUnit.h"
+#include "tests/support/sample/SampleFolder.h"
+#include "tests/support/sample/SampleStreets.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+class SampleDirectory : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        ASSERT_TRUE(folder->isValid());
+        region = new sample::SampleRegion;
+        QString error;
+        ASSERT_TRUE(sample::makeSampleFolder({folder->path(), {}, sample::SampleSize::Small, 11}, region, &error))
+            << error.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete region;
+        delete folder;
+    }
+
+    void SetUp() override
+    {
+        city = &region->cities.at(1);
+        town.Folder = QDir(folder->path()).filePath(city->folder);
+        town.Base = std::make_unique<TBase>();
+        town.History = std::make_unique<THistory>();
+        town.Options = std::make_unique<TOptions>();
+        ASSERT_TRUE(dm.ConnectInfo(town));
+        ASSERT_TRUE(dm.ConnectUser(town));
+    }
+
+    static QTemporaryDir* folder;
+    static sample::SampleRegion* region;
+    const sample::SampleCity* city = nullptr;
+    TDataModule1 dm;
+    TTown town;
+};
+
+QTemporaryDir* SampleDirectory::folder = nullptr;
+sample::SampleRegion* SampleDirectory::region = nullptr;
+
+TEST_F(SampleDirectory, BuildersFillTheLists)
+{
+    dm.OpenCityLists(town);
+    dm.QMain.open();
+    const TBase& base = *town.Base;
+    EXPECT_GE(base.Topics.size(), 40u);
+    EXPECT_EQ(base.Streets.size(), sample::planStreets(*region, *city).streets.size());
+    EXPECT_EQ(base.UserTopics.size(), 5u);
+    EXPECT_FALSE(base.Bookmarks.empty());
+    EXPECT_EQ(static_cast<int>(base.Results.size()), sample::organisationCount(*region, *city));
+    EXPECT_GE(base.Results.size(), 200u);
+    for (const auto& m : base.Results) {
+        ASSERT_TRUE(m);
+        EXPECT_FALSE(m->Title.isEmpty());
+        EXPECT_FALSE(m->Ids.empty());
+    }
+    EXPECT_EQ(town.History->Top, 0);
+}
+
+TEST_F(SampleDirectory, WorkingHoursOfEveryKind)
+{
+    town.Base->LoadWorkTimes(dm.ADOConnection1);
+    const TWorkTimes& all = town.Base->WorkTimes;
+    ASSERT_GE(all.size(), 7u);
+    bool allTime = false, acrossMidnight = false, dayOff = false, lunch = false;
+    for (const auto& w : all) {
+        allTime |= w->AllTime;
+        for (const TWorkDay& d : w->Days) {
+            dayOff |= !d.Active;
+            acrossMidnight |= d.Active && d.End < d.Start;
+            lunch |= d.Active && d.LunchActive && d.LunchStart > d.Start && d.LunchEnd < d.End;
+        }
+    }
+    EXPECT_TRUE(allTime);
+    EXPECT_TRUE(acrossMidnight);
+    EXPECT_TRUE(dayOff);
+    EXPECT_TRUE(lunch);
+    EXPECT_EQ(workTimeSeconds(all.front()->Days[0].Start) % 1800, 0); // on the half hour exactly
+}
+
+TEST_F(SampleDirectory, AddressesPointAtTheirBuildings)
+{
+    // The map the city is drawn from, and the names of its streets by id.
+    const TZybMapContent map = MakeSampleMap(sample::sampleMapOptions(*region, *city));
+    std::map<int, QString> streetNames;
+    for (const TZybDictEntry& s : map.Streets)
+        streetNames[s.Id] = s.Name;
+
+    town.Base->LoadWorkTimes(dm.ADOConnection1);
+    const platform::DbDataset several = dm.ADOConnection1.query(
+        QStringLiteral("SELECT Id_Main FROM Adr GROUP BY Id_Main HAVING count(*) >= 3 ORDER BY Id_Main LIMIT 5"));
+    ASSERT_FALSE(several.isEmpty());
+    std::set<QString> kinds;
+    int checked = 0;
+    for (int r = 0; r < several.recordCount(); ++r) {
+        TMain m;
+        m.Id = several.row(r).field(0).asInt();
+        ASSERT_TRUE(dm.LoadMainDetails(town, m));
+        ASSERT_EQ(m.Addresses.size(), 3u);
+        for (const TAdr& a : m.Addresses) {
+            ASSERT_TRUE(a.IdMap.isValid());
+            ASSERT_LT(a.IdMap.Value, static_cast<int>(map.Objects.size()));
+            const TZYBMapObjectMem& building = map.Objects[static_cast<std::size_t>(a.IdMap.Value)];
+            ASSERT_TRUE(building.HasAddress && building.Address);
+            EXPECT_EQ(streetNames[building.Address->StreetId], a.Street);
+            EXPECT_EQ(building.Address->House.Text(), a.Number);
+            EXPECT_FALSE(a.Phones.empty());
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3);
+
+    const platform::DbDataset phoneKinds = dm.ADOConnection1.query(QStringLiteral("SELECT DISTINCT Kind FROM Phones"));
+    for (int r = 0; r < phoneKinds.recordCount(); ++r)
+        kinds.insert(phoneKinds.row(r).field(0).asText());
+    for (const char16_t* k : sample::SamplePhoneKinds)
+        EXPECT_TRUE(kinds.count(QString::fromUtf16(k))) << QString::fromUtf16(k).toStdString();
+}
+
+TEST_F(SampleDirectory, CommentsOfTheUserLoadWithTheDetails)
+{
+    const platform::DbDataset comments =
+        dm.ADOUserConnection.query(QStringLiteral("SELECT id_main, comment FROM additional ORDER BY id"));
+    ASSERT_FALSE(comments.isEmpty());
+    TMain m;
+    m.Id = comments.field(QStringLiteral("id_main")).asInt();
+    m.Commented = true;
+    ASSERT_TRUE(dm.LoadMainDetails(town, m));
+    EXPECT_EQ(m.Comment, comments.field(QStringLiteral("comment")).asText());
+}
+
+} // namespace
+
+namespace {
+
+// The rules the city databases keep and the readers rely on: no dangling
+// links, and map indexes inside the city map's buildings.
+TEST_F(SampleDirectory, DatabaseKeepsItsLinks)
+{
+    const auto count = [&](const char* sql) { return dm.ADOConnection1.scalar(QString::fromUtf8(sql)); };
+    const platform::DbValue zero(0);
+    EXPECT_EQ(count("SELECT count(*) FROM Adr WHERE Id_Street NOT IN (SELECT id FROM Streets)"), zero);
+    EXPECT_EQ(count("SELECT count(*) FROM Adr WHERE Id_Main NOT IN (SELECT Id FROM Main)"), zero);
+    EXPECT_EQ(count("SELECT count(*) FROM Phones WHERE Id_Adr NOT IN (SELECT Id FROM Adr)"), zero);
+    EXPECT_EQ(count("SELECT count(*) FROM Jumps WHERE Id_Topic NOT IN (SELECT id FROM Topics)"), zero);
+    EXPECT_EQ(count("SELECT count(*) FROM Adr WHERE id_worktime IS NOT NULL AND id_worktime NOT IN (SELECT id FROM worktime)"),
+              zero);
+    const int buildings = sample::planStreets(*region, *city).objectCount;
+    EXPECT_EQ(dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Adr WHERE id_Map < 0 OR id_Map >= ?"), {buildings}),
+              zero);
+    // Organisations without rubrics exist, so that the card of one can be tested.
+    EXPECT_NE(count("SELECT count(*) FROM Main WHERE Id NOT IN (SELECT Id_Main FROM Jumps)"), zero);
+    EXPECT_NE(count("SELECT count(*) FROM discont"), zero);
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The directory database info.db of every city: organisations across rubrics,
+// their addresses on the streets and houses of the city's sample map (planStreets)
+// with the index of the building in the map's object list, telephones of every
+// kind, working hours and discounts.
+//
+// Not written here: the Town table with the scrambled map, and the tables of
+// logos, banners, tips and the splash.
+#include "tests/support/sample/SampleUnit.h"
+
+namespace sample {
+
+class InfoDbUnit : public SampleUnit {
+public:
+    QString name() const override { return QStringLiteral("info.db"); }
+    bool writeCity(const SampleRegion& region, const SampleCity& city, const QString& cityFolder, QString* error) override;
+};
+
+// Kinds of telephones the directory stores: telephone, fax, mobile, long
+// distance, and an extension that is shown as written.
+inline constexpr const char16_t* SamplePhoneKinds[] = {u"т", u"ф", u"м", u"i", u"д"};
+
+} // namespace sample

@@ -1,0 +1,37 @@
+#pragma once
+// Writing the sample databases: a fresh SQLite file in rollback-journal mode
+// (so that it opens read-only from a folder the user cannot write) and a
+// prepared insert that is reused for every row of a table.
+#include "platform/Db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+struct sqlite3_stmt;
+
+namespace sample {
+
+// Replaces `path` with an empty database open in `db`; throws DbError.
+void createSampleDatabase(platform::DbConnection& db, const QString& path);
+
+class SampleInserter {
+public:
+    // Column names are written quoted, so "Range" needs no care.
+    SampleInserter(platform::DbConnection& db, const QString& table, const QStringList& columns);
+    ~SampleInserter();
+    SampleInserter(const SampleInserter&) = delete;
+    SampleInserter& operator=(const SampleInserter&) = delete;
+
+    // One row, the values in column order; throws DbError.
+    void add(std::initializer_list<platform::DbValue> values) { addRow(values.begin(), values.end()); }
+    void addRow(const platform::DbValue* first, const platform::DbValue* last);
+
+private:
+    platform::DbConnection& FDb;
+    sqlite3_stmt* FStatement = nullptr;
+    int FColumns = 0;
+};
+
+} // namespace sample

@@ -1,0 +1,59 @@
+#include "tests/support/sample/SampleStreets.h"
+
+#include "tests/support/sample/SampleRandom.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace sample {
+
+int organisationCount(const SampleRegion& region, const SampleCity& city)
+{
+    if (region.size == SampleSize::Large && region.cities.size() > 1 && region.cities[1].folder == city.folder)
+        return 50000;
+    return city.region ? 200 : 320;
+}
+
+TZybSampleMapOptions sampleMapOptions(const SampleRegion& region, const SampleCity& city)
+{
+    TZybSampleMapOptions options;
+    // About two map objects for every organisation: a large city gets some
+    // twenty thousand buildings.
+    options.Objects = std::max(1500, organisationCount(region, city) / 2);
+    options.Seed = static_cast<quint32>(SampleRandom(region.seed, QStringLiteral("map") + city.folder).next());
+    options.TownName = city.name;
+    return options;
+}
+
+SampleStreetPlan planStreets(const SampleRegion& region, const SampleCity& city)
+{
+    const TZybMapContent map = MakeSampleMap(sampleMapOptions(region, city));
+    SampleStreetPlan plan;
+    plan.objectCount = static_cast<int>(map.Objects.size());
+    std::map<int, std::size_t> byId; // the map's street id -> its street here
+    for (const TZybDictEntry& s : map.Streets) {
+        byId.emplace(s.Id, plan.streets.size());
+        SampleStreet street;
+        street.id = static_cast<int>(plan.streets.size()) + 1;
+        street.name = s.Name;
+        plan.streets.push_back(std::move(street));
+    }
+    std::set<std::pair<int, QString>> named;
+    for (std::size_t i = 0; i < map.Objects.size(); ++i) {
+        const TZYBMapObjectMem& o = map.Objects[i];
+        if (!o.HasAddress || !o.Address)
+            continue;
+        const auto street = byId.find(o.Address->StreetId);
+        const QString number = o.Address->House.Text();
+        if (street == byId.end() || number.isEmpty())
+            continue;
+        // A wing carries the address of its house: the first part stands for it.
+        if (!named.insert({static_cast<int>(street->second), number}).second)
+            continue;
+        plan.streets[street->second].houses.push_back({number, static_cast<int>(i)});
+    }
+    return plan;
+}
+
+} // namespace sample
