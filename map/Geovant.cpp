@@ -72,6 +72,8 @@ TGeovant::TGeovant(QWidget* parent)
     BuildMenus();
     SetMapCursor(TZybMapCursors::crDefault);
     FOwnHeader = FData.Header;
+    FBuiltInIcon = std::make_unique<TZybIcon>();
+    FBuiltInIcon->AddDefaultLibrary();
 
     RefreshViewSize();
     OptionsChanged();
@@ -80,6 +82,9 @@ TGeovant::TGeovant(QWidget* parent)
 TGeovant::~TGeovant()
 {
     FBlinkTimer.stop();
+    if (FZybMapIcon)
+        FZybMapIcon->Unregister(this);
+    FZybMapIcon = nullptr;
     // Unlinking removes entries from the list being walked: walk a copy.
     const std::vector<TGeovant*> linked = FLinkedMaps;
     for (TGeovant* map : linked)
@@ -356,6 +361,27 @@ void TGeovant::SetMapCursor(int value)
     }
     FCursor = value;
     setCursor(TZybMapCursors::Cursor(value));
+}
+
+void TGeovant::SetZybMapIcon(TZybIcon* value)
+{
+    if (FZybMapIcon)
+        FZybMapIcon->Unregister(this);
+    FZybMapIcon = value;
+    if (value)
+        value->Register(this);
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::ZybIconDetached(TZybIcon* icon)
+{
+    if (icon != FZybMapIcon)
+        return;
+    FZybMapIcon = nullptr;
+    NeedRedraw = true;
+    update();
 }
 
 // ---- Blinking ------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "map/PrinterSettings.h"
 #include "map/SpatialIndex.h"
 #include "map/TypeSet.h"
+#include "map/ZybIcon.h"
 
 #include <QByteArrayView>
 #include <QImage>
@@ -79,7 +80,7 @@ struct TZybMenuItem {
     QString Name;
 };
 
-class TGeovant : public TMyImage {
+class TGeovant : public TMyImage, public TZybIconClient {
 public:
     static constexpr int MinPlane = -64;
     static constexpr int MaxPlane = 64;
@@ -252,6 +253,16 @@ public:
     // The map's cursor number (TZybMapCursors); OnCursorChange may replace it.
     int MapCursor() const { return FCursor; }
     void SetMapCursor(int value);
+
+    // ---- Icon libraries -------------------------------------------------------
+    // The component set with SetZybMapIcon, or nullptr for the built-in one.
+    TZybIcon* ZybMapIcon() const { return FZybMapIcon; }
+    // Unregisters from the previous component; a component registers the map and
+    // becomes the one in use, nullptr returns to the built-in library "Default".
+    void SetZybMapIcon(TZybIcon* value);
+    // The libraries that notes are drawn with now.
+    TZybIcon& IconLibrary() { return FZybMapIcon ? *FZybMapIcon : *FBuiltInIcon; }
+    void ZybIconDetached(TZybIcon* icon) override;
 
     // ---- Type sets ------------------------------------------------------------
     TZybTypeSet FilterSet;
@@ -431,6 +442,8 @@ private:
     std::pair<QPointF, QPointF> FFarPoints;
     std::unique_ptr<QPrinter> FPrinter;
     QImage FErrorPicture;
+    std::unique_ptr<TZybIcon> FBuiltInIcon;
+    TZybIcon* FZybMapIcon = nullptr;
     QImage FScrollSign;
 
     QString FFileName;

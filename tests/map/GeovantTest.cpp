@@ -453,6 +453,26 @@ TEST(GeovantCreate, InstrumentAndCursor)
     EXPECT_EQ(m->cursor().shape(), TZybMapCursors::Cursor(TZybMapCursors::ZybLeft).shape());
 }
 
+TEST(GeovantCreate, IconLibraries)
+{
+    auto m = makeMap();
+    EXPECT_EQ(m->ZybMapIcon(), nullptr);
+    EXPECT_EQ(m->IconLibrary().LibraryName(0), QStringLiteral("Default"));
+    auto city = std::make_unique<TZybIcon>();
+    city->AddEmptyLibrary(QStringLiteral("mirv-tl"));
+    m->SetZybMapIcon(city.get());
+    EXPECT_EQ(&m->IconLibrary(), city.get());
+    // A component freed before the map sends the map back to the built-in one.
+    city.reset();
+    EXPECT_EQ(m->ZybMapIcon(), nullptr);
+    EXPECT_EQ(m->IconLibrary().LibraryName(0), QStringLiteral("Default"));
+    // And a map freed first leaves the component without a dangling client.
+    auto other = std::make_unique<TZybIcon>();
+    m->SetZybMapIcon(other.get());
+    m.reset();
+    other->RefreshViews();
+}
+
 // ---- Paint --------------------------------------------------------------------------------
 
 TEST(GeovantPaint, ShowsTheBackBuffer)
