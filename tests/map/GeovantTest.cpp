@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QMenu>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -471,6 +474,52 @@ TEST(GeovantCreate, IconLibraries)
     m->SetZybMapIcon(other.get());
     m.reset();
     other->RefreshViews();
+}
+
+TEST(GeovantCreate, PlatformInputEvents)
+{
+    auto m = makeMap();
+    std::vector<std::string> log;
+    m->OnMouseEnter = [&](TGeovant&) { log.push_back("enter"); };
+    m->OnMouseLeave = [&](TGeovant& g) { log.push_back(g.StateMouseDown ? "leave down" : "leave"); };
+    m->OnKeyDown = [&](TGeovant&, int& key, TShiftState) {
+        log.push_back("down " + std::to_string(key));
+        if (key == Qt::Key_B)
+            key = 0;
+    };
+    m->OnKeyPress = [&](TGeovant&, QChar& c) { log.push_back(std::string("press ") + char(c.unicode())); };
+    m->OnKeyUp = [&](TGeovant&, int& key, TShiftState) { log.push_back("up " + std::to_string(key)); };
+    m->OnMouseWheel = [&](TGeovant&, TShiftState, int delta, QPoint, bool& handled) {
+        log.push_back("wheel " + std::to_string(delta));
+        handled = delta > 0;
+    };
+    m->OnMouseWheelDown = [&](TGeovant&, TShiftState, QPoint, bool&) { log.push_back("wheel down"); };
+    m->OnMouseWheelUp = [&](TGeovant&, TShiftState, QPoint, bool&) { log.push_back("wheel up"); };
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(m.get(), &enter);
+    m->StateMouseDown = true;
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(m.get(), &leave);
+    EXPECT_FALSE(m->StateMouseDown);
+    QTest::keyClick(m.get(), Qt::Key_A);
+    QTest::keyClick(m.get(), Qt::Key_B);
+    for (int delta : {120, -120}) {
+        QWheelEvent wheel(QPointF(3, 3), QPointF(3, 3), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m.get(), &wheel);
+    }
+    const std::vector<std::string> expected = {"enter",
+                                               "leave",
+                                               "down " + std::to_string(Qt::Key_A),
+                                               "press a",
+                                               "up " + std::to_string(Qt::Key_A),
+                                               "down " + std::to_string(Qt::Key_B),
+                                               "up " + std::to_string(Qt::Key_B),
+                                               "wheel 120",
+                                               "wheel -120",
+                                               "wheel down"};
+    EXPECT_EQ(log, expected);
 }
 
 // ---- Paint --------------------------------------------------------------------------------
