@@ -15,6 +15,7 @@
 #include "map/Canvas.h"
 #include "map/DrawObject.h"
 #include "map/Geometry.h"
+#include "map/MapCursors.h"
 #include "map/MapObject.h"
 #include "map/MapOptions.h"
 #include "map/MapStore.h"
@@ -189,7 +190,9 @@ public:
 
     // ---- Drawing --------------------------------------------------------------
     // Rebuilds the back buffer when NeedRedraw is set or its size differs from
-    // the control; nothing while updates are suspended or during a rebuild.
+    // the control: sizes it, fills the background (BackgroundColor, or Grass
+    // with the Texture option), fires OnBeforeRisovan and OnAfterRisovan and
+    // clears NeedRedraw. Nothing while updates are suspended or during a rebuild.
     void Redraw();
     bool NeedRedraw = true;
     bool UpdatesEnabled() const { return FUpdatesEnabled; }
@@ -252,6 +255,8 @@ public:
 
     // The map's cursor number (TZybMapCursors); OnCursorChange may replace it.
     int MapCursor() const { return FCursor; }
+    // The pointer is in an auto-scroll border zone: a scroll-zone cursor is set.
+    bool InScrollZone() const { return FCursor >= TZybMapCursors::ZybLeft && FCursor <= TZybMapCursors::ZybLeftDown; }
     void SetMapCursor(int value);
 
     // ---- Icon libraries -------------------------------------------------------

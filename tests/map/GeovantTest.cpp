@@ -451,8 +451,10 @@ TEST(GeovantCreate, InstrumentAndCursor)
     };
     m->SetMapCursor(TZybMapCursors::ZybHand);
     EXPECT_EQ(m->MapCursor(), 0);
+    EXPECT_FALSE(m->InScrollZone());
     m->SetMapCursor(TZybMapCursors::ZybLeft);
     EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::ZybLeft));
+    EXPECT_TRUE(m->InScrollZone());
     EXPECT_EQ(m->cursor().shape(), TZybMapCursors::Cursor(TZybMapCursors::ZybLeft).shape());
 }
 
