@@ -32,12 +32,3 @@ TTown& TWorld::AddTown(const QString& name, const QString& folder, int year, int
     return *Towns.back();
 }
 
-QString EditionFolderName(const QString& programName)
-{
-    using platform::sameText;
-    if (sameText(programName, QStringLiteral("вексаЛОТА")))
-        return QStringLiteral("veksaLOTA");
-    if (sameText(programName, QStringLiteral("КвилоБУР")))
-        return QStringLiteral("KviloBUR");
-    return QStringLiteral("mirv-tl");
-}

@@ -1,5 +1,6 @@
 #pragma once
 // The single list of cities found at start-up and the user-wide settings.
+#include "directory/descriptor/Edition.h"
 #include "directory/Town.h"
 
 #include <QString>
@@ -27,7 +28,3 @@ public:
     // Appends a city with the next id and makes it the current one.
     TTown& AddTown(const QString& name, const QString& folder, int year, int month);
 };
-
-// The folder of the user's settings under the application-data folder, chosen by
-// the product name.
-QString EditionFolderName(const QString& programName);

@@ -1,6 +1,7 @@
 #include "updater/Updater.h"
 
 #include "directory/descriptor/CityInfo.h"
+#include "directory/descriptor/Edition.h"
 #include "platform/Cp1251.h"
 #include "platform/Paths.h"
 #include "platform/Proc.h"
@@ -81,15 +82,7 @@ QString TUpdater::GetExeBaseName(const QString& Edition)
     return QStringLiteral("mirvtl");
 }
 
-QString TUpdater::GetEditionFolder(const QString& Edition)
-{
-    const QString e = Edition.toLower();
-    if (e == QStringLiteral("вексалота"))
-        return QStringLiteral("veksaLOTA");
-    if (e == QStringLiteral("квилобур"))
-        return QStringLiteral("KviloBUR");
-    return QStringLiteral("mirv-tl");
-}
+QString TUpdater::GetEditionFolder(const QString& Edition) { return EditionFolderName(Edition); }
 
 QString TUpdater::GetWorkFolder(const QString& Edition)
 {
