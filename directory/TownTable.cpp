@@ -58,6 +58,9 @@ QString TownDataDate(int year, int month)
 
 TTownMapValues ReadTownRow(const DbDataset& t, const QString& settingsFolder, TTown& city, TOptions& o)
 {
+    // A Town table without its row is broken data, like a missing column.
+    if (t.eof())
+        throw DbError(0, QStringLiteral("the Town table has no row"));
     TTownMapValues map;
     o.Town = text(t, u"Town");
     if (!ReadTownOptionsFile(TownOptionsFile(settingsFolder, o.Town), o))

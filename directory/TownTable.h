@@ -23,8 +23,8 @@ struct TTownMapValues {
 // per-city settings file of `settingsFolder` (when it cannot be read, the view,
 // colours, panel position, map moving, 3D and smoothing come from the row), then
 // the remaining columns. `idtown`, `PhoneKode` (diagnostic 4), `afsurl` and the
-// TV programme pair may be missing; any other missing column throws
-// platform::DbError at that point, the values read before it staying set.
+// TV programme pair may be missing; any other missing column (or no row at all)
+// throws platform::DbError at that point, the values read before it staying set.
 TTownMapValues ReadTownRow(const platform::DbDataset& town, const QString& settingsFolder, TTown& city,
                            TOptions& options);
 

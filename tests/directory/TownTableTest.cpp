@@ -130,6 +130,10 @@ TEST_F(TownRow, AnyOtherMissingColumnEndsTheReadThere)
     EXPECT_THROW(ReadTownRow(table(without({"kmap"})), settings.path(), town, o), platform::DbError);
     EXPECT_EQ(o.TownName, QStringLiteral("Березовск")); // read before
     EXPECT_EQ(o.MinScale, -1);           // not reached
+
+    db.exec("DELETE FROM Town");
+    set = db.query("SELECT * FROM Town");
+    EXPECT_THROW(ReadTownRow(set, settings.path(), town, o), platform::DbError);
 }
 
 TEST_F(TownRow, SettingsFileTakesThePlaceOfTheViewAndColours)
