@@ -40,17 +40,29 @@ TMapBlobStream UnscrambleMapBlob(QByteArrayView blob, const QByteArray& table)
     if (blocksStart + n * s > blob.size())
         return out;
 
+    if (n == 0) {
+        out.Complete = true;
+        return out;
+    }
+    // The table repeated over one block, so that each block is one plain XOR
+    // loop; S is at most the blob's size here.
+    QByteArray key(qsizetype(s), Qt::Uninitialized);
+    for (qint64 j = 0; j < s; ++j)
+        key[qsizetype(j)] = table[qsizetype(j % TableSize)];
+    const auto* mask = reinterpret_cast<const unsigned char*>(key.constData());
+
     out.Stream.resize(qsizetype(n * s));
-    char* target = out.Stream.data();
+    auto* target = reinterpret_cast<unsigned char*>(out.Stream.data());
     for (qint64 i = 0; i < n; ++i) {
         const qint64 k = readI32(blob, qsizetype(HeaderSize + OrderEntrySize * i + 1)) % 1000;
         if (k < 1 || k > n) {
             out.Stream.truncate(qsizetype(i * s));
             return out;
         }
-        const char* block = blob.data() + blocksStart + (k - 1) * s;
+        const auto* block = reinterpret_cast<const unsigned char*>(blob.data() + blocksStart + (k - 1) * s);
         for (qint64 j = 0; j < s; ++j)
-            *target++ = char(block[j] ^ table[qsizetype(j % TableSize)]);
+            target[j] = block[j] ^ mask[j];
+        target += s;
     }
     out.Complete = true;
     return out;
