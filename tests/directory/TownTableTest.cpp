@@ -4,6 +4,7 @@
 #include "directory/Town.h"
 #include "tests/support/MessageRecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -151,6 +152,20 @@ TEST_F(TownRow, DamagedSettingsFileFallsBackToTheTable)
     writeSettings("<CC>77</CC><m1>not a number</m1>");
     ReadTownRow(table(fullRow()), settings.path(), town, o);
     EXPECT_EQ(std::tuple(o.CC, o.M1), std::tuple(1, 80.0));
+}
+
+TEST_F(TownRow, CityKeyCannotReachOutsideTheSettingsFolder)
+{
+    QFile evil(dir.filePath("evil.xml"));
+    ASSERT_TRUE(evil.open(QIODevice::WriteOnly));
+    evil.write("<?xml version=\"1.0\" encoding=\"utf-8\"?><Options><m1>5</m1></Options>");
+    evil.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("cfg"));
+    auto row = fullRow();
+    row[0].second = "../evil";
+    ReadTownRow(table(row), dir.filePath("cfg"), town, o);
+    EXPECT_EQ(o.Town, "../evil");
+    EXPECT_EQ(o.M1, 80.0);
 }
 
 TEST_F(TownRow, ScaleThatIsNotPositiveBecomesTen)
