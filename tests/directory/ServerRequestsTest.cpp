@@ -77,6 +77,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
+        savedFolder = platform::programFolder();
         platform::setProgramFolder(folder.path());
         previous = setUpdaterStarter([this](const QString& program) {
             started.push_back(program);
@@ -85,7 +86,11 @@ protected:
         // A busy test machine must not turn a good answer into a time-out.
         requests.TimeoutMs = 10000;
     }
-    void TearDown() override { setUpdaterStarter(previous); }
+    void TearDown() override
+    {
+        setUpdaterStarter(previous);
+        platform::setProgramFolder(savedFolder);
+    }
 
     // The product server's base: no trailing "/".
     QString base() const { return server.baseUrl().chopped(1); }
@@ -95,6 +100,7 @@ protected:
     LoopbackHttpServer server;
     TServerRequests requests;
     UpdaterStarter previous;
+    QString savedFolder;
     QStringList started;
 };
 
@@ -174,6 +180,23 @@ TEST_F(DataVersionCheck, ArticleOpeningIsReported)
     EXPECT_TRUE(requests.ReportArticleOpen(base(), "tula", "4242", reply, 17, March2009));
     ASSERT_EQ(server.requestCount("/click/chm.php"), 1);
     EXPECT_EQ(server.requests()[0].target, "/click/chm.php?town=tula&userid=4242&ver=39873&mainid=17");
+}
+
+} // namespace
+
+namespace {
+
+// Without a recorder the updater is started from the program folder only: a
+// folder without one starts nothing, whatever PATH holds.
+TEST(RunUpdater, OnlyTheProgramFoldersUpdater)
+{
+    QTemporaryDir folder;
+    const QString saved = platform::programFolder();
+    platform::setProgramFolder(folder.path());
+    const UpdaterStarter previous = setUpdaterStarter({});
+    EXPECT_FALSE(RunUpdater());
+    setUpdaterStarter(previous);
+    platform::setProgramFolder(saved);
 }
 
 } // namespace
