@@ -127,6 +127,7 @@ TEST_F(DataVersionCheck, NoUpdaterWithoutANewerDate)
         {"garbage", {200, "<html><body>Обновлений нет</body></html>"}, 0},
         {"error status", {500, "46100"}, 0},
         {"not found", {404, "46100"}, 0},
+        {"oversized", {200, QByteArray(100000, '9')}, 0},
     };
     for (const Case& c : cases) {
         server.setRoute("/upd/", c.route);
@@ -137,11 +138,15 @@ TEST_F(DataVersionCheck, NoUpdaterWithoutANewerDate)
 
 TEST_F(DataVersionCheck, SlowServerIsGivenUp)
 {
-    LoopbackHttpServer::Route slow{200, "46100"};
-    slow.delayMs = 3000;
-    server.setRoute("/upd/", slow);
+    LoopbackHttpServer::Route late{200, "46100"};
+    late.delayMs = 3000;
+    LoopbackHttpServer::Route stalled{200, "46100"};
+    stalled.stallAfter = 2; // "46", then silence
     requests.TimeoutMs = 200;
-    EXPECT_FALSE(check(0));
+    for (const auto& route : {late, stalled}) {
+        server.setRoute("/upd/", route);
+        EXPECT_FALSE(check(0));
+    }
     EXPECT_TRUE(started.isEmpty());
 }
 
