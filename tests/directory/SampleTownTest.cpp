@@ -1,6 +1,7 @@
 #include "directory/DataModule.h"
 #include "directory/MapBlob.h"
 #include "directory/TownTable.h"
+#include "map/Geovant.h"
 #include "map/MapStore.h"
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/SampleFolder.h"
@@ -53,6 +54,9 @@ TEST(SampleTown, RowAndMapOfEveryCity)
         const TZybMapContent expected = MakeSampleMap(sample::sampleMapOptions(region, city));
         EXPECT_EQ(map.GetObjectCount(), int(expected.Objects.size()));
         EXPECT_EQ(map.Header.NameMap, city.name);
+        TGeovant geovant;
+        ASSERT_TRUE(LoadMapFromBlob(*blob, [&](QByteArrayView s) { return geovant.LoadFromStream(s, false, 0); }));
+        EXPECT_EQ(geovant.GetObjectCount(), map.GetObjectCount());
 
         // The stored view looks at the map.
         const QPointF centre(o.P1 + 500 * 100 / o.M1, o.P2 + 350 * 100 / o.M1);
