@@ -1,8 +1,8 @@
 // make-sample --out <folder> [--programs <dir>] [--size small|large] [--seed N]
 // Writes a sample program folder: a region, its cities with their descriptors,
-// directories (info.db) and user data (user.db), and the Skins folder; with
-// --programs, mirvtl and updater are copied in beside them. The large size gives
-// one of the cities 50,000 organisations.
+// directories (info.db, with the Town row and its map), user data (user.db)
+// and the Skins folder; with --programs, mirvtl and updater are copied in
+// beside them. The large size gives one of the cities 50,000 organisations.
 #include "tests/support/sample/SampleFolder.h"
 
 #include <QCommandLineParser>

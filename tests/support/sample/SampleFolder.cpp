@@ -3,6 +3,7 @@
 #include "tests/support/sample/InfoDatUnit.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SkinsUnit.h"
+#include "tests/support/sample/TownTableUnit.h"
 #include "tests/support/sample/UserDbUnit.h"
 
 #include <QDir>
@@ -42,6 +43,7 @@ std::vector<std::unique_ptr<SampleUnit>> sampleUnits()
     units.push_back(std::make_unique<InfoDatUnit>());
     units.push_back(std::make_unique<SkinsUnit>());
     units.push_back(std::make_unique<InfoDbUnit>());
+    units.push_back(std::make_unique<TownTableUnit>());
     units.push_back(std::make_unique<UserDbUnit>());
     return units;
 }

@@ -1,0 +1,134 @@
+#include "directory/TownTable.h"
+
+#include "directory/ErrorMessages.h"
+#include "directory/Town.h"
+#include "directory/TownOptions.h"
+
+#include <array>
+
+using platform::DbDataset;
+using platform::DbError;
+
+namespace {
+
+constexpr std::array<const char16_t*, 13> MonthNames{
+    u"",        u"Январь", u"Февраль", u"Март",     u"Апрель",  u"Май",     u"Июнь",
+    u"Июль",    u"Август", u"Сентябрь", u"Октябрь", u"Ноябрь",  u"Декабрь",
+};
+
+int integer(const DbDataset& t, const char16_t* column) { return t.field(QString::fromUtf16(column)).asInt(); }
+double real(const DbDataset& t, const char16_t* column) { return t.field(QString::fromUtf16(column)).asReal(); }
+bool boolean(const DbDataset& t, const char16_t* column) { return t.field(QString::fromUtf16(column)).asBool(); }
+QString text(const DbDataset& t, const char16_t* column) { return t.field(QString::fromUtf16(column)).asText(); }
+// Byte fields keep the low byte of what the table holds.
+quint8 byte(const DbDataset& t, const char16_t* column) { return static_cast<quint8>(integer(t, column)); }
+
+void settleScale(TOptions& o)
+{
+    if (!(o.M1 > 0))
+        o.M1 = 10.0;
+}
+
+void readTableSettings(const DbDataset& t, TOptions& o)
+{
+    o.P1 = real(t, u"P1");
+    o.P2 = real(t, u"P2");
+    o.M1 = real(t, u"M1");
+    o.CC = integer(t, u"CC");
+    o.CC2 = integer(t, u"CC2");
+    o.CE = integer(t, u"CE");
+    o.CEV = integer(t, u"CEV");
+    o.CO = integer(t, u"CO");
+    o.CM = integer(t, u"CM");
+    o.CS = integer(t, u"CS");
+    o.SprPosition = integer(t, u"SprPosition");
+    o.MapMove = integer(t, u"MapMove");
+    o.View3D = boolean(t, u"3d");
+    o.AntiAliasing = byte(t, u"AntiAliasing");
+}
+
+} // namespace
+
+QString TownDataDate(int year, int month)
+{
+    const int index = month % 13;
+    const QString name = index >= 0 ? QString::fromUtf16(MonthNames[size_t(index)]) : QString();
+    return name + QStringLiteral(" ' ") + QString::number(year);
+}
+
+TTownMapValues ReadTownRow(const DbDataset& t, const QString& settingsFolder, TTown& city, TOptions& o)
+{
+    // A Town table without its row is broken data, like a missing column.
+    if (t.eof())
+        throw DbError(0, QStringLiteral("the Town table has no row"));
+    TTownMapValues map;
+    o.Town = text(t, u"Town");
+    if (!ReadTownOptionsFile(TownOptionsFile(settingsFolder, o.Town), o))
+        readTableSettings(t, o);
+
+    o.FixedColor = 15915452;
+    city.IdTown = t.field(QStringLiteral("idtown")).toInt().value_or(0);
+    o.TownName = text(t, u"Name");
+    o.DataDate = TownDataDate(integer(t, u"Year"), integer(t, u"Month"));
+    o.WWW = text(t, u"WWW");
+    o.Email = text(t, u"email");
+    o.Font = integer(t, u"font");
+    try {
+        o.PhoneKode = text(t, u"PhoneKode");
+    } catch (const DbError&) {
+        ShowErrorMessage(4);
+    }
+    settleScale(o);
+
+    map.Mashtab = integer(t, u"Mas");
+    o.KMap = integer(t, u"kmap");
+    o.MinScale = real(t, u"minscale");
+    o.MaxScale = real(t, u"maxscale");
+    o.ScaleMA = integer(t, u"ScaleMA");
+    o.ScaleFNT = integer(t, u"ScaleFNT");
+    o.ScaleSCND = integer(t, u"ScaleSCND");
+    o.Min3D = integer(t, u"min_3");
+    o.MinAdr = integer(t, u"min_adr");
+    o.Help = integer(t, u"help");
+    o.Tips = boolean(t, u"tips");
+    o.Afisha = boolean(t, u"afs");
+    if (o.Afisha) {
+        if (const auto url = t.field(QStringLiteral("afsurl")).toInt())
+            o.AfsUrl = *url;
+        if (o.VerAfs == 0)
+            o.VerAfs = integer(t, u"verafs");
+    }
+    o.Nedv = boolean(t, u"ndv");
+    // Like the events guide: an installed real-estate update kept in the
+    // settings file wins over the version the data shipped with.
+    if (o.Nedv && o.VerNdv == 0)
+        o.VerNdv = integer(t, u"verndv");
+    o.Discont = integer(t, u"Discont");
+    if (o.Discont == 1)
+        o.DTop = integer(t, u"dtop");
+    o.Transp = boolean(t, u"trnsp");
+    if (o.Transp)
+        o.VerTrnsp = byte(t, u"VerTrnsp");
+    o.Rasp = boolean(t, u"rasp");
+    try {
+        o.TVShow = boolean(t, u"tvshow");
+        if (o.TVShow)
+            o.VerTV = integer(t, u"vertv");
+    } catch (const DbError&) {
+        o.TVShow = false;
+    }
+    return map;
+}
+
+void ReadTownView(const DbDataset& t, TOptions& o)
+{
+    o.P1 = real(t, u"P1");
+    o.P2 = real(t, u"P2");
+    o.M1 = real(t, u"M1");
+    settleScale(o);
+}
+
+bool ViewOutsideMap(const QPointF& centre, double minX, double minY, double maxX, double maxY)
+{
+    return centre.x() < minX || centre.x() > maxX || centre.y() < minY || centre.y() > maxY;
+}

@@ -1,0 +1,67 @@
+#include "directory/DataModule.h"
+#include "directory/MapBlob.h"
+#include "directory/TownTable.h"
+#include "map/Geovant.h"
+#include "map/MapStore.h"
+#include "tests/support/SampleMap.h"
+#include "tests/support/sample/SampleFolder.h"
+#include "tests/support/sample/SampleStreets.h"
+#include "tests/support/sample/TownTableUnit.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The Town row of a generated city read as city opening reads it, through the
+// data module's table, and its map loaded from the blob.
+TEST(SampleTown, RowAndMapOfEveryCity)
+{
+    QTemporaryDir folder, settings;
+    sample::SampleRegion region;
+    QString error;
+    ASSERT_TRUE(sample::makeSampleFolder({folder.path(), {}, sample::SampleSize::Small, 5}, &region, &error))
+        << error.toStdString();
+
+    for (const sample::SampleCity& city : region.cities) {
+        SCOPED_TRACE(city.folder.toStdString());
+        TDataModule1 dm;
+        TTown town;
+        town.Folder = QDir(folder.path()).filePath(city.folder);
+        ASSERT_TRUE(dm.ConnectInfo(town));
+        dm.TblOptions.open();
+        ASSERT_EQ(dm.TblOptions.recordCount(), 1);
+        // The directory tables of the same file are still there.
+        EXPECT_TRUE(dm.ADOConnection1.tableExists("Main"));
+
+        TOptions o;
+        const TTownMapValues values = ReadTownRow(dm.TblOptions, settings.path(), town, o);
+        EXPECT_EQ(o.Town, sample::sampleTownKey(city));
+        EXPECT_EQ(o.TownName, city.name);
+        EXPECT_EQ(town.IdTown, city.index);
+        EXPECT_EQ(o.DataDate, TownDataDate(city.year, city.month));
+        EXPECT_EQ(values.Mashtab, 2000);
+        EXPECT_GT(o.M1, 0);
+        EXPECT_LT(o.MinScale, o.MaxScale);
+        EXPECT_EQ(o.Transp, !city.region);
+        EXPECT_FALSE(o.PhoneKode.isEmpty());
+
+        const auto blob = BlobToStream(dm.TblOptions.field("file"));
+        ASSERT_TRUE(blob);
+        TZybMapData map;
+        ASSERT_TRUE(LoadMapFromBlob(*blob, [&](QByteArrayView s) { return map.LoadFromStream(s); }));
+        const TZybMapContent expected = MakeSampleMap(sample::sampleMapOptions(region, city));
+        EXPECT_EQ(map.GetObjectCount(), int(expected.Objects.size()));
+        EXPECT_EQ(map.Header.NameMap, city.name);
+        TGeovant geovant;
+        ASSERT_TRUE(LoadMapFromBlob(*blob, [&](QByteArrayView s) { return geovant.LoadFromStream(s, false, 0); }));
+        EXPECT_EQ(geovant.GetObjectCount(), map.GetObjectCount());
+
+        // The stored view looks at the map.
+        const QPointF centre(o.P1 + 500 * 100 / o.M1, o.P2 + 350 * 100 / o.M1);
+        EXPECT_FALSE(ViewOutsideMap(centre, map.MapMinX, map.MapMinY, map.MapMaxX, map.MapMaxY));
+    }
+}
+
+} // namespace
