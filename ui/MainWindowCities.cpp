@@ -47,6 +47,10 @@ void TForm1::SetCurrentPage(QWidget* page)
 void TForm1::SetTownsEnabled(bool enabled)
 {
     spcTowns->setEnabled(enabled);
+    // The window starts disabled; once the first city is through (opened or
+    // failed), the user can reach the city menu.
+    if (enabled)
+        setEnabled(true);
 }
 
 void TForm1::SetBannerTimer(bool running)
