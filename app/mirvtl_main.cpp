@@ -4,9 +4,11 @@
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "platform/Dialogs.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QScreen>
+#include <QTabWidget>
 
 #include <cstdlib>
 
@@ -22,13 +24,42 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
 
     dataModuleCustom.sSkinManager1.LoadSkin(startup.SkinFile);
-    QMainWindow window;
-    window.setWindowTitle(ProgramName);
-    window.resize(1024, 768);
-    window.show();
-    // City tabs come with the main window's city handling; until then opening the
-    // active entry only makes it the current city.
-    OpenLoadList(startup.LoadList, {[&](const QString& name, bool) { world.Current = world.FindTown(name); }, {}});
+    TForm1 window(world);
+    // Until the city opening binds its own, a city gets its tab page (for its map)
+    // and becomes current; the databases and the map are not opened here.
+    auto pageOf = [&window](const QString& name) {
+        for (int i = 0; i < window.spcTowns->count(); ++i)
+            if (window.spcTowns->tabText(i) == name)
+                return i;
+        return -1;
+    };
+    window.Hooks.LoadTown = [&](const QString& name, bool hideCloseButton) {
+        const int town = world.FindTown(name);
+        if (town < 0)
+            return false;
+        const QString caption = world.Town(town)->Name;
+        int page = pageOf(caption);
+        if (page < 0) {
+            window.LayoutTabs(window.spcTowns->count() + 1);
+            page = window.AddTownPage(caption, hideCloseButton);
+        }
+        world.Current = town;
+        window.spcTowns->setCurrentIndex(page);
+        window.setEnabled(true);
+        return true;
+    };
+    const TTownOpeners openers{
+        [&](const QString& name, bool hide) { window.Hooks.LoadTown(name, hide); },
+        [&](const QString& name, bool hide) {
+            if (world.FindTown(name) >= 0 && pageOf(world.Town(world.FindTown(name))->Name) < 0) {
+                window.LayoutTabs(window.spcTowns->count() + 1);
+                window.AddTownPage(world.Town(world.FindTown(name))->Name, hide);
+            }
+        }};
+    if (const QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
+    OpenLoadList(startup.LoadList, openers);
     SettleLastUpdate(world);
     return app.exec();
 }

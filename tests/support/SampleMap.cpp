@@ -99,12 +99,23 @@ private:
     {
         // A river along the southern edge, drawn as a filled Bézier band.
         auto o = Base(cBezierFill, -5, 20);
-        TZybPoints pts;
+        // Anchors around the band, joined by smooth segments (Catmull-Rom as
+        // Bézier controls), so the shape has the 3n+1 points a Bézier needs.
+        std::vector<TZybMapPoint> a;
         const float y0 = G * kBlockH + 40, w = G * kBlockW;
         for (int i = 0; i <= 8; ++i)
-            pts.push_back({w * i / 8, y0 + 25 * std::sin(i * 0.9f)});
+            a.push_back({w * i / 8, y0 + 25 * std::sin(i * 0.9f)});
         for (int i = 8; i >= 0; --i)
-            pts.push_back({w * i / 8, y0 + 60 + 25 * std::sin(i * 0.9f + 0.5f)});
+            a.push_back({w * i / 8, y0 + 60 + 25 * std::sin(i * 0.9f + 0.5f)});
+        const int n = int(a.size());
+        const auto at = [&](int i) { return a[size_t((i + n) % n)]; };
+        TZybPoints pts{a[0]};
+        for (int i = 0; i < n; ++i) {
+            const TZybMapPoint p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+            pts.push_back({p1.X + (p2.X - p0.X) / 6, p1.Y + (p2.Y - p0.Y) / 6});
+            pts.push_back({p2.X - (p3.X - p1.X) / 6, p2.Y - (p3.Y - p1.Y) / 6});
+            pts.push_back(p2);
+        }
         SetPoints(o, std::move(pts));
         o.Pen = {rgb(70, 110, 200), 0, 1, 0};
         o.Brush = {rgb(150, 190, 240), 0};

@@ -1,0 +1,476 @@
+#pragma once
+// The vector map control. It owns the loaded map (header, objects, dictionaries
+// through TZybMapData), the options, the spatial index, the per-plane draw lists,
+// the edit buffer fields, the blink timer and the popup menus, and keeps the
+// view: scale, window origin and the conversions between map units and pixels.
+//
+// Several maps can show one object list: a map linked to a master
+// (SetMainGeovant) reads the master's objects, index and street dictionary and
+// keeps its own header, town dictionary and view. Either side may be destroyed
+// first.
+//
+// Events are plain callables, fired only when set, synchronously from inside the
+// operation that causes them; a parameter the handler may change is passed by
+// reference.
+#include "map/Canvas.h"
+#include "map/DrawObject.h"
+#include "map/Geometry.h"
+#include "map/MapCursors.h"
+#include "map/MapObject.h"
+#include "map/MapOptions.h"
+#include "map/MapStore.h"
+#include "map/MyImage.h"
+#include "map/PrinterSettings.h"
+#include "map/SpatialIndex.h"
+#include "map/TypeSet.h"
+#include "map/ZybIcon.h"
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+class QMenu;
+class QPrinter;
+
+enum TInstrument : int {
+    iNone,
+    iPick,
+    iDragMap,
+    iLinza,
+    iMeasure,
+    iPolygon,
+    iLine,
+    iRectangle,
+    iEllipse,
+    iBezier,
+    iBezierFill,
+    iPixel,
+    iText,
+    iBitmap,
+    iZametka,
+    iRegion,
+    iRegionRect,
+    iGraphVertex,
+    iGraphEdge,
+    iGraphModify,
+};
+
+enum tZybLine : int { zybLineStandart = 0, zybLineRailRoad = 1 };
+
+// One undo record: deep copies of the objects at Indexes, taken when it was made.
+struct TOperationUndo {
+    qint32 Operation = 0;
+    std::vector<qint32> Indexes;
+    TZybMapList Objects;
+};
+
+// An entry of the object menu's table.
+struct TZybMenuItem {
+    bool Enabled = true;
+    QString Caption; // "-" is a separator
+    QString Name;
+};
+
+class TGeovant : public TMyImage, public TZybIconClient {
+public:
+    static constexpr int MinPlane = -64;
+    static constexpr int MaxPlane = 64;
+    static constexpr int PlaneCount = MaxPlane - MinPlane + 1;
+    // Scale handlers that set Scale again nest; deeper calls are ignored.
+    static constexpr int MaxScaleDepth = 8;
+    static constexpr int DefaultTimerInterval = 750;
+
+    explicit TGeovant(QWidget* parent = nullptr);
+    ~TGeovant() override;
+    TGeovant(const TGeovant&) = delete;
+    TGeovant& operator=(const TGeovant&) = delete;
+
+    // ---- The map's data -------------------------------------------------------
+    // The header of the map as shown: live view state, counts and next ids.
+    const TZybMapHeader& Header() const { return FData.Header; }
+    // The object list, spatial index and street dictionary in use: the master's
+    // while linked, else the map's own.
+    TZybMapList& Objects();
+    const TZybMapList& Objects() const;
+    TZybMapIndex& Index();
+    TZybMapDictionary& Streets();
+    const TZybMapDictionary& Streets() const;
+    // The town dictionary is always the map's own.
+    TZybMapDictionary& Towns() { return FData.Towns; }
+    const TZybMapDictionary& Towns() const { return FData.Towns; }
+    // The map's own store (loading, text measuring, its hooks).
+    TZybMapData& Data() { return FData; }
+
+    int GetObjectCount() const { return FData.Header.ObjectCount; }
+    double MapMinX() const { return FData.MapMinX; }
+    double MapMinY() const { return FData.MapMinY; }
+    double MapMaxX() const { return FData.MapMaxX; }
+    double MapMaxY() const { return FData.MapMaxY; }
+
+    // Reads a map stream (see TZybMapData::LoadFromStream). A linked map is
+    // unlinked first, so that the master's list is never touched.
+    bool LoadFromStream(QByteArrayView stream, bool check = false, int maxObjects = 0);
+    // Empties the map; a linked map is unlinked first.
+    void Clear();
+    void CheckObjects();
+    void ComputeExtent() { FData.ComputeExtent(); }
+    void CalcObjectFrame(TZYBMapObjectMem& object) { FData.CalcObjectFrame(object); }
+    void GetAddress(const TZYBMapObjectMem& object, TAdres& address) const;
+    QString StreetName(qint16 id) const { return Streets().NameOf(id); }
+    QString TownName(qint16 id) const { return Towns().NameOf(id); }
+    qint64 ShapeDataSize(const TZYBMapObjectMem& object) const { return ::ShapeDataSize(object); }
+
+    // ---- View -----------------------------------------------------------------
+    double Scale() const { return FData.Header.Scale; }
+    // Ignores values that are not finite or not above zero. Runs every step even
+    // for the current value: OnBeforeChangeScale (may change the value), the view
+    // centre at the old scale, the new scale stored, OnChangeScale, then the view
+    // size and origin around the kept centre, redraw.
+    void SetScale(double value);
+    float XWind() const { return FData.Header.XWind; }
+    float YWind() const { return FData.Header.YWind; }
+    void SetXWind(float value);
+    void SetYWind(float value);
+    // The window's size in map units, refreshed by SetScale and GetViewCenter.
+    float ViewWidth() const { return FViewWidth; }
+    float ViewHeight() const { return FViewHeight; }
+    void GetViewCenter(float& X, float& Y);
+    // Scale x 0.01, kept by SetScale.
+    double ZoomFactor() const { return FZoom; }
+    float SizeFactor() const { return FSizeFactor; }
+    void SetSizeFactor(float value) { FSizeFactor = value; }
+    // Pixels per map unit: zoom factor x size factor, in single precision.
+    float PixelsPerUnit() const { return float(FZoom * FSizeFactor); }
+
+    void ScreenToMap(float& X, float& Y) const;
+    void MapToScreen(float& X, float& Y) const;
+    // Every point, rounded and saturated.
+    void PointsToScreen(std::span<const TSinglePoint> points, std::span<TPoint> out) const;
+    // Reduced for polygons and lines (see ::PolyToScreen); returns the count
+    // kept, which may be 1 or 2 for a polygon.
+    int PolyToScreen(std::span<const TSinglePoint> points, std::span<TPoint> out) const;
+
+    // Fits the view to a map rectangle (no margin, no cap).
+    void ZoomToRect(float X1, float Y1, float X2, float Y2);
+
+    // The last mouse position, in pixels and in map units.
+    QPoint MousePos() const { return FMousePos; }
+    float GetMouseMapX() const;
+    float GetMouseMapY() const;
+
+    // ---- Clip tests -----------------------------------------------------------
+    void SetClipRect(float X1, float Y1, float X2, float Y2) { FClip = {X1, Y1, X2, Y2}; }
+    const TSingleRect& ClipRect() const { return FClip; }
+    // 1 left of, 4 right of, 2 above, 8 below the clip rectangle.
+    quint8 ClipOutCode(float X, float Y) const;
+    // False when the index is not in the list, or when both frame diagonals lie
+    // wholly beyond one side of the clip rectangle.
+    bool ObjectInClip(const TZybMapList& list, int index) const;
+    // Points[0..LastIndex], closed; false for an empty or out-of-range polygon.
+    static bool PointInPolygon(std::span<const TSinglePoint> points, int lastIndex, float X, float Y);
+
+    // ---- Per-plane draw lists -------------------------------------------------
+    // Planes beyond -64..64 use the nearest end.
+    static int PlaneSlot(int plane) { return std::clamp(plane, MinPlane, MaxPlane) - MinPlane; }
+    std::vector<int>& PlaneList(int plane) { return FPlaneLists[size_t(PlaneSlot(plane))]; }
+    std::vector<int>& Plane3DList(int plane) { return FPlane3DLists[size_t(PlaneSlot(plane))]; }
+    std::array<std::vector<int>, PlaneCount>& PlaneLists() { return FPlaneLists; }
+    std::array<std::vector<int>, PlaneCount>& Plane3DLists() { return FPlane3DLists; }
+    void ClearPlaneLists();
+
+    // ---- Drawing --------------------------------------------------------------
+    // Rebuilds the back buffer when NeedRedraw is set or its size differs from
+    // the control: sizes it, fills the background (BackgroundColor, or Grass
+    // with the Texture option), fires OnBeforeRisovan and OnAfterRisovan and
+    // clears NeedRedraw. Nothing while updates are suspended or during a rebuild.
+    void Redraw();
+    bool NeedRedraw = true;
+    bool UpdatesEnabled() const { return FUpdatesEnabled; }
+    // Suspends drawing of this map and of the maps linked to it.
+    void BeginUpdate();
+    // Resumes drawing, synchronises the linked maps and redraws.
+    void EndUpdate();
+
+    TColor BackgroundColor() const { return FBackgroundColor; }
+    void SetBackgroundColor(TColor value);
+    QImage Grass;
+    TColor GuideColor = clSilver;
+    int GuideStepX = 50;
+    int GuideStepY = 50;
+
+    // The two drawing states: the first draws the map, the second overlays.
+    TDrawObject& DrawObject() { return *FDraw; }
+    TDrawObject& DrawObject2() { return *FDraw2; }
+    static constexpr quint8 MapCharset = 204;
+    int ScreenPixelsPerInch() const { return FScreenPPI; }
+    // The house-number box and the 3D far points, measured by OptionsChanged.
+    QSizeF HouseNumberBox() const { return FHouseNumberBox; }
+    std::pair<QPointF, QPointF> FarPoints3D() const { return FFarPoints; }
+    // Drawn in place of a picture that cannot be drawn, and at the start of a
+    // middle-button pan.
+    const QImage& ErrorPicture() const { return FErrorPicture; }
+    const QImage& ScrollSign() const { return FScrollSign; }
+
+    TZybMapOptions Options;
+    // Re-applies the options to the drawing states and redraws.
+    void OptionsChanged();
+
+    // ---- Properties -----------------------------------------------------------
+    QString FileName() const { return FFileName; }
+    void SetFileName(const QString& value);
+    QString NameMap() const { return FData.Header.NameMap; }
+    void SetNameMap(const QString& value);
+    QString CreatedBy() const { return FData.Header.CreatedBy; }
+    void SetCreatedBy(const QString& value);
+    int Mashtab() const { return FData.Header.Mashtab; }
+    void SetMashtab(int value);
+    tZybMapPrinterSettings PrinterSettings;
+    // Made on first use: creating a printer may talk to the print system.
+    QPrinter& Printer();
+
+    bool UseIndex() const { return FUseIndex; }
+    void SetUseIndex(bool value);
+    int IndexSize() const { return FIndex.CellWidth(); }
+    // Rounded down to a multiple of 100; outside 100..64000 refused.
+    void SetIndexSize(int value);
+
+    TInstrument Instrument() const { return FInstrument; }
+    void SetInstrument(TInstrument value);
+    int TypeOperand() const { return FTypeOperand; }
+    void SetTypeOperand(int value);
+    bool StateMouseDown = false;
+    bool SelectedObject = false;
+    bool Filter = false;
+    int ScaleFind = 800;
+
+    // The map's cursor number (TZybMapCursors); OnCursorChange may replace it.
+    int MapCursor() const { return FCursor; }
+    // The pointer is in an auto-scroll border zone: a scroll-zone cursor is set.
+    bool InScrollZone() const { return FCursor >= TZybMapCursors::ZybLeft && FCursor <= TZybMapCursors::ZybLeftDown; }
+    void SetMapCursor(int value);
+
+    // ---- Icon libraries -------------------------------------------------------
+    // The component set with SetZybMapIcon, or nullptr for the built-in one.
+    TZybIcon* ZybMapIcon() const { return FZybMapIcon; }
+    // Unregisters from the previous component; a component registers the map and
+    // becomes the one in use, nullptr returns to the built-in library "Default".
+    void SetZybMapIcon(TZybIcon* value);
+    // The libraries that notes are drawn with now.
+    TZybIcon& IconLibrary() { return FZybMapIcon ? *FZybMapIcon : *FBuiltInIcon; }
+    void ZybIconDetached(TZybIcon* icon) override;
+
+    // ---- Type sets ------------------------------------------------------------
+    TZybTypeSet FilterSet;
+    TZybTypeSet HitTypeSet;
+
+    // ---- Selection, search, blinking ------------------------------------------
+    std::vector<int> SelectedObjects;
+    std::vector<int> FoundObjects;
+    std::vector<TSinglePoint> MeasurePoints;
+    std::vector<TSinglePoint> RegionPoints;
+
+    const std::vector<int>& BlinkList() const { return FBlinkList; }
+    bool BlinkPhase() const { return FBlinkPhase; }
+    // Replaces the blink list; draws nothing by itself.
+    void SetBlinkObjects(std::span<const int> indexes) { FBlinkList.assign(indexes.begin(), indexes.end()); }
+    void StopBlink();
+    int TimerInterval() const { return FTimerInterval; }
+    // 0 or less stops the blink timer until a positive interval is set.
+    void SetTimerInterval(int value);
+    // One tick: the blink phase flips and the map redraws while the list holds
+    // something; an empty map empties the list.
+    void BlinkTimer();
+    const QTimer& BlinkTimerObject() const { return FBlinkTimer; }
+
+    // ---- Edit buffer ----------------------------------------------------------
+    TZYBMapObjectMem Buffer;
+    TZYBMapText BufferText;
+    QString BufferTown, BufferStreet, BufferHouse, BufferStreet1, BufferHouse1;
+    bool BufferActive = false;
+    int BufferIndex = -1;
+    TZYBMapPen DefaultPen{0xFFFFFF, 0, 0, 0};
+    TZYBMapBrush DefaultBrush{0, 1};
+    TZYBMapText DefaultText{0, 0, 0, 0, 10.0f, QString()};
+    std::vector<TOperationUndo> UndoRecords;
+    // Releases every undo record, then OnUndoAction.
+    void ClearUndo();
+    void DoUndoAction();
+
+    // ---- Linked maps ----------------------------------------------------------
+    TGeovant* MainGeovant() const { return FMainGeovant; }
+    // nullptr unlinks and gives back the header and extent the map had when it
+    // was linked. A self link, or one that would close a loop, is ignored.
+    void SetMainGeovant(TGeovant* value);
+    const std::vector<TGeovant*>& LinkedMaps() const { return FLinkedMaps; }
+    void AddLinkedMap(TGeovant* map);
+    void RemoveLinkedMap(TGeovant* map);
+    // Pushes object count, next ids, extent (and a matching edit buffer) to the
+    // master and the linked maps, which redraw.
+    void SyncLinkedMaps();
+
+    // ---- Popup menus (built with their captions) ------------------------------
+    const std::vector<TZybMenuItem>& MenuItems() const { return FMenuItems; }
+    QMenu* ObjectMenu() const { return FObjectMenu; }
+    QMenu* VertexMenu() const { return FVertexMenu; }
+    QMenu* CentreMenu() const { return FCentreMenu; }
+    QMenu* GraphVertexMenu() const { return FGraphVertexMenu; }
+    QMenu* GraphEdgeMenu() const { return FGraphEdgeMenu; }
+    QMenu* GraphEdgePointMenu() const { return FGraphEdgePointMenu; }
+
+    // ---- Events ---------------------------------------------------------------
+    std::function<void(TGeovant&, int)> OnProgress;
+    std::function<void(TGeovant&)> OnBeforeLoad;
+    std::function<void(TGeovant&)> OnAfterLoad;
+    std::function<void(TGeovant&)> OnChangeInstrument;
+    std::function<void(double&)> OnBeforeChangeScale;
+    std::function<void(TGeovant&)> OnChangeScale;
+    std::function<void(TGeovant&)> OnBeforeScroll;
+    std::function<void(TGeovant&)> OnAfterScroll;
+    std::function<void(TGeovant&, bool)> OnAfterFind;
+    std::function<void(TGeovant&, bool)> OnAfterLocate;
+    std::function<void(const TZYBMapObjectMem&)> OnBeforeDelete;
+    std::function<void(const TZYBMapObjectMem&)> OnAfterDelete;
+    std::function<void(TGeovant&)> OnBeforePostObject;
+    std::function<void(TGeovant&)> OnAfterPostObject;
+    std::function<void(TGeovant&)> OnAfterAppendObject;
+    std::function<void(TZYBMapObjectMem&)> OnAfterCreateObject;
+    std::function<void(bool)> OnUndoAction;
+    std::function<void(TGeovant&, double)> OnDragObject; // length dragged
+    std::function<void(TGeovant&)> OnEndDragObject;
+    // Whole length, last segment, the text to show.
+    std::function<void(TGeovant&, double, double, QString&)> OnMeasure;
+    std::function<void(TGeovant&, const std::vector<int>&)> OnRegion;
+    std::function<void(TGeovant&, const std::vector<int>&)> OnAfterRegion;
+    std::function<void(const TZYBMapObjectMem&, int)> OnNodeClick;
+    // Cursor, Active: a handler that sets Active replaces the cursor.
+    std::function<void(int&, bool&)> OnCursorChange;
+    std::function<void(TCanvas&)> OnBeforeRisovan;
+    std::function<void(TCanvas&)> OnAfterRisovan;
+    std::function<void(TCanvas&, float, float, float, float)> OnPaintBackground;
+    // The composed window picture before it is shown; the handler may draw on it.
+    std::function<void(QImage&)> OnBeforePaint;
+    std::function<void(const TZYBMapObjectMem&, bool&)> OnFilteredObject;
+    // Group, object, alpha, pen, brush, border pass.
+    std::function<void(TZYBMapObjectMem&, TZYBMapObjectMem&, quint8&, TPen&, TBrush&, bool)> OnPaintObject;
+    // Object, Visible, X, Y, object colour, font colour, background colour,
+    // border colour, font size, text.
+    std::function<void(const TZYBMapObjectMem&, bool&, int&, int&, TColor, TColor&, TColor&, TColor&, int&, QString&)>
+        OnPaintAddress;
+    std::function<void(const TZYBMapObjectMem&, float&)> OnHeightObject;
+    std::function<void(const TZYBMapObjectMem&, TZYBMapPen&, TZYBMapBrush&)> OnBlinkObject;
+    std::function<void(const TZYBMapObjectMem&, int, int, int, double, TCanvas&)> OnPixelLineEvent;
+    std::function<void(const TZYBMapObjectMem&, tZybLine&, std::vector<TPoint>&)> OnPaintPolyLineEvent;
+    std::function<void(TGeovant&)> OnMouseEnter;
+    std::function<void(TGeovant&)> OnMouseLeave;
+    // Shift, wheel delta, position, Handled.
+    std::function<void(TGeovant&, TShiftState, int, QPoint, bool&)> OnMouseWheel;
+    std::function<void(TGeovant&, TShiftState, QPoint, bool&)> OnMouseWheelDown;
+    std::function<void(TGeovant&, TShiftState, QPoint, bool&)> OnMouseWheelUp;
+    // Key (the handler may set it to 0), shift.
+    std::function<void(TGeovant&, int&, TShiftState)> OnKeyDown;
+    std::function<void(TGeovant&, int&, TShiftState)> OnKeyUp;
+    std::function<void(TGeovant&, QChar&)> OnKeyPress;
+    // Declared for handlers that expect them; the map never fires them.
+    std::function<void(TGeovant&)> OnBeforeSave;
+    std::function<void(TGeovant&)> OnAfterSave;
+    std::function<void(TGeovant&)> OnAfterReadMIF;
+
+    void DoProgress(int position);
+    void DoBeforeLoad();
+    void DoAfterLoad();
+    void DoChangeScale();
+    void DoBeforeScroll();
+    void DoAfterScroll();
+    void DoAfterFind(bool value);
+    void DoAfterLocate(bool value);
+    void DoBeforePostObject();
+    void DoAfterPostObject();
+    void DoAfterAppendObject();
+
+protected:
+    void Paint(QPainter& window) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void BindData();
+    void BuildMenus();
+    void ApplyDefaultOptions();
+    // The header scale, or 100 while it holds no usable value.
+    double SafeScale() const;
+    void RefreshViewSize();
+    // Detaches from the master without redrawing this map.
+    void Unlink();
+    // Whether `map` is this map or one of its masters.
+    bool IsSelfOrMaster(const TGeovant* map) const;
+    bool DeleteForCheck(int index);
+    void TakeLinkedValues(const TGeovant& from, bool withTown);
+
+    TZybMapData FData;
+    TZybMapIndex FIndex;
+    bool FUseIndex = false;
+
+    float FViewWidth = 0;
+    float FViewHeight = 0;
+    double FZoom = 1.0;
+    float FSizeFactor = 1.0f;
+    TSingleRect FClip;
+    QPoint FMousePos;
+    int FScaleDepth = 0;
+
+    std::array<std::vector<int>, PlaneCount> FPlaneLists;
+    std::array<std::vector<int>, PlaneCount> FPlane3DLists;
+
+    bool FUpdatesEnabled = true;
+    bool FRebuilding = false;
+    bool FSyncing = false;
+    TColor FBackgroundColor = clGreen;
+    int FScreenPPI = 96;
+    std::unique_ptr<TDrawObject> FDraw;
+    std::unique_ptr<TDrawObject> FDraw2;
+    QSizeF FHouseNumberBox;
+    std::pair<QPointF, QPointF> FFarPoints;
+    std::unique_ptr<QPrinter> FPrinter;
+    QImage FErrorPicture;
+    std::unique_ptr<TZybIcon> FBuiltInIcon;
+    TZybIcon* FZybMapIcon = nullptr;
+    QImage FScrollSign;
+
+    QString FFileName;
+    TInstrument FInstrument = iPick;
+    int FTypeOperand = 0;
+    int FCursor = 0;
+
+    std::vector<int> FBlinkList;
+    bool FBlinkPhase = false;
+    QTimer FBlinkTimer;
+    int FTimerInterval = DefaultTimerInterval;
+
+    TGeovant* FMainGeovant = nullptr;
+    std::vector<TGeovant*> FLinkedMaps;
+    TZybMapHeader FOwnHeader;
+    std::array<double, 4> FOwnExtent{};
+
+    std::vector<TZybMenuItem> FMenuItems;
+    QMenu* FObjectMenu = nullptr;
+    QMenu* FVertexMenu = nullptr;
+    QMenu* FCentreMenu = nullptr;
+    QMenu* FGraphVertexMenu = nullptr;
+    QMenu* FGraphEdgeMenu = nullptr;
+    QMenu* FGraphEdgePointMenu = nullptr;
+};

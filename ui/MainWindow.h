@@ -1,0 +1,296 @@
+#pragma once
+// The main window of the directory program: the city tabs with their maps, the
+// floating tool panel (search, rubrics, transport, bookmarks, real estate), the
+// directory panel with the result views, the map tool bar, the advertising
+// panel, the drop-down lists of the search boxes, the popup menus, the timers
+// and the style sheet shared by its rich-text views. Controls carry their form
+// names as members and as object names.
+#include "platform/RichStyles.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TPlaceholderEdit;
+class TWorld;
+
+namespace platform {
+class RichView;
+struct RichHit;
+}
+
+// The geometry of the city tabs: every tab gets the same width, the "Открыть"
+// button stands right of the last tab.
+struct TTabLayout {
+    int TabWidth = 150;
+    int AddTabLeft = 10;
+    bool operator==(const TTabLayout&) const = default;
+};
+// tabControlWidth W, addTabWidth A, currentTabWidth T, tabCount N.
+TTabLayout LayoutTabsGeometry(int tabControlWidth, int addTabWidth, int currentTabWidth, int tabCount);
+
+// Caption of a city in the city menu: name + " (" + month name + " " + year + ")".
+QString TownMenuCaption(const QString& name, int year, int month);
+// "Январь".."Декабрь" for 1..12; empty for anything else.
+QString MonthName(int month);
+
+// What the window asks of the city model; any of them may be unset.
+struct TMainWindowHooks {
+    // Opens a city in full or brings it forward (the city menu, the city list).
+    std::function<bool(const QString& name, bool hideCloseButton)> LoadTown;
+    // The city of that tab page lets go of its map and records before the page goes.
+    std::function<void(int tabIndex)> CloseTownTab;
+    // A city tab became the shown one.
+    std::function<void(int tabIndex)> TabShow;
+    // Writes Options.xml and the per-city settings when the window closes.
+    std::function<void()> SaveSettings;
+    // The tool-panel tab the current city last had open (-1 none).
+    std::function<int()> ToolTab;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(TWorld& world, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TMainWindowHooks Hooks;
+
+    // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.
+    std::shared_ptr<platform::RichStyleSheet> RVStyle1;
+
+    // ---- city tabs (the maps live on the tab pages) ----
+    QTabWidget* spcTowns = nullptr;
+    QToolButton* AddTab = nullptr;
+    QMenu* TownMenu = nullptr;
+    // A new tab page, placed last; its container takes the city's map.
+    int AddTownPage(const QString& caption, bool hideCloseButton);
+    QWidget* TownPage(int index) const;
+    // Removes the tab page of that index (the page and what it holds are freed).
+    void FreeTab(int index);
+    void LayoutTabs(int tabCount);
+    int TabWidth() const { return tabWidth_; }
+    QPoint TabMousePos() const { return tabMousePos_; }
+
+    // ---- city list panel ----
+    QWidget* sTownPanel = nullptr;
+    platform::RichView* rvTown = nullptr;
+    QPushButton* btn1 = nullptr;
+    // Fills rvTown with the cities other than the current one.
+    void ShowTownList();
+
+    // ---- floating tool panel ----
+    QWidget* sToolPanel = nullptr;
+    QWidget* sDragBar1 = nullptr;
+    QToolButton* sSpeedButton28 = nullptr;
+    QTabWidget* sPageControl1 = nullptr;
+    QWidget* sTabSheet2 = nullptr; // "Поиск"
+    QWidget* sTabSheet1 = nullptr; // "Рубрики"
+    QWidget* TabTransp = nullptr;
+    QWidget* TabTransp1 = nullptr;
+    QWidget* Bookmarks = nullptr;
+    QWidget* sTabSheet3 = nullptr; // "Недвижимость"
+
+    // search tab
+    TPlaceholderEdit* sEMegaFind = nullptr;
+    TPlaceholderEdit* sETitle = nullptr;
+    TPlaceholderEdit* sEPhone = nullptr;
+    TPlaceholderEdit* sETopic = nullptr;
+    TPlaceholderEdit* sEStreet = nullptr;
+    TPlaceholderEdit* sENumber = nullptr;
+    TPlaceholderEdit* sEWWW = nullptr;
+    TPlaceholderEdit* sEEmail = nullptr;
+    QToolButton* sSpeedButton13 = nullptr; // icon left of the keyword box
+    QToolButton* sSpeedButton20 = nullptr; // clear buttons, one per box
+    QToolButton* sSpeedButton19 = nullptr;
+    QToolButton* sSpeedButton18 = nullptr;
+    QToolButton* sSpeedButton16 = nullptr;
+    QToolButton* sSpeedButton21 = nullptr;
+    QToolButton* sSpeedButton14 = nullptr;
+    QToolButton* sSpeedButton15 = nullptr;
+    QPushButton* sBClear = nullptr;
+    QPushButton* sBFind = nullptr;
+    QCheckBox* scbFindInArea = nullptr;
+    QProgressBar* sProgressBar1 = nullptr;
+    QToolButton* sSpeedButton4 = nullptr;
+    // The eight search boxes in the order keyword, name, telephone, rubric,
+    // street, house, web address, e-mail.
+    QList<TPlaceholderEdit*> SearchBoxes() const;
+
+    // rubric tab
+    TPlaceholderEdit* sEdit1 = nullptr;
+    QListWidget* sListBox1 = nullptr;
+    QRadioButton* sRadioButton1 = nullptr; // "Общие рубрики"
+    QRadioButton* sRadioButton2 = nullptr; // "Ваши рубрики"
+    QListWidget* sListBox2 = nullptr;
+    QToolButton* sSpeedButton23 = nullptr;
+    QToolButton* sSpeedButton24 = nullptr;
+    QToolButton* sSpeedButton25 = nullptr;
+
+    // transport tabs
+    QComboBox* scbStationA = nullptr;
+    QComboBox* scbStationB = nullptr;
+    QToolButton* sbStationA = nullptr;
+    QToolButton* sbStationB = nullptr;
+    QPushButton* sbFindMarshrut = nullptr;
+    QComboBox* scbMarshrut = nullptr;
+    QToolButton* sSpeedButton36 = nullptr;
+    TPlaceholderEdit* seStationFind = nullptr;
+    QListWidget* slbStations = nullptr;
+
+    // bookmark tab
+    QListWidget* lbMapBookmark = nullptr;
+    QToolButton* sSpeedButton1 = nullptr;
+    QToolButton* sSpeedButton2 = nullptr;
+    QToolButton* sSpeedButton17 = nullptr;
+
+    // real-estate tab
+    QGroupBox* sGroupBoxArea = nullptr;
+    QList<QCheckBox*> AreaBoxes; // sCheckBox1, 2, 6, 4, 5, 3, 7, 14, 15, 16 in district order
+    QGroupBox* sGroupBoxRooms = nullptr;
+    QList<QCheckBox*> RoomBoxes; // sCheckBox8..sCheckBox13
+    QLineEdit* seNedvPriceBeg = nullptr;
+    QLineEdit* seNedvPriceEnd = nullptr;
+    QComboBox* scbNedvTypes = nullptr;
+    QPushButton* sbNedvUpdate = nullptr;
+    QPushButton* sbNedvFind = nullptr;
+    QComboBox* scbAgent = nullptr;
+
+    // ---- drop-down lists of the search boxes (children of the window, raised) ----
+    QListWidget* sLTopicBox = nullptr;
+    QListWidget* sLStreetBox = nullptr;
+    QListWidget* sLNumberBox = nullptr;
+
+    // ---- directory panel ----
+    QWidget* sBannerPanel = nullptr;
+    QLabel* BannerImage = nullptr;
+    QToolButton* ToolButton = nullptr;
+    QToolButton* TopicButton = nullptr;
+    QToolButton* BookmarkBtn = nullptr;
+    QToolButton* TranspButton = nullptr;
+    QToolButton* NedvBtn = nullptr;
+    QToolButton* sbMenu = nullptr;
+    QMenu* DDaddition = nullptr;
+    QAction* N12 = nullptr;
+    QAction* N13 = nullptr;
+    QAction* nDiscont = nullptr;
+    QAction* nTV = nullptr;
+    QTabWidget* spcNavigate = nullptr;
+    QWidget* stsSprav = nullptr;
+    QWidget* stsNedv = nullptr;
+    QWidget* stsTransp = nullptr;
+    platform::RichView* rvFull = nullptr;
+    platform::RichView* rvNedvView = nullptr;
+    QComboBox* scbNedvSort = nullptr;
+    platform::RichView* rvTransp = nullptr;
+    QWidget* sSpravBtnPanel = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* sBHistoryBack = nullptr;
+    QToolButton* sBHistoryNext = nullptr;
+    QPushButton* sSpeedButton5 = nullptr; // "Показать"
+    QPushButton* sSpeedButton6 = nullptr; // "Скрыть"
+
+    // ---- map tool bar ----
+    QWidget* ToolPanel = nullptr;
+    QToolButton* sSBdragmap = nullptr;
+    QToolButton* sSBlinse = nullptr;
+    QToolButton* sSBmeasure = nullptr;
+    QToolButton* sBMiniMap = nullptr;
+    QToolButton* sB3d = nullptr;
+    QToolButton* sbZoomIn = nullptr;
+    QToolButton* sbZoomOut = nullptr;
+    QToolButton* sSpeedButton32 = nullptr;
+    QToolButton* sSpeedButton29 = nullptr;
+    QToolButton* sSpeedButton37 = nullptr;
+    QMenu* DDPrint = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N14 = nullptr;
+    QToolButton* sbOptions = nullptr;
+    QToolButton* sbUpdate = nullptr;
+    QToolButton* sSpeedButton8 = nullptr;
+
+    // ---- advertising panel ----
+    QWidget* sRecBtnPanel = nullptr;
+    QLabel* ImPanel = nullptr;
+    QLabel* imPanel2 = nullptr;
+
+    // ---- context menu of the result views ----
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N6 = nullptr;  // "Копировать выделенное"
+    QAction* N7 = nullptr;  // "Копировать всю карточку"
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N11 = nullptr; // "Д&обавить рубрику"
+    QAction* N16 = nullptr; // "И&зменить рубрику"
+    QAction* N15 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* N10 = nullptr;
+
+    // ---- actions and timers ----
+    QObject* ActionList1 = nullptr;
+    QAction* ClearLogo = nullptr;
+    QAction* StreetCompare = nullptr;
+    QTimer* BannerTimer = nullptr;
+    QTimer* MenuTimer = nullptr;
+
+    // ---- handlers of the window and of the city list ----
+    void FormCreate();
+    void TownLoad1Click(QAction* item);
+    void rvTownJump(const platform::RichHit& hit);
+    void btn1Click();
+    void spcTownsCloseBtnClick(int index);
+    void sSpeedButton6Click();
+    void sSpeedButton5Click();
+
+    // Places the floating panels for the window's size.
+    void ArrangePanels();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void pressToolButton(int tab);
+    void buildTownTabs();
+    void buildTownPanel();
+    void buildToolPanel();
+    void buildSearchTab();
+    void buildTopicTab();
+    void buildTransportTabs();
+    void buildBookmarkTab();
+    void buildNedvTab();
+    void buildDropDowns();
+    void buildDirectoryPanel();
+    void buildMapToolBar();
+    void buildAdPanel();
+    void buildMenus();
+    void buildTimers();
+
+    TWorld& world_;
+    int tabWidth_ = 150;
+    QPoint tabMousePos_;
+    QPoint dragGrab_; // where the drag bar was pressed
+    bool panelHidden_ = false; // sBannerPanel's Tag
+    int rememberedHeight_ = 0; // the Tag of "Скрыть"
+};
