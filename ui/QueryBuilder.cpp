@@ -67,17 +67,42 @@ QStringList SplitWords(const QString& text)
     return text.split(u' ', Qt::SkipEmptyParts);
 }
 
+namespace {
+
+// "all of terms[first, last)" grouped as a balanced tree, so that a text of
+// thousands of words stays far below SQLite's limit on expression depth.
+TCondition allOf(const std::vector<TCondition>& terms, std::size_t first, std::size_t last)
+{
+    if (last - first == 1)
+        return terms[first];
+    const std::size_t mid = first + (last - first) / 2;
+    const auto group = [&](std::size_t a, std::size_t b) {
+        TCondition c = allOf(terms, a, b);
+        if (b - a > 1)
+            c.Sql = u'(' + c.Sql + u')';
+        return c;
+    };
+    TCondition left = group(first, mid);
+    append(left, group(mid, last), QStringLiteral(" and "));
+    return left;
+}
+
+} // namespace
+
 TCondition WordCondition(const QStringList& columns, const QString& text)
 {
-    const QStringList words = SplitWords(text);
+    // A word typed twice asks for nothing more.
+    QStringList words = SplitWords(text);
+    words.removeDuplicates();
     TCondition all;
+    if (words.isEmpty())
+        return all;
     for (const QString& column : columns) {
-        TCondition part;
+        std::vector<TCondition> terms;
+        terms.reserve(static_cast<std::size_t>(words.size()));
         for (const QString& word : words)
-            append(part,
-                   {QStringLiteral("(") + column + QStringLiteral(" like ?)"), {platform::DbValue(u'%' + word + u'%')}},
-                   QStringLiteral(" and "));
-        append(all, part, QStringLiteral(" or "));
+            terms.push_back({QStringLiteral("(") + column + QStringLiteral(" like ?)"), {platform::DbValue(u'%' + word + u'%')}});
+        append(all, allOf(terms, 0, terms.size()), QStringLiteral(" or "));
     }
     return all;
 }

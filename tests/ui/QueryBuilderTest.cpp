@@ -247,11 +247,11 @@ TEST_F(QueryBuilderFixture, TypedTextNeverBecomesSql)
     };
     for (const QString& text : hostile) {
         SCOPED_TRACE(text.left(40).toStdString());
-        // The same words made harmless: the statement must not differ.
+        // As many different words made harmless: the statement must not differ.
         QString plain = text;
-        for (QChar& c : plain)
-            if (c != u' ' && c != u'"' && c != u'-')
-                c = u'x';
+        for (qsizetype i = 0; i < plain.size(); ++i)
+            if (plain[i] != u' ' && plain[i] != u'"' && plain[i] != u'-')
+                plain[i] = QChar(static_cast<char16_t>(u'a' + i % 26));
         city->search({plain, plain, plain, plain, plain, plain, plain, plain});
         const QString plainWhere = find().Where;
 
@@ -370,6 +370,27 @@ TEST(QueryBuilder, WordConditionAndSplitting)
     EXPECT_EQ(c.Sql, QStringLiteral("(A.x like ?) or (B.y like ?)"));
     EXPECT_EQ(c.Params, (std::vector<platform::DbValue>{QStringLiteral("%кафе%"), QStringLiteral("%кафе%")}));
     EXPECT_EQ(RemoveAll(QStringLiteral("\"а\"б\""), QStringLiteral("\"")), QStringLiteral("аб"));
+
+    // Repeated words ask once; many words nest instead of chaining.
+    EXPECT_EQ(WordCondition({QStringLiteral("T")}, QStringLiteral("а б а в")).Sql,
+              QStringLiteral("(T like ?) and ((T like ?) and (T like ?))"));
+}
+
+TEST_F(QueryBuilderFixture, ThousandsOfWordsStillRun)
+{
+    QStringList many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(QStringLiteral("к%1").arg(i));
+    const QString distinct = many.join(u' ');
+    ASSERT_GE(distinct.size(), 10000);
+    TSearchRun run = city->search({distinct, distinct});
+    EXPECT_EQ(run.Outcome, TSearchOutcome::NothingFound) << run.Error.toStdString();
+
+    const QString repeated = QStringLiteral("кафе ").repeated(2000);
+    run = city->search({repeated});
+    EXPECT_EQ(run.Outcome, TSearchOutcome::Found) << run.Error.toStdString();
+    EXPECT_THAT(resultIds(base()), ElementsAreArray({8, 3}));
+    EXPECT_EQ(find().WhereParams.size(), 6u);
 }
 
 // The sample city against a filter written out here over the same tables:
