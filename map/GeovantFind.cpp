@@ -274,7 +274,7 @@ void TGeovant::ScrollBy(int direction, int DX, int DY)
     const double s = SafeScale();
     const double dxm = DX * 100.0 / s;
     const double dym = DY * 100.0 / s;
-    const double m = (width() / 3) * 100.0 / s;
+    const double m = width() / 3.0 * 100.0 / s;
     const double xw = FData.Header.XWind, yw = FData.Header.YWind;
     const double right = xw + width() * 100.0 / s;
     const double bottom = yw + height() * 100.0 / s;

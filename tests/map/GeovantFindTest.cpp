@@ -383,7 +383,7 @@ TEST(GeovantFind, CenterAt)
 
 TEST(GeovantFind, ScrollByKeepsNearTheMap)
 {
-    auto m = makeMap(); // a third of the width: 266 px, 266 map units at scale 100
+    auto m = makeMap(); // the margin: a third of the width, 266.7 map units at scale 100
     ASSERT_TRUE(m->LoadFromStream(WriteMapStream(MakeSampleMap({.Objects = 200}), 14)));
     m->SetScale(100);
     m->Options.SetLockScrollOutMap(true);
@@ -404,6 +404,19 @@ TEST(GeovantFind, ScrollByKeepsNearTheMap)
     m->Options.SetLockScrollOutMap(false);
     m->ScrollBy(0, 5000, 0);
     EXPECT_FLOAT_EQ(m->XWind(), left - 5170);
+
+    // The same margin beyond the right and the bottom edge.
+    m->Options.SetLockScrollOutMap(true);
+    const float right = float(m->MapMaxX()) - 800, bottom = float(m->MapMaxY()) - 600;
+    m->SetXWind(right);
+    m->SetYWind(bottom);
+    m->ScrollBy(2, 300, 0);
+    m->ScrollBy(3, 0, 300);
+    EXPECT_FLOAT_EQ(m->XWind(), right);
+    EXPECT_FLOAT_EQ(m->YWind(), bottom);
+    m->ScrollBy(6, 250, 250);
+    EXPECT_FLOAT_EQ(m->XWind(), right + 250);
+    EXPECT_FLOAT_EQ(m->YWind(), bottom + 250);
 }
 
 // ---- Blinking ----------------------------------------------------------------------
