@@ -160,9 +160,6 @@ public:
     // kept, which may be 1 or 2 for a polygon.
     int PolyToScreen(std::span<const TSinglePoint> points, std::span<TPoint> out) const;
 
-    // Fits the view to a map rectangle (no margin, no cap).
-    void ZoomToRect(float X1, float Y1, float X2, float Y2);
-
     // The last mouse position, in pixels and in map units.
     QPoint MousePos() const { return FMousePos; }
     float GetMouseMapX() const;
@@ -473,4 +470,58 @@ private:
     QMenu* FGraphVertexMenu = nullptr;
     QMenu* FGraphEdgeMenu = nullptr;
     QMenu* FGraphEdgePointMenu = nullptr;
+
+    // ---- Address lookup, find by id, fit to view, blink control ---------------
+    // (GeovantFind.cpp)
+public:
+    // Ids are 16-bit in the address records; no name gets an id beyond this.
+    static constexpr qint32 MaxDictionaryId = 32767;
+    // The interval that ends a blink: the flashing stops in its current phase.
+    static constexpr int BlinkOffInterval = 10'000'000;
+
+    // Trimmed and, with AddressUpperCase, upper-cased; -1 when absent.
+    int FindTownId(const QString& name) const;
+    int FindStreetId(const QString& name) const;
+    // The name's id, added with the next id when absent (trimmed, upper-cased
+    // with AddressUpperCase). -1 for an empty name, or when the next id is not
+    // a valid 16-bit id. The street dictionary of a linked map is the master's.
+    int AddTown(const QString& name);
+    int AddStreet(const QString& name);
+    // Objects by town, street and house (typeCode -1: any). Fills FoundObjects
+    // in list order and returns its first entry, or -1. No event, no redraw.
+    int FindAddress(int typeCode, const QString& town, const QString& street, const QString& house);
+    // Every object with the id, walked forwards or from the end; returns the
+    // index found last, or -1; fires OnAfterFind.
+    int FindById(int id, bool fromEnd);
+    // Centres the objects' bounding box; newScale < 0 takes the scale at which
+    // the box fills the window, capped at ScaleFind. Invalid indexes are
+    // skipped; a scale of 0 (or NaN) is refused.
+    void ZoomToObjects(std::span<const int> indexes, double newScale);
+    // Fits the view to a map rectangle (no margin, no cap).
+    void ZoomToRect(float X1, float Y1, float X2, float Y2);
+    // Centres the view on a map point at a scale; a move of less than a window
+    // at the current scale scrolls instead. A scale not above zero is refused.
+    void CenterAt(float X, float Y, double newScale);
+    // Moves the window by pixels: 0 left, 1 up, 2 right, 3 down, 4 left-up,
+    // 5 right-up, 6 right-down, 7 left-down; LockScrollOutMap keeps it near the
+    // map. The back buffer is rebuilt.
+    void ScrollBy(int direction, int DX, int DY);
+    // Blinks the objects at `interval` ms and ends the flashing (BlinkOffInterval)
+    // after `duration` ms even when nothing calls EndBlink; the list stays.
+    void StartBlink(std::span<const int> indexes, int interval = 300, int duration = 1000);
+    void EndBlink();
+    bool BlinkEnding() const { return FBlinkBackstop.isActive(); }
+    // The scroll CenterAt makes for a pixel distance: direction, DX, DY;
+    // direction -1 when the distance is under half a pixel both ways.
+    struct TScrollStep {
+        int Direction = -1;
+        int DX = 0;
+        int DY = 0;
+        bool operator==(const TScrollStep&) const = default;
+    };
+    static TScrollStep ScrollStepFor(double dx, double dy);
+
+private:
+    QString AddressName(const QString& name) const;
+    QTimer FBlinkBackstop;
 };
