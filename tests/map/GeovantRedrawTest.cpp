@@ -282,3 +282,53 @@ TEST(GeovantRedraw, ExtrudedPolygonsAfterTheFlatOnesOfTheirPlane)
     EXPECT_TRUE(m->Plane3DList(0).empty());
     EXPECT_EQ(m->PlaneList(0).size(), 3u);
 }
+
+TEST(GeovantPaint, GrowingRedrawsOnlyTheUncoveredStrips)
+{
+    auto m = makeMap(100, 80);
+    load(*m, {box(1, 0, 0, 300, 300, 0, 0x112233)});
+    // Changed behind the map's back: only newly uncovered pixels show it.
+    m->Objects()[0].Brush.Color = 0x00AA00;
+    m->resize(150, 120);
+    const QImage shot = m->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(150, 120));
+    EXPECT_EQ(FromQColor(QColor(shot.pixel(50, 40))), TColor(0x112233));
+    EXPECT_EQ(FromQColor(QColor(shot.pixel(120, 40))), TColor(0x00AA00));
+    EXPECT_EQ(FromQColor(QColor(shot.pixel(50, 100))), TColor(0x00AA00));
+    EXPECT_FALSE(m->NeedRedraw);
+}
+
+TEST(GeovantPaint, SelectionIsDrawnOnTheWindowOnly)
+{
+    auto m = makeMap();
+    load(*m, {box(1, 40, 40, 120, 100, 0, 0x808080)});
+    m->Buffer = m->Objects()[0];
+    m->SelectedObject = true;
+    m->SetTypeOperand(0);
+    const QImage buffer = m->Picture().copy();
+    // Pixels changed by the overlay, within a box around a window point.
+    const auto changed = [&](const QImage& shot, int cx, int cy, int r) {
+        int n = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x)
+                n += shot.pixel(x, y) != buffer.pixel(x, y);
+        return n;
+    };
+    QImage shot = m->grab().toImage();
+    EXPECT_GT(changed(shot, 80, 40, 1), 0);  // the frame line
+    EXPECT_GT(changed(shot, 40, 40, 5), 24); // a corner handle
+    EXPECT_GT(changed(shot, 80, 100, 5), 24); // an edge handle
+    EXPECT_EQ(changed(shot, 80, 70, 10), 0);
+    EXPECT_EQ(m->Picture(), buffer);
+
+    // Locked objects under mpLocked get the frame without handles.
+    m->Buffer.Locked = 1;
+    m->Options.SetmpLocked(true);
+    shot = m->grab().toImage();
+    EXPECT_GT(changed(shot, 80, 40, 1), 0);
+    EXPECT_LT(changed(shot, 80, 100, 5), 24); // the frame line only
+
+    m->SelectedObject = false;
+    shot = m->grab().toImage();
+    EXPECT_EQ(changed(shot, 80, 40, 5), 0);
+}
