@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -272,8 +273,9 @@ TEST(GeovantRedraw, ExtrudedPolygonsAfterTheFlatOnesOfTheirPlane)
     std::vector<int> drawn;
     for (const auto& [id, casing] : paintLog(*m))
         drawn.push_back(id);
-    ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[0], 2);
+    // Flat first, then the farthest from the reference line far to the left.
+    const std::vector<int> want = {2, 3, 1};
+    EXPECT_EQ(drawn, want);
     EXPECT_EQ(m->Plane3DList(0).size(), 2u);
 
     // Below MinScale3D nothing is extruded.
@@ -331,4 +333,33 @@ TEST(GeovantPaint, SelectionIsDrawnOnTheWindowOnly)
     m->SelectedObject = false;
     shot = m->grab().toImage();
     EXPECT_EQ(changed(shot, 80, 40, 5), 0);
+}
+
+TEST(GeovantRedraw, EventsFollowTheSteps)
+{
+    auto m = makeMap();
+    m->Options.SetView3D(true);
+    m->Options.SetMinScale3D(50);
+    m->Filter = true;
+    m->FilterSet.Fill(true);
+    load(*m, {box(1, 10, 10, 40, 40)});
+    std::vector<std::string> events;
+    m->OnBeforeRisovan = [&](TCanvas&) { events.push_back("before"); };
+    m->OnFilteredObject = [&](const TZYBMapObjectMem&, bool&) { events.push_back("filtered"); };
+    m->OnHeightObject = [&](const TZYBMapObjectMem&, float&) { events.push_back("height"); };
+    m->OnPaintBackground = [&](TCanvas&, float X1, float Y1, float X2, float Y2) {
+        events.push_back("background");
+        // The window, not the grown collection rectangle.
+        EXPECT_FLOAT_EQ(X1, 0);
+        EXPECT_FLOAT_EQ(Y1, 0);
+        EXPECT_FLOAT_EQ(X2, 200);
+        EXPECT_FLOAT_EQ(Y2, 150);
+    };
+    m->OnPaintObject = [&](auto&&...) { events.push_back("paint"); };
+    m->OnAfterRisovan = [&](TCanvas&) { events.push_back("after"); };
+    m->NeedRedraw = true;
+    m->Redraw();
+    // The painter asks for the height again while it draws the polygon.
+    const std::vector<std::string> want = {"before", "filtered", "height", "background", "height", "paint", "after"};
+    EXPECT_EQ(events, want);
 }
