@@ -202,7 +202,8 @@ BENCHMARK(BM_PlainQPainter)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", 
 
 // The map control's whole rebuild (collection through the spatial index,
 // size rules, planes, both passes, events unset) against plain QPainter
-// drawing of the very objects it collected, timed in the same run.
+// drawing of the very objects it collected, and against the object painter
+// drawing them without the pipeline, timed in the same run.
 // Made on first use, released in main while the application still exists.
 std::unique_ptr<TGeovant> gMap;
 
@@ -231,7 +232,7 @@ void BM_RedrawVsPlain(benchmark::State& state)
         visible.insert(visible.end(), plane.begin(), plane.end());
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     using clock = std::chrono::steady_clock;
-    clock::duration redraw{}, plain{};
+    clock::duration redraw{}, plain{}, painter{};
     for (auto _ : state) {
         const auto t0 = clock::now();
         map->NeedRedraw = true;
@@ -240,8 +241,18 @@ void BM_RedrawVsPlain(benchmark::State& state)
         image.fill(Qt::white);
         plainDraw(image, map->Objects(), visible, w.Scale, w.X, w.Y, smooth);
         const auto t2 = clock::now();
+        // The same objects through the painter alone, both passes, no collection.
+        for (int i : visible)
+            map->Painter().PaintObject(map->Objects()[size_t(i)], map->BufferCanvas(), false);
+        for (int i : visible) {
+            const auto& o = map->Objects()[size_t(i)];
+            if ((o.Pen.Flags & 2) && o.Kind != cText)
+                map->Painter().PaintObject(o, map->BufferCanvas(), true);
+        }
+        const auto t3 = clock::now();
         redraw += t1 - t0;
         plain += t2 - t1;
+        painter += t3 - t2;
         benchmark::DoNotOptimize(image.constBits());
     }
     const double n = double(state.iterations());
@@ -250,7 +261,10 @@ void BM_RedrawVsPlain(benchmark::State& state)
     state.counters["objects"] = double(visible.size());
     state.counters["redraw_ms"] = r;
     state.counters["plain_ms"] = q;
+    const double pa = std::chrono::duration<double, std::milli>(painter).count() / n;
+    state.counters["painter_ms"] = pa;
     state.counters["overhead_pct"] = (r / q - 1) * 100;
+    state.counters["over_painter_pct"] = (r / pa - 1) * 100;
 }
 BENCHMARK(BM_RedrawVsPlain)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", "smoothed"})->Unit(benchmark::kMillisecond);
 
