@@ -20,6 +20,7 @@
 #include "map/MapOptions.h"
 #include "map/MapStore.h"
 #include "map/MyImage.h"
+#include "map/ObjectPainter.h"
 #include "map/PrinterSettings.h"
 #include "map/SpatialIndex.h"
 #include "map/TypeSet.h"
@@ -183,14 +184,34 @@ public:
     std::vector<int>& Plane3DList(int plane) { return FPlane3DLists[size_t(PlaneSlot(plane))]; }
     std::array<std::vector<int>, PlaneCount>& PlaneLists() { return FPlaneLists; }
     std::array<std::vector<int>, PlaneCount>& Plane3DLists() { return FPlane3DLists; }
+    const std::array<std::vector<int>, PlaneCount>& PlaneLists() const { return FPlaneLists; }
+    const std::array<std::vector<int>, PlaneCount>& Plane3DLists() const { return FPlane3DLists; }
     void ClearPlaneLists();
 
     // ---- Drawing --------------------------------------------------------------
+    using TPlaneLists = std::array<std::vector<int>, PlaneCount>;
     // Rebuilds the back buffer when NeedRedraw is set or its size differs from
-    // the control: sizes it, fills the background (BackgroundColor, or Grass
-    // with the Texture option), fires OnBeforeRisovan and OnAfterRisovan and
-    // clears NeedRedraw. Nothing while updates are suspended or during a rebuild.
+    // the control: the background, then the visible objects plane by plane
+    // (lower planes first), two-pass objects again for their second pass, and
+    // the extruded polygons of each plane. Nothing while updates are suspended
+    // or during a rebuild.
     void Redraw();
+    // Redraws only the given window rectangles of the back buffer, each clipped
+    // to itself (the strips uncovered by scrolling or growing).
+    void RedrawRects(std::span<const TRect> rects);
+    void RedrawRect(const TRect& rect) { RedrawRects({&rect, 1}); }
+    // Fills plane lists (and the extrusion lists up to high3D) with the objects
+    // to draw for a map rectangle; sets the clip rectangle to it.
+    void CollectVisible(TPlaneLists& lists, bool clear, float X1, float Y1, float X2, float Y2, int high3D,
+                        TPlaneLists& lists3D);
+    // Composes only a window rectangle (rubber bands); the composition runs
+    // in the next paint event.
+    void PaintRect(const TRect& rect);
+    void PaintRects(std::span<const TRect> rects);
+    // The region frame, the selected object's frame and its handles, drawn on
+    // the composed window picture.
+    void DrawSelection(QImage& screen);
+    TZybObjectPainter& Painter() { return *FPainter; }
     bool NeedRedraw = true;
     bool UpdatesEnabled() const { return FUpdatesEnabled; }
     // Suspends drawing of this map and of the maps linked to it.
@@ -358,7 +379,7 @@ public:
     std::function<void(QImage&)> OnBeforePaint;
     std::function<void(const TZYBMapObjectMem&, bool&)> OnFilteredObject;
     // Group, object, alpha, pen, brush, border pass.
-    std::function<void(TZYBMapObjectMem&, TZYBMapObjectMem&, quint8&, TPen&, TBrush&, bool)> OnPaintObject;
+    std::function<void(const TZYBMapObjectMem&, const TZYBMapObjectMem&, quint8&, TPen&, TBrush&, bool)> OnPaintObject;
     // Object, Visible, X, Y, object colour, font colour, background colour,
     // border colour, font size, text.
     std::function<void(const TZYBMapObjectMem&, bool&, int&, int&, TColor, TColor&, TColor&, TColor&, int&, QString&)>
@@ -416,6 +437,18 @@ private:
     // Whether `map` is this map or one of its masters.
     bool IsSelfOrMaster(const TGeovant* map) const;
     bool DeleteForCheck(int index);
+    void BindPainter();
+    // Copies the view into what the painter reads.
+    void FillPaintView();
+    // The window rectangle in map units grown for roofs leaning into it.
+    TSingleRect GrowFor3D(TSingleRect r) const;
+    void FillBackground(const TRect& r);
+    void Underlay(float X1, float Y1, float X2, float Y2);
+    // The three passes over the plane lists; the partial form paints every
+    // two-pass object in pass 2 without frame test or blink substitution.
+    void PaintPlanes(bool partial);
+    // One listed object, or its blink substitute when it is in the blink list.
+    void PaintListed(int index, bool flagBorder, bool blink);
     void TakeLinkedValues(const TGeovant& from, bool withTown);
 
     TZybMapData FData;
@@ -435,11 +468,15 @@ private:
 
     bool FUpdatesEnabled = true;
     bool FRebuilding = false;
+    bool FPainting = false;
+    bool FCollecting = false;
     bool FSyncing = false;
     TColor FBackgroundColor = clGreen;
     int FScreenPPI = 96;
     std::unique_ptr<TDrawObject> FDraw;
     std::unique_ptr<TDrawObject> FDraw2;
+    TZybPainterView FPaintView;
+    std::unique_ptr<TZybObjectPainter> FPainter;
     QSizeF FHouseNumberBox;
     std::pair<QPointF, QPointF> FFarPoints;
     std::unique_ptr<QPrinter> FPrinter;
