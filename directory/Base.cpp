@@ -1,5 +1,6 @@
 #include "directory/Base.h"
 
+#include "directory/DataModule.h"
 #include "platform/Db.h"
 #include "platform/TextUtil.h"
 
@@ -173,5 +174,14 @@ bool TBase::LoadMainDetails(int id, TMain& main, const TDetailsSource& source) c
     main.Mail = std::move(mail);
     main.Addresses = std::move(addresses);
     main.DetailsLoaded = true;
+    return true;
+}
+
+bool TBase::SelectMain(int id)
+{
+    TTown* town = DataModule1 ? DataModule1->InfoTown() : nullptr;
+    if (!town || town->Base.get() != this)
+        return false;
+    DataModule1->QMain.open(QStringLiteral("SELECT *\nFROM Main\nWHERE Main.Id=?"), {id});
     return true;
 }

@@ -76,4 +76,9 @@ public:
     // could not be read; `main` then keeps no partial details and a later
     // call tries again.
     bool LoadMainDetails(int id, TMain& main, const TDetailsSource& source) const;
+
+    // Reopens the data module's organisation query with the one organisation
+    // `id`; its after-open handler rebuilds Results. False, nothing run, when
+    // that query does not feed this base. A database error throws DbError.
+    bool SelectMain(int id);
 };

@@ -18,6 +18,7 @@
 #include "platform/Xml.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QVBoxLayout>
 
@@ -353,8 +354,9 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
             Map->EndUpdate();
     });
 
-    // Base, settings and history are made anew each time the city opens.
+    // Base, search fields, settings and history are made anew each time the city opens.
     Base = std::make_unique<TBase>();
+    Find = std::make_unique<TFind>();
     Options = std::make_unique<TOptions>();
     History = std::make_unique<THistory>();
     Base->LoadWorkTimes(dm.ADOConnection1);
@@ -412,8 +414,11 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
         dm.ConnectTransp(*this);
 
     // Last: the request runs the event loop, so the city may close meanwhile.
+    // The values are copied: closing the tab meanwhile frees the settings.
+    const QString key = o.Town;
+    const QString userId = world.UserId;
     TServerRequests requests;
-    CheckDataVersion(requests, GetServerUrl(ProgramName), o.Town, world.UserId, Year, Month, world.LastUpdate);
+    CheckDataVersion(requests, GetServerUrl(ProgramName), key, userId, Year, Month, world.LastUpdate);
 }
 
 void TWorld::CloseTownTab(int tabIndex)
@@ -437,6 +442,7 @@ void TWorld::CloseTownTab(int tabIndex)
         delete town->Map.data();
     }
     town->History.reset();
+    town->Find.reset();
     town->Base.reset();
     town->Options.reset();
     town->TabSheet = nullptr;
@@ -501,6 +507,9 @@ void TWorld::SaveSettings()
                 WriteTownOptionsFile(file, *town->Options,
                                      {town->Map->XWind(), town->Map->YWind(), town->Map->Scale()});
         town->Loaded = false;
+        if (town->Base)
+            for (const QString& temp : town->Base->TempFiles)
+                QFile::remove(temp);
     }
     MapReady = false;
 }

@@ -98,6 +98,7 @@ struct TStreet {
     int Id = 0;
     QString Name;
     std::vector<THouse> Houses;
+    std::vector<THouse> FilteredHouses; // the houses the house box's text picks
 };
 
 struct TMapBookmark {

@@ -1,6 +1,7 @@
 #pragma once
 // One city of the program folder: where its data lie and whether it is open.
 #include "directory/Base.h"
+#include "directory/Find.h"
 #include "directory/History.h"
 #include "directory/TownOptions.h"
 
@@ -37,6 +38,7 @@ public:
     std::unique_ptr<THistory> History;
     std::unique_ptr<TOptions> Options;
     std::unique_ptr<TBase> Base;
+    std::unique_ptr<TFind> Find; // what was typed into the search boxes
     // The city's tab page and its map on it; both belong to the tab control.
     QPointer<QWidget> TabSheet;
     QPointer<TGeovant> Map;

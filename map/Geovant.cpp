@@ -50,6 +50,7 @@ TGeovant::TGeovant(QWidget* parent)
     FDraw2 = std::make_unique<TDrawObject>(FScreenPPI);
     FDraw->Charset = MapCharset;
     FDraw2->Charset = MapCharset;
+    FPainter = std::make_unique<TZybObjectPainter>(*FDraw, FPaintView);
     setAttribute(Qt::WA_OpaquePaintEvent);
     SetBufferSize(width(), height());
 
@@ -74,6 +75,7 @@ TGeovant::TGeovant(QWidget* parent)
     FOwnHeader = FData.Header;
     FBuiltInIcon = std::make_unique<TZybIcon>();
     FBuiltInIcon->AddDefaultLibrary();
+    BindPainter();
 
     RefreshViewSize();
     OptionsChanged();

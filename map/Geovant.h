@@ -20,6 +20,7 @@
 #include "map/MapOptions.h"
 #include "map/MapStore.h"
 #include "map/MyImage.h"
+#include "map/ObjectPainter.h"
 #include "map/PrinterSettings.h"
 #include "map/SpatialIndex.h"
 #include "map/TypeSet.h"
@@ -160,9 +161,6 @@ public:
     // kept, which may be 1 or 2 for a polygon.
     int PolyToScreen(std::span<const TSinglePoint> points, std::span<TPoint> out) const;
 
-    // Fits the view to a map rectangle (no margin, no cap).
-    void ZoomToRect(float X1, float Y1, float X2, float Y2);
-
     // The last mouse position, in pixels and in map units.
     QPoint MousePos() const { return FMousePos; }
     float GetMouseMapX() const;
@@ -186,14 +184,34 @@ public:
     std::vector<int>& Plane3DList(int plane) { return FPlane3DLists[size_t(PlaneSlot(plane))]; }
     std::array<std::vector<int>, PlaneCount>& PlaneLists() { return FPlaneLists; }
     std::array<std::vector<int>, PlaneCount>& Plane3DLists() { return FPlane3DLists; }
+    const std::array<std::vector<int>, PlaneCount>& PlaneLists() const { return FPlaneLists; }
+    const std::array<std::vector<int>, PlaneCount>& Plane3DLists() const { return FPlane3DLists; }
     void ClearPlaneLists();
 
     // ---- Drawing --------------------------------------------------------------
+    using TPlaneLists = std::array<std::vector<int>, PlaneCount>;
     // Rebuilds the back buffer when NeedRedraw is set or its size differs from
-    // the control: sizes it, fills the background (BackgroundColor, or Grass
-    // with the Texture option), fires OnBeforeRisovan and OnAfterRisovan and
-    // clears NeedRedraw. Nothing while updates are suspended or during a rebuild.
+    // the control: the background, then the visible objects plane by plane
+    // (lower planes first), two-pass objects again for their second pass, and
+    // the extruded polygons of each plane. Nothing while updates are suspended
+    // or during a rebuild.
     void Redraw();
+    // Redraws only the given window rectangles of the back buffer, each clipped
+    // to itself (the strips uncovered by scrolling or growing).
+    void RedrawRects(std::span<const TRect> rects);
+    void RedrawRect(const TRect& rect) { RedrawRects({&rect, 1}); }
+    // Fills plane lists (and the extrusion lists up to high3D) with the objects
+    // to draw for a map rectangle; sets the clip rectangle to it.
+    void CollectVisible(TPlaneLists& lists, bool clear, float X1, float Y1, float X2, float Y2, int high3D,
+                        TPlaneLists& lists3D);
+    // Composes only a window rectangle (rubber bands); the composition runs
+    // in the next paint event.
+    void PaintRect(const TRect& rect);
+    void PaintRects(std::span<const TRect> rects);
+    // The region frame, the selected object's frame and its handles, drawn on
+    // the composed window picture.
+    void DrawSelection(QImage& screen);
+    TZybObjectPainter& Painter() { return *FPainter; }
     bool NeedRedraw = true;
     bool UpdatesEnabled() const { return FUpdatesEnabled; }
     // Suspends drawing of this map and of the maps linked to it.
@@ -361,7 +379,7 @@ public:
     std::function<void(QImage&)> OnBeforePaint;
     std::function<void(const TZYBMapObjectMem&, bool&)> OnFilteredObject;
     // Group, object, alpha, pen, brush, border pass.
-    std::function<void(TZYBMapObjectMem&, TZYBMapObjectMem&, quint8&, TPen&, TBrush&, bool)> OnPaintObject;
+    std::function<void(const TZYBMapObjectMem&, const TZYBMapObjectMem&, quint8&, TPen&, TBrush&, bool)> OnPaintObject;
     // Object, Visible, X, Y, object colour, font colour, background colour,
     // border colour, font size, text.
     std::function<void(const TZYBMapObjectMem&, bool&, int&, int&, TColor, TColor&, TColor&, TColor&, int&, QString&)>
@@ -419,6 +437,18 @@ private:
     // Whether `map` is this map or one of its masters.
     bool IsSelfOrMaster(const TGeovant* map) const;
     bool DeleteForCheck(int index);
+    void BindPainter();
+    // Copies the view into what the painter reads.
+    void FillPaintView();
+    // The window rectangle in map units grown for roofs leaning into it.
+    TSingleRect GrowFor3D(TSingleRect r) const;
+    void FillBackground(const TRect& r);
+    void Underlay(float X1, float Y1, float X2, float Y2);
+    // The three passes over the plane lists; the partial form paints every
+    // two-pass object in pass 2 without frame test or blink substitution.
+    void PaintPlanes(bool partial);
+    // One listed object, or its blink substitute when it is in the blink list.
+    void PaintListed(int index, bool flagBorder, bool blink);
     void TakeLinkedValues(const TGeovant& from, bool withTown);
 
     TZybMapData FData;
@@ -438,11 +468,15 @@ private:
 
     bool FUpdatesEnabled = true;
     bool FRebuilding = false;
+    bool FPainting = false;
+    bool FCollecting = false;
     bool FSyncing = false;
     TColor FBackgroundColor = clGreen;
     int FScreenPPI = 96;
     std::unique_ptr<TDrawObject> FDraw;
     std::unique_ptr<TDrawObject> FDraw2;
+    TZybPainterView FPaintView;
+    std::unique_ptr<TZybObjectPainter> FPainter;
     QSizeF FHouseNumberBox;
     std::pair<QPointF, QPointF> FFarPoints;
     std::unique_ptr<QPrinter> FPrinter;
@@ -473,4 +507,58 @@ private:
     QMenu* FGraphVertexMenu = nullptr;
     QMenu* FGraphEdgeMenu = nullptr;
     QMenu* FGraphEdgePointMenu = nullptr;
+
+    // ---- Address lookup, find by id, fit to view, blink control ---------------
+    // (GeovantFind.cpp)
+public:
+    // Ids are 16-bit in the address records; no name gets an id beyond this.
+    static constexpr qint32 MaxDictionaryId = 32767;
+    // The interval that ends a blink: the flashing stops in its current phase.
+    static constexpr int BlinkOffInterval = 10'000'000;
+
+    // Trimmed and, with AddressUpperCase, upper-cased; -1 when absent.
+    int FindTownId(const QString& name) const;
+    int FindStreetId(const QString& name) const;
+    // The name's id, added with the next id when absent (trimmed, upper-cased
+    // with AddressUpperCase). -1 for an empty name, or when the next id is not
+    // a valid 16-bit id. The street dictionary of a linked map is the master's.
+    int AddTown(const QString& name);
+    int AddStreet(const QString& name);
+    // Objects by town, street and house (typeCode -1: any). Fills FoundObjects
+    // in list order and returns its first entry, or -1. No event, no redraw.
+    int FindAddress(int typeCode, const QString& town, const QString& street, const QString& house);
+    // Every object with the id, walked forwards or from the end; returns the
+    // index found last, or -1; fires OnAfterFind.
+    int FindById(int id, bool fromEnd);
+    // Centres the objects' bounding box; newScale < 0 takes the scale at which
+    // the box fills the window, capped at ScaleFind. Invalid indexes are
+    // skipped; a scale of 0 (or NaN) is refused.
+    void ZoomToObjects(std::span<const int> indexes, double newScale);
+    // Fits the view to a map rectangle (no margin, no cap).
+    void ZoomToRect(float X1, float Y1, float X2, float Y2);
+    // Centres the view on a map point at a scale; a move of less than a window
+    // at the current scale scrolls instead. A scale not above zero is refused.
+    void CenterAt(float X, float Y, double newScale);
+    // Moves the window by pixels: 0 left, 1 up, 2 right, 3 down, 4 left-up,
+    // 5 right-up, 6 right-down, 7 left-down; LockScrollOutMap keeps it near the
+    // map. The back buffer is rebuilt.
+    void ScrollBy(int direction, int DX, int DY);
+    // Blinks the objects at `interval` ms and ends the flashing (BlinkOffInterval)
+    // after `duration` ms even when nothing calls EndBlink; the list stays.
+    void StartBlink(std::span<const int> indexes, int interval = 300, int duration = 1000);
+    void EndBlink();
+    bool BlinkEnding() const { return FBlinkBackstop.isActive(); }
+    // The scroll CenterAt makes for a pixel distance: direction, DX, DY;
+    // direction -1 when the distance is under half a pixel both ways.
+    struct TScrollStep {
+        int Direction = -1;
+        int DX = 0;
+        int DY = 0;
+        bool operator==(const TScrollStep&) const = default;
+    };
+    static TScrollStep ScrollStepFor(double dx, double dy);
+
+private:
+    QString AddressName(const QString& name) const;
+    QTimer FBlinkBackstop;
 };

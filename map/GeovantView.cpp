@@ -117,28 +117,6 @@ float TGeovant::GetMouseMapY() const
     return y;
 }
 
-void TGeovant::ZoomToRect(float X1, float Y1, float X2, float Y2)
-{
-    if (X1 > X2)
-        std::swap(X1, X2);
-    if (Y1 > Y2)
-        std::swap(Y1, Y2);
-    float w = std::abs(X2 - X1);
-    float h = std::abs(Y2 - Y1);
-    // A damaged extent would leave the window origin at NaN for good.
-    if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(w) || !std::isfinite(h))
-        return;
-    if (w == 0)
-        w = 1.0f;
-    if (h == 0)
-        h = 1.0f;
-    const double s = SafeScale();
-    FData.Header.XWind = float(X1 + w / 2 - width() * 100.0 / s / 2);
-    FData.Header.YWind = float(Y1 + h / 2 - height() * 100.0 / s / 2);
-    // A window of no size gives no usable scale; SetScale then keeps the old one.
-    SetScale(std::min(100.0 * width() / w, 100.0 * height() / h));
-}
-
 // ---- Clip tests ------------------------------------------------------------------
 
 quint8 TGeovant::ClipOutCode(float X, float Y) const

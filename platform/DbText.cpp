@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -20,7 +21,7 @@ struct LikeItem {
 };
 
 struct LikePattern {
-    QString source;
+    QByteArray source; // the pattern's UTF-8, as SQLite hands it over
     std::optional<char32_t> escape;
     std::vector<LikeItem> items;
 };
@@ -37,7 +38,7 @@ void appendLiteral(std::vector<LikeItem>& items, QString& run)
 
 LikePattern compile(const QString& pattern, std::optional<char32_t> escape)
 {
-    LikePattern p{pattern, escape, {}};
+    LikePattern p{pattern.toUtf8(), escape, {}};
     const QList<uint> points = pattern.toUcs4();
     QString run;
     for (qsizetype i = 0; i < points.size(); ++i) {
@@ -101,6 +102,40 @@ bool matchFolded(const std::vector<LikeItem>& items, QStringView text)
     return pi == items.size();
 }
 
+// Upper-cases stored UTF-8 the way upperText does, without building a QString,
+// for the characters of nearly every stored text: everything below U+0587 but
+// the few letters whose capital is two letters, and the punctuation and symbols
+// of U+2000..U+214F ("№", dashes, quotes). False for any other text, which
+// then takes the general way.
+bool quickFold(const unsigned char* p, const unsigned char* end, std::u16string& out)
+{
+    out.clear();
+    while (p < end) {
+        const unsigned c = p[0];
+        if (c < 0x80) {
+            out.push_back(static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 0x20 : c));
+            ++p;
+            continue;
+        }
+        char16_t u;
+        if ((c & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            u = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            if (u < 0x80 || u >= 0x0587 || u == 0x00DF || u == 0x0149 || u == 0x01F0 || u == 0x0390 || u == 0x03B0)
+                return false;
+            p += 2;
+        } else if ((c & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            u = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            if (u < 0x2000 || u > 0x214F)
+                return false;
+            p += 3;
+        } else {
+            return false;
+        }
+        out.push_back(static_cast<char16_t>(QChar::toUpper(char32_t(u))));
+    }
+    return true;
+}
+
 QString valueText(sqlite3_value* v)
 {
     const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
@@ -129,14 +164,25 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     // A bound or literal pattern is compiled once per statement. SQLite may free
     // what it is given at once, so the new pattern is handed over last.
-    const QString source = valueText(argv[0]);
-    const QString folded = upperText(valueText(argv[1]));
+    // The text first, then its length: SQLite's order for a value converted to text.
+    const auto* patternText = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArrayView source(patternText, sqlite3_value_bytes(argv[0]));
+    const auto* text = sqlite3_value_text(argv[1]);
+    thread_local std::u16string quick;
+    QString slow;
+    QStringView folded;
+    if (quickFold(text, text + sqlite3_value_bytes(argv[1]), quick)) {
+        folded = QStringView(quick.data(), static_cast<qsizetype>(quick.size()));
+    } else {
+        slow = upperText(valueText(argv[1]));
+        folded = slow;
+    }
     const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
     if (cached && cached->escape == escape && cached->source == source) {
         sqlite3_result_int(ctx, matchFolded(cached->items, folded) ? 1 : 0);
         return;
     }
-    auto fresh = std::make_unique<LikePattern>(compile(source, escape));
+    auto fresh = std::make_unique<LikePattern>(compile(valueText(argv[0]), escape));
     sqlite3_result_int(ctx, matchFolded(fresh->items, folded) ? 1 : 0);
     sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }

@@ -155,3 +155,27 @@ TEST_F(SqlText, RuNoCaseAgreesWithCompareText)
         EXPECT_EQ(same, DbValue(expected == 0 ? 1 : 0)) << a.toStdString() << " = " << b.toStdString();
     }
 }
+
+TEST_F(SqlText, StoredTextFoldsInStatementsAsInLikeMatch)
+{
+    // Every character of the ranges the statement folds on its own, and some
+    // beyond them, against the folding of likeMatch.
+    std::vector<char32_t> points;
+    for (char32_t c = 0x20; c < 0x700; ++c)
+        points.push_back(c);
+    for (char32_t c = 0x1FF0; c < 0x2200; ++c)
+        points.push_back(c);
+    for (const char32_t c : {U'\uFB00', U'\U0001F600', U'\U00010428'})
+        points.push_back(c);
+    for (const char32_t c : points) {
+        const QString one = QString::fromUcs4(&c, 1);
+        const QString text = QStringLiteral("ж") + one + QStringLiteral("q");
+        for (const QString& pattern : {QStringLiteral("Ж") + one.toUpper() + QStringLiteral("Q"),
+                                       QStringLiteral("%") + one.toLower() + QStringLiteral("%"),
+                                       QStringLiteral("ж_q")}) {
+            const bool want = likeMatch(pattern, text);
+            ASSERT_EQ(db.scalar("SELECT ? LIKE ?", {text, pattern}), DbValue(want ? 1 : 0))
+                << std::hex << static_cast<unsigned>(c) << " " << pattern.toStdString();
+        }
+    }
+}

@@ -141,6 +141,7 @@ TEST_F(CityOpening, ClosedTabWritesItsSettingsAndReopensFromThem)
     EXPECT_FALSE(b.Opened);
     EXPECT_FALSE(b.Map);
     EXPECT_FALSE(b.Options);
+    EXPECT_FALSE(b.Find);
     EXPECT_FALSE(b.TabSheet);
     // The city of the tab left shown is current again, connected.
     EXPECT_EQ(dm.World.Current, town(0).Id);

@@ -1,18 +1,23 @@
-// The object painter on the 300,000-object city: every visible object of a
-// window painted in both passes, at a scale showing the whole city and at
-// street level, in both drawing modes, beside drawing the same shapes with
-// plain QPainter calls.
+// The object painter and the map control's redraw on the 300,000-object city:
+// every visible object of a window painted in both passes, at a scale showing
+// the whole city and at street level, in both drawing modes, beside drawing
+// the same shapes with plain QPainter calls.
+#include "map/Geovant.h"
 #include "map/MapOptions.h"
 #include "map/ObjectPainter.h"
+#include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <span>
 #include <cmath>
 
 namespace {
@@ -114,88 +119,164 @@ BENCHMARK(BM_Painter)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", "smoot
 
 // The same shapes with plain QPainter calls: polygons, lines, texts, house
 // numbers and icons, no caches, no events.
+void plainDraw(QImage& image, const TZybMapList& objects, std::span<const int> visible, double scale, float x0,
+               float y0, bool smooth)
+{
+    static const QImage icon = [] {
+        QImage i(32, 32, QImage::Format_ARGB32_Premultiplied);
+        i.fill(Qt::blue);
+        return i;
+    }();
+    const float k = float(scale * 0.01);
+    const auto colour = [](qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    QFont number(QStringLiteral("Arial"));
+    number.setPixelSize(11);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, smooth);
+    p.setRenderHint(QPainter::TextAntialiasing, smooth);
+    QPolygon poly;
+    const auto toScreen = [&](const TZybPoints& pts) {
+        poly.resize(int(pts.size()));
+        for (size_t i = 0; i < pts.size(); ++i)
+            poly.setPoint(int(i), int(std::lround((pts[i].X - x0) * k)), int(std::lround((pts[i].Y - y0) * k)));
+    };
+    for (int i : visible) {
+        const auto& o = objects[size_t(i)];
+        switch (o.Kind) {
+        case cPolygon:
+            toScreen(*o.Points);
+            p.setPen(QPen(colour(o.Pen.Color), std::max(1, int(std::lround(o.Pen.Width * k)))));
+            p.setBrush(colour(o.Brush.Color));
+            p.drawPolygon(poly);
+            if (scale > 299 && o.Address) {
+                p.setFont(number);
+                const QString text = o.Address->House.Text();
+                const QFontMetrics fm(number);
+                const QPoint c((o.Frame[0].X + o.Frame[2].X) / 2 * k - x0 * k, (o.Frame[0].Y + o.Frame[2].Y) / 2 * k - y0 * k);
+                p.setPen(Qt::black);
+                p.drawText(c - QPoint(fm.horizontalAdvance(text) / 2, -fm.ascent() / 2), text);
+            }
+            break;
+        case cLine:
+        case cBezier:
+            toScreen(*o.Points);
+            p.setPen(QPen(colour(o.Pen.Color), std::max(1, int(std::lround(o.Pen.Width * k)))));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(poly);
+            break;
+        case cText:
+            if (o.Text->FontSize * k > 4) {
+                QFont f(QStringLiteral("Arial"));
+                f.setPixelSize(std::max(1, int(std::lround(o.Text->FontSize * k))));
+                p.setFont(f);
+                p.setPen(colour(o.Pen.Color));
+                p.save();
+                p.translate((o.Text->X - x0) * k, (o.Text->Y - y0) * k);
+                p.rotate(-o.Text->Angle / 10.0);
+                p.drawText(0, 0, o.Text->Text);
+                p.restore();
+            }
+            break;
+        case cZametka:
+            p.drawImage(QPoint(int((o.Note->X - x0) * k) - 16, int((o.Note->Y - y0) * k) - 16), icon);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 void BM_PlainQPainter(benchmark::State& state)
 {
     const Window& w = window(int(state.range(0)));
     const bool smooth = state.range(1) == 1;
-    const TZybMapContent& map = city();
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::blue);
-    const float k = float(w.Scale * 0.01);
-    const auto colour = [](qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
-    QFont number(QStringLiteral("Arial"));
-    number.setPixelSize(11);
     for (auto _ : state) {
         image.fill(Qt::white);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, smooth);
-        p.setRenderHint(QPainter::TextAntialiasing, smooth);
-        QPolygon poly;
-        const auto toScreen = [&](const TZybPoints& pts) {
-            poly.resize(int(pts.size()));
-            for (size_t i = 0; i < pts.size(); ++i)
-                poly.setPoint(int(i), int(std::lround((pts[i].X - w.X) * k)), int(std::lround((pts[i].Y - w.Y) * k)));
-        };
-        for (int i : w.Visible) {
-            const auto& o = map.Objects[size_t(i)];
-            switch (o.Kind) {
-            case cPolygon:
-                toScreen(*o.Points);
-                p.setPen(QPen(colour(o.Pen.Color), std::max(1, int(std::lround(o.Pen.Width * k)))));
-                p.setBrush(colour(o.Brush.Color));
-                p.drawPolygon(poly);
-                if (w.Scale > 299 && o.Address) {
-                    p.setFont(number);
-                    const QString text = o.Address->House.Text();
-                    const QFontMetrics fm(number);
-                    const QPoint c((o.Frame[0].X + o.Frame[2].X) / 2 * k - w.X * k, (o.Frame[0].Y + o.Frame[2].Y) / 2 * k - w.Y * k);
-                    p.setPen(Qt::black);
-                    p.drawText(c - QPoint(fm.horizontalAdvance(text) / 2, -fm.ascent() / 2), text);
-                }
-                break;
-            case cLine:
-            case cBezier:
-                toScreen(*o.Points);
-                p.setPen(QPen(colour(o.Pen.Color), std::max(1, int(std::lround(o.Pen.Width * k)))));
-                p.setBrush(Qt::NoBrush);
-                p.drawPolyline(poly);
-                break;
-            case cText:
-                if (o.Text->FontSize * k > 4) {
-                    QFont f(QStringLiteral("Arial"));
-                    f.setPixelSize(std::max(1, int(std::lround(o.Text->FontSize * k))));
-                    p.setFont(f);
-                    p.setPen(colour(o.Pen.Color));
-                    p.save();
-                    p.translate((o.Text->X - w.X) * k, (o.Text->Y - w.Y) * k);
-                    p.rotate(-o.Text->Angle / 10.0);
-                    p.drawText(0, 0, o.Text->Text);
-                    p.restore();
-                }
-                break;
-            case cZametka:
-                p.drawImage(QPoint(int((o.Note->X - w.X) * k) - 16, int((o.Note->Y - w.Y) * k) - 16), icon);
-                break;
-            default:
-                break;
-            }
-        }
-        p.end();
+        plainDraw(image, city().Objects, w.Visible, w.Scale, w.X, w.Y, smooth);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["objects"] = double(w.Visible.size());
 }
 BENCHMARK(BM_PlainQPainter)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", "smoothed"})->Unit(benchmark::kMillisecond);
 
+// The map control's whole rebuild (collection through the spatial index,
+// size rules, planes, both passes, events unset) against plain QPainter
+// drawing of the very objects it collected, and against the object painter
+// drawing them without the pipeline, timed in the same run.
+// Made on first use, released in main while the application still exists.
+std::unique_ptr<TGeovant> gMap;
+
+void BM_RedrawVsPlain(benchmark::State& state)
+{
+    if (!gMap) {
+        gMap = std::make_unique<TGeovant>();
+        gMap->resize(kWidth, kHeight);
+        gMap->Options.SetFontSystem(QStringLiteral("Arial Cyr"));
+        gMap->Options.SetmpNumberDom(true);
+        gMap->SetUseIndex(true);
+        gMap->LoadFromStream(WriteMapStream(city(), 14));
+    }
+    TGeovant* map = gMap.get();
+    const Window& w = window(int(state.range(0)));
+    const bool smooth = state.range(1) == 1;
+    map->BeginUpdate();
+    map->Options.SetUseGDIPlus(smooth);
+    map->Options.SetAntiAliasing(smooth ? zybSmoothingModeAntiAlias : zybSmoothingModeDefault);
+    map->SetScale(w.Scale);
+    map->SetXWind(w.X);
+    map->SetYWind(w.Y);
+    map->EndUpdate();
+    std::vector<int> visible;
+    for (const auto& plane : std::as_const(*map).PlaneLists())
+        visible.insert(visible.end(), plane.begin(), plane.end());
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    using clock = std::chrono::steady_clock;
+    clock::duration redraw{}, plain{}, painter{};
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        map->NeedRedraw = true;
+        map->Redraw();
+        const auto t1 = clock::now();
+        image.fill(Qt::white);
+        plainDraw(image, map->Objects(), visible, w.Scale, w.X, w.Y, smooth);
+        const auto t2 = clock::now();
+        // The same objects through the painter alone, both passes, no collection.
+        for (int i : visible)
+            map->Painter().PaintObject(map->Objects()[size_t(i)], map->BufferCanvas(), false);
+        for (int i : visible) {
+            const auto& o = map->Objects()[size_t(i)];
+            if ((o.Pen.Flags & 2) && o.Kind != cText)
+                map->Painter().PaintObject(o, map->BufferCanvas(), true);
+        }
+        const auto t3 = clock::now();
+        redraw += t1 - t0;
+        plain += t2 - t1;
+        painter += t3 - t2;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    const double n = double(state.iterations());
+    const double r = std::chrono::duration<double, std::milli>(redraw).count() / n;
+    const double q = std::chrono::duration<double, std::milli>(plain).count() / n;
+    state.counters["objects"] = double(visible.size());
+    state.counters["redraw_ms"] = r;
+    state.counters["plain_ms"] = q;
+    const double pa = std::chrono::duration<double, std::milli>(painter).count() / n;
+    state.counters["painter_ms"] = pa;
+    state.counters["overhead_pct"] = (r / q - 1) * 100;
+    state.counters["over_painter_pct"] = (r / pa - 1) * 100;
+}
+BENCHMARK(BM_RedrawVsPlain)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", "smoothed"})->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gMap.reset();
     return 0;
 }

@@ -1,14 +1,13 @@
-// draw-map [folder]: a generated sample town drawn plane by plane with the
-// object painter, as the map control draws its window: the whole town and a
-// street-level view, each in the classic and the smoothed mode.
-#include "map/MapOptions.h"
-#include "map/MapRound.h"
-#include "map/ObjectPainter.h"
+// draw-map [folder]: a generated sample town drawn by the map control's
+// redraw: the whole town and a street-level view, each in the classic and the
+// smoothed mode.
+#include "map/Geovant.h"
 #include "map/ZybIcon.h"
+#include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -38,12 +37,6 @@ TZybIcon& townIcons()
     return icons;
 }
 
-bool frameMeets(const TZYBMapObjectMem& o, const TSingleRect& clip)
-{
-    const auto& f = o.Frame;
-    return !((OutCode(clip, f[0]) & OutCode(clip, f[2])) && (OutCode(clip, f[1]) & OutCode(clip, f[3])));
-}
-
 struct View {
     const char* name;
     double scale;
@@ -51,64 +44,16 @@ struct View {
     float yWind;
 };
 
-QImage drawTown(const TZybMapContent& map, const View& v, int mode)
+QImage drawTown(TGeovant& map, const View& v, int mode)
 {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(QColor(236, 232, 222));
-    TCanvas canvas(&image);
-    TDrawObject draw(96);
-    draw.SetGDIPlus(mode);
-    draw.SetSmoothing(mode == 1 ? zybSmoothingModeAntiAlias : zybSmoothingModeDefault);
-    draw.SetCanvas(&canvas);
-
-    TZybMapOptions options;
-    options.SetFontSystem(QStringLiteral("Arial Cyr"));
-    options.SetFontSystem1(QStringLiteral("Times New Roman Cyr"));
-    options.SetmpNumberDom(true);
-    options.SetUseGDIPlus(mode == 1);
-
-    TZybPainterView view;
-    view.Scale = v.scale;
-    view.XWind = v.xWind;
-    view.YWind = v.yWind;
-    view.Options = &options;
-    view.ClipRect = {v.xWind, v.yWind, float(v.xWind + kWidth * 100 / v.scale), float(v.yWind + kHeight * 100 / v.scale)};
-    view.IconLookup = [](const QString& library, const QString& icon) {
-        // The library's pictures carry their transparency as alpha.
-        return TBitmap(townIcons().GetIcon(library, icon));
-    };
-    TZybObjectPainter painter(draw, view);
-
-    // The visible objects by plane, with the window's size rules.
-    const double k = v.scale * 0.01;
-    std::vector<std::vector<int>> planes(129);
-    for (int i = 0; i < int(map.Objects.size()); ++i) {
-        const TZYBMapObjectMem& o = map.Objects[size_t(i)];
-        if (o.Kind != cZametka && !frameMeets(o, view.ClipRect))
-            continue;
-        if (o.Kind == cLine && o.Pen.Width > 0) {
-            if (o.Pen.Width * k < options.mpLineWidthMin())
-                continue;
-        } else if (o.Kind == cZametka) {
-            if (v.scale < options.MinScaleIcon())
-                continue;
-        } else if (std::fabs(o.Frame[2].X - o.Frame[0].X) * k <= options.ObjectView() &&
-                   std::fabs(o.Frame[2].Y - o.Frame[0].Y) * k <= options.ObjectView()) {
-            continue;
-        }
-        planes[size_t(std::clamp(o.Plane, -64, 64) + 64)].push_back(i);
-    }
-    for (const auto& plane : planes) {
-        for (int i : plane)
-            painter.PaintObject(map.Objects[size_t(i)], canvas, false);
-        for (int i : plane) {
-            const TZYBMapObjectMem& o = map.Objects[size_t(i)];
-            if ((o.Pen.Flags & 2) && o.Kind != cText && frameMeets(o, view.ClipRect))
-                painter.PaintObject(o, canvas, true);
-        }
-    }
-    canvas.End();
-    return image;
+    map.Options.SetUseGDIPlus(mode == 1);
+    map.Options.SetAntiAliasing(mode == 1 ? zybSmoothingModeAntiAlias : zybSmoothingModeDefault);
+    map.BeginUpdate();
+    map.SetScale(v.scale);
+    map.SetXWind(v.xWind);
+    map.SetYWind(v.yWind);
+    map.EndUpdate();
+    return map.Picture().copy();
 }
 
 } // namespace
@@ -116,16 +61,25 @@ QImage drawTown(const TZybMapContent& map, const View& v, int mode)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
 
     TZybSampleMapOptions sample;
     sample.Objects = 1500;
-    const TZybMapContent map = MakeSampleMap(sample);
+    const TZybMapContent content = MakeSampleMap(sample);
+    TGeovant map;
+    map.resize(kWidth, kHeight);
+    map.SetBackgroundColor(RGBColor(236, 232, 222));
+    map.Options.SetFontSystem(QStringLiteral("Arial Cyr"));
+    map.Options.SetFontSystem1(QStringLiteral("Times New Roman Cyr"));
+    map.Options.SetmpNumberDom(true);
+    map.SetZybMapIcon(&townIcons());
+    map.SetUseIndex(true);
+    map.LoadFromStream(WriteMapStream(content, 14));
 
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (const auto& o : map.Objects)
+    for (const auto& o : content.Objects)
         for (const auto& p : o.Frame) {
             minX = std::min(minX, p.X);
             minY = std::min(minY, p.Y);

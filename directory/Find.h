@@ -1,0 +1,56 @@
+#pragma once
+// What the user typed into the search boxes of one city, kept while the city is
+// open so that the boxes show it again when the city becomes current, and the
+// condition the last search was built with.
+#include "platform/Db.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// The eight search boxes, in the order of their texts in TFind.
+enum class TSearchBox { Mega, Title, Phone, Topic, Street, Number, Www, Email };
+
+inline constexpr std::array<TSearchBox, 8> AllSearchBoxes{TSearchBox::Mega,   TSearchBox::Title,  TSearchBox::Phone,
+                                                          TSearchBox::Topic,  TSearchBox::Street, TSearchBox::Number,
+                                                          TSearchBox::Www,    TSearchBox::Email};
+
+// The grey text a box shows while it holds nothing of the user's.
+QString SearchPlaceholder(TSearchBox box);
+
+class TFind {
+public:
+    QString Mega;   // keyword
+    QString Title;  // organisation name
+    QString Phone;  // telephone
+    QString Topic;  // rubric
+    QString Street;
+    QString Number; // house
+    QString Www;    // web address
+    QString Email;
+    QString StopText;    // the last text typed into a stop box of the transport panel
+    QString RouteText;   // the last text typed into its route box
+    QString TopicFilter; // the rubric tab's filter box
+
+    // The condition of the last search that was built: SQL that starts with
+    // " and " and refers to its values only as "?", the values in order, and
+    // the caption it was built with. Empty until the city is first searched.
+    QString Where;
+    std::vector<platform::DbValue> WhereParams;
+    QString WhereCaption;
+
+    QString& Text(TSearchBox box);
+    const QString& Text(TSearchBox box) const;
+
+    // A box's text changed (typed or set by the program): it is kept unless it
+    // is the box's own placeholder, which is never a search text.
+    void StoreBoxText(TSearchBox box, const QString& text);
+    // A clear button: the box shows its placeholder again and holds nothing.
+    void ClearBox(TSearchBox box) { Text(box).clear(); }
+    // Whether all eight box texts are empty.
+    bool NothingTyped() const;
+    // The text a box gets back when its city becomes current; empty means the
+    // box shows its placeholder.
+    QString RestoreText(TSearchBox box) const;
+};
