@@ -94,6 +94,22 @@ TEST_F(CityOpening, LoadTownOpensTheCityInItsTab)
     EXPECT_EQ(window->PageCaption(pageOf(t)), name(1));
     EXPECT_TRUE(window->windowTitle().contains(name(1)));
     EXPECT_TRUE(t.Map->Filter);
+    // Layers by scale: the 300s are always off, the rest follow the thresholds.
+    for (int code : {300, 310, 319})
+        EXPECT_FALSE(t.Map->FilterSet.Test(code)) << code;
+    const double s = t.Map->Scale();
+    if (s > t.Options->ScaleSCND) {
+        EXPECT_TRUE(t.Map->FilterSet.Test(99));
+        EXPECT_FALSE(t.Map->FilterSet.Test(31));
+    } else if (s < t.Options->ScaleSCND) {
+        EXPECT_FALSE(t.Map->FilterSet.Test(99));
+        EXPECT_TRUE(t.Map->FilterSet.Test(31));
+    }
+    // Smoothing by name, never by value: 0 is "none".
+    if (t.Options->AntiAliasing == 0) {
+        EXPECT_EQ(t.Map->Options.AntiAliasing(), zybSmoothingModeNone);
+    }
+    EXPECT_EQ(t.Map->Options.View3DAngle(), 80);
     EXPECT_TRUE(MapReady);
     // A new user.db was made beside the city's data.
     EXPECT_TRUE(QFile::exists(QDir(t.Folder).filePath(QStringLiteral("user.db"))));
