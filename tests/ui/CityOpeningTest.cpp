@@ -5,6 +5,7 @@
 #include "directory/Startup.h"
 #include "directory/TownOptions.h"
 #include "map/Geovant.h"
+#include "platform/Db.h"
 #include "platform/Xml.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SampleMap.h"
@@ -277,5 +278,40 @@ TEST(CityOpeningBroken, CityWithoutInfoDbReportsAndOthersKeepWorking)
     TTown& other = *dm.World.Town(dm.World.FindTown(region.cities[2].name));
     EXPECT_EQ(dm.World.Current, other.Id);
     EXPECT_GT(other.Map->GetObjectCount(), 0);
+    dm.World.Window = nullptr;
+}
+
+// A Town table without a column city opening needs: entry 25, the city does not
+// become current, and the next city opens.
+TEST(CityOpeningBroken, TownTableWithoutAColumnEndsTheOpening)
+{
+    QTemporaryDir programs, appData;
+    sample::SampleRegion region;
+    QString error;
+    ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 9}, &region, &error))
+        << error.toStdString();
+    const sample::SampleCity& damaged = region.cities[1];
+    {
+        platform::DbConnection db;
+        db.open(QDir(programs.path()).filePath(damaged.folder + QStringLiteral("/info.db")), platform::DbMode::ReadWrite);
+        db.execScript(QStringLiteral("ALTER TABLE Town DROP COLUMN kmap;"));
+    }
+
+    TDataModule1 dm;
+    DiscoverTowns(dm.World, programs.path());
+    TForm1 window(dm.World);
+    dm.World.Window = &window;
+    dm.World.AppDataFolder = appData.path();
+    const int before = dm.World.Current;
+    ShowDiagnostics = true;
+    MessageRecorder messages;
+    EXPECT_FALSE(dm.World.LoadTown(damaged.name, false));
+    ShowDiagnostics = false;
+    EXPECT_EQ(messages.texts(), std::vector<QString>{ErrorMessages(25)});
+    EXPECT_EQ(dm.World.Current, before);
+    EXPECT_TRUE(window.spcTowns->isEnabled());
+
+    ASSERT_TRUE(dm.World.LoadTown(region.cities[2].name, false));
+    EXPECT_GT(dm.World.Town(dm.World.Current)->Map->GetObjectCount(), 0);
     dm.World.Window = nullptr;
 }
