@@ -67,7 +67,7 @@ void ShowTownTitles(TWorld& world, TTown& town, bool switching)
     if (!town.Options)
         return;
     const TOptions& o = *town.Options;
-    world.Window->SetCaptions(TownCaption(o, switching), o.TownName + QLatin1Char(' ') + ProgramName);
+    world.Window->SetCaption(TownCaption(o, switching));
     if (town.Map)
         town.Map->SetNameMap((ProgramName + QLatin1Char(' ') + o.TownName + DirectoryWords + QStringLiteral(" (") +
                               o.WWW + QLatin1Char(')'))

@@ -24,8 +24,8 @@ public:
 
     // ---- the rest of the window ----
     virtual void SetBannerTimer(bool running) = 0;
-    // The main window's caption and the application's title.
-    virtual void SetCaptions(const QString& window, const QString& application) = 0;
+    // The main window's caption; on this desktop it is also the task-bar title.
+    virtual void SetCaption(const QString& caption) = 0;
     // The region base's list of the other cities: shown (and filled) or hidden.
     virtual void ShowTownPanel(bool show) = 0;
 };

@@ -101,7 +101,7 @@ public:
     void SetCurrentPage(QWidget* page) override;
     void SetTownsEnabled(bool enabled) override;
     void SetBannerTimer(bool running) override;
-    void SetCaptions(const QString& window, const QString& application) override;
+    void SetCaption(const QString& caption) override;
     void ShowTownPanel(bool show) override;
 
     // ---- city list panel ----

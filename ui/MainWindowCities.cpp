@@ -1,7 +1,6 @@
 // The window's side of opening and switching cities.
 #include "ui/MainWindow.h"
 
-#include <QApplication>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -61,11 +60,10 @@ void TForm1::SetBannerTimer(bool running)
         BannerTimer->stop();
 }
 
-void TForm1::SetCaptions(const QString& window, const QString& application)
+void TForm1::SetCaption(const QString& caption)
 {
-    // Set directly: the application display name would add a suffix to the caption.
-    setWindowTitle(window);
-    QApplication::setApplicationName(application);
+    // Set directly: the application display name would add a suffix to it.
+    setWindowTitle(caption);
 }
 
 void TForm1::ShowTownPanel(bool show)
