@@ -1,6 +1,6 @@
 // The main program: finds the cities of its folder, builds the load list from the
 // region base, the "town=" parameter and the user's Options.xml, makes the user id,
-// applies the skin and opens the main window.
+// applies the skin, opens the main window and the cities of the load list in it.
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "platform/Dialogs.h"
@@ -8,58 +8,73 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QTabWidget>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// SIGTERM (the updater ends the program so) closes the window as the user
+// would, so that the settings are written. The handler only writes a byte.
+int termPipe[2] = {-1, -1};
+
+void onTerm(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(termPipe[1], &byte, 1);
+}
+
+void closeOnTerm(QWidget& window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, termPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
+        notifier->setEnabled(false);
+        char byte = 0;
+        [[maybe_unused]] const auto n = ::read(termPipe[0], &byte, 1);
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(ProgramName);
     TDataModule1 dataModule;
     TDataModuleCustom dataModuleCustom;
     TWorld& world = dataModule.World;
-    const TStartupResult startup = RunStartup(world, CurrentStartupSettings(app.arguments()));
+    const TStartupSettings settings = CurrentStartupSettings(app.arguments());
+    const TStartupResult startup = RunStartup(world, settings);
     if (startup.NoTowns)
         return EXIT_FAILURE;
 
     dataModuleCustom.sSkinManager1.LoadSkin(startup.SkinFile);
     TForm1 window(world);
-    // Until the city opening binds its own, a city gets its tab page (for its map)
-    // and becomes current; the databases and the map are not opened here.
-    auto pageOf = [&window](const QString& name) {
-        for (int i = 0; i < window.spcTowns->count(); ++i)
-            if (window.spcTowns->tabText(i) == name)
-                return i;
-        return -1;
-    };
-    window.Hooks.LoadTown = [&](const QString& name, bool hideCloseButton) {
-        const int town = world.FindTown(name);
-        if (town < 0)
-            return false;
-        const QString caption = world.Town(town)->Name;
-        int page = pageOf(caption);
-        if (page < 0) {
-            window.LayoutTabs(window.spcTowns->count() + 1);
-            page = window.AddTownPage(caption, hideCloseButton);
-        }
-        world.Current = town;
-        window.spcTowns->setCurrentIndex(page);
-        window.setEnabled(true);
-        return true;
-    };
-    const TTownOpeners openers{
-        [&](const QString& name, bool hide) { window.Hooks.LoadTown(name, hide); },
-        [&](const QString& name, bool hide) {
-            if (world.FindTown(name) >= 0 && pageOf(world.Town(world.FindTown(name))->Name) < 0) {
-                window.LayoutTabs(window.spcTowns->count() + 1);
-                window.AddTownPage(world.Town(world.FindTown(name))->Name, hide);
-            }
-        }};
+    world.Window = &window;
+    world.AppDataFolder = settings.AppDataFolder;
+    window.Hooks.LoadTown = [&world](const QString& name, bool hide) { return world.LoadTown(name, hide); };
+    window.Hooks.TabShow = [&world](int index) { world.TabShow(index); };
+    window.Hooks.CloseTownTab = [&world](int index) { world.CloseTownTab(index); };
+    window.Hooks.SaveSettings = [&world] { world.SaveSettings(); };
+    const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
+                               [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
+    closeOnTerm(window);
     if (const QScreen* screen = window.screen())
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     OpenLoadList(startup.LoadList, openers);
     SettleLastUpdate(world);
-    return app.exec();
+    const int rc = app.exec();
+    world.Window = nullptr;
+    return rc;
 }

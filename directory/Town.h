@@ -5,10 +5,16 @@
 #include "directory/History.h"
 #include "directory/TownOptions.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+
+class QWidget;
+class TDataModule1;
+class TGeovant;
+class TWorld;
 
 class TTown {
 public:
@@ -33,4 +39,14 @@ public:
     std::unique_ptr<TOptions> Options;
     std::unique_ptr<TBase> Base;
     std::unique_ptr<TFind> Find; // what was typed into the search boxes
+    // The city's tab page and its map on it; both belong to the tab control.
+    QPointer<QWidget> TabSheet;
+    QPointer<TGeovant> Map;
+
+    // Opens the city's data, step by step, into its map and objects: called
+    // with the map made and the data module's info.db connected to this city.
+    // A missing column of the Town table throws platform::DbError there.
+    void Open(TDataModule1& dm, TWorld& world);
+    // Its tab became the shown one: a lazy tab loads, an open city becomes current.
+    void TabShow(TWorld& world);
 };

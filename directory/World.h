@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+class TCityWindow;
+class TGeovant;
+class QWidget;
+
 class TWorld {
 public:
     TWorld() = default;
@@ -27,4 +31,41 @@ public:
     TTown* Town(int index) const;
     // Appends a city with the next id and makes it the current one.
     TTown& AddTown(const QString& name, const QString& folder, int year, int month);
+
+    // ---- cities in the main window ----
+    // The window the cities open in; null until it exists (nothing opens then).
+    TCityWindow* Window = nullptr;
+    // The user's application-data folder the settings folder lies in.
+    QString AppDataFolder;
+
+    // Opens a city in full, or brings an open one forward. False when no city
+    // has that name, its info.db cannot be opened or its opening failed.
+    bool LoadTown(const QString& name, bool hideCloseButton);
+    // A lazy tab for a city that is not loaded; no database is touched.
+    void AddTownTab(const QString& name, bool hideCloseButton);
+    // Makes an open city current, reconnecting the data module; opens it first
+    // when it is not open.
+    void SelectTown(const QString& name);
+    // The tab page of that index shows: its city loads or becomes current.
+    // Nothing while a city is being opened or tabs are added.
+    void TabShow(int tabIndex);
+    // The city of that tab writes its settings file and lets go of its map and
+    // objects; it can be opened again. The window removes the page afterwards.
+    void CloseTownTab(int tabIndex);
+    // The city whose tab page this is; null for none.
+    TTown* TownOfPage(const QWidget* page) const;
+
+    // "<application data>/<edition folder>/", made when missing; empty on failure.
+    QString GetSettingsFolder() const;
+    // Writes Options.xml: the whole document is built, then written atomically;
+    // false, the old file kept, on any failure.
+    bool SaveOptions(const QString& fileName) const;
+    // The window closes: Options.xml and the settings file of every loaded city.
+    void SaveSettings();
+
+private:
+    int FBusy = 0; // >0 while a city opens or switches: tab shows are not handled
 };
+
+// The map control of a city on its tab page, with the fixed options of a city map.
+TGeovant* CreateTownMap(QWidget* page);

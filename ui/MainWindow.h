@@ -5,6 +5,7 @@
 // panel, the drop-down lists of the search boxes, the popup menus, the timers
 // and the style sheet shared by its rich-text views. Controls carry their form
 // names as members and as object names.
+#include "directory/CityWindow.h"
 #include "platform/RichStyles.h"
 
 #include <QMainWindow>
@@ -65,7 +66,7 @@ struct TMainWindowHooks {
     std::function<int()> ToolTab;
 };
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TCityWindow {
     Q_OBJECT
 public:
     explicit TForm1(TWorld& world, QWidget* parent = nullptr);
@@ -85,9 +86,23 @@ public:
     QWidget* TownPage(int index) const;
     // Removes the tab page of that index (the page and what it holds are freed).
     void FreeTab(int index);
-    void LayoutTabs(int tabCount);
+    void LayoutTabs(int tabCount) override;
     int TabWidth() const { return tabWidth_; }
     QPoint TabMousePos() const { return tabMousePos_; }
+
+    // ---- what the city model asks of the window ----
+    int PageCount() const override;
+    int PageIndex(const QWidget* page) const override;
+    QWidget* Page(int index) const override { return TownPage(index); }
+    QString PageCaption(int index) const override;
+    QWidget* AddPage(const QString& caption, bool hideCloseButton) override;
+    void SetPageCaption(QWidget* page, const QString& caption) override;
+    QWidget* CurrentPage() const override;
+    void SetCurrentPage(QWidget* page) override;
+    void SetTownsEnabled(bool enabled) override;
+    void SetBannerTimer(bool running) override;
+    void SetCaption(const QString& caption) override;
+    void ShowTownPanel(bool show) override;
 
     // ---- city list panel ----
     QWidget* sTownPanel = nullptr;

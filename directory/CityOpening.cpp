@@ -1,0 +1,515 @@
+// Opening a city in its tab, switching between open cities, closing their tabs
+// and writing the user's settings when the program ends.
+#include "directory/CityWindow.h"
+#include "directory/DataModule.h"
+#include "directory/ErrorMessages.h"
+#include "directory/MapBlob.h"
+#include "directory/ServerRequests.h"
+#include "directory/Startup.h"
+#include "directory/TownTable.h"
+#include "directory/UserDatabase.h"
+#include "directory/World.h"
+#include "directory/descriptor/Edition.h"
+#include "directory/descriptor/Scrambler.h"
+#include "map/Geovant.h"
+#include "platform/Cp1251.h"
+#include "platform/Dialogs.h"
+#include "platform/TextUtil.h"
+#include "platform/Xml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+namespace {
+
+// Runs `done` on every way out of a scope.
+template <class F>
+class TOnExit {
+public:
+    explicit TOnExit(F f) : FDone(std::move(f)) {}
+    ~TOnExit() { FDone(); }
+    TOnExit(const TOnExit&) = delete;
+    TOnExit& operator=(const TOnExit&) = delete;
+
+private:
+    F FDone;
+};
+
+const QString LoadingCaption = QStringLiteral("Загрузка города..");
+const QString DirectoryWords = QStringLiteral(" телефонный справочник организаций");
+
+bool fileInFolder(const QString& folder, const QString& name)
+{
+    return QFileInfo(QDir(folder).filePath(name)).isFile();
+}
+
+// The caption of the main window for a city: with its telephone code when it has one.
+QString TownCaption(const TOptions& o, bool switching)
+{
+    const QString code = platform::trimText(o.PhoneKode);
+    const QString head = ProgramName + QLatin1Char(' ') + o.TownName;
+    if (code.isEmpty())
+        return head + QStringLiteral(" за ") + o.DataDate + DirectoryWords;
+    if (!switching)
+        return head + QStringLiteral(" [телефонный код: ") + code + QStringLiteral("] за ") + o.DataDate +
+               DirectoryWords;
+    if (ProgramName.compare(QStringLiteral("КвилоБУР"), Qt::CaseInsensitive) == 0)
+        return head + QLatin1Char('(') + code + QStringLiteral(") за ") + o.DataDate + DirectoryWords;
+    return head + QStringLiteral("[телефонный код: ") + code + QStringLiteral("] за ") + o.DataDate + DirectoryWords;
+}
+
+void ShowTownTitles(TWorld& world, TTown& town, bool switching)
+{
+    if (!town.Options)
+        return;
+    const TOptions& o = *town.Options;
+    world.Window->SetCaption(TownCaption(o, switching));
+    if (town.Map)
+        town.Map->SetNameMap((ProgramName + QLatin1Char(' ') + o.TownName + DirectoryWords + QStringLiteral(" (") +
+                              o.WWW + QLatin1Char(')'))
+                                 .left(255));
+}
+
+// The layer switching by scale: which type codes the map's filter lets through.
+void ApplyLayerSwitching(TGeovant& map, const TOptions& o)
+{
+    auto set = [&map](std::initializer_list<int> codes, bool on) {
+        for (int code : codes)
+            map.FilterSet.Set(code, on);
+    };
+    for (int code = 300; code <= 319; ++code)
+        map.FilterSet.Set(code, false);
+    const double s = map.Scale();
+    if (s < o.ScaleMA)
+        set({0}, false);
+    if (s < o.ScaleFNT)
+        set({30}, true);
+    if (s < o.ScaleSCND) {
+        set({99, 98, 97}, false);
+        set({105, 106, 31, 32, 33}, true);
+        set({10, 11, 12, 13, 15, 16, 29, 3, 2, 101, 107}, false);
+    } else if (s > o.ScaleSCND) {
+        set({99, 98, 97}, true);
+        set({30, 31, 32, 33, 105, 106}, false);
+        set({10, 11, 12, 13, 15, 16, 29, 3, 2, 1, 0, 101, 107}, true);
+    }
+}
+
+// The map smoothing of the city's setting, by name: 0 none .. 4 anti-alias.
+void ApplySmoothing(TGeovant& map, const TOptions& o)
+{
+    switch (o.AntiAliasing) {
+    case 0: map.Options.SetAntiAliasing(zybSmoothingModeNone); break;
+    case 1: map.Options.SetAntiAliasing(zybSmoothingModeDefault); break;
+    case 2: map.Options.SetAntiAliasing(zybSmoothingModeHighSpeed); break;
+    case 3: map.Options.SetAntiAliasing(zybSmoothingModeHighQuality); break;
+    case 4: map.Options.SetAntiAliasing(zybSmoothingModeAntiAlias); break;
+    default: break;
+    }
+}
+
+void ApplyView(TGeovant& map, const TOptions& o)
+{
+    map.SetScale(o.M1);
+    map.SetXWind(static_cast<float>(o.P1));
+    map.SetYWind(static_cast<float>(o.P2));
+}
+
+} // namespace
+
+TGeovant* CreateTownMap(QWidget* page)
+{
+    auto* map = new TGeovant(page);
+    if (page->layout())
+        page->layout()->addWidget(map);
+    map->SetIndexSize(1000);
+    map->SetInstrument(iDragMap);
+    map->SelectedObject = true;
+    map->SetTimerInterval(10);
+    map->SetTypeOperand(0);
+    map->SetUseIndex(true);
+    TZybMapOptions& o = map->Options;
+    o.SetAlphaBlending(255);
+    o.SetBorderLeft(0);
+    o.SetBorderRight(0);
+    o.SetBorderTop(0);
+    o.SetBorderBottom(0);
+    o.SetBorderSelectedObject(false);
+    o.SetCancelAction(zybRightButton);
+    o.SetDelayScroll(10);
+    o.SetFontSystem(QStringLiteral("Arial Cyr"));
+    o.SetFontSystem1(QStringLiteral("Times New Roman Cyr"));
+    o.SetLockScrollOutMap(true);
+    o.SetMeasureColor(15764262);
+    o.SetMeasureFontSize(12);
+    o.SetMeasureHintColor(0xFFFFFF);
+    o.SetMinScaleIcon(1.0);
+    o.SetMoveCell(false);
+    o.SetmpAllMapAfterLoad(false);
+    o.SetmpDelete(false);
+    o.SetmpEdit(false);
+    o.SetmpGrid(false);
+    o.SetmpGuideLines(false);
+    o.SetmpHint(true);
+    o.SetmpLineWidthMin(0.0001f);
+    o.SetmpLinzaDouble(false);
+    o.SetmpLocked(false);
+    o.SetmpNoScroll(false);
+    o.SetmpNumberDom(true);
+    o.SetmpNumberDomBold(true);
+    o.SetmpNumberDomBorder(false);
+    o.SetmpNumberDomBorderColor(0xFFFFFF);
+    o.SetmpNumberDomFill(false);
+    o.SetmpNumberDomSizeFont(8);
+    o.SetObjectView(5);
+    o.SetRefreshLink(false);
+    o.SetShowMeasure(true);
+    o.SetShowPointsObject(false);
+    o.SetShowRegion(true);
+    o.SetSizeRect(4);
+    o.SetStepLinza(50);
+    o.SetStepScroll(50);
+    o.SetSystemPopUpMenu(true);
+    o.SetTexture(false);
+    o.SetUndoLevels(20);
+    o.SetView3DAngle(0);
+    o.SetWidthRectLinza(3);
+    o.SetZoneScroll(30);
+    o.SetZoneFindLine(3);
+    map->show();
+    return map;
+}
+
+TTown* TWorld::TownOfPage(const QWidget* page) const
+{
+    if (!page)
+        return nullptr;
+    for (const auto& town : Towns)
+        if (town->TabSheet == page)
+            return town.get();
+    return nullptr;
+}
+
+bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
+{
+    const int index = FindTown(name);
+    if (!Window)
+        return false;
+    if (index < 0) {
+        Window->SetTownsEnabled(true);
+        return false;
+    }
+    TDataModule1* dm = DataModule1;
+    if (!dm)
+        return false;
+    TTown& town = *Towns[static_cast<std::size_t>(index)];
+    ++FBusy;
+    Window->SetTownsEnabled(false);
+    Window->SetBannerTimer(false);
+    const TOnExit restore([this] {
+        --FBusy;
+        Window->SetTownsEnabled(true);
+        Window->SetBannerTimer(true);
+    });
+
+    if (!dm->ConnectInfo(town)) {
+        ShowErrorMessage(3);
+        return false;
+    }
+    try {
+        dm->TblOptions.open();
+    } catch (const std::exception&) {
+        return false;
+    }
+
+    bool result = true;
+    if (town.Loaded || town.Opened) {
+        if (town.TabSheet)
+            Window->SetCurrentPage(town.TabSheet);
+        --FBusy; // the switch below handles this city itself
+        const TOnExit rebusy([this] { ++FBusy; });
+        SelectTown(town.Name);
+        return Current == index;
+    }
+    if (!town.TabSheet) {
+        Window->LayoutTabs(Window->PageCount() + 1);
+        town.TabSheet = Window->AddPage(LoadingCaption, hideCloseButton);
+    } else {
+        Window->SetPageCaption(town.TabSheet, LoadingCaption);
+    }
+    if (!town.Map) {
+        try {
+            town.Map = CreateTownMap(town.TabSheet);
+        } catch (const std::exception&) {
+            ShowErrorMessage(6);
+            result = false;
+        }
+    }
+    if (town.Map) {
+        try {
+            town.Open(*dm, *this);
+        } catch (const std::exception&) {
+            ShowErrorMessage(25, platform::MessageIcon::Error);
+            result = false;
+        }
+    }
+    // The tab may have been closed while the server was asked.
+    if (!town.TabSheet)
+        return false;
+    town.Loaded = true;
+    town.Opened = true;
+    if (result)
+        Current = index;
+    if (Window->CurrentPage() != town.TabSheet)
+        Window->SetCurrentPage(town.TabSheet);
+
+    ShowTownTitles(*this, town, false);
+    Window->SetPageCaption(town.TabSheet, town.Name);
+    return result;
+}
+
+void TWorld::AddTownTab(const QString& name, bool hideCloseButton)
+{
+    TTown* town = Town(FindTown(name));
+    if (!Window || !town || town->Loaded || town->TabSheet)
+        return;
+    ++FBusy;
+    const TOnExit restore([this] { --FBusy; });
+    Window->LayoutTabs(Window->PageCount() + 1);
+    town->TabSheet = Window->AddPage(town->Name, hideCloseButton);
+    try {
+        town->Map = CreateTownMap(town->TabSheet);
+    } catch (const std::exception&) {
+        ShowErrorMessage(6);
+    }
+    town->Opened = false;
+}
+
+void TTown::TabShow(TWorld& world)
+{
+    if (!Loaded && !Opened)
+        world.LoadTown(Name, false);
+    else if (Loaded && Opened)
+        world.SelectTown(Name);
+}
+
+void TWorld::TabShow(int tabIndex)
+{
+    if (FBusy > 0 || !Window)
+        return;
+    if (TTown* town = TownOfPage(Window->Page(tabIndex)))
+        town->TabShow(*this);
+}
+
+void TWorld::SelectTown(const QString& name)
+{
+    if (!Window || !DataModule1)
+        return;
+    Window->SetBannerTimer(false);
+    const TOnExit restart([this] { Window->SetBannerTimer(true); });
+    const int index = FindTown(name);
+    if (index < 0)
+        return;
+    TTown& town = *Towns[static_cast<std::size_t>(index)];
+    if (!town.Opened) {
+        // A city that is loaded but not opened would bring us back here.
+        if (!town.Loaded)
+            LoadTown(name, false);
+        return;
+    }
+    TDataModule1& dm = *DataModule1;
+    ++FBusy;
+    const TOnExit idle([this] { --FBusy; });
+    if (!dm.ConnectInfo(town)) {
+        ShowErrorMessage(3, platform::MessageIcon::Error);
+        return;
+    }
+    Current = index;
+    try {
+        dm.TblOptions.open();
+    } catch (const std::exception&) {
+    }
+    Window->ShowTownPanel(town.IsRegion && town.ShowTownPanel);
+    if (town.Options && town.Map)
+        ApplySmoothing(*town.Map, *town.Options);
+    if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
+        dm.ConnectTransp(town);
+    if (fileInFolder(town.Folder, QStringLiteral("user.db")))
+        dm.ConnectUser(town);
+    ShowTownTitles(*this, town, true);
+}
+
+void TTown::Open(TDataModule1& dm, TWorld& world)
+{
+    TGeovant& map = *Map;
+    MapReady = false;
+    map.BeginUpdate();
+    bool resumed = false;
+    const TOnExit resume([&] {
+        if (!resumed && Map)
+            Map->EndUpdate();
+    });
+
+    // Base, search fields, settings and history are made anew each time the city opens.
+    Base = std::make_unique<TBase>();
+    Find = std::make_unique<TFind>();
+    Options = std::make_unique<TOptions>();
+    History = std::make_unique<THistory>();
+    Base->LoadWorkTimes(dm.ADOConnection1);
+
+    dm.TblOptions.open();
+    const TTownMapValues values = ReadTownRow(dm.TblOptions, world.GetSettingsFolder(), *this, *Options);
+    TOptions& o = *Options;
+    ApplyView(map, o);
+    map.SetMashtab(values.Mashtab);
+    map.setAttribute(Qt::WA_OpaquePaintEvent);
+    ApplySmoothing(map, o);
+    world.Window->ShowTownPanel(IsRegion && ShowTownPanel);
+
+    map.Options.SetMinScale3D(static_cast<float>(o.Min3D));
+    map.Options.SetMinScaleAddress(o.MinAdr);
+    map.Options.SetView3D(o.View3D);
+    o.Tool = 1;
+    ApplyLayerSwitching(map, o);
+    map.SetBackgroundColor(14548974);
+    map.Options.SetmpNumberDomBorderColor(15790320);
+    map.Options.SetmpNumberDomBorder(false);
+    map.Options.SetView3DAngle(80);
+    map.Options.SetShowMeasure(true);
+
+    if (const auto blob = BlobToStream(dm.TblOptions.field(QStringLiteral("file"))))
+        LoadMapFromBlob(*blob, [&map](QByteArrayView s) { return map.LoadFromStream(s, false, 0); });
+    else
+        ShowErrorMessage(15);
+
+    ApplyView(map, o);
+    float cx = 0, cy = 0;
+    map.GetViewCenter(cx, cy);
+    if (ViewOutsideMap({cx, cy}, map.MapMinX(), map.MapMinY(), map.MapMaxX(), map.MapMaxY())) {
+        ReadTownView(dm.TblOptions, o);
+        ApplyView(map, o);
+    }
+    map.SetMashtab(values.Mashtab);
+    map.Options.SetUseGDIPlus(true);
+    map.SetUseIndex(true);
+    map.Filter = true;
+    MapReady = true;
+
+    resumed = true;
+    map.EndUpdate();
+    map.NeedRedraw = true;
+    map.Redraw();
+    map.update();
+
+    // The user's own data: a missing user.db is made; the lists of info.db come
+    // whatever happens to it.
+    if (EnsureUserDatabase(Folder))
+        dm.ConnectUser(*this);
+    dm.OpenCityLists(*this);
+    if (o.Transp && fileInFolder(Folder, QStringLiteral("transp.db")))
+        dm.ConnectTransp(*this);
+
+    // Last: the request runs the event loop, so the city may close meanwhile.
+    // The values are copied: closing the tab meanwhile frees the settings.
+    const QString key = o.Town;
+    const QString userId = world.UserId;
+    TServerRequests requests;
+    CheckDataVersion(requests, GetServerUrl(ProgramName), key, userId, Year, Month, world.LastUpdate);
+}
+
+void TWorld::CloseTownTab(int tabIndex)
+{
+    if (!Window)
+        return;
+    TTown* town = TownOfPage(Window->Page(tabIndex));
+    if (!town)
+        return;
+    // The city's view and choices outlive its tab.
+    if (town->Loaded && town->Options) {
+        const QString file = TownOptionsFile(GetSettingsFolder(), town->Options->Town);
+        if (!file.isEmpty() && town->Map)
+            WriteTownOptionsFile(file, *town->Options,
+                                 {town->Map->XWind(), town->Map->YWind(), town->Map->Scale()});
+    }
+    town->Loaded = false;
+    town->Opened = false;
+    if (town->Map) {
+        town->Map->Clear();
+        delete town->Map.data();
+    }
+    town->History.reset();
+    town->Find.reset();
+    town->Base.reset();
+    town->Options.reset();
+    town->TabSheet = nullptr;
+    if (Current == town->Id)
+        Current = -1;
+    // The city of the tab that stays shown becomes current.
+    for (int i = 0; i < Window->PageCount(); ++i)
+        if (i != tabIndex)
+            if (TTown* other = TownOfPage(Window->Page(i)); other && other->Loaded && Current < 0)
+                Current = other->Id;
+}
+
+QString TWorld::GetSettingsFolder() const
+{
+    if (AppDataFolder.isEmpty())
+        return {};
+    const QString folder = QDir(AppDataFolder).filePath(EditionFolderName(ProgramName));
+    if (!QDir().mkpath(folder))
+        return {};
+    return folder + QLatin1Char('/');
+}
+
+bool TWorld::SaveOptions(const QString& fileName) const
+{
+    platform::xml::Document doc;
+    doc.version = QStringLiteral("1.0");
+    doc.encoding = QStringLiteral("utf-8");
+    doc.root = platform::xml::Element(QStringLiteral("Options"));
+    QByteArray id = platform::toCp1251(UserId);
+    ScrambleText(id, ScrambleKey(), false);
+    doc.root.addChild(QStringLiteral("User")).addChild(QStringLiteral("UserId"), platform::fromCp1251(id));
+    auto& programm = doc.root.addChild(QStringLiteral("Programm"));
+    programm.addChild(QStringLiteral("SkinName"), SkinName);
+    programm.addChild(QStringLiteral("SaveLastLoad"), platform::boolText(SaveLastLoad));
+    auto& tabs = doc.root.addChild(QStringLiteral("TownTabs"));
+    if (Window)
+        for (int i = 0; i < Window->PageCount(); ++i) {
+            const QString caption = Window->PageCaption(i);
+            const int town = FindTown(caption);
+            if (town < 0)
+                continue;
+            tabs.addChild(QStringLiteral("tab"), caption)
+                .setAttribute(QStringLiteral("Active"), platform::boolText(town == Current));
+        }
+    if (doc.save(fileName))
+        return true;
+    if (ShowDiagnostics)
+        platform::showMessage(QStringLiteral("Ошибка при сохранении настроек программы в: ") + fileName);
+    return false;
+}
+
+void TWorld::SaveSettings()
+{
+    const QString folder = GetSettingsFolder();
+    if (!folder.isEmpty())
+        SaveOptions(folder + QStringLiteral("Options.xml"));
+    for (const auto& town : Towns) {
+        if (!town->Loaded)
+            continue;
+        if (town->Options && town->Map && !folder.isEmpty())
+            if (const QString file = TownOptionsFile(folder, town->Options->Town); !file.isEmpty())
+                WriteTownOptionsFile(file, *town->Options,
+                                     {town->Map->XWind(), town->Map->YWind(), town->Map->Scale()});
+        town->Loaded = false;
+        if (town->Base)
+            for (const QString& temp : town->Base->TempFiles)
+                QFile::remove(temp);
+    }
+    MapReady = false;
+}

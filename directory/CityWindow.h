@@ -1,0 +1,31 @@
+#pragma once
+// What opening and switching cities asks of the main window. The city model
+// drives the window through this interface only; the window implements it.
+#include <QString>
+
+class QWidget;
+
+class TCityWindow {
+public:
+    virtual ~TCityWindow() = default;
+
+    // ---- the city tabs ----
+    virtual int PageCount() const = 0;
+    virtual int PageIndex(const QWidget* page) const = 0; // -1 when not a tab page
+    virtual QWidget* Page(int index) const = 0;
+    virtual QString PageCaption(int index) const = 0;
+    // A new tab page, placed last; the city's map goes into its layout.
+    virtual QWidget* AddPage(const QString& caption, bool hideCloseButton) = 0;
+    virtual void SetPageCaption(QWidget* page, const QString& caption) = 0;
+    virtual QWidget* CurrentPage() const = 0;
+    virtual void SetCurrentPage(QWidget* page) = 0;
+    virtual void LayoutTabs(int tabCount) = 0;
+    virtual void SetTownsEnabled(bool enabled) = 0;
+
+    // ---- the rest of the window ----
+    virtual void SetBannerTimer(bool running) = 0;
+    // The main window's caption; on this desktop it is also the task-bar title.
+    virtual void SetCaption(const QString& caption) = 0;
+    // The region base's list of the other cities: shown (and filled) or hidden.
+    virtual void ShowTownPanel(bool show) = 0;
+};
