@@ -121,6 +121,18 @@ void ApplyView(TGeovant& map, const TOptions& o)
 
 } // namespace
 
+// The current city's icon library replaces the one before; a library that does
+// not load is always reported (entry 14), whatever the diagnostics switch says.
+static void LoadPictLib(TDataModule1& dm, const TTown& town)
+{
+    dm.ZybIcon.Clear();
+    try {
+        dm.ZybIcon.AddLibrary(QDir(town.Folder).filePath(QStringLiteral("pict.lib")));
+    } catch (const std::exception&) {
+        ShowErrorMessage(14);
+    }
+}
+
 TGeovant* CreateTownMap(QWidget* page)
 {
     auto* map = new TGeovant(page);
@@ -132,6 +144,8 @@ TGeovant* CreateTownMap(QWidget* page)
     map->SetTimerInterval(10);
     map->SetTypeOperand(0);
     map->SetUseIndex(true);
+    if (DataModule1)
+        map->SetZybMapIcon(&DataModule1->ZybIcon);
     TZybMapOptions& o = map->Options;
     o.SetAlphaBlending(255);
     o.SetBorderLeft(0);
@@ -334,6 +348,7 @@ void TWorld::SelectTown(const QString& name)
     } catch (const std::exception&) {
     }
     Window->ShowTownPanel(town.IsRegion && town.ShowTownPanel);
+    LoadPictLib(dm, town);
     if (town.Options && town.Map)
         ApplySmoothing(*town.Map, *town.Options);
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
@@ -381,6 +396,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     map.Options.SetView3DAngle(80);
     map.Options.SetShowMeasure(true);
 
+    LoadPictLib(dm, *this);
     if (const auto blob = BlobToStream(dm.TblOptions.field(QStringLiteral("file"))))
         LoadMapFromBlob(*blob, [&map](QByteArrayView s) { return map.LoadFromStream(s, false, 0); });
     else

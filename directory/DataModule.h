@@ -4,6 +4,7 @@
 // returned into the records of a city's TBase. Made once at start-up; the
 // connections move to another city when the current city changes.
 #include "directory/World.h"
+#include "map/ZybIcon.h"
 #include "platform/Db.h"
 
 #include <QString>
@@ -40,6 +41,10 @@ public:
     // of info.db and transp.db. SQLite files carry none; it is never logged.
     QString DatabasePassword;
     TDataModuleEvents Events;
+
+    // The icon libraries every city map draws its notes from: the current
+    // city's "pict.lib" (LoadPictLib).
+    TZybIcon ZybIcon;
 
     platform::DbConnection ADOConnection1;    // info.db, read-only
     platform::DbConnection ADOUserConnection; // user.db, read-write

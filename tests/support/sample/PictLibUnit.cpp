@@ -1,0 +1,76 @@
+#include "tests/support/sample/PictLibUnit.h"
+
+#include "tests/support/IconLibraryWriter.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace sample {
+namespace {
+
+constexpr QRgb kTransparent = qRgb(0, 255, 255); // 0x00FFFF00 as the library stores it
+
+struct IconLook {
+    const char* name;
+    QColor badge;
+};
+
+const IconLook kIcons[] = {
+    {"shop", QColor(230, 140, 20)},
+    {"cafe", QColor(190, 80, 40)},
+    {"pharmacy", QColor(40, 150, 70)},
+};
+
+} // namespace
+
+QImage samplePictLibIcon(const QString& iconName)
+{
+    QImage img(32, 32, QImage::Format_RGB32);
+    img.fill(kTransparent);
+    QColor badge(120, 120, 120);
+    for (const IconLook& look : kIcons)
+        if (iconName == QLatin1String(look.name))
+            badge = look.badge;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(badge.darker(140), 1));
+    p.setBrush(badge);
+    p.drawRoundedRect(QRectF(2.5, 2.5, 27, 27), 5, 5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    if (iconName == QLatin1String("pharmacy")) {
+        p.drawRect(13, 8, 6, 16);
+        p.drawRect(8, 13, 16, 6);
+    } else if (iconName == QLatin1String("cafe")) {
+        p.drawRoundedRect(QRectF(8, 12, 13, 11), 2, 2);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(19, 14, 5, 5));
+    } else {
+        // A shopping bag: the body and its handle.
+        p.drawRect(9, 13, 14, 12);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(12, 7, 8, 10), 0, 180 * 16);
+    }
+    return img;
+}
+
+bool PictLibUnit::writeCity(const SampleRegion&, const SampleCity&, const QString& cityFolder, QString* error)
+{
+    IconLibraryWriter w;
+    w.libraryName = QStringLiteral("city");
+    w.label = QStringLiteral("Значки города");
+    for (const IconLook& look : kIcons)
+        w.addImage(QString::fromLatin1(look.name), samplePictLibIcon(QString::fromLatin1(look.name)), 0x00FFFF00, true);
+    const QString path = QDir(cityFolder).filePath(QStringLiteral("pict.lib"));
+    if (!w.writeFile(path)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace sample
