@@ -209,15 +209,8 @@ void TGeovant::CheckObjects()
 
 void TGeovant::GetAddress(const TZYBMapObjectMem& object, TAdres& address) const
 {
-    address = TAdres{};
-    if (object.HasAddress != 1 || !object.Address)
-        return;
-    const TZybMapAddress& a = *object.Address;
-    address.Town = TownName(a.TownId);
-    address.Street = StreetName(a.StreetId);
-    address.House = a.House.Text();
-    address.Street1 = StreetName(a.Street1Id);
-    address.House1 = a.House1.Text();
+    // A linked map names streets from the master's dictionary.
+    address = AddressOf(object, Towns(), Streets());
 }
 
 TZybMapList& TGeovant::Objects()

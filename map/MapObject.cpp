@@ -373,3 +373,17 @@ QString TZybMapDictionary::NameOf(qint16 id) const
         return {};
     return FNames.value(id);
 }
+
+TAdres AddressOf(const TZYBMapObjectMem& object, const TZybMapDictionary& towns, const TZybMapDictionary& streets)
+{
+    TAdres address;
+    if (object.HasAddress != 1 || !object.Address)
+        return address;
+    const TZybMapAddress& a = *object.Address;
+    address.Town = towns.NameOf(a.TownId);
+    address.Street = streets.NameOf(a.StreetId);
+    address.House = a.House.Text();
+    address.Street1 = streets.NameOf(a.Street1Id);
+    address.House1 = a.House1.Text();
+    return address;
+}

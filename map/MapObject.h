@@ -234,3 +234,7 @@ private:
     std::vector<TZybDictEntry> FSorted;
     QHash<qint16, QString> FNames;
 };
+
+// The address texts of an object through the given dictionaries; empty texts for
+// an object without an address.
+TAdres AddressOf(const TZYBMapObjectMem& object, const TZybMapDictionary& towns, const TZybMapDictionary& streets);

@@ -651,15 +651,7 @@ void TZybMapData::ComputeExtent()
 
 void TZybMapData::GetAddress(const TZYBMapObjectMem& object, TAdres& address) const
 {
-    address = TAdres{};
-    if (object.HasAddress != 1 || !object.Address)
-        return;
-    const TZybMapAddress& a = *object.Address;
-    address.Town = TownName(a.TownId);
-    address.Street = StreetName(a.StreetId);
-    address.House = a.House.Text();
-    address.Street1 = StreetName(a.Street1Id);
-    address.House1 = a.House1.Text();
+    address = AddressOf(object, Towns, Streets);
 }
 
 bool TZybMapData::DeleteObject(int index)
