@@ -54,6 +54,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     buildDirectoryPanel();
     buildToolPanel();
     buildDropDowns();
+    buildSearchActions();
     buildMapToolBar();
     buildAdPanel();
     buildTownPanel();

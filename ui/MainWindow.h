@@ -30,6 +30,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TPlaceholderEdit;
+class TTown;
 class TWorld;
 
 namespace platform {
@@ -277,6 +278,19 @@ public:
     void sSpeedButton6Click();
     void sSpeedButton5Click();
 
+    // ---- the search panel ----
+    // "Найти": runs the current city's search and lists what it found.
+    void sBFindClick();
+    // "Очистить": every box empty, its city's texts with it.
+    void sBClearClick();
+    // Boxes showing their placeholder are emptied, and with them their texts
+    // of the current city, so that no placeholder is ever searched for.
+    void ClearPlaceholders();
+    // Every empty box shows its placeholder again.
+    void RestorePlaceholders();
+    // The boxes get the current city's stored texts.
+    void RestoreSearchFields();
+
     // Places the floating panels for the window's size.
     void ArrangePanels();
 
@@ -296,6 +310,8 @@ private:
     void buildBookmarkTab();
     void buildNedvTab();
     void buildDropDowns();
+    void buildSearchActions();
+    void showSearchList(const TTown& town, bool nothingFound);
     void buildDirectoryPanel();
     void buildMapToolBar();
     void buildAdPanel();
