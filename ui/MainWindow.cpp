@@ -120,6 +120,7 @@ void TForm1::closeEvent(QCloseEvent* e)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
+    searchListEvent(watched, e);
     if (watched == spcTowns->tabBar() && e->type() == QEvent::MouseMove)
         tabMousePos_ = static_cast<QMouseEvent*>(e)->position().toPoint();
     if (watched == sDragBar1) {

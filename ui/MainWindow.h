@@ -7,6 +7,7 @@
 // names as members and as object names.
 #include "directory/CityWindow.h"
 #include "platform/RichStyles.h"
+#include "ui/SearchLists.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -312,6 +313,13 @@ private:
     void buildDropDowns();
     void buildSearchActions();
     void showSearchList(const TTown& town, bool nothingFound);
+    void buildSearchListEvents();
+    QListWidget* dropDown(TDropKind kind) const;
+    void showDropDown(TDropKind kind);
+    // Keys and focus changes of the rubric, street and house boxes and lists.
+    void searchListEvent(QObject* watched, QEvent* e);
+
+    TSearchLists searchLists_;
     void buildDirectoryPanel();
     void buildMapToolBar();
     void buildAdPanel();

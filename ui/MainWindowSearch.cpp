@@ -9,6 +9,8 @@
 #include "ui/QueryBuilder.h"
 #include "ui/RVStyle1.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,6 +57,7 @@ void TForm1::buildSearchActions()
                 town->Find->StoreBoxText(kind, text);
         });
     }
+    buildSearchListEvents();
     connect(sBFind, &QPushButton::clicked, this, &TForm1::sBFindClick);
     connect(sBClear, &QPushButton::clicked, this, &TForm1::sBClearClick);
     // The window's default and cancel buttons, while the search tab is shown.
@@ -107,7 +110,7 @@ void TForm1::sBFindClick()
     if (!town || !town->Opened || !town->Find || !town->Base || !DataModule1)
         return;
     // An Enter that chooses a line of a drop-down list belongs to the list.
-    if (sLStreetBox->isVisible() || sLNumberBox->isVisible() || sLTopicBox->isVisible())
+    if (searchLists_.AnyVisible())
         return;
     const TSearchScope scope(*this);
     ClearPlaceholders();
@@ -147,4 +150,102 @@ void TForm1::showSearchList(const TTown& town, bool nothingFound)
                 body.addText(main->Title, RVText::NormalText, RVPara::NormalText);
     }
     rvFull->format();
+}
+
+QListWidget* TForm1::dropDown(TDropKind kind) const
+{
+    switch (kind) {
+    case TDropKind::Topics:
+        return sLTopicBox;
+    case TDropKind::Streets:
+        return sLStreetBox;
+    case TDropKind::Houses:
+        break;
+    }
+    return sLNumberBox;
+}
+
+static TPlaceholderEdit* boxOf(const TForm1& form, TSearchBox box)
+{
+    return form.SearchBoxes().value(int(box));
+}
+
+void TForm1::buildSearchListEvents()
+{
+    // The lines come in the order the lists' rows are counted in.
+    sLStreetBox->setSortingEnabled(false);
+    TSearchListEvents& ev = searchLists_.Events;
+    ev.SetBoxText = [this](TSearchBox kind, const QString& text) {
+        TPlaceholderEdit* box = boxOf(*this, kind);
+        if (box->Tag() == 0)
+            box->enterRule();
+        box->setText(text);
+    };
+    ev.FocusBox = [this](TSearchBox kind) { boxOf(*this, kind)->setFocus(); };
+    ev.FocusList = [this](TDropKind kind) { dropDown(kind)->setFocus(); };
+    ev.ListChanged = [this](TDropKind kind) { showDropDown(kind); };
+    ev.Find = [this] { sBFindClick(); };
+    for (const TDropKind kind : {TDropKind::Topics, TDropKind::Streets, TDropKind::Houses})
+        connect(dropDown(kind), &QListWidget::itemClicked, this, [this, kind](QListWidgetItem* item) {
+            if (TTown* town = world_.Town(world_.Current))
+                searchLists_.ListClick(*town, kind, dropDown(kind)->row(item));
+        });
+}
+
+void TForm1::showDropDown(TDropKind kind)
+{
+    const TDropDown& model = searchLists_.List(kind);
+    QListWidget* list = dropDown(kind);
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(model.Lines);
+    list->setCurrentRow(model.Selected);
+    if (!model.Visible) {
+        list->hide();
+        return;
+    }
+    // Under its box, as wide as the box, over everything else.
+    const TPlaceholderEdit* box = boxOf(*this, ListBox(kind));
+    const QPoint at = box->mapTo(this, QPoint(0, box->height() + 2));
+    list->setGeometry(at.x(), at.y(), box->width(), std::min(200, 13 * int(model.Lines.size()) + 4));
+    list->show();
+    list->raise();
+}
+
+void TForm1::searchListEvent(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyRelease && e->type() != QEvent::FocusOut)
+        return;
+    TTown* town = world_.Town(world_.Current);
+    if (!town)
+        return;
+    for (const TDropKind kind : {TDropKind::Topics, TDropKind::Streets, TDropKind::Houses}) {
+        const TSearchBox boxKind = ListBox(kind);
+        TPlaceholderEdit* box = boxOf(*this, boxKind);
+        QListWidget* list = dropDown(kind);
+        if (watched != box && watched != list)
+            continue;
+        if (e->type() == QEvent::FocusOut) {
+            QWidget* to = QApplication::focusWidget();
+            if (watched == box)
+                searchLists_.BoxFocusLost(kind, to == list);
+            else
+                searchLists_.ListFocusLost(kind, to == box);
+            return;
+        }
+        const auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->isAutoRepeat())
+            return;
+        const TListKey key = ClassifyListKey(boxKind, ke->key(), ke->text());
+        if (watched == list) {
+            searchLists_.ListKey(*town, kind, key, list->currentRow());
+        } else if (kind == TDropKind::Topics) {
+            searchLists_.TopicBoxKey(*town, key, box->value());
+        } else if (kind == TDropKind::Streets) {
+            searchLists_.StreetBoxKey(*town, key, box->value());
+        } else {
+            searchLists_.HouseBoxKey(*town, key, box->value());
+        }
+        return;
+    }
 }

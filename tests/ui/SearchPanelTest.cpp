@@ -8,6 +8,9 @@
 #include "ui/MainWindow.h"
 #include "ui/PlaceholderEdit.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -62,6 +65,16 @@ protected:
     {
         box->enterRule();
         box->setText(text);
+    }
+    // Typing on a Russian layout: the key codes say little, the texts count.
+    static void typeKeys(QWidget* w, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &release);
+        }
     }
     // The texts of the result view's items, as shown.
     QStringList shownLines() const
@@ -147,6 +160,34 @@ TEST_F(SearchPanel, EachCityKeepsItsTextsAcrossTabSwitches)
     EXPECT_EQ(window->sETitle->value(), QStringLiteral("Школа"));
     EXPECT_EQ(window->sEPhone->Tag(), 0);
     EXPECT_EQ(window->sEPhone->text(), window->sEPhone->hint());
+}
+
+TEST_F(SearchPanel, RubricListFollowsTypingAndEnterSearchesTheChosenRubric)
+{
+    open(1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->sETopic->setFocus();
+    window->sETopic->enterRule();
+    typeKeys(window->sETopic, QStringLiteral("каф"));
+    QListWidget* list = window->sLTopicBox;
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GT(list->count(), 0);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_TRUE(LowerCaseText(list->item(i)->text()).contains(QStringLiteral("каф"))) << i;
+    const QString first = list->item(0)->text();
+
+    // Enter chooses the first line and searches with it; the list goes.
+    QTest::keyClick(window->sETopic, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(window->sETopic->value(), first);
+    EXPECT_EQ(shownLines().value(0), QStringLiteral("Вы искали:  в рубрике ") + first);
+
+    typeKeys(window->sETopic, QStringLiteral("щщщ"));
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("\" нигде не встречается..")));
 }
 
 } // namespace
