@@ -214,6 +214,11 @@ void TForm1::showDropDown(TDropKind kind)
 
 void TForm1::searchListEvent(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn && (watched == sEMegaFind || watched == sETitle)) {
+        searchLists_.HideTopics();
+        showDropDown(TDropKind::Topics);
+        return;
+    }
     if (e->type() != QEvent::KeyRelease && e->type() != QEvent::FocusOut)
         return;
     TTown* town = world_.Town(world_.Current);

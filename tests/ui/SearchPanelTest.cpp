@@ -188,6 +188,8 @@ TEST_F(SearchPanel, RubricListFollowsTypingAndEnterSearchesTheChosenRubric)
     ASSERT_TRUE(list->isVisible());
     EXPECT_EQ(list->count(), 1);
     EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("\" нигде не встречается..")));
+    window->sETitle->setFocus();
+    EXPECT_FALSE(list->isVisible());
 }
 
 } // namespace
