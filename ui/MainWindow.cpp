@@ -54,6 +54,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     buildDirectoryPanel();
     buildToolPanel();
     buildDropDowns();
+    buildSearchActions();
     buildMapToolBar();
     buildAdPanel();
     buildTownPanel();
@@ -119,6 +120,7 @@ void TForm1::closeEvent(QCloseEvent* e)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
+    searchListEvent(watched, e);
     if (watched == spcTowns->tabBar() && e->type() == QEvent::MouseMove)
         tabMousePos_ = static_cast<QMouseEvent*>(e)->position().toPoint();
     if (watched == sDragBar1) {

@@ -7,6 +7,7 @@
 // names as members and as object names.
 #include "directory/CityWindow.h"
 #include "platform/RichStyles.h"
+#include "ui/SearchLists.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -30,6 +31,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TPlaceholderEdit;
+class TTown;
 class TWorld;
 
 namespace platform {
@@ -277,6 +279,19 @@ public:
     void sSpeedButton6Click();
     void sSpeedButton5Click();
 
+    // ---- the search panel ----
+    // "Найти": runs the current city's search and lists what it found.
+    void sBFindClick();
+    // "Очистить": every box empty, its city's texts with it.
+    void sBClearClick();
+    // Boxes showing their placeholder are emptied, and with them their texts
+    // of the current city, so that no placeholder is ever searched for.
+    void ClearPlaceholders();
+    // Every empty box shows its placeholder again.
+    void RestorePlaceholders();
+    // The boxes get the current city's stored texts.
+    void RestoreSearchFields();
+
     // Places the floating panels for the window's size.
     void ArrangePanels();
 
@@ -296,6 +311,15 @@ private:
     void buildBookmarkTab();
     void buildNedvTab();
     void buildDropDowns();
+    void buildSearchActions();
+    void showSearchList(const TTown& town, bool nothingFound);
+    void buildSearchListEvents();
+    QListWidget* dropDown(TDropKind kind) const;
+    void showDropDown(TDropKind kind);
+    // Keys and focus changes of the rubric, street and house boxes and lists.
+    void searchListEvent(QObject* watched, QEvent* e);
+
+    TSearchLists searchLists_;
     void buildDirectoryPanel();
     void buildMapToolBar();
     void buildAdPanel();

@@ -104,6 +104,8 @@ void TForm1::buildTownTabs()
     connect(spcTowns, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0 && Hooks.TabShow)
             Hooks.TabShow(index);
+        // The shared boxes show what was typed in the city now current.
+        RestoreSearchFields();
     });
 
     TownMenu = new QMenu(this);

@@ -1,0 +1,195 @@
+// The search panel of the main window on a generated sample folder: "Найти"
+// lists what the city's search found, Escape clears, and each city keeps what
+// was typed into the shared boxes.
+#include "directory/DataModule.h"
+#include "directory/Startup.h"
+#include "platform/RichView.h"
+#include "tests/support/sample/SampleFolder.h"
+#include "ui/MainWindow.h"
+#include "ui/PlaceholderEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SearchPanel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        programs = std::make_unique<QTemporaryDir>();
+        region = std::make_unique<sample::SampleRegion>();
+        QString error;
+        ASSERT_TRUE(sample::makeSampleFolder({programs->path(), {}, sample::SampleSize::Small, 5}, region.get(),
+                                             &error))
+            << error.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        programs.reset();
+        region.reset();
+    }
+
+    void SetUp() override
+    {
+        DiscoverTowns(dm.World, programs->path());
+        window = std::make_unique<TForm1>(dm.World);
+        window->resize(1000, 700);
+        dm.World.Window = window.get();
+        dm.World.AppDataFolder = appData.path();
+        window->Hooks.LoadTown = [this](const QString& n, bool hide) { return dm.World.LoadTown(n, hide); };
+        window->Hooks.TabShow = [this](int i) { dm.World.TabShow(i); };
+        window->Hooks.CloseTownTab = [this](int i) { dm.World.CloseTownTab(i); };
+    }
+    void TearDown() override
+    {
+        dm.World.Window = nullptr;
+        window.reset();
+    }
+
+    TTown& open(int i)
+    {
+        const QString name = region->cities[std::size_t(i)].name;
+        EXPECT_TRUE(dm.World.LoadTown(name, false));
+        return *dm.World.Town(dm.World.FindTown(name));
+    }
+    static void type(TPlaceholderEdit* box, const QString& text)
+    {
+        box->enterRule();
+        box->setText(text);
+    }
+    // Typing on a Russian layout: the key codes say little, the texts count.
+    static void typeKeys(QWidget* w, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &release);
+        }
+    }
+    // The texts of the result view's items, as shown.
+    QStringList shownLines() const
+    {
+        QStringList out;
+        for (const auto& item : window->rvFull->shownModel().body.items)
+            out << item.text;
+        return out;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> programs;
+    static inline std::unique_ptr<sample::SampleRegion> region;
+    QTemporaryDir appData;
+    TDataModule1 dm;
+    std::unique_ptr<TForm1> window;
+};
+
+TEST_F(SearchPanel, FindListsTheFoundOrganisationsUnderTheCaption)
+{
+    TTown& t = open(1);
+    type(window->sEMegaFind, QStringLiteral("аптека"));
+    EXPECT_EQ(t.Find->Mega, QStringLiteral("аптека"));
+    window->sBFind->click();
+
+    ASSERT_FALSE(t.Base->Results.empty());
+    QStringList expected{QStringLiteral("Вы искали: ключевое слово аптека")};
+    for (const TMainPtr& m : t.Base->Results)
+        if (m->InArea)
+            expected << m->Title;
+    EXPECT_EQ(shownLines(), expected);
+    EXPECT_TRUE(window->sBFind->isVisibleTo(window.get()));
+    // The boxes left empty show their placeholders again; none was searched for.
+    EXPECT_EQ(window->sETitle->Tag(), 0);
+    EXPECT_TRUE(t.Find->Title.isEmpty());
+
+    type(window->sEMegaFind, QStringLiteral("щщщъъъ"));
+    window->sBFind->click();
+    EXPECT_EQ(shownLines(), (QStringList{QStringLiteral("Вы искали: ключевое слово щщщъъъ"),
+                                         QStringLiteral("0 карточек удовлетворяет критериям поиска")}));
+
+    // Only blanks and quotes: nothing runs and the list stays.
+    type(window->sEMegaFind, QStringLiteral(" \" "));
+    window->sBFind->click();
+    EXPECT_EQ(shownLines().value(0), QStringLiteral("Вы искали: ключевое слово щщщъъъ"));
+}
+
+TEST_F(SearchPanel, EnterFindsAndEscapeClearsOnTheSearchTab)
+{
+    TTown& t = open(1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->sEMegaFind->setFocus();
+    type(window->sEMegaFind, QStringLiteral("аптека"));
+    type(window->sEStreet, QStringLiteral("улица"));
+    QTest::keyClick(window->sEMegaFind, Qt::Key_Return);
+    EXPECT_EQ(shownLines().value(0).left(11), QStringLiteral("Вы искали: "));
+
+    QTest::keyClick(window->sEMegaFind, Qt::Key_Escape);
+    for (TPlaceholderEdit* box : window->SearchBoxes())
+        EXPECT_TRUE(box->value().isEmpty()) << box->objectName().toStdString();
+    for (const TSearchBox b : AllSearchBoxes)
+        EXPECT_TRUE(t.Find->Text(b).isEmpty());
+}
+
+TEST_F(SearchPanel, EachCityKeepsItsTextsAcrossTabSwitches)
+{
+    TTown& a = open(0);
+    type(window->sETitle, QStringLiteral("Радуга"));
+    type(window->sEPhone, QStringLiteral("12-34"));
+    TTown& b = open(1);
+    ASSERT_EQ(dm.World.Current, b.Id);
+    type(window->sETitle, QStringLiteral("Школа"));
+    window->sEPhone->showHint(); // a clear button empties the city's text too
+    EXPECT_TRUE(b.Find->Phone.isEmpty());
+
+    window->spcTowns->setCurrentWidget(a.TabSheet);
+    ASSERT_EQ(dm.World.Current, a.Id);
+    EXPECT_EQ(window->sETitle->value(), QStringLiteral("Радуга"));
+    EXPECT_EQ(window->sEPhone->value(), QStringLiteral("12-34"));
+
+    window->spcTowns->setCurrentWidget(b.TabSheet);
+    EXPECT_EQ(window->sETitle->value(), QStringLiteral("Школа"));
+    EXPECT_EQ(window->sEPhone->Tag(), 0);
+    EXPECT_EQ(window->sEPhone->text(), window->sEPhone->hint());
+}
+
+TEST_F(SearchPanel, RubricListFollowsTypingAndEnterSearchesTheChosenRubric)
+{
+    open(1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->sETopic->setFocus();
+    window->sETopic->enterRule();
+    typeKeys(window->sETopic, QStringLiteral("каф"));
+    QListWidget* list = window->sLTopicBox;
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GT(list->count(), 0);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_TRUE(LowerCaseText(list->item(i)->text()).contains(QStringLiteral("каф"))) << i;
+    const QString first = list->item(0)->text();
+
+    // Enter chooses the first line and searches with it; the list goes.
+    QTest::keyClick(window->sETopic, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(window->sETopic->value(), first);
+    EXPECT_EQ(shownLines().value(0), QStringLiteral("Вы искали:  в рубрике ") + first);
+
+    typeKeys(window->sETopic, QStringLiteral("щщщ"));
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("\" нигде не встречается..")));
+    window->sETitle->setFocus();
+    EXPECT_FALSE(list->isVisible());
+}
+
+} // namespace
