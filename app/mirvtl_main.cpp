@@ -60,12 +60,8 @@ int main(int argc, char** argv)
 
     dataModuleCustom.sSkinManager1.LoadSkin(startup.SkinFile);
     TForm1 window(world);
-    world.Window = &window;
     world.AppDataFolder = settings.AppDataFolder;
-    window.Hooks.LoadTown = [&world](const QString& name, bool hide) { return world.LoadTown(name, hide); };
-    window.Hooks.TabShow = [&world](int index) { world.TabShow(index); };
-    window.Hooks.CloseTownTab = [&world](int index) { world.CloseTownTab(index); };
-    window.Hooks.SaveSettings = [&world] { world.SaveSettings(); };
+    window.BindWorld();
     const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
                                [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
     closeOnTerm(window);

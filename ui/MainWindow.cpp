@@ -36,6 +36,16 @@ void substituteFormFonts()
 
 } // namespace
 
+void TForm1::BindWorld()
+{
+    TWorld& world = world_;
+    world.Window = this;
+    Hooks.LoadTown = [&world](const QString& name, bool hide) { return world.LoadTown(name, hide); };
+    Hooks.TabShow = [&world](int index) { world.TabShow(index); };
+    Hooks.CloseTownTab = [&world](int index) { world.CloseTownTab(index); };
+    Hooks.SaveSettings = [&world] { world.SaveSettings(); };
+}
+
 TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(MakeRVStyle1()), world_(world)
 {
     setObjectName(QStringLiteral("Form1"));

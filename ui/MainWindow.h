@@ -75,6 +75,9 @@ public:
     ~TForm1() override;
 
     TMainWindowHooks Hooks;
+    // Makes this the window of its TWorld's cities and binds the city hooks to it;
+    // the program entry and the tests wire a window the same way.
+    void BindWorld();
 
     // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.
     std::shared_ptr<platform::RichStyleSheet> RVStyle1;

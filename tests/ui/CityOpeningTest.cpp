@@ -1,6 +1,7 @@
 // Cities of a generated sample folder opened in the main window: loading, lazy
 // tabs, switching, closing and reopening, and the settings written at the end.
 #include "directory/DataModule.h"
+#include "tests/ui/SampleWindowFixture.h"
 #include "directory/ErrorMessages.h"
 #include "directory/Startup.h"
 #include "directory/TownOptions.h"
@@ -24,41 +25,13 @@
 
 namespace {
 
-class CityOpening : public ::testing::Test {
+class CityOpening : public SampleWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        programs = std::make_unique<QTemporaryDir>();
-        region = std::make_unique<sample::SampleRegion>();
-        QString error;
-        ASSERT_TRUE(sample::makeSampleFolder({programs->path(), {}, sample::SampleSize::Small, 5}, region.get(),
-                                             &error))
-            << error.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        programs.reset();
-        region.reset();
-    }
-
     void SetUp() override
     {
-        DiscoverTowns(dm.World, programs->path());
+        SampleWindowTest::SetUp();
         ASSERT_EQ(dm.World.TownCount(), int(region->cities.size()));
-        window = std::make_unique<TForm1>(dm.World);
-        window->resize(1000, 700);
-        dm.World.Window = window.get();
-        dm.World.AppDataFolder = appData.path();
         dm.World.UserId = QStringLiteral("1234567");
-        window->Hooks.LoadTown = [this](const QString& n, bool hide) { return dm.World.LoadTown(n, hide); };
-        window->Hooks.TabShow = [this](int i) { dm.World.TabShow(i); };
-        window->Hooks.CloseTownTab = [this](int i) { dm.World.CloseTownTab(i); };
-        window->Hooks.SaveSettings = [this] { dm.World.SaveSettings(); };
-    }
-    void TearDown() override
-    {
-        dm.World.Window = nullptr;
-        window.reset();
     }
 
     TTown& town(int i) { return *dm.World.Town(dm.World.FindTown(region->cities[std::size_t(i)].name)); }
@@ -70,11 +43,6 @@ protected:
     }
     int pageOf(const TTown& t) const { return window->PageIndex(t.TabSheet); }
 
-    static inline std::unique_ptr<QTemporaryDir> programs;
-    static inline std::unique_ptr<sample::SampleRegion> region;
-    QTemporaryDir appData;
-    TDataModule1 dm;
-    std::unique_ptr<TForm1> window;
 };
 
 TEST_F(CityOpening, LoadTownOpensTheCityInItsTab)

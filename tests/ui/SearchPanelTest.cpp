@@ -2,6 +2,7 @@
 // lists what the city's search found, Escape clears, and each city keeps what
 // was typed into the shared boxes.
 #include "directory/DataModule.h"
+#include "tests/ui/SampleWindowFixture.h"
 #include "directory/Startup.h"
 #include "platform/RichView.h"
 #include "tests/support/sample/SampleFolder.h"
@@ -21,40 +22,8 @@
 
 namespace {
 
-class SearchPanel : public ::testing::Test {
+class SearchPanel : public SampleWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        programs = std::make_unique<QTemporaryDir>();
-        region = std::make_unique<sample::SampleRegion>();
-        QString error;
-        ASSERT_TRUE(sample::makeSampleFolder({programs->path(), {}, sample::SampleSize::Small, 5}, region.get(),
-                                             &error))
-            << error.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        programs.reset();
-        region.reset();
-    }
-
-    void SetUp() override
-    {
-        DiscoverTowns(dm.World, programs->path());
-        window = std::make_unique<TForm1>(dm.World);
-        window->resize(1000, 700);
-        dm.World.Window = window.get();
-        dm.World.AppDataFolder = appData.path();
-        window->Hooks.LoadTown = [this](const QString& n, bool hide) { return dm.World.LoadTown(n, hide); };
-        window->Hooks.TabShow = [this](int i) { dm.World.TabShow(i); };
-        window->Hooks.CloseTownTab = [this](int i) { dm.World.CloseTownTab(i); };
-    }
-    void TearDown() override
-    {
-        dm.World.Window = nullptr;
-        window.reset();
-    }
-
     TTown& open(int i)
     {
         const QString name = region->cities[std::size_t(i)].name;
@@ -85,11 +54,6 @@ protected:
         return out;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> programs;
-    static inline std::unique_ptr<sample::SampleRegion> region;
-    QTemporaryDir appData;
-    TDataModule1 dm;
-    std::unique_ptr<TForm1> window;
 };
 
 TEST_F(SearchPanel, FindListsTheFoundOrganisationsUnderTheCaption)

@@ -1,0 +1,50 @@
+#pragma once
+// A main window wired to the cities of one generated sample folder, made once per
+// test suite; each test gets a fresh data module, window and settings folder.
+#include "directory/DataModule.h"
+#include "directory/Startup.h"
+#include "tests/support/sample/SampleFolder.h"
+#include "ui/MainWindow.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class SampleWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        programs = std::make_unique<QTemporaryDir>();
+        region = std::make_unique<sample::SampleRegion>();
+        QString error;
+        ASSERT_TRUE(sample::makeSampleFolder({programs->path(), {}, sample::SampleSize::Small, 5}, region.get(),
+                                             &error))
+            << error.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        programs.reset();
+        region.reset();
+    }
+
+    void SetUp() override
+    {
+        DiscoverTowns(dm.World, programs->path());
+        window = std::make_unique<TForm1>(dm.World);
+        window->resize(1000, 700);
+        dm.World.AppDataFolder = appData.path();
+        window->BindWorld();
+    }
+    void TearDown() override
+    {
+        dm.World.Window = nullptr;
+        window.reset();
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> programs;
+    static inline std::unique_ptr<sample::SampleRegion> region;
+    QTemporaryDir appData;
+    TDataModule1 dm;
+    std::unique_ptr<TForm1> window;
+};
