@@ -128,6 +128,19 @@ void TDrawObject::applyPlus(QPainter& p) const
     p.setBackgroundMode(Qt::TransparentMode);
 }
 
+// The smoothed mode's drawing: on the canvas's one painter, with its state kept
+// around the call and the smoothed rules applied.
+template <class Fn>
+void TDrawObject::drawPlus(Fn&& paint) const
+{
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    const TPainterState state(*p);
+    applyPlus(*p);
+    paint(*p);
+}
+
 void TDrawObject::Polygon(std::span<const TPoint> points)
 {
     if (!canvas_)
@@ -138,20 +151,17 @@ void TDrawObject::Polygon(std::span<const TPoint> points)
     }
     if (points.empty())
         return;
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return;
-    const TPainterState state(*p);
-    applyPlus(*p);
-    const QPolygon poly = ToQPolygon(points);
-    p->setPen(Qt::NoPen);
-    p->setBrush(ConvertBrush());
-    p->drawPolygon(poly, Qt::OddEvenFill);
-    if (!penClear()) {
-        p->setBrush(Qt::NoBrush);
-        p->setPen(ConvertPen());
-        p->drawPolygon(poly, Qt::OddEvenFill);
-    }
+    drawPlus([&](QPainter& p) {
+        const QPolygon poly = ToQPolygon(points);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ConvertBrush());
+        p.drawPolygon(poly, Qt::OddEvenFill);
+        if (!penClear()) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(ConvertPen());
+            p.drawPolygon(poly, Qt::OddEvenFill);
+        }
+    });
 }
 
 void TDrawObject::Polyline(std::span<const TPoint> points)
@@ -164,14 +174,11 @@ void TDrawObject::Polyline(std::span<const TPoint> points)
     }
     if (points.size() < 2 || penClear())
         return;
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return;
-    const TPainterState state(*p);
-    applyPlus(*p);
-    p->setBrush(Qt::NoBrush);
-    p->setPen(ConvertPen());
-    p->drawPolyline(ToQPolygon(points));
+    drawPlus([&](QPainter& p) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(ConvertPen());
+        p.drawPolyline(ToQPolygon(points));
+    });
 }
 
 void TDrawObject::PolyBezier(std::span<const TPoint> points)
@@ -184,14 +191,11 @@ void TDrawObject::PolyBezier(std::span<const TPoint> points)
     }
     if (penClear())
         return;
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return;
-    const TPainterState state(*p);
-    applyPlus(*p);
-    p->setBrush(Qt::NoBrush);
-    p->setPen(ConvertPen());
-    p->drawPath(BezierPath(points));
+    drawPlus([&](QPainter& p) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(ConvertPen());
+        p.drawPath(BezierPath(points));
+    });
 }
 
 void TDrawObject::PolyBezierFill(std::span<const TPoint> points)
@@ -202,17 +206,14 @@ void TDrawObject::PolyBezierFill(std::span<const TPoint> points)
         canvas_->PolyBezierFill(points);
         return;
     }
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return;
-    const TPainterState state(*p);
-    applyPlus(*p);
-    QPainterPath path = BezierPath(points);
-    path.closeSubpath();
-    path.setFillRule(Qt::OddEvenFill);
-    p->fillPath(path, ConvertBrush());
-    if (!penClear())
-        p->strokePath(path, ConvertPen());
+    drawPlus([&](QPainter& p) {
+        QPainterPath path = BezierPath(points);
+        path.closeSubpath();
+        path.setFillRule(Qt::OddEvenFill);
+        p.fillPath(path, ConvertBrush());
+        if (!penClear())
+            p.strokePath(path, ConvertPen());
+    });
 }
 
 void TDrawObject::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
@@ -223,18 +224,15 @@ void TDrawObject::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
         canvas_->Ellipse(X1, Y1, X2, Y2);
         return;
     }
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return;
-    const TPainterState state(*p);
-    applyPlus(*p);
-    // The box is normalised, so a box given right to left or bottom to top
-    // lands where its corners are.
-    QPainterPath path;
-    path.addEllipse(QRectF(std::min(X1, X2), std::min(Y1, Y2), std::abs(double(X2) - X1), std::abs(double(Y2) - Y1)));
-    p->fillPath(path, ConvertBrush());
-    if (!penClear())
-        p->strokePath(path, ConvertPen());
+    drawPlus([&](QPainter& p) {
+        // The box is normalised, so a box given right to left or bottom to top
+        // lands where its corners are.
+        QPainterPath path;
+        path.addEllipse(QRectF(std::min(X1, X2), std::min(Y1, Y2), std::abs(double(X2) - X1), std::abs(double(Y2) - Y1)));
+        p.fillPath(path, ConvertBrush());
+        if (!penClear())
+            p.strokePath(path, ConvertPen());
+    });
 }
 
 void TDrawObject::TextOut(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
@@ -294,38 +292,35 @@ void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, i
 void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
 {
     const TPlusFont font = ConvertFont();
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return;
-    const TPainterState state(*p);
-    applyPlus(*p);
-    p->translate(X, Y);
-    if (Angle != 0)
-        p->rotate(-Angle / 10.0);
-    const QFontMetricsF fm(font.Font);
-    const double b = font.Baseline;
-    const double base = b + fm.ascent();
-    p->setFont(font.Font);
-    const TBrush& cb = canvas_->Brush;
-    if (Halo == 1 && Alpha == 255) {
-        p->setPen(ToQColor(cb.Color));
-        p->drawText(QPointF(-1, base), Text);
-        p->drawText(QPointF(0, base - 1), Text);
-        p->drawText(QPointF(1, base), Text);
-        p->drawText(QPointF(0, base + 1), Text);
-        p->setPen(ToQColor(FontColor));
-        p->drawText(QPointF(0, base), Text);
-    } else if (Halo == 1) {
-        QPainterPath path;
-        path.addText(0, base, font.Font, Text);
-        p->strokePath(path, QPen(ToQColor(cb.Color, Alpha), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p->fillPath(path, ToQColor(FontColor, Alpha));
-    } else {
-        if (cb.Style == bsSolid)
-            p->fillRect(QRectF(0, b, fm.horizontalAdvance(Text), fm.height()), ConvertBrush());
-        p->setPen(ToQColor(FontColor, Alpha));
-        p->drawText(QPointF(0, base), Text);
-    }
+    drawPlus([&](QPainter& p) {
+        p.translate(X, Y);
+        if (Angle != 0)
+            p.rotate(-Angle / 10.0);
+        const QFontMetricsF fm(font.Font);
+        const double b = font.Baseline;
+        const double base = b + fm.ascent();
+        p.setFont(font.Font);
+        const TBrush& cb = canvas_->Brush;
+        if (Halo == 1 && Alpha == 255) {
+            p.setPen(ToQColor(cb.Color));
+            p.drawText(QPointF(-1, base), Text);
+            p.drawText(QPointF(0, base - 1), Text);
+            p.drawText(QPointF(1, base), Text);
+            p.drawText(QPointF(0, base + 1), Text);
+            p.setPen(ToQColor(FontColor));
+            p.drawText(QPointF(0, base), Text);
+        } else if (Halo == 1) {
+            QPainterPath path;
+            path.addText(0, base, font.Font, Text);
+            p.strokePath(path, QPen(ToQColor(cb.Color, Alpha), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.fillPath(path, ToQColor(FontColor, Alpha));
+        } else {
+            if (cb.Style == bsSolid)
+                p.fillRect(QRectF(0, b, fm.horizontalAdvance(Text), fm.height()), ConvertBrush());
+            p.setPen(ToQColor(FontColor, Alpha));
+            p.drawText(QPointF(0, base), Text);
+        }
+    });
 }
 
 void TDrawObject::Draw(int32_t X, int32_t Y, const TBitmap* Graphic)
@@ -336,13 +331,10 @@ void TDrawObject::Draw(int32_t X, int32_t Y, const TBitmap* Graphic)
         canvas_->Draw(X, Y, *Graphic);
         return;
     }
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return;
-    const TPainterState state(*p);
-    applyPlus(*p);
-    p->setOpacity(Alpha / 255.0);
-    p->drawImage(QPoint(X, Y), Graphic->Image);
+    drawPlus([&](QPainter& p) {
+        p.setOpacity(Alpha / 255.0);
+        p.drawImage(QPoint(X, Y), Graphic->Image);
+    });
 }
 
 void TDrawObject::StretchDraw(const TRect& Rect, const TBitmap* Bitmap)
@@ -355,14 +347,11 @@ void TDrawObject::StretchDraw(const TRect& Rect, const TBitmap* Bitmap)
         canvas_->StretchDraw(Rect, *Bitmap);
         return;
     }
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return;
-    const TPainterState state(*p);
-    applyPlus(*p);
-    p->setOpacity(Alpha / 255.0);
-    p->drawImage(QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left, double(Rect.Bottom) - Rect.Top),
-                 Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image);
+    drawPlus([&](QPainter& p) {
+        p.setOpacity(Alpha / 255.0);
+        p.drawImage(QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left, double(Rect.Bottom) - Rect.Top),
+                     Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image);
+    });
 }
 
 void TDrawObject::DrawQuad(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4,
@@ -382,17 +371,14 @@ void TDrawObject::DrawQuad(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32
                           (double(Y4) - Y1) / h, X1, Y1);
     if (!onto.isInvertible())
         return;
-    QPainter* p = canvas_->Painter();
-    if (!p)
-        return;
-    const TPainterState state(*p);
-    applyPlus(*p);
-    p->setTransform(onto, true);
-    const QImage& image = Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image;
-    if (mode_ == 0) {
-        p->setRenderHint(QPainter::Antialiasing, false);
-    } else {
-        p->setOpacity(Alpha / 255.0);
-    }
-    p->drawImage(QPointF(0, 0), image);
+    drawPlus([&](QPainter& p) {
+        p.setTransform(onto, true);
+        const QImage& image = Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image;
+        if (mode_ == 0) {
+            p.setRenderHint(QPainter::Antialiasing, false);
+        } else {
+            p.setOpacity(Alpha / 255.0);
+        }
+        p.drawImage(QPointF(0, 0), image);
+    });
 }

@@ -85,6 +85,8 @@ public:
 private:
     bool smoothEdges() const { return smoothing_ == 2 || smoothing_ == 4; }
     void applyPlus(QPainter& p) const;
+    template <class Fn>
+    void drawPlus(Fn&& paint) const;
     bool penClear() const { return canvas_->Pen.Style == psClear; }
     void textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
     void textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
