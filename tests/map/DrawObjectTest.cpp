@@ -508,6 +508,12 @@ TEST(DrawObject, DamagedSizesAndCoordinatesDrawSafely)
         const TBitmap b = keyedBitmap();
         s.draw.DrawQuad(INT32_MIN, 0, INT32_MAX, 7, INT32_MAX, INT32_MAX, 0, INT32_MAX, &b);
         s.draw.StretchDraw(TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, &b);
-        s.canvas.End();
+        // The canvas is still sound afterwards: an ordinary shape lands where it belongs.
+        s.canvas.ClearClip();
+        s.canvas.Pen = TPen{clRed, 1, psSolid};
+        s.canvas.Brush = TBrush{clRed, bsSolid, {}};
+        const std::vector<TPoint> square{{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+        s.draw.Polygon(square);
+        EXPECT_EQ(s.at(20, 20), 0xFF0000u) << mode;
     }
 }
