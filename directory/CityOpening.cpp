@@ -258,6 +258,7 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
     if (!town.Map) {
         try {
             town.Map = CreateTownMap(town.TabSheet);
+            Window->BindMapEvents(*town.Map);
         } catch (const std::exception&) {
             ShowErrorMessage(6);
             result = false;
@@ -297,6 +298,7 @@ void TWorld::AddTownTab(const QString& name, bool hideCloseButton)
     town->TabSheet = Window->AddPage(town->Name, hideCloseButton);
     try {
         town->Map = CreateTownMap(town->TabSheet);
+        Window->BindMapEvents(*town->Map);
     } catch (const std::exception&) {
         ShowErrorMessage(6);
     }

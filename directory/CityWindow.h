@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class TGeovant;
 
 class TCityWindow {
 public:
@@ -28,4 +29,7 @@ public:
     virtual void SetCaption(const QString& caption) = 0;
     // The region base's list of the other cities: shown (and filled) or hidden.
     virtual void ShowTownPanel(bool show) = 0;
+    // A city's new map gets the window's handlers of its mouse, key, scale,
+    // blink and load events.
+    virtual void BindMapEvents(TGeovant& map) = 0;
 };

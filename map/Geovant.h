@@ -388,6 +388,10 @@ public:
     std::function<void(const TZYBMapObjectMem&, TZYBMapPen&, TZYBMapBrush&)> OnBlinkObject;
     std::function<void(const TZYBMapObjectMem&, int, int, int, double, TCanvas&)> OnPixelLineEvent;
     std::function<void(const TZYBMapObjectMem&, tZybLine&, std::vector<TPoint>&)> OnPaintPolyLineEvent;
+    // Button, Shift, X and Y in pixels of the control.
+    std::function<void(TGeovant&, Qt::MouseButton, TShiftState, int, int)> OnMouseDown;
+    std::function<void(TGeovant&, Qt::MouseButton, TShiftState, int, int)> OnMouseUp;
+    std::function<void(TGeovant&, TShiftState, int, int)> OnMouseMove;
     std::function<void(TGeovant&)> OnMouseEnter;
     std::function<void(TGeovant&)> OnMouseLeave;
     // Shift, wheel delta, position, Handled.

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class QAction;
 class QCheckBox;
@@ -31,6 +32,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TPlaceholderEdit;
+class TGeovant;
 class TTown;
 class TWorld;
 
@@ -108,6 +110,14 @@ public:
     void SetBannerTimer(bool running) override;
     void SetCaption(const QString& caption) override;
     void ShowTownPanel(bool show) override;
+    void BindMapEvents(TGeovant& map) override;
+
+    // ---- showing map objects (always on the current city's map) ----
+    // Brings the objects (indexes of the map's list) into view by the city's
+    // MapMove setting; an empty list does nothing. Does not blink.
+    void ViewMapObj(std::span<const int> ids, TGeovant& map);
+    // Makes the objects blink for about a second.
+    void StartBlink(std::span<const int> ids, TGeovant& map);
 
     // ---- city list panel ----
     QWidget* sTownPanel = nullptr;
@@ -328,6 +338,8 @@ private:
     void buildAdPanel();
     void buildMenus();
     void buildTimers();
+    // The handlers of the view: wheel, scale change, blink colours.
+    void BindMapViewEvents(TGeovant& map);
 
     TWorld& world_;
     int tabWidth_ = 150;
