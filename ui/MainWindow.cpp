@@ -3,6 +3,7 @@
 #include "directory/Startup.h"
 #include "directory/World.h"
 #include "platform/RichView.h"
+#include "ui/MeasureResult.h"
 #include "ui/PlaceholderEdit.h"
 #include "ui/RVStyle1.h"
 
@@ -70,6 +71,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     buildTownPanel();
     buildMenus();
     buildTimers();
+    fMeasureResult = new TfMeasureResult(this);
     // The panels float over the maps; the movable tool panel over the others.
     for (QWidget* w : {ToolPanel, sBannerPanel, sRecBtnPanel, sToolPanel, sTownPanel})
         w->raise();
