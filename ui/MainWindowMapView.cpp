@@ -248,10 +248,9 @@ void TForm1::ChangeScale1(int delta)
     UpdateHouseNumberFont(map, map.Scale());
     float x1 = 0, y1 = 0;
     map.GetViewCenter(x1, y1);
-    if (x1 != x0)
-        map.SetXWind(map.XWind() + (x0 - x1));
-    if (y1 != y0)
-        map.SetYWind(map.YWind() + (y0 - y1));
+    // Setting the window also draws the map with the new house-number font.
+    map.SetXWind(map.XWind() + (x0 - x1));
+    map.SetYWind(map.YWind() + (y0 - y1));
 }
 
 void TForm1::sbZoomInClick()
