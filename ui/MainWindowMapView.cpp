@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -135,13 +136,18 @@ void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
 
 void TForm1::FlyTo(TGeovant& map, TLineMashtab* slider, float X, float Y, float scale)
 {
-    float cx = 0, cy = 0;
-    map.GetViewCenter(cx, cy);
-    const TFlightStart start{map.Scale(), cx, cy, map.width(), slider ? slider->MinScale : float(map.Scale())};
     // Without a slider the flight uses the stops of the city's scale range.
     const TTown* town = world_.Town(world_.Current);
+    if (!slider && !(town && town->Options)) {
+        map.CenterAt(X, Y, scale);
+        return;
+    }
     const TScaleStops stops =
-        town && town->Options ? MakeScaleStops(town->Options->MinScale, town->Options->MaxScale) : TScaleStops{};
+        slider ? TScaleStops{} : MakeScaleStops(town->Options->MinScale, town->Options->MaxScale);
+    float cx = 0, cy = 0;
+    map.GetViewCenter(cx, cy);
+    const TFlightStart start{map.Scale(), cx, cy, map.width(),
+                             slider ? slider->MinScale : float(town->Options->MinScale)};
     TFlightSlider positions;
     if (slider) {
         positions.ScaleToPosition = [slider](float s) { return slider->ScaleToPosition(s); };
@@ -394,11 +400,15 @@ void TForm1::OnMashtabChangeMy(float scale)
     if (!town || !town->Map)
         return;
     TGeovant& map = *town->Map;
-    map.BeginUpdate();
-    float cx = 0, cy = 0;
-    map.GetViewCenter(cx, cy);
-    map.CenterAt(cx, cy, scale);
-    UpdateHouseNumberFont(map, map.Scale());
+    // A slider move never ends in an error; the map is drawn once.
+    try {
+        map.BeginUpdate();
+        float cx = 0, cy = 0;
+        map.GetViewCenter(cx, cy);
+        map.CenterAt(cx, cy, scale);
+        UpdateHouseNumberFont(map, map.Scale());
+    } catch (const std::exception&) {
+    }
     map.EndUpdate();
     map.repaint();
 }
