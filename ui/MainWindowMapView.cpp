@@ -91,7 +91,16 @@ void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
     const TOptions& options = *town->Options;
     if (options.MapMove == 0) {
         map.StopBlink();
+        const int objectView = map.Options.ObjectView();
+        const zybSmothing smoothing = map.Options.AntiAliasing();
         Flying = true;
+        const ScopeExit restore{[&] {
+            map.Options.SetObjectView(objectView);
+            map.Options.SetAntiAliasing(smoothing);
+            Flying = false;
+            if (town->FlyMap)
+                town->FlyMap->SetMainGeovant(nullptr);
+        }};
         if (!town->FlyMap) {
             auto* fly = new TGeovant(&map);
             fly->hide();
@@ -100,15 +109,6 @@ void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
             town->FlyMap = fly;
         }
         TGeovant& fly = *town->FlyMap;
-        const int objectView = map.Options.ObjectView();
-        const zybSmothing smoothing = map.Options.AntiAliasing();
-        const ScopeExit restore{[&] {
-            map.Options.SetObjectView(objectView);
-            map.Options.SetAntiAliasing(smoothing);
-            Flying = false;
-            if (town->FlyMap)
-                town->FlyMap->SetMainGeovant(nullptr);
-        }};
         // The fit is computed for the window as it is now, never drawn.
         fly.BeginUpdate();
         fly.resize(map.size());
