@@ -37,4 +37,6 @@ public:
     // forward from another city). The window follows it with its tool panel,
     // its map tool and the mini map.
     virtual void TownMadeCurrent(TTown& /*town*/, bool /*selected*/) {}
+    // A city's map is loaded and set up: the window adds what it shows over it.
+    virtual void TownMapReady(TTown&) {}
 };
