@@ -10,6 +10,8 @@
 #include "ui/SearchLists.h"
 
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -33,6 +35,8 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TPlaceholderEdit;
+class TfMeasureResult;
+class TfMinimap;
 class TGeovant;
 class TLineMashtab;
 class TTown;
@@ -330,7 +334,8 @@ public:
     // ---- the search panel ----
     // "Найти": runs the current city's search and lists what it found.
     void sBFindClick();
-    // "Очистить": every box empty, its city's texts with it.
+    // "Очистить": every box empty, its city's texts with it; then every box
+    // shows its placeholder again.
     void sBClearClick();
     // Boxes showing their placeholder are emptied, and with them their texts
     // of the current city, so that no placeholder is ever searched for.
@@ -343,6 +348,37 @@ public:
     // Places the floating panels for the window's size.
     void ArrangePanels();
 
+    // ---- the tool panel's tabs, the map tools, the mini map, the hints ----
+    TfMeasureResult* fMeasureResult = nullptr;
+    TfMinimap* fMinimap = nullptr;
+    // The pictures sbMenu cycles through; none unless given.
+    QList<QIcon> sAlphaImageList4;
+    // Side buttons: each opens the panel on its tab, or closes it when the
+    // panel shows that tab already.
+    void ToolButtonClick();
+    void TopicButtonClick();
+    void BookmarkBtnClick();
+    void sPageControl1Change(int index);
+    // The panel's close button.
+    void sSpeedButton28Click();
+    void sSBdragmapClick();
+    void sSBlinseClick();
+    // The measuring tool on, or off again when it is on.
+    void sSBmeasureClick();
+    void sSpeedButton32Click();
+    void sBMiniMapClick();
+    void sbUpdateClick();
+    // Every search box holding the user's text shows its placeholder again.
+    void sSpeedButton4Click();
+    void MenuTimerTimer();
+    // The current city's map tool: 1 drag, 2 lens, 3 measure.
+    void SetTool(int tool);
+    // The map tool buttons as the city's tool setting says.
+    void ShowTool(int tool);
+    // The mini map shows this city's map, and no other map keeps it.
+    void AttachMiniMap(TTown& town);
+    void TownMadeCurrent(TTown& town, bool selected) override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -350,6 +386,14 @@ protected:
 
 private:
     void pressToolButton(int tab);
+    void buildToolHandlers();
+    QToolButton* sideButtonOf(const QWidget* page) const;
+    void syncSideButtons();
+    // Opens the panel on the page, or closes it when it shows that page;
+    // true when the panel is open afterwards.
+    bool toggleToolTab(QWidget* page);
+    void setToolTab(int tab);
+    int menuImage_ = 0;
     void buildTownTabs();
     void buildTownPanel();
     void buildToolPanel();

@@ -135,6 +135,7 @@ void TForm1::sBClearClick()
     ClearPlaceholders();
     for (TPlaceholderEdit* box : SearchBoxes())
         box->setText(QString());
+    sSpeedButton4Click();
 }
 
 void TForm1::showSearchList(const TTown& town, bool nothingFound)
