@@ -229,7 +229,10 @@ public:
 
     TColor BackgroundColor() const { return FBackgroundColor; }
     void SetBackgroundColor(TColor value);
+    // The background texture (drawn with the option Texture).
     QImage Grass;
+    // Takes a copy of the texture, redraws and repaints.
+    void SetGrass(const QImage& value);
     TColor GuideColor = clSilver;
     int GuideStepX = 50;
     int GuideStepY = 50;

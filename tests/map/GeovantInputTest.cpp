@@ -480,3 +480,46 @@ TEST(GeovantInput, ScrollByRedrawsOnlyTheUncoveredStrips)
         EXPECT_EQ(scrolled.Picture(), fresh.Picture()) << direction;
     }
 }
+
+TEST(GeovantInput, PanEndsOnAReleaseOverTheBorder)
+{
+    auto m = shownMap();
+    m->Options.SetDelayScroll(2);
+    m->Options.SetBorderTop(40);
+    int after = 0;
+    m->OnAfterScroll = [&](TGeovant&) { ++after; };
+    QTest::mouseMove(m.get(), {200, 150});
+    QTimer timer;
+    int ticks = 0;
+    whilePressed(timer, [&] {
+        if (++ticks == 1) {
+            QTest::mouseMove(m.get(), {200, 20});
+            return false;
+        }
+        if (m->YWind() >= 0)
+            return false;
+        // Over the top border, outside the work area.
+        QTest::mouseRelease(m.get(), Qt::MiddleButton, {}, {200, 20});
+        return true;
+    });
+    QTest::mousePress(m.get(), Qt::MiddleButton, {}, {200, 150});
+    EXPECT_FALSE(m->Panning());
+    EXPECT_FALSE(m->StateMouseDown);
+    EXPECT_EQ(after, 1);
+    const float y = m->YWind();
+    QTest::qWait(20);
+    EXPECT_FLOAT_EQ(m->YWind(), y);
+}
+
+TEST(GeovantInput, GrassTextureIsDrawn)
+{
+    TGeovant m;
+    m.resize(60, 40);
+    m.Options.SetTexture(true);
+    QImage grass(4, 4, QImage::Format_RGB32);
+    grass.fill(QColor(200, 10, 10));
+    m.SetGrass(grass);
+    grass.fill(Qt::blue); // the map keeps its own copy
+    EXPECT_EQ(QColor(m.Picture().pixel(30, 20)), QColor(200, 10, 10));
+    EXPECT_EQ(QColor(m.Grass.pixel(0, 0)), QColor(200, 10, 10));
+}
