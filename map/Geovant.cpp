@@ -4,14 +4,11 @@
 #include "platform/TextUtil.h"
 
 #include <QDate>
-#include <QEnterEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QWheelEvent>
 
 namespace {
 
@@ -272,6 +269,14 @@ void TGeovant::OptionsChanged()
 void TGeovant::SetBackgroundColor(TColor value)
 {
     FBackgroundColor = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetGrass(const QImage& value)
+{
+    Grass = value.copy();
     NeedRedraw = true;
     Redraw();
     update();
@@ -540,65 +545,7 @@ void TGeovant::DoAfterAppendObject()
         OnAfterAppendObject(*this);
 }
 
-// ---- Platform input ----------------------------------------------------------------
-
-void TGeovant::MouseMove(TShiftState shift, int x, int y)
-{
-    FMousePos = {x, y};
-    TMyImage::MouseMove(shift, x, y);
-}
-
-void TGeovant::enterEvent(QEnterEvent* e)
-{
-    TMyImage::enterEvent(e);
-    if (OnMouseEnter)
-        OnMouseEnter(*this);
-}
-
-void TGeovant::leaveEvent(QEvent* e)
-{
-    TMyImage::leaveEvent(e);
-    StateMouseDown = false;
-    if (OnMouseLeave)
-        OnMouseLeave(*this);
-}
-
-void TGeovant::wheelEvent(QWheelEvent* e)
-{
-    const TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
-    const QPoint pos = e->position().toPoint();
-    const int delta = e->angleDelta().y();
-    bool handled = false;
-    if (OnMouseWheel)
-        OnMouseWheel(*this, shift, delta, pos, handled);
-    if (!handled && delta != 0) {
-        auto& next = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
-        if (next)
-            next(*this, shift, pos, handled);
-    }
-    e->setAccepted(handled);
-}
-
-void TGeovant::keyPressEvent(QKeyEvent* e)
-{
-    const TShiftState shift = ShiftOf(e->modifiers(), Qt::NoButton);
-    int key = e->key();
-    if (OnKeyDown)
-        OnKeyDown(*this, key, shift);
-    if (key != 0 && OnKeyPress && !e->text().isEmpty()) {
-        QChar c = e->text().at(0);
-        OnKeyPress(*this, c);
-    }
-    e->accept();
-}
-
-void TGeovant::keyReleaseEvent(QKeyEvent* e)
-{
-    int key = e->key();
-    if (OnKeyUp)
-        OnKeyUp(*this, key, ShiftOf(e->modifiers(), Qt::NoButton));
-    e->accept();
-}
+// ---- Window ----------------------------------------------------------------------
 
 void TGeovant::resizeEvent(QResizeEvent* e)
 {

@@ -40,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+class QEventLoop;
 class QMenu;
 class QPrinter;
 
@@ -165,6 +166,13 @@ public:
     QPoint MousePos() const { return FMousePos; }
     float GetMouseMapX() const;
     float GetMouseMapY() const;
+    // Where the last press inside the work area was, in map units and pixels
+    // (a release there moves it), the button of the last press or release and
+    // the last shift state.
+    TSinglePoint PressMapPos() const { return FPressMap; }
+    QPoint PressPos() const { return FPressPos; }
+    TMouseButton PressButton() const { return FPressButton; }
+    TShiftState LastShift() const { return FLastShift; }
 
     // ---- Clip tests -----------------------------------------------------------
     void SetClipRect(float X1, float Y1, float X2, float Y2) { FClip = {X1, Y1, X2, Y2}; }
@@ -221,7 +229,10 @@ public:
 
     TColor BackgroundColor() const { return FBackgroundColor; }
     void SetBackgroundColor(TColor value);
+    // The background texture (drawn with the option Texture).
     QImage Grass;
+    // Takes a copy of the texture, redraws and repaints.
+    void SetGrass(const QImage& value);
     TColor GuideColor = clSilver;
     int GuideStepX = 50;
     int GuideStepY = 50;
@@ -421,7 +432,10 @@ public:
 
 protected:
     void Paint(QPainter& window) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
@@ -543,10 +557,6 @@ public:
     // Centres the view on a map point at a scale; a move of less than a window
     // at the current scale scrolls instead. A scale not above zero is refused.
     void CenterAt(float X, float Y, double newScale);
-    // Moves the window by pixels: 0 left, 1 up, 2 right, 3 down, 4 left-up,
-    // 5 right-up, 6 right-down, 7 left-down; LockScrollOutMap keeps it near the
-    // map. The back buffer is rebuilt.
-    void ScrollBy(int direction, int DX, int DY);
     // Blinks the objects at `interval` ms and ends the flashing (BlinkOffInterval)
     // after `duration` ms even when nothing calls EndBlink; the list stays.
     void StartBlink(std::span<const int> indexes, int interval = 300, int duration = 1000);
@@ -565,4 +575,106 @@ public:
 private:
     QString AddressName(const QString& name) const;
     QTimer FBlinkBackstop;
+
+    // ---- Mouse and keyboard input (GeovantInput.cpp) --------------------------
+public:
+    // The client rectangle less the four borders, edges included.
+    bool InWorkArea(int x, int y) const;
+    // Moves the window by pixels: 0 left, 1 up, 2 right, 3 down, 4 left-up,
+    // 5 right-up, 6 right-down, 7 left-down; LockScrollOutMap keeps it within a
+    // third of a window of the map. The back buffer is shifted and only the
+    // uncovered strips are drawn.
+    void ScrollBy(int direction, int DX, int DY);
+    // 1000..1007, the edge zone of auto-scrolling at a pixel, or 0 (also while
+    // ZoneScroll is 0 or mpNoScroll is on).
+    int ScrollZoneAt(int x, int y) const;
+    // One step of the middle-button pan for the press pixel and the pointer:
+    // direction (-1 none), pixels on each axis and the cursor. The farther
+    // the pointer, the bigger the step; a diagonal moves its length on both
+    // axes.
+    struct TPanStep {
+        int Direction = -1;
+        int DX = 0;
+        int DY = 0;
+        int Cursor = 0;
+        bool operator==(const TPanStep&) const = default;
+    };
+    static TPanStep PanStepFor(QPoint press, QPoint pointer);
+    // The zone under the pointer as the last move found it.
+    int ScrollZone() const { return FScrollZone; }
+    bool AutoScrolling() const { return FAutoScrollRunning; }
+    bool Panning() const { return FPanning; }
+    bool DraggingMap() const { return FDragging; }
+    // Set by a pick press that took an object: the first change that follows
+    // writes one undo record.
+    bool UndoArmed = false;
+
+private:
+    // Stores the zone under the pixel and sets the cursor that goes with it.
+    void EvaluateScrollZone(int x, int y);
+    // The cursor of the instrument outside every zone.
+    int InstrumentCursor() const;
+    // Runs while the press lasts; false when the press was not in a zone.
+    bool AutoScroll();
+    void MiddlePan();
+    // Waits about `ms` milliseconds processing messages; returns early when the
+    // release has ended the loop. False when the control was destroyed meanwhile.
+    bool ScrollPause(int ms);
+    void EndHandDrag();
+    // Where presses, moves and double clicks reach the current instrument.
+    void InstrumentMouseDown(TMouseButton button, TShiftState shift);
+    void InstrumentMouseMove(TShiftState shift);
+    void HandDragDown();
+    void HandDragMove();
+    void PickMouseDown(TMouseButton button, TShiftState shift);
+    void InstrumentDblClick();
+
+    TSinglePoint FPressMap;
+    QPoint FPressPos;
+    TMouseButton FPressButton = mbLeft;
+    TShiftState FLastShift = 0;
+    int FScrollZone = 0;
+    bool FAutoScrollRunning = false;
+    bool FScrolling = false;
+    bool FPanning = false;
+    bool FDragging = false;
+    bool FDragMoving = false;
+    TSinglePoint FDragCentre;
+    QPoint FDragPress;
+    bool FIgnoreNextPress = false;
+    QEventLoop* FScrollWait = nullptr;
+
+    // ---- Hit testing and the edit buffer (GeovantHit.cpp, GeovantEdit.cpp) -----
+public:
+    // Takes the topmost object at a map point (filter aware) into the edit
+    // buffer; returns its index, or -1 with BufferActive cleared. Fires
+    // OnAfterFind and OnAfterLocate; draws nothing.
+    int LocateAt(float X, float Y);
+    // Fills FoundObjects with every object at a map point, bottom-most first
+    // (by plane, then list order; in 3D by depth within a plane); fires
+    // OnAfterFind.
+    bool FindObjectsAt(float X, float Y);
+    // index when list[index] covers the map point (a group by any child), else -1.
+    int ObjectHitAt(float X, float Y, const TZybMapList& list, int index);
+    bool IsHitType(int typeCode) const { return TZybTypeSet::InRange(typeCode) && HitTypeSet.Test(typeCode); }
+    // With ShowPointsObject on, moves the point onto the first vertex of a
+    // visible polygon or line within SizeRect + 3 pixels of it.
+    void SnapToVertex(float& X, float& Y);
+    // The pixels an object covers, grown by the handle margin and clipped to
+    // the control.
+    void ObjectScreenRect(const TZYBMapObjectMem& object, TRect& rect);
+    // The last note icon size in pixels plus 30 (0 before any); also the
+    // half-size, in map units, of the index query around a hit point.
+    QPoint NoteMargin() const { return FNoteMargin; }
+    void SetNoteMargin(QPoint value) { FNoteMargin = value; }
+    // Copies the object and its address texts (houses cut to 12 characters)
+    // into the edit buffer. BufferIndex takes the index even when it is not
+    // valid; then nothing else changes.
+    void EditObject(int Index);
+
+private:
+    // The object's height, changed by OnHeightObject while 3D is shown.
+    float HitHeight(const TZYBMapObjectMem& object) const;
+    bool Shown3D() const;
+    QPoint FNoteMargin;
 };

@@ -267,34 +267,6 @@ void TGeovant::CenterAt(float X, float Y, double newScale)
     SetScale(newScale);
 }
 
-void TGeovant::ScrollBy(int direction, int DX, int DY)
-{
-    if (direction < 0 || direction > 7)
-        return;
-    const double s = SafeScale();
-    const double dxm = DX * 100.0 / s;
-    const double dym = DY * 100.0 / s;
-    const double m = width() / 3.0 * 100.0 / s;
-    const double xw = FData.Header.XWind, yw = FData.Header.YWind;
-    const double right = xw + width() * 100.0 / s;
-    const double bottom = yw + height() * 100.0 / s;
-    const bool lock = Options.LockScrollOutMap();
-    const bool left = !lock || !(FData.MapMinX - m > xw - dxm);
-    const bool up = !lock || !(FData.MapMinY - m > yw - dym);
-    const bool rightOk = !lock || !(FData.MapMaxX + m < right + dxm);
-    const bool down = !lock || !(FData.MapMaxY + m < bottom + dym);
-    // Per direction: the sign of the move on each axis.
-    static constexpr int sx[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
-    static constexpr int sy[8] = {0, -1, 0, 1, -1, -1, 1, 1};
-    const int mx = sx[direction], my = sy[direction];
-    if ((mx < 0 && !left) || (mx > 0 && !rightOk) || (my < 0 && !up) || (my > 0 && !down))
-        return;
-    FData.Header.XWind = float(xw + mx * dxm);
-    FData.Header.YWind = float(yw + my * dym);
-    NeedRedraw = true;
-    Redraw();
-}
-
 // ---- Blink control ----------------------------------------------------------------
 
 void TGeovant::StartBlink(std::span<const int> indexes, int interval, int duration)
