@@ -62,6 +62,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     }
     buildTownTabs();
     buildDirectoryPanel();
+    buildResultEvents();
     buildToolPanel();
     buildDropDowns();
     buildSearchActions();
