@@ -39,12 +39,16 @@ int phoneIcon(const QString& kind)
 void addTitleLine(RichContent& c, const TMain& m)
 {
     c.addEmpty(RVText::Heading, RVPara::Title, m.Id, QStringLiteral("empty"));
+    const int before = c.count();
     if (!m.Memo.isEmpty())
         AddCardIcon(c, CardIconNo::Memo, kRichContinue, m.Id);
     if (!m.FileName.isEmpty())
         AddCardIcon(c, CardIconNo::Article, kRichContinue, m.Id);
     if (m.Commented)
         AddCardIcon(c, CardIconNo::Commented, kRichContinue, m.Id);
+    // The icons keep a little room from the title.
+    if (c.count() > before)
+        c.addText(QStringLiteral(" "), RVText::Heading, kRichContinue, m.Id);
     c.addText(m.Title, RVText::Heading, kRichContinue, m.Id);
 }
 

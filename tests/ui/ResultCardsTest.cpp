@@ -155,6 +155,7 @@ TEST(ResultCards, CardsFollowTheRecordsInResultOrder)
                                             {RichItemKind::Picture, CardIconNo::Memo, 11, QString()},
                                             {RichItemKind::Picture, CardIconNo::Article, 11, QString()},
                                             {RichItemKind::Picture, CardIconNo::Commented, 11, QString()},
+                                            {RichItemKind::Text, RVText::Heading, 11, QStringLiteral(" ")},
                                             {RichItemKind::Text, RVText::Heading, 11, QStringLiteral("Аптека «Заря»")}}));
     EXPECT_EQ(a.items[0].name, QStringLiteral("empty"));
     EXPECT_EQ(a.items[0].paraStyle, RVPara::Title);
@@ -162,11 +163,11 @@ TEST(ResultCards, CardsFollowTheRecordsInResultOrder)
 
     // Open: title, then the comment block, then the inner table of memo and details.
     const RichContent& c = list.cell(1, 0).content;
-    ASSERT_EQ(c.count(), 5);
+    ASSERT_EQ(c.count(), 6);
     EXPECT_EQ(c.items[1].imageIndex, CardIconNo::Memo);
-    EXPECT_EQ(c.items[2].text, QStringLiteral("Оптика «Лотос»"));
-    ASSERT_TRUE(c.items[3].table());
-    const RichTable& comment = *c.items[3].table();
+    EXPECT_EQ(c.items[3].text, QStringLiteral("Оптика «Лотос»"));
+    ASSERT_TRUE(c.items[4].table());
+    const RichTable& comment = *c.items[4].table();
     EXPECT_EQ(comment.tag, CardTable::Comment);
     EXPECT_EQ(comment.cell(0, 0).color, look().CEV);
     EXPECT_EQ(shape(comment.cell(0, 0).content),
@@ -174,8 +175,8 @@ TEST(ResultCards, CardsFollowTheRecordsInResultOrder)
                                   {RichItemKind::Text, RVText::Comment, 0, QStringLiteral("Хорошие мастера")}}));
     EXPECT_EQ(comment.cell(0, 0).content.items[0].paraStyle, RVPara::Justified);
 
-    ASSERT_TRUE(c.items[4].table());
-    const RichTable& inner = *c.items[4].table();
+    ASSERT_TRUE(c.items[5].table());
+    const RichTable& inner = *c.items[5].table();
     EXPECT_EQ(inner.tag, CardTable::Inner);
     ASSERT_EQ(inner.rows(), 2);
     EXPECT_EQ(inner.cell(0, 0).color, look().CM);

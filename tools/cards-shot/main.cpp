@@ -2,7 +2,7 @@
 // Writes a sample program folder, opens its second city in the main window,
 // searches for KEYWORD ("аптека" by default) and saves the directory panel
 // twice: "cards-collapsed.png" with the list as found and "cards-expanded.png"
-// with the first three cards open and the first hours table shown.
+// with the first three cards open and one week table of working hours shown.
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "platform/RichView.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     DiscoverTowns(dm.World, programs.path());
     dm.World.AppDataFolder = appData.path();
     TForm1 window(dm.World);
-    window.resize(1000, 760);
+    window.resize(1000, 1100);
     window.BindWorld();
     if (region.cities.size() < 2 || !dm.World.LoadTown(region.cities[1].name, false)) {
         std::fprintf(stderr, "cards-shot: the sample city does not open\n");
@@ -70,8 +70,10 @@ int main(int argc, char** argv)
         return 1;
 
     TTown* town = dm.World.Town(dm.World.Current);
+    // Three cards open: the hours of the first address with hours stay a
+    // summary line, those of the next one show as the week table.
     int opened = 0;
-    bool hours = false;
+    int withHours = 0;
     for (const TMainPtr& m : town->Base->Results) {
         if (!m->InArea || opened == 3)
             continue;
@@ -79,8 +81,8 @@ int main(int argc, char** argv)
         dm.LoadMainDetails(*town, *m);
         ++opened;
         for (TAdr& a : m->Addresses)
-            if (!hours && a.WorkTime && opened > 1)
-                hours = a.Shown = true;
+            if (a.WorkTime && ++withHours == 2)
+                a.Shown = true;
     }
     window.ShowResults(1);
     return save(window.sBannerPanel, out.filePath(QStringLiteral("cards-expanded.png"))) ? 0 : 1;
