@@ -65,7 +65,7 @@ inline QStringList shownLines(const platform::RichContent& body)
         for (int r = 0; r < t->rows(); ++r)
             for (const platform::RichItem& line : t->cell(r, 0).content.items)
                 if (line.kind == platform::RichItemKind::Text &&
-                    (t->tag == CardTable::Results ? line.textStyle == RVText::Heading && !line.text.isEmpty()
+                    (t->tag == CardTable::Results ? line.textStyle == RVText::Heading && !line.text.trimmed().isEmpty()
                                                   : line.textStyle == RVText::Comment))
                     out << line.text;
     }
