@@ -181,14 +181,13 @@ void TForm1::rvFullJump(const platform::RichHit& hit)
             StartBlink(objects, *town->Map);
         }
     };
+    const QString server = GetServerUrl(ProgramName, DataServers);
     switch (hit.textStyle) {
     case RVText::URL:
-        openLink(SiteClickRequest(GetServerUrl(ProgramName, DataServers), hit.text, townKey, world_.UserId, hit.tag, town->Year,
-                                  town->Month));
+        openLink(SiteClickRequest(server, hit.text, townKey, world_.UserId, hit.tag, town->Year, town->Month));
         break;
     case RVText::OnlineCatalogue:
-        openLink(CatalogueRequest(GetServerUrl(ProgramName, DataServers), townKey, world_.UserId, hit.tag + town->IdTown,
-                                  town->Year, town->Month));
+        openLink(CatalogueRequest(server, townKey, world_.UserId, hit.tag + town->IdTown, town->Year, town->Month));
         break;
     case RVText::EMail:
         openLink(MailtoUrl(hit.text));

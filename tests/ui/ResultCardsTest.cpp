@@ -1,10 +1,12 @@
 // The result list as a document model: which items, styles, tags and tables a
 // small set of organisations gives, the links each card carries, bad input in
 // memos and pictures, the outdated-data check and the addresses links open.
+#include "tests/support/GifWriter.h"
 #include "tests/ui/CardModelUtil.h"
 #include "ui/RVStyle1.h"
 #include "ui/ResultCards.h"
 
+#include <QBuffer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -156,7 +158,8 @@ TEST(ResultCards, CardsFollowTheRecordsInResultOrder)
                                             {RichItemKind::Picture, CardIconNo::Article, 11, QString()},
                                             {RichItemKind::Picture, CardIconNo::Commented, 11, QString()},
                                             {RichItemKind::Text, RVText::Heading, 11, QStringLiteral(" ")},
-                                            {RichItemKind::Text, RVText::Heading, 11, QStringLiteral("Аптека «Заря»")}}));
+                                            {RichItemKind::Text, RVText::Heading, 11,
+                                             QStringLiteral("Аптека «Заря»")}}));
     EXPECT_EQ(a.items[0].name, QStringLiteral("empty"));
     EXPECT_EQ(a.items[0].paraStyle, RVPara::Title);
     EXPECT_EQ(a.firstTag(), 11);
@@ -267,7 +270,8 @@ TEST(ResultCards, EveryLinkOfACardWithItsStyleAndTag)
                      }));
     // The collapsed card has none.
     for (const RichItem* it : cardmodel::allItems(cardList(b).cell(0, 0).content))
-        EXPECT_FALSE(b.sheet->textStyle(it->textStyle).jump && it->kind == RichItemKind::Text) << it->text.toStdString();
+        EXPECT_FALSE(b.sheet->textStyle(it->textStyle).jump && it->kind == RichItemKind::Text)
+            << it->text.toStdString();
 }
 
 TEST(ResultCards, ArticleDiscountAndHoursLinksFollowTheRecord)
@@ -286,7 +290,7 @@ TEST(ResultCards, ArticleDiscountAndHoursLinksFollowTheRecord)
         // Shown hours: the week table and an empty line instead of the summary.
         EXPECT_TRUE(cardmodel::findTable(details, CardTable::WeekHours));
         for (const RichItem* it : cardmodel::allItems(details))
-            EXPECT_NE(it->textStyle == RVText::HoursShow && it->kind == RichItemKind::Text, true);
+            EXPECT_FALSE(it->textStyle == RVText::HoursShow && it->kind == RichItemKind::Text);
     }
     // Without memo a PDF article is a report; a discount without id and a
     // switched-off module show no coupon.
@@ -339,6 +343,22 @@ TEST(ResultCards, HeaderPicturesAndTheAutoloadList)
     EXPECT_TRUE(c.items[0].image.isNull());
     EXPECT_EQ(c.items[2].text, QStringLiteral("Окна «Север»"));
     EXPECT_TRUE(HeaderPictureImage(QByteArray()).isNull());
+
+    // Header pictures are GIF only: the same picture as PNG is no header picture.
+    QImage banner(241, 37, QImage::Format_RGB32);
+    banner.fill(QColor(200, 220, 240));
+    for (int x = 0; x < banner.width(); x += 7)
+        banner.setPixelColor(x, x % banner.height(), QColor(20, 60, 120));
+    const QImage decoded = HeaderPictureImage(writeGif(banner));
+    ASSERT_EQ(decoded.size(), banner.size());
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), banner);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        banner.save(&buffer, "PNG");
+    }
+    EXPECT_TRUE(HeaderPictureImage(png).isNull());
 }
 
 TEST(ResultCards, MemosWithBadMarkupShowAllTheirText)
