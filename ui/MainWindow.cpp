@@ -62,7 +62,6 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     }
     buildTownTabs();
     buildDirectoryPanel();
-    buildResultEvents();
     buildToolPanel();
     buildDropDowns();
     buildSearchActions();
@@ -71,6 +70,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     buildTownPanel();
     buildMenus();
     buildTimers();
+    buildResultEvents();
     // The panels float over the maps; the movable tool panel over the others.
     for (QWidget* w : {ToolPanel, sBannerPanel, sRecBtnPanel, sToolPanel, sTownPanel})
         w->raise();

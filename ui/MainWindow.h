@@ -89,6 +89,8 @@ struct TCardLinkHooks {
     std::function<void(const platform::RichHit&)> TransportLink;
     // Links of the real-estate view (agencies, all offers).
     std::function<void(const platform::RichHit&)> NedvLink;
+    // Before the card menu opens: the organisation id of the card, -1 outside one.
+    std::function<void(int id)> PrepareCardMenu;
 };
 
 class TForm1 : public QMainWindow, public TCityWindow {
@@ -335,6 +337,8 @@ public:
     void ShowResults(int mode);
     // A left click on a cell of a result view: a card's head toggles the card.
     void SelectCell(const platform::RichHit& hit);
+    // A right click on a result view: the card menu for the card under it.
+    void SelectCellRight(const platform::RichHit& hit, const QPoint& globalPos);
     // Flips the card of the result whose id, in decimal, is `idText`; the
     // record, or null when there is none.
     TMain* ChExpanded(const QString& idText);

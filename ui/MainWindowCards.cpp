@@ -14,6 +14,8 @@
 #include "ui/ResultCards.h"
 #include "ui/WorkHoursDisplay.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -36,11 +38,15 @@ void TForm1::buildResultEvents()
     for (platform::RichView* view : {rvFull, rvNedvView, rvTransp}) {
         connect(view, &platform::RichView::jump, this, &TForm1::rvFullJump);
         connect(view, &platform::RichView::mouseUp, this,
-                [this](const platform::RichHit& hit, Qt::MouseButton button, const QPoint&) {
+                [this](const platform::RichHit& hit, Qt::MouseButton button, const QPoint& globalPos) {
                     if (button == Qt::LeftButton)
                         SelectCell(hit);
+                    else if (button == Qt::RightButton)
+                        SelectCellRight(hit, globalPos);
                 });
     }
+    connect(N9, &QAction::triggered, this, &TForm1::SpeedButton1Click);
+    connect(N10, &QAction::triggered, this, &TForm1::SpeedButton2Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
     connect(sBHistoryBack, &QToolButton::clicked, this, &TForm1::sBHistoryBackClick);
@@ -81,6 +87,13 @@ void TForm1::showResults(int mode, bool keepScroll)
     BuildResultsPage(rvFull->model().body, base.Results, page, look, *RVStyle1);
     rvFull->format(keepScroll ? platform::RichView::Scroll::Keep : platform::RichView::Scroll::Top);
     spcNavigate->setCurrentWidget(stsSprav);
+}
+
+void TForm1::SelectCellRight(const platform::RichHit& hit, const QPoint& globalPos)
+{
+    if (CardLinks.PrepareCardMenu)
+        CardLinks.PrepareCardMenu(CardIdOfHit(hit));
+    PopupMenu1->popup(globalPos);
 }
 
 TMain* TForm1::ChExpanded(const QString& idText)

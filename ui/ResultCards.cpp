@@ -311,6 +311,19 @@ void BuildResultsPage(RichContent& body, const TResults& results, const TResults
     body.addTable(std::move(list));
 }
 
+int CardIdOfHit(const platform::RichHit& hit)
+{
+    // The cells run from the innermost outwards; only the card tables lead to a card.
+    for (const platform::RichCellHit& cell : hit.cells) {
+        if (cell.tableTag == CardTable::Results)
+            return cell.firstItemTag;
+        if (cell.tableTag != CardTable::Inner && cell.tableTag != CardTable::Contacts &&
+            cell.tableTag != CardTable::Comment && cell.tableTag != CardTable::WeekHours)
+            return -1;
+    }
+    return -1;
+}
+
 QString WithWebScheme(const QString& address)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));

@@ -6,6 +6,7 @@
 // clock.
 #include "directory/Records.h"
 #include "platform/RichDocument.h"
+#include "platform/RichView.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -89,6 +90,11 @@ void BuildResultsPage(platform::RichContent& body, const TResults& results, cons
 // results table.
 void AddResultCard(platform::RichTable& list, std::size_t index, const TMain& main, const TCardLook& look,
                    const QDateTime& now, platform::RichStyleSheet& sheet);
+
+// The organisation id of the card a click landed in: the tag of the first item
+// of its cell in the results table, reached from any of the card's inner
+// tables; -1 for a click outside every card.
+int CardIdOfHit(const platform::RichHit& hit);
 
 // ---- the addresses card links open ----
 

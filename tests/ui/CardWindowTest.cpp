@@ -12,6 +12,8 @@
 #include "ui/MainWindow.h"
 #include "ui/PlaceholderEdit.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -228,6 +230,27 @@ TEST_F(CardWindow, LinksWithoutTheirPartDoNothing)
     ASSERT_TRUE(click(QStringLiteral("shop.ru/?a=1&b=2")));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(m->Expanded);
+}
+
+TEST_F(CardWindow, ARightClickPreparesTheCardMenuForTheCardUnderIt)
+{
+    std::vector<int> prepared;
+    window->CardLinks.PrepareCardMenu = [&](int id) { prepared.push_back(id); };
+    showFixture();
+    for (const QString& text : {QStringLiteral("Оптика «Лотос»"), QStringLiteral("пр. Мира"),
+                                QStringLiteral("Поиск: оптика"), QStringLiteral("Окна «Север»")}) {
+        const QRect r = window->rvFull->itemRect(window->rvFull->findItem(text));
+        ASSERT_FALSE(r.isEmpty()) << text.toStdString();
+        QTest::mouseClick(window->rvFull->viewport(), Qt::RightButton, {}, r.center());
+        window->PopupMenu1->hide();
+    }
+    EXPECT_EQ(prepared, (std::vector<int>{13, 13, -1, 14}));
+
+    // The menu's expand-all and collapse-all.
+    window->N9->trigger();
+    EXPECT_TRUE(town->Base->Results[1]->Expanded);
+    window->N10->trigger();
+    EXPECT_FALSE(town->Base->Results[0]->Expanded);
 }
 
 TEST_F(CardWindow, OpenCardsStayOpenAcrossHistorySteps)

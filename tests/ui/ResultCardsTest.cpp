@@ -450,6 +450,29 @@ TEST(ResultCards, DataCountAsOutdatedStrictlyAfterTwoMonths)
             << k.year << "-" << k.month << " at " << k.now.toString(Qt::ISODate).toStdString();
 }
 
+TEST(ResultCards, TheCardUnderAClickFromAnyOfItsTables)
+{
+    const auto hit = [](std::initializer_list<std::pair<int, int>> cells) {
+        platform::RichHit h;
+        for (const auto& [table, firstTag] : cells)
+            h.cells.append({table, 0, 0, firstTag, QString()});
+        return h;
+    };
+    EXPECT_EQ(CardIdOfHit(hit({{CardTable::Results, 13}})), 13);
+    EXPECT_EQ(CardIdOfHit(hit({{CardTable::Inner, 0}, {CardTable::Results, 13}})), 13);
+    EXPECT_EQ(CardIdOfHit(hit({{CardTable::Comment, 0}, {CardTable::Results, 13}})), 13);
+    EXPECT_EQ(CardIdOfHit(hit({{CardTable::Contacts, 42}, {CardTable::Inner, 0}, {CardTable::Results, 13}})), 13);
+    EXPECT_EQ(CardIdOfHit(hit({{CardTable::WeekHours, 0},
+                               {CardTable::Contacts, 42},
+                               {CardTable::Inner, 0},
+                               {CardTable::Results, 13}})),
+              13);
+    EXPECT_EQ(CardIdOfHit(hit({})), -1);
+    // A message table, or a route table of the transport view, is no card.
+    EXPECT_EQ(CardIdOfHit(hit({{0, 0}})), -1);
+    EXPECT_EQ(CardIdOfHit(hit({{700, 5}, {CardTable::Results, 13}})), -1);
+}
+
 TEST(CardLinks, RedirectAndCatalogueAddresses)
 {
     const auto values = [](const QUrl& url) {
