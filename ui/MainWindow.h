@@ -352,8 +352,9 @@ public:
     void rvFullJump(const platform::RichHit& hit);
     // The edition servers the web links and the catalogue go through.
     QStringList DataServers;
-    // Caption of the article link of a card whose article is a PDF report.
-    QString PdfReportCaption = QStringLiteral("Показать отчёт (.pdf)");
+    // Caption of the article link of a card whose article is a PDF report;
+    // empty for the cards' own caption.
+    QString PdfReportCaption;
 
     // Places the floating panels for the window's size.
     void ArrangePanels();

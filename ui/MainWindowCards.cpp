@@ -79,7 +79,8 @@ void TForm1::showResults(int mode, bool keepScroll)
         ShowErrorMessage(8);
     }
     TCardLook look = town->Options ? TCardLook::FromOptions(*town->Options) : TCardLook();
-    look.PdfReportCaption = PdfReportCaption;
+    if (!PdfReportCaption.isEmpty())
+        look.PdfReportCaption = PdfReportCaption;
 
     if (panelHidden_)
         sSpeedButton5Click();
