@@ -216,6 +216,23 @@ TEST_F(CardWindow, EveryLinkOfAnOpenCard)
     EXPECT_EQ(opened.size(), 3);
 }
 
+TEST_F(CardWindow, OpeningACardOpensItsArticleEveryTime)
+{
+    std::vector<int> articles;
+    window->CardLinks.ShowArticle = [&](TTown&, TMain& m) { articles.push_back(m.Id); };
+    TMainPtr m = showFixture();
+    ASSERT_TRUE(click(m->Title)); // closes
+    EXPECT_FALSE(m->Expanded);
+    ASSERT_TRUE(click(m->Title));
+    ASSERT_TRUE(click(m->Title));
+    ASSERT_TRUE(click(m->Title));
+    EXPECT_EQ(articles, (std::vector<int>{13, 13}));
+    // A card without an article opens none.
+    ASSERT_TRUE(click(QStringLiteral("Окна «Север»")));
+    EXPECT_TRUE(town->Base->Results[1]->Expanded);
+    EXPECT_EQ(articles.size(), 2u);
+}
+
 TEST_F(CardWindow, LinksWithoutTheirPartDoNothing)
 {
     TMainPtr m = showFixture();
