@@ -415,6 +415,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     map.Options.SetUseGDIPlus(true);
     map.SetUseIndex(true);
     map.Filter = true;
+    world.Window->TownMapReady(*this);
     MapReady = true;
 
     resumed = true;

@@ -5,6 +5,7 @@
 
 class QWidget;
 class TGeovant;
+class TTown;
 
 class TCityWindow {
 public:
@@ -32,4 +33,6 @@ public:
     // A city's new map gets the window's handlers of its mouse, key, scale,
     // blink and load events.
     virtual void BindMapEvents(TGeovant& map) = 0;
+    // A city's map is loaded and set up: the window adds what it shows over it.
+    virtual void TownMapReady(TTown&) {}
 };

@@ -14,6 +14,7 @@
 class QWidget;
 class TDataModule1;
 class TGeovant;
+class TLineMashtab;
 class TWorld;
 
 class TTown {
@@ -42,6 +43,11 @@ public:
     // The city's tab page and its map on it; both belong to the tab control.
     QPointer<QWidget> TabSheet;
     QPointer<TGeovant> Map;
+    // A hidden second map sharing Map's objects, where an animated view move
+    // computes its target; made on first use, owned by Map.
+    QPointer<TGeovant> FlyMap;
+    // The zoom slider over Map, made once the map is loaded; owned by Map.
+    QPointer<TLineMashtab> ScaleBar;
 
     // Opens the city's data, step by step, into its map and objects: called
     // with the map made and the data module's info.db connected to this city.
