@@ -75,6 +75,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     buildMenus();
     buildTimers();
     buildToolHandlers();
+    buildResultEvents();
     // The panels float over the maps; the movable tool panel over the others.
     for (QWidget* w : {ToolPanel, sBannerPanel, sRecBtnPanel, sToolPanel, sTownPanel})
         w->raise();

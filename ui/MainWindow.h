@@ -9,12 +9,14 @@
 #include "platform/RichStyles.h"
 #include "ui/SearchLists.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -34,11 +36,13 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QUrl;
 class TPlaceholderEdit;
 class TfMeasureResult;
 class TfMinimap;
 class TGeovant;
 class TLineMashtab;
+struct TMain;
 class TTown;
 struct TZYBMapBrush;
 struct TZYBMapObjectMem;
@@ -79,6 +83,25 @@ struct TMainWindowHooks {
     std::function<int()> ToolTab;
 };
 
+// Where the card links hand on what other parts of the window act on. A link
+// whose hook is unset does nothing.
+struct TCardLinkHooks {
+    // A rubric link: shows the rubric whose name equals the link text.
+    std::function<void(const QString& name)> FindTopicByName;
+    // A user-rubric link: shows the user rubric of that id.
+    std::function<void(int id)> ShowUserTopic;
+    // Opens the organisation's article (the article link, and opening a card).
+    std::function<void(TTown&, TMain&)> ShowArticle;
+    // The discount link: the discount window for the organisation.
+    std::function<void(TTown&, TMain&)> ShowDiscont;
+    // Links of the transport view (stops, routes) and the coverage-zone link.
+    std::function<void(const platform::RichHit&)> TransportLink;
+    // Links of the real-estate view (agencies, all offers).
+    std::function<void(const platform::RichHit&)> NedvLink;
+    // Before the card menu opens: the organisation id of the card, -1 outside one.
+    std::function<void(int id)> PrepareCardMenu;
+};
+
 class TForm1 : public QMainWindow, public TCityWindow {
     Q_OBJECT
 public:
@@ -86,6 +109,9 @@ public:
     ~TForm1() override;
 
     TMainWindowHooks Hooks;
+    TCardLinkHooks CardLinks;
+    // The one clock of the cards and the working hours; tests put their own.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     // Makes this the window of its TWorld's cities and binds the city hooks to it;
     // the program entry and the tests wire a window the same way.
     void BindWorld();
@@ -345,6 +371,31 @@ public:
     // The boxes get the current city's stored texts.
     void RestoreSearchFields();
 
+    // ---- the result cards ----
+    // Rebuilds rvFull from the current city's results: mode 1 the cards, the
+    // others the message of an empty list. A new list starts at the top.
+    void ShowResults(int mode);
+    // A left click on a cell of a result view: a card's head toggles the card.
+    void SelectCell(const platform::RichHit& hit);
+    // A right click on a result view: the card menu for the card under it.
+    void SelectCellRight(const platform::RichHit& hit, const QPoint& globalPos);
+    // Flips the card of the result whose id, in decimal, is `idText`; the
+    // record, or null when there is none.
+    TMain* ChExpanded(const QString& idText);
+    // "Развернуть все карточки" and "Свернуть все карточки".
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    // The history buttons: the previous or next result list.
+    void sBHistoryBackClick();
+    void sBHistoryNextClick();
+    // A link of rvFull, rvNedvView or rvTransp was clicked.
+    void rvFullJump(const platform::RichHit& hit);
+    // The edition servers the web links and the catalogue go through.
+    QStringList DataServers;
+    // Caption of the article link of a card whose article is a PDF report;
+    // empty for the cards' own caption.
+    QString PdfReportCaption;
+
     // Places the floating panels for the window's size.
     void ArrangePanels();
 
@@ -404,7 +455,6 @@ private:
     void buildNedvTab();
     void buildDropDowns();
     void buildSearchActions();
-    void showSearchList(const TTown& town, bool nothingFound);
     void buildSearchListEvents();
     QListWidget* dropDown(TDropKind kind) const;
     void showDropDown(TDropKind kind);
@@ -413,6 +463,11 @@ private:
 
     TSearchLists searchLists_;
     void buildDirectoryPanel();
+    void buildResultEvents();
+    // ShowResults keeping the scroll position: a card toggled, the hours shown.
+    void showResults(int mode, bool keepScroll);
+    // Opens the web page or mail address; nothing else leaves the program.
+    void openLink(const QUrl& url);
     void buildMapToolBar();
     void buildAdPanel();
     void buildMenus();
