@@ -281,6 +281,8 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
         Current = index;
     if (Window->CurrentPage() != town.TabSheet)
         Window->SetCurrentPage(town.TabSheet);
+    if (result)
+        Window->TownMadeCurrent(town, false);
 
     ShowTownTitles(*this, town, false);
     Window->SetPageCaption(town.TabSheet, town.Name);
@@ -351,6 +353,7 @@ void TWorld::SelectTown(const QString& name)
     }
     Window->ShowTownPanel(town.IsRegion && town.ShowTownPanel);
     LoadPictLib(dm, town);
+    Window->TownMadeCurrent(town, true);
     if (town.Options && town.Map)
         ApplySmoothing(*town.Map, *town.Options);
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))

@@ -33,6 +33,10 @@ public:
     // A city's new map gets the window's handlers of its mouse, key, scale,
     // blink and load events.
     virtual void BindMapEvents(TGeovant& map) = 0;
+    // The city became the current one: opened just now, or `selected` (brought
+    // forward from another city). The window follows it with its tool panel,
+    // its map tool and the mini map.
+    virtual void TownMadeCurrent(TTown& /*town*/, bool /*selected*/) {}
     // A city's map is loaded and set up: the window adds what it shows over it.
     virtual void TownMapReady(TTown&) {}
 };

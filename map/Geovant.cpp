@@ -274,6 +274,14 @@ void TGeovant::SetBackgroundColor(TColor value)
     update();
 }
 
+void TGeovant::SetGrass(const QImage& value)
+{
+    Grass = value.copy();
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
 void TGeovant::SetFileName(const QString& value)
 {
     FFileName = platform::trimText(value);

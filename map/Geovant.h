@@ -33,8 +33,6 @@
 #include <QString>
 #include <QTimer>
 
-class QEventLoop;
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -42,6 +40,7 @@ class QEventLoop;
 #include <utility>
 #include <vector>
 
+class QEventLoop;
 class QMenu;
 class QPrinter;
 
@@ -167,8 +166,9 @@ public:
     QPoint MousePos() const { return FMousePos; }
     float GetMouseMapX() const;
     float GetMouseMapY() const;
-    // Where the last press inside the work area was, in map units and pixels,
-    // and its button and shift state.
+    // Where the last press inside the work area was, in map units and pixels
+    // (a release there moves it), the button of the last press or release and
+    // the last shift state.
     TSinglePoint PressMapPos() const { return FPressMap; }
     QPoint PressPos() const { return FPressPos; }
     TMouseButton PressButton() const { return FPressButton; }
@@ -229,7 +229,10 @@ public:
 
     TColor BackgroundColor() const { return FBackgroundColor; }
     void SetBackgroundColor(TColor value);
+    // The background texture (drawn with the option Texture).
     QImage Grass;
+    // Takes a copy of the texture, redraws and repaints.
+    void SetGrass(const QImage& value);
     TColor GuideColor = clSilver;
     int GuideStepX = 50;
     int GuideStepY = 50;
@@ -618,7 +621,7 @@ private:
     // release has ended the loop. False when the control was destroyed meanwhile.
     bool ScrollPause(int ms);
     void EndHandDrag();
-    // The per-instrument handlers of the press, the move and the release.
+    // Where presses, moves and double clicks reach the current instrument.
     void InstrumentMouseDown(TMouseButton button, TShiftState shift);
     void InstrumentMouseMove(TShiftState shift);
     void HandDragDown();

@@ -3,7 +3,6 @@
 #include "directory/Startup.h"
 #include "directory/World.h"
 #include "platform/RichView.h"
-#include "ui/MeasureResult.h"
 #include "ui/PlaceholderEdit.h"
 #include "ui/RVStyle1.h"
 
@@ -45,6 +44,10 @@ void TForm1::BindWorld()
     Hooks.TabShow = [&world](int index) { world.TabShow(index); };
     Hooks.CloseTownTab = [&world](int index) { world.CloseTownTab(index); };
     Hooks.SaveSettings = [&world] { world.SaveSettings(); };
+    Hooks.ToolTab = [&world] {
+        const TTown* town = world.Town(world.Current);
+        return town && town->Options ? town->Options->ToolTab : -1;
+    };
 }
 
 TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(MakeRVStyle1()), world_(world)
@@ -71,7 +74,8 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     buildTownPanel();
     buildMenus();
     buildTimers();
-    fMeasureResult = new TfMeasureResult(this);
+    buildToolHandlers();
+    buildResultEvents();
     // The panels float over the maps; the movable tool panel over the others.
     for (QWidget* w : {ToolPanel, sBannerPanel, sRecBtnPanel, sToolPanel, sTownPanel})
         w->raise();
@@ -162,9 +166,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
 
 void TForm1::pressToolButton(int tab)
 {
-    QToolButton* buttons[] = {TopicButton, ToolButton, TranspButton, BookmarkBtn, NedvBtn};
-    if (tab >= 0 && tab < 5)
-        buttons[tab]->setChecked(true);
+    if (QToolButton* b = sideButtonOf(sPageControl1->widget(tab)))
+        b->setChecked(true);
 }
 
 void TForm1::sSpeedButton6Click()

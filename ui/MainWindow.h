@@ -10,10 +10,14 @@
 #include "platform/RichStyles.h"
 #include "ui/SearchLists.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -33,15 +37,18 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QUrl;
 class TPlaceholderEdit;
+class TfMeasureResult;
+class TfMinimap;
 class TGeovant;
 class TLineMashtab;
+struct TMain;
 class TTown;
 struct TZYBMapBrush;
 struct TZYBMapObjectMem;
 struct TZYBMapPen;
 class TWorld;
-class TfMeasureResult;
 
 namespace platform {
 class RichView;
@@ -77,6 +84,25 @@ struct TMainWindowHooks {
     std::function<int()> ToolTab;
 };
 
+// Where the card links hand on what other parts of the window act on. A link
+// whose hook is unset does nothing.
+struct TCardLinkHooks {
+    // A rubric link: shows the rubric whose name equals the link text.
+    std::function<void(const QString& name)> FindTopicByName;
+    // A user-rubric link: shows the user rubric of that id.
+    std::function<void(int id)> ShowUserTopic;
+    // Opens the organisation's article (the article link, and opening a card).
+    std::function<void(TTown&, TMain&)> ShowArticle;
+    // The discount link: the discount window for the organisation.
+    std::function<void(TTown&, TMain&)> ShowDiscont;
+    // Links of the transport view (stops, routes) and the coverage-zone link.
+    std::function<void(const platform::RichHit&)> TransportLink;
+    // Links of the real-estate view (agencies, all offers).
+    std::function<void(const platform::RichHit&)> NedvLink;
+    // Before the card menu opens: the organisation id of the card, -1 outside one.
+    std::function<void(int id)> PrepareCardMenu;
+};
+
 class TForm1 : public QMainWindow, public TCityWindow {
     Q_OBJECT
 public:
@@ -84,6 +110,9 @@ public:
     ~TForm1() override;
 
     TMainWindowHooks Hooks;
+    TCardLinkHooks CardLinks;
+    // The one clock of the cards and the working hours; tests put their own.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     // Makes this the window of its TWorld's cities and binds the city hooks to it;
     // the program entry and the tests wire a window the same way.
     void BindWorld();
@@ -188,8 +217,6 @@ public:
     static QString FormatDistance(double metres);
     // Asks a Yes/No question owned by the window; unset, a message box asks.
     std::function<bool(const QString& text, const QString& title)> AskQuestion;
-    // The measuring result; a tool window of this window.
-    TfMeasureResult* fMeasureResult = nullptr;
 
     // ---- city list panel ----
     QWidget* sTownPanel = nullptr;
@@ -367,7 +394,8 @@ public:
     // ---- the search panel ----
     // "Найти": runs the current city's search and lists what it found.
     void sBFindClick();
-    // "Очистить": every box empty, its city's texts with it.
+    // "Очистить": every box empty, its city's texts with it; then every box
+    // shows its placeholder again.
     void sBClearClick();
     // Boxes showing their placeholder are emptied, and with them their texts
     // of the current city, so that no placeholder is ever searched for.
@@ -377,8 +405,64 @@ public:
     // The boxes get the current city's stored texts.
     void RestoreSearchFields();
 
+    // ---- the result cards ----
+    // Rebuilds rvFull from the current city's results: mode 1 the cards, the
+    // others the message of an empty list. A new list starts at the top.
+    void ShowResults(int mode);
+    // A left click on a cell of a result view: a card's head toggles the card.
+    void SelectCell(const platform::RichHit& hit);
+    // A right click on a result view: the card menu for the card under it.
+    void SelectCellRight(const platform::RichHit& hit, const QPoint& globalPos);
+    // Flips the card of the result whose id, in decimal, is `idText`; the
+    // record, or null when there is none.
+    TMain* ChExpanded(const QString& idText);
+    // "Развернуть все карточки" and "Свернуть все карточки".
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    // The history buttons: the previous or next result list.
+    void sBHistoryBackClick();
+    void sBHistoryNextClick();
+    // A link of rvFull, rvNedvView or rvTransp was clicked.
+    void rvFullJump(const platform::RichHit& hit);
+    // The edition servers the web links and the catalogue go through.
+    QStringList DataServers;
+    // Caption of the article link of a card whose article is a PDF report;
+    // empty for the cards' own caption.
+    QString PdfReportCaption;
+
     // Places the floating panels for the window's size.
     void ArrangePanels();
+
+    // ---- the tool panel's tabs, the map tools, the mini map, the hints ----
+    TfMeasureResult* fMeasureResult = nullptr;
+    TfMinimap* fMinimap = nullptr;
+    // The pictures sbMenu cycles through; none unless given.
+    QList<QIcon> sAlphaImageList4;
+    // Side buttons: each opens the panel on its tab, or closes it when the
+    // panel shows that tab already.
+    void ToolButtonClick();
+    void TopicButtonClick();
+    void BookmarkBtnClick();
+    void sPageControl1Change(int index);
+    // The panel's close button.
+    void sSpeedButton28Click();
+    void sSBdragmapClick();
+    void sSBlinseClick();
+    // The measuring tool on, or off again when it is on.
+    void sSBmeasureClick();
+    void sSpeedButton32Click();
+    void sBMiniMapClick();
+    void sbUpdateClick();
+    // Every search box holding the user's text shows its placeholder again.
+    void sSpeedButton4Click();
+    void MenuTimerTimer();
+    // The current city's map tool: 1 drag, 2 lens, 3 measure.
+    void SetTool(int tool);
+    // The map tool buttons as the city's tool setting says.
+    void ShowTool(int tool);
+    // The mini map shows this city's map, and no other map keeps it.
+    void AttachMiniMap(TTown& town);
+    void TownMadeCurrent(TTown& town, bool selected) override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -387,6 +471,14 @@ protected:
 
 private:
     void pressToolButton(int tab);
+    void buildToolHandlers();
+    QToolButton* sideButtonOf(const QWidget* page) const;
+    void syncSideButtons();
+    // Opens the panel on the page, or closes it when it shows that page;
+    // true when the panel is open afterwards.
+    bool toggleToolTab(QWidget* page);
+    void setToolTab(int tab);
+    int menuImage_ = 0;
     void buildTownTabs();
     void buildTownPanel();
     void buildToolPanel();
@@ -397,7 +489,6 @@ private:
     void buildNedvTab();
     void buildDropDowns();
     void buildSearchActions();
-    void showSearchList(const TTown& town, bool nothingFound);
     void buildSearchListEvents();
     QListWidget* dropDown(TDropKind kind) const;
     void showDropDown(TDropKind kind);
@@ -406,6 +497,11 @@ private:
 
     TSearchLists searchLists_;
     void buildDirectoryPanel();
+    void buildResultEvents();
+    // ShowResults keeping the scroll position: a card toggled, the hours shown.
+    void showResults(int mode, bool keepScroll);
+    // Opens the web page or mail address; nothing else leaves the program.
+    void openLink(const QUrl& url);
     void buildMapToolBar();
     void buildAdPanel();
     void buildMenus();
@@ -415,8 +511,6 @@ private:
     // The street and house drop-down lists' choices reach the map.
     void buildPickerEvents();
     void showStreetOnMap(const QString& street);
-    // The list of what a map click found: rows, or the empty-list message.
-    void showMapResults(const TTown& town, bool rows);
 
     TWorld& world_;
     int tabWidth_ = 150;

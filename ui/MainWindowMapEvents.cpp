@@ -9,9 +9,9 @@
 #include "map/Geovant.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
-#include "ui/MeasureResult.h"
 #include "ui/PlaceholderEdit.h"
 #include "ui/StreetHouses.h"
+#include "ui/ToolWindows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -246,12 +246,7 @@ void TForm1::HouseClickGeovant()
         platform::showMessage(e.message(), platform::MessageIcon::Error);
         return;
     }
-    showMapResults(*town, DataModule1->QMain.recordCount() > 0);
-}
-
-void TForm1::showMapResults(const TTown& town, bool rows)
-{
-    showSearchList(town, !rows);
+    ShowResults(DataModule1->QMain.recordCount() > 0 ? 1 : 0);
 }
 
 int TForm1::FindAllHousesGeovant(const QString& street, int streetIndex, TGeovant& map)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -90,7 +91,16 @@ void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
     const TOptions& options = *town->Options;
     if (options.MapMove == 0) {
         map.StopBlink();
+        const int objectView = map.Options.ObjectView();
+        const zybSmothing smoothing = map.Options.AntiAliasing();
         Flying = true;
+        const ScopeExit restore{[&] {
+            map.Options.SetObjectView(objectView);
+            map.Options.SetAntiAliasing(smoothing);
+            Flying = false;
+            if (town->FlyMap)
+                town->FlyMap->SetMainGeovant(nullptr);
+        }};
         if (!town->FlyMap) {
             auto* fly = new TGeovant(&map);
             fly->hide();
@@ -99,15 +109,6 @@ void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
             town->FlyMap = fly;
         }
         TGeovant& fly = *town->FlyMap;
-        const int objectView = map.Options.ObjectView();
-        const zybSmothing smoothing = map.Options.AntiAliasing();
-        const ScopeExit restore{[&] {
-            map.Options.SetObjectView(objectView);
-            map.Options.SetAntiAliasing(smoothing);
-            Flying = false;
-            if (town->FlyMap)
-                town->FlyMap->SetMainGeovant(nullptr);
-        }};
         // The fit is computed for the window as it is now, never drawn.
         fly.BeginUpdate();
         fly.resize(map.size());
@@ -135,13 +136,18 @@ void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
 
 void TForm1::FlyTo(TGeovant& map, TLineMashtab* slider, float X, float Y, float scale)
 {
-    float cx = 0, cy = 0;
-    map.GetViewCenter(cx, cy);
-    const TFlightStart start{map.Scale(), cx, cy, map.width(), slider ? slider->MinScale : float(map.Scale())};
     // Without a slider the flight uses the stops of the city's scale range.
     const TTown* town = world_.Town(world_.Current);
+    if (!slider && !(town && town->Options)) {
+        map.CenterAt(X, Y, scale);
+        return;
+    }
     const TScaleStops stops =
-        town && town->Options ? MakeScaleStops(town->Options->MinScale, town->Options->MaxScale) : TScaleStops{};
+        slider ? TScaleStops{} : MakeScaleStops(town->Options->MinScale, town->Options->MaxScale);
+    float cx = 0, cy = 0;
+    map.GetViewCenter(cx, cy);
+    const TFlightStart start{map.Scale(), cx, cy, map.width(),
+                             slider ? slider->MinScale : float(town->Options->MinScale)};
     TFlightSlider positions;
     if (slider) {
         positions.ScaleToPosition = [slider](float s) { return slider->ScaleToPosition(s); };
@@ -248,10 +254,9 @@ void TForm1::ChangeScale1(int delta)
     UpdateHouseNumberFont(map, map.Scale());
     float x1 = 0, y1 = 0;
     map.GetViewCenter(x1, y1);
-    if (x1 != x0)
-        map.SetXWind(map.XWind() + (x0 - x1));
-    if (y1 != y0)
-        map.SetYWind(map.YWind() + (y0 - y1));
+    // Setting the window also draws the map with the new house-number font.
+    map.SetXWind(map.XWind() + (x0 - x1));
+    map.SetYWind(map.YWind() + (y0 - y1));
 }
 
 void TForm1::sbZoomInClick()
@@ -395,11 +400,15 @@ void TForm1::OnMashtabChangeMy(float scale)
     if (!town || !town->Map)
         return;
     TGeovant& map = *town->Map;
-    map.BeginUpdate();
-    float cx = 0, cy = 0;
-    map.GetViewCenter(cx, cy);
-    map.CenterAt(cx, cy, scale);
-    UpdateHouseNumberFont(map, map.Scale());
+    // A slider move never ends in an error; the map is drawn once.
+    try {
+        map.BeginUpdate();
+        float cx = 0, cy = 0;
+        map.GetViewCenter(cx, cy);
+        map.CenterAt(cx, cy, scale);
+        UpdateHouseNumberFont(map, map.Scale());
+    } catch (const std::exception&) {
+    }
     map.EndUpdate();
     map.repaint();
 }

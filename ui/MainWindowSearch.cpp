@@ -1,13 +1,11 @@
 // The window's side of the search panel: the boxes and the city's stored
-// texts, "Найти" and "Очистить", and the list of what a search found.
+// texts, "Найти" and "Очистить", which shows what a search found as cards.
 #include "directory/DataModule.h"
 #include "directory/World.h"
 #include "platform/Dialogs.h"
-#include "platform/RichView.h"
 #include "ui/MainWindow.h"
 #include "ui/PlaceholderEdit.h"
 #include "ui/QueryBuilder.h"
-#include "ui/RVStyle1.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,9 +17,6 @@
 #include <array>
 
 namespace {
-
-// The empty-list text of a search that found nothing.
-const QString kNothingFound = QStringLiteral("0 карточек удовлетворяет критериям поиска");
 
 // Restores the button and the boxes however the search ends.
 class TSearchScope {
@@ -117,10 +112,10 @@ void TForm1::sBFindClick()
     const TSearchRun run = RunSearch(*DataModule1, *town);
     switch (run.Outcome) {
     case TSearchOutcome::Found:
-        showSearchList(*town, false);
+        ShowResults(1);
         break;
     case TSearchOutcome::NothingFound:
-        showSearchList(*town, true);
+        ShowResults(6);
         break;
     case TSearchOutcome::Failed:
         platform::showMessage(run.Error, platform::MessageIcon::Error);
@@ -135,21 +130,7 @@ void TForm1::sBClearClick()
     ClearPlaceholders();
     for (TPlaceholderEdit* box : SearchBoxes())
         box->setText(QString());
-}
-
-void TForm1::showSearchList(const TTown& town, bool nothingFound)
-{
-    platform::RichContent& body = rvFull->model().body;
-    rvFull->model().clear();
-    body.addText(town.Base->ResultCaption, RVText::Heading, RVPara::NormalText);
-    if (nothingFound) {
-        body.addText(kNothingFound, RVText::NormalText, RVPara::NormalText);
-    } else {
-        for (const TMainPtr& main : town.Base->Results)
-            if (main && main->InArea)
-                body.addText(main->Title, RVText::NormalText, RVPara::NormalText);
-    }
-    rvFull->format();
+    sSpeedButton4Click();
 }
 
 QListWidget* TForm1::dropDown(TDropKind kind) const

@@ -1,10 +1,19 @@
 // The floating tool panel: search, rubrics, transport, bookmarks and real
-// estate, and the drop-down lists of the search boxes.
+// estate, and the drop-down lists of the search boxes; opening and closing the
+// panel's tabs, the map tools, the mini map and the search boxes' hints.
 #include "ui/MainWindow.h"
 
+#include "directory/ErrorMessages.h"
+#include "directory/ServerRequests.h"
+#include "directory/World.h"
+#include "map/Geovant.h"
+#include "map/MiniPreview.h"
+#include "platform/Dialogs.h"
 #include "platform/RichStyles.h"
+#include "platform/RichView.h"
 #include "ui/MainWindowParts.h"
 #include "ui/PlaceholderEdit.h"
+#include "ui/ToolWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -370,4 +380,280 @@ void TForm1::buildDropDowns()
     sLStreetBox = make("sLStreetBox");
     sLStreetBox->setSortingEnabled(true);
     sLNumberBox = make("sLNumberBox");
+}
+
+// ---- opening and closing the tool panel, the map tools, the tips ----
+
+namespace {
+
+constexpr int kToolPanelHeight = 265;
+constexpr int kNedvPanelHeight = 300;
+
+TTown* currentTown(TWorld& world)
+{
+    return world.Town(world.Current);
+}
+
+} // namespace
+
+void TForm1::buildToolHandlers()
+{
+    fMeasureResult = new TfMeasureResult(this);
+    fMinimap = new TfMinimap(this);
+    fMeasureResult->OnCloseQuery = [this] { sSBmeasureClick(); };
+    fMinimap->OnClose = [this] {
+        if (sBMiniMap->isChecked())
+            sBMiniMap->setChecked(false);
+    };
+
+    connect(ToolButton, &QToolButton::clicked, this, &TForm1::ToolButtonClick);
+    connect(TopicButton, &QToolButton::clicked, this, &TForm1::TopicButtonClick);
+    connect(BookmarkBtn, &QToolButton::clicked, this, &TForm1::BookmarkBtnClick);
+    connect(sPageControl1, &QTabWidget::currentChanged, this, &TForm1::sPageControl1Change);
+    connect(sSpeedButton28, &QToolButton::clicked, this, &TForm1::sSpeedButton28Click);
+    connect(sSBdragmap, &QToolButton::clicked, this, &TForm1::sSBdragmapClick);
+    connect(sSBlinse, &QToolButton::clicked, this, &TForm1::sSBlinseClick);
+    connect(sSBmeasure, &QToolButton::clicked, this, &TForm1::sSBmeasureClick);
+    connect(sSpeedButton32, &QToolButton::clicked, this, &TForm1::sSpeedButton32Click);
+    connect(sBMiniMap, &QToolButton::clicked, this, &TForm1::sBMiniMapClick);
+    connect(sbUpdate, &QToolButton::clicked, this, &TForm1::sbUpdateClick);
+    connect(sSpeedButton4, &QToolButton::clicked, this, &TForm1::sSpeedButton4Click);
+    connect(MenuTimer, &QTimer::timeout, this, &TForm1::MenuTimerTimer);
+    MenuTimer->start();
+}
+
+QToolButton* TForm1::sideButtonOf(const QWidget* page) const
+{
+    if (page == sTabSheet1)
+        return TopicButton;
+    if (page == sTabSheet2)
+        return ToolButton;
+    if (page == TabTransp || page == TabTransp1)
+        return TranspButton;
+    if (page == Bookmarks)
+        return BookmarkBtn;
+    if (page == sTabSheet3)
+        return NedvBtn;
+    return nullptr;
+}
+
+void TForm1::syncSideButtons()
+{
+    // The button of the tab shown is down, every other one up; none while the
+    // panel is closed.
+    QToolButton* down = sToolPanel->isHidden() ? nullptr : sideButtonOf(sPageControl1->currentWidget());
+    for (QToolButton* b : {ToolButton, TopicButton, TranspButton, BookmarkBtn, NedvBtn})
+        b->setChecked(b == down);
+}
+
+void TForm1::setToolTab(int tab)
+{
+    if (TTown* town = currentTown(world_); town && town->Options)
+        town->Options->ToolTab = tab;
+}
+
+bool TForm1::toggleToolTab(QWidget* page)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{sBHistoryBack, sBHistoryNext, SpeedButton1, SpeedButton2})
+        w->show();
+    sToolPanel->resize(sToolPanel->width(), kToolPanelHeight);
+    bool shown = true;
+    if (!sToolPanel->isHidden() && sPageControl1->currentWidget() == page) {
+        sToolPanel->hide();
+        shown = false;
+    } else {
+        sPageControl1->setCurrentWidget(page);
+        sToolPanel->show();
+        sToolPanel->raise();
+    }
+    syncSideButtons();
+    sPageControl1->update();
+    return shown;
+}
+
+void TForm1::ToolButtonClick()
+{
+    const TTown* town = currentTown(world_);
+    if (town && town->IsRegion) {
+        syncSideButtons();
+        platform::showMessage(QStringLiteral("Поиск организаций не доступен на карте области. Выберите нужный "
+                                             "город в меню \"Открыть\"."));
+        return;
+    }
+    setToolTab(toggleToolTab(sTabSheet2) ? 1 : -1);
+}
+
+void TForm1::TopicButtonClick()
+{
+    rvFull->show();
+    toggleToolTab(sTabSheet1);
+    // The rubric tab is remembered even when the button closed the panel.
+    setToolTab(0);
+}
+
+void TForm1::BookmarkBtnClick()
+{
+    rvFull->show();
+    setToolTab(toggleToolTab(Bookmarks) ? 3 : -1);
+}
+
+void TForm1::sPageControl1Change(int index)
+{
+    QWidget* page = sPageControl1->widget(index);
+    if (!page)
+        return;
+    sToolPanel->resize(sToolPanel->width(), page == sTabSheet3 ? kNedvPanelHeight : kToolPanelHeight);
+    syncSideButtons();
+    setToolTab(index);
+}
+
+void TForm1::sSpeedButton28Click()
+{
+    sToolPanel->hide();
+    syncSideButtons();
+}
+
+void TForm1::SetTool(int tool)
+{
+    TTown* town = currentTown(world_);
+    if (!town)
+        return;
+    if (!fMeasureResult->isHidden())
+        fMeasureResult->hide();
+    TGeovant* map = town->Map;
+    switch (tool) {
+    case 1:
+        if (map)
+            map->SetInstrument(iDragMap);
+        break;
+    case 2:
+        if (map)
+            map->SetInstrument(iLinza);
+        break;
+    case 3:
+        // Right of the window, left of where the mini map stands, under the map tools.
+        fMeasureResult->move(x() + width() - fMeasureResult->width() - fMinimap->width() - 10,
+                             y() + ToolPanel->y() + ToolPanel->height() + 30);
+        fMeasureResult->show();
+        if (map)
+            map->SetInstrument(iMeasure);
+        break;
+    default:
+        return;
+    }
+    if (town->Options)
+        town->Options->Tool = quint8(tool);
+}
+
+void TForm1::sSBdragmapClick()
+{
+    SetTool(1);
+}
+
+void TForm1::sSBlinseClick()
+{
+    SetTool(2);
+}
+
+void TForm1::sSBmeasureClick()
+{
+    fMeasureResult->lLast->setText(QStringLiteral("0 м."));
+    fMeasureResult->lSumm->setText(QStringLiteral("0 м."));
+    if (sSBmeasure->isChecked() && !fMeasureResult->isHidden()) {
+        // The group keeps one tool down: pressing the drag tool releases the measure.
+        sSBdragmap->setChecked(true);
+        SetTool(1);
+    } else {
+        sSBmeasure->setChecked(true);
+        SetTool(3);
+    }
+}
+
+void TForm1::sSpeedButton32Click()
+{
+    if (TTown* town = currentTown(world_); town && town->Map)
+        town->Map->SetInstrument(iRegionRect);
+}
+
+void TForm1::ShowTool(int tool)
+{
+    switch (tool) {
+    case 2:
+        sSBlinse->setChecked(true);
+        fMeasureResult->hide();
+        break;
+    case 3:
+        sSBmeasure->setChecked(true);
+        fMeasureResult->show();
+        break;
+    default:
+        sSBdragmap->setChecked(true);
+        fMeasureResult->hide();
+        break;
+    }
+}
+
+void TForm1::sBMiniMapClick()
+{
+    // The button has already changed its state: up means the window goes.
+    if (!sBMiniMap->isChecked()) {
+        fMinimap->hide();
+        return;
+    }
+    fMinimap->move(x() + width() - fMinimap->width() - 5, y() + ToolPanel->y() + ToolPanel->height() + 30);
+    fMinimap->show();
+}
+
+void TForm1::AttachMiniMap(TTown& town)
+{
+    try {
+        for (const auto& other : world_.Towns)
+            if (other->Map)
+                SetSmallView(*other->Map, nullptr);
+        if (town.Map && SetSmallView(*town.Map, fMinimap->SmallPreView))
+            DrawSmallView(*town.Map);
+    } catch (const std::exception&) {
+        ShowErrorMessage(23);
+    }
+}
+
+void TForm1::TownMadeCurrent(TTown& town, bool selected)
+{
+    if (!selected) {
+        // A city that has just opened starts with its tool panel closed.
+        sToolPanel->hide();
+        syncSideButtons();
+    } else if (town.IsRegion) {
+        if (!sToolPanel->isHidden())
+            sSpeedButton28Click();
+    } else if (sToolPanel->isHidden()) {
+        sToolPanel->resize(sToolPanel->width(), kToolPanelHeight);
+        sPageControl1->setCurrentWidget(sTabSheet2);
+        sToolPanel->show();
+        sToolPanel->raise();
+        syncSideButtons();
+    }
+    AttachMiniMap(town);
+    ShowTool(town.Options ? town.Options->Tool : 1);
+}
+
+void TForm1::sbUpdateClick()
+{
+    RunUpdater();
+}
+
+void TForm1::sSpeedButton4Click()
+{
+    sLTopicBox->hide();
+    for (TPlaceholderEdit* box : SearchBoxes())
+        if (box->Tag() == 1)
+            box->showHint();
+}
+
+void TForm1::MenuTimerTimer()
+{
+    if (sAlphaImageList4.isEmpty())
+        return;
+    menuImage_ = menuImage_ + 1 < sAlphaImageList4.size() ? menuImage_ + 1 : 0;
+    sbMenu->setIcon(sAlphaImageList4.at(menuImage_));
 }

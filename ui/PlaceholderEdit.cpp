@@ -1,6 +1,7 @@
 #include "ui/PlaceholderEdit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 #include "platform/TextUtil.h"
 
@@ -96,4 +97,13 @@ void TPlaceholderEdit::mousePressEvent(QMouseEvent* e)
     // The hint may come back while the box keeps the focus (the tips button).
     enterRule();
     QLineEdit::mousePressEvent(e);
+}
+
+void TPlaceholderEdit::keyPressEvent(QKeyEvent* e)
+{
+    // The hint may come back while the box keeps the focus ("Очистить", the
+    // tips button): what is typed then replaces the hint, never extends it.
+    if (tag_ == 0 && !e->text().isEmpty() && e->text().at(0).isPrint())
+        enterRule();
+    QLineEdit::keyPressEvent(e);
 }

@@ -71,6 +71,14 @@ void whilePressed(QTimer& timer, std::function<bool()> step)
     timer.start();
 }
 
+// Puts the pointer on p. A move to where the last test event left the pointer
+// would not be sent, so the pointer comes from a neighbouring pixel.
+void hover(TGeovant& m, QPoint p)
+{
+    QTest::mouseMove(&m, p + QPoint(1, 1));
+    QTest::mouseMove(&m, p);
+}
+
 } // namespace
 
 // ---- Hand drag ---------------------------------------------------------------------------
@@ -94,8 +102,7 @@ TEST(GeovantInput, HandDragMovesTheWindowWithThePointer)
         m->SetInstrument(iDragMap);
         Log log;
         int scaleChanges = 0;
-        QTest::mouseMove(m.get(), c.from + QPoint(1, 1));
-        QTest::mouseMove(m.get(), c.from);
+        hover(*m, c.from);
         EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::ZybHand)) << c.what;
         logEvents(*m, log);
         m->OnChangeScale = [&](TGeovant&) { ++scaleChanges; };
@@ -246,16 +253,16 @@ TEST(GeovantInput, PressOutsideTheWorkAreaOnlySetsTheCursor)
     m->SetInstrument(iDragMap);
     m->Options.SetBorderLeft(20);
     Log log;
-    logEvents(*m, log);
-    QTest::mouseMove(m.get(), {100, 150});
+    hover(*m, {100, 150});
     EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::ZybHand));
+    logEvents(*m, log);
     QTest::mousePress(m.get(), Qt::LeftButton, {}, {5, 150});
     EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::crDefault));
     EXPECT_FALSE(m->DraggingMap());
     EXPECT_FALSE(m->AutoScrolling());
     QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {5, 150});
     EXPECT_FLOAT_EQ(m->XWind(), 0);
-    EXPECT_EQ(log, (Log{"move 100,150", "down 1 5,150", "up 1 5,150"}));
+    EXPECT_EQ(log, (Log{"down 1 5,150", "up 1 5,150"}));
 }
 
 TEST(GeovantInput, AutoScrollFollowsThePointerUntilTheRelease)
@@ -264,7 +271,7 @@ TEST(GeovantInput, AutoScrollFollowsThePointerUntilTheRelease)
     m->Options.SetStepScroll(20);
     m->Options.SetDelayScroll(2);
     Log log;
-    QTest::mouseMove(m.get(), {10, 150});
+    hover(*m, {10, 150});
     ASSERT_EQ(m->ScrollZone(), 1000);
     EXPECT_EQ(m->MapCursor(), 1000);
     logEvents(*m, log);
@@ -345,7 +352,7 @@ TEST(GeovantInput, MiddleButtonPansUntilTheRelease)
     m->Options.SetDelayScroll(2);
     m->SetInstrument(iDragMap); // no instrument takes part in a pan
     Log log;
-    QTest::mouseMove(m.get(), {200, 150});
+    hover(*m, {200, 150});
     logEvents(*m, log);
     QTimer timer;
     int cursorWhilePanning = 0;
@@ -478,5 +485,71 @@ TEST(GeovantInput, ScrollByRedrawsOnlyTheUncoveredStrips)
         fresh.Redraw();
         EXPECT_LT(partial, painted) << direction;
         EXPECT_EQ(scrolled.Picture(), fresh.Picture()) << direction;
+    }
+}
+
+TEST(GeovantInput, PanEndsOnAReleaseOverTheBorder)
+{
+    auto m = shownMap();
+    m->Options.SetDelayScroll(2);
+    m->Options.SetBorderTop(40);
+    int after = 0;
+    m->OnAfterScroll = [&](TGeovant&) { ++after; };
+    hover(*m, {200, 150});
+    QTimer timer;
+    int ticks = 0;
+    whilePressed(timer, [&] {
+        if (++ticks == 1) {
+            QTest::mouseMove(m.get(), {200, 20});
+            return false;
+        }
+        if (m->YWind() >= 0)
+            return false;
+        // Over the top border, outside the work area.
+        QTest::mouseRelease(m.get(), Qt::MiddleButton, {}, {200, 20});
+        return true;
+    });
+    QTest::mousePress(m.get(), Qt::MiddleButton, {}, {200, 150});
+    EXPECT_FALSE(m->Panning());
+    EXPECT_FALSE(m->StateMouseDown);
+    EXPECT_EQ(after, 1);
+    const float y = m->YWind();
+    QTest::qWait(20);
+    EXPECT_FLOAT_EQ(m->YWind(), y);
+}
+
+TEST(GeovantInput, GrassTextureIsDrawn)
+{
+    TGeovant m;
+    m.resize(60, 40);
+    m.Options.SetTexture(true);
+    QImage grass(4, 4, QImage::Format_RGB32);
+    grass.fill(QColor(200, 10, 10));
+    m.SetGrass(grass);
+    grass.fill(Qt::blue); // the map keeps its own copy
+    EXPECT_EQ(QColor(m.Picture().pixel(30, 20)), QColor(200, 10, 10));
+    EXPECT_EQ(QColor(m.Grass.pixel(0, 0)), QColor(200, 10, 10));
+}
+
+TEST(GeovantInput, WithoutZonesEdgePressesReachTheInstrument)
+{
+    for (const bool noScroll : {false, true}) {
+        auto m = shownMap();
+        m->SetInstrument(iDragMap);
+        if (noScroll)
+            m->Options.SetmpNoScroll(true);
+        else
+            m->Options.SetZoneScroll(0);
+        int before = 0;
+        m->OnBeforeScroll = [&](TGeovant&) { ++before; };
+        hover(*m, {3, 150});
+        EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::ZybHand)) << noScroll;
+        QTest::mousePress(m.get(), Qt::LeftButton, {}, {3, 150});
+        EXPECT_FALSE(m->AutoScrolling()) << noScroll;
+        EXPECT_TRUE(m->DraggingMap()) << noScroll;
+        QTest::mouseMove(m.get(), {13, 150});
+        QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {13, 150});
+        EXPECT_EQ(before, 1) << noScroll;
+        EXPECT_FLOAT_EQ(m->XWind(), -10) << noScroll;
     }
 }

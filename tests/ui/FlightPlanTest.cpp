@@ -91,6 +91,15 @@ TEST(ScaleSlider, ShowScaleMovesTheThumbWithoutEchoAndMoveThumbReports)
     QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(12, track->height()));
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_FLOAT_EQ(changes.back(), 2);
+
+    // Pressing "+" moves the thumb up 10 pixels at once and repeats while held.
+    QLabel* plus = bar.Piece(TLineMashtab::PlusPiece);
+    QTest::mousePress(plus, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_EQ(bar.ThumbY(), bar.ThumbBottom - 10);
+    EXPECT_TRUE(bar.RepeatTimer.isActive());
+    EXPECT_GT(changes.back(), 2);
+    QTest::mouseRelease(plus, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_FALSE(bar.RepeatTimer.isActive());
 }
 
 // Linear stops 0..100 over scales 10..1010: position p is scale 10 + 10 p.

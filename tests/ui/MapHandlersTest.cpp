@@ -8,12 +8,12 @@
 #include "platform/Db.h"
 #include "platform/RichView.h"
 #include "platform/TextUtil.h"
-#include "tests/support/MessageRecorder.h"
+#include "tests/ui/CardModelUtil.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
-#include "ui/MeasureResult.h"
 #include "ui/PlaceholderEdit.h"
 #include "ui/StreetHouses.h"
+#include "ui/ToolWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -146,13 +146,7 @@ protected:
             ids.push_back(m->Id);
         return ids;
     }
-    QStringList shownLines() const
-    {
-        QStringList out;
-        for (const auto& item : window->rvFull->shownModel().body.items)
-            out << item.text;
-        return out;
-    }
+    QStringList shownLines() const { return cardmodel::shownLines(*window->rvFull); }
     // Presses and releases the left button on a map point, the window moved
     // by `moveBy` map units in between as a drag would move it.
     static void clickAt(TGeovant& map, float x, float y, QPointF moveBy = {})
@@ -235,9 +229,12 @@ TEST_F(MapHandlers, ClickOnABuildingListsExactlyItsOrganisations)
     EXPECT_EQ(town.Base->ResultCaption, caption);
     EXPECT_TRUE(std::is_sorted(town.Base->Results.begin(), town.Base->Results.end(),
                                [](const TMainPtr& a, const TMainPtr& b) { return platform::compareText(a->Title, b->Title) < 0; }));
-    const QStringList lines = shownLines();
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.front(), caption);
+    // The cards show under the caption, in that order.
+    QStringList expectedLines{caption};
+    for (const TMainPtr& m : town.Base->Results)
+        if (m->InArea)
+            expectedLines << m->Title;
+    EXPECT_EQ(shownLines(), expectedLines);
     // The building blinks.
     EXPECT_THAT(map.BlinkList(), ElementsAre(index));
 }

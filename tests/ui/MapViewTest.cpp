@@ -258,6 +258,21 @@ TEST_F(MapView, ZoomInIsEnabledAgainBelowTheMaximum)
     EXPECT_NEAR(viewCentre().y(), c.y(), 1);
 }
 
+TEST_F(MapView, TheLensIsKeptInsideTheCityRange)
+{
+    options().Font = 30;
+    map().SetInstrument(iLinza);
+    map().SetScale(options().MaxScale * 3);
+    EXPECT_DOUBLE_EQ(map().Scale(), options().MaxScale);
+    EXPECT_EQ(map().Options.mpNumberDomSizeFont(), int(options().MaxScale / 30));
+    map().SetScale(options().MinScale / 2);
+    EXPECT_DOUBLE_EQ(map().Scale(), options().MinScale);
+    // Other instruments are not clamped here.
+    map().SetInstrument(iDragMap);
+    map().SetScale(options().MaxScale * 3);
+    EXPECT_DOUBLE_EQ(map().Scale(), options().MaxScale * 3);
+}
+
 TEST_F(MapView, TheButtonsAnd3DActOnTheCurrentCity)
 {
     map().SetScale(options().MinScale * 2);

@@ -2,6 +2,7 @@
 // lists what the city's search found, Escape clears, and each city keeps what
 // was typed into the shared boxes.
 #include "directory/DataModule.h"
+#include "tests/ui/CardModelUtil.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "directory/Startup.h"
 #include "platform/RichView.h"
@@ -28,6 +29,9 @@ protected:
     {
         const QString name = region->cities[std::size_t(i)].name;
         EXPECT_TRUE(dm.World.LoadTown(name, false));
+        // A city opens with the tool panel closed: the user opens its search tab.
+        if (window->sToolPanel->isHidden())
+            window->ToolButtonClick();
         return *dm.World.Town(dm.World.FindTown(name));
     }
     static void type(TPlaceholderEdit* box, const QString& text)
@@ -45,15 +49,8 @@ protected:
             QApplication::sendEvent(w, &release);
         }
     }
-    // The texts of the result view's items, as shown.
-    QStringList shownLines() const
-    {
-        QStringList out;
-        for (const auto& item : window->rvFull->shownModel().body.items)
-            out << item.text;
-        return out;
-    }
-
+    // The caption and the card titles or message lines, as shown.
+    QStringList shownLines() const { return cardmodel::shownLines(*window->rvFull); }
 };
 
 TEST_F(SearchPanel, FindListsTheFoundOrganisationsUnderTheCaption)
@@ -77,7 +74,8 @@ TEST_F(SearchPanel, FindListsTheFoundOrganisationsUnderTheCaption)
     type(window->sEMegaFind, QStringLiteral("щщщъъъ"));
     window->sBFind->click();
     EXPECT_EQ(shownLines(), (QStringList{QStringLiteral("Вы искали: ключевое слово щщщъъъ"),
-                                         QStringLiteral("0 карточек удовлетворяет критериям поиска")}));
+                                         QStringLiteral("0 карточек удовлетворяет критериям поиска"), QString(),
+                                         QStringLiteral("Уточните параметры поиска."), QString()}));
 
     // Only blanks and quotes: nothing runs and the list stays.
     type(window->sEMegaFind, QStringLiteral(" \" "));

@@ -1,10 +1,10 @@
 #include "tests/support/sample/InfoDbUnit.h"
 
+#include "tests/support/GifWriter.h"
 #include "tests/support/sample/SampleDb.h"
 #include "tests/support/sample/SampleRandom.h"
 #include "tests/support/sample/SampleStreets.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -92,7 +92,8 @@ constexpr const char* Headers[] = {
 };
 
 constexpr const char* PhoneComments[] = {"приёмная", "бухгалтерия", "директор", "отдел продаж", "регистратура", "диспетчер"};
-constexpr const char* AdrPosts[] = {", офис %1", ", %1 этаж", ", вход со двора", ", павильон %1"};
+// The cards put " - " before the text after the house number and brackets round the one before the street.
+constexpr const char* AdrPosts[] = {"офис %1", "%1 этаж", "вход со двора", "павильон %1"};
 
 constexpr const char* Discounts[] = {"5%", "10%", "15%", "20%", "скидка 300 руб."};
 constexpr const char* DiscountTexts[] = {
@@ -184,11 +185,8 @@ QByteArray headerPicture(SampleRandom& random)
         for (int i = 0; i < 6; ++i)
             p.drawRect(8 + i * 38, 10, 28, 28);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    // The cards read header pictures as GIF only.
+    return writeGif(image);
 }
 
 QString digits(SampleRandom& random, int count)
@@ -397,7 +395,7 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
                     adrPost = adrPost.arg(random.between(1, 40));
             }
             const QString adrPre = random.between(0, 29) == 0
-                                       ? QStringLiteral("ТЦ «%1», ").arg(QString::fromUtf8(pick(random, Brands)))
+                                       ? QStringLiteral("ТЦ «%1»").arg(QString::fromUtf8(pick(random, Brands)))
                                        : QString();
             const DbValue workTime = random.between(0, 99) < 85 ? DbValue(random.between(1, schedules)) : DbValue();
             adrs.add({adrId, id, street.id, house.number, adrPre, adrPost, house.mapIndex, workTime,

@@ -1,0 +1,331 @@
+// The tool panel of the main window on a generated sample folder: the side
+// buttons open and close its tabs and each city remembers its tab; the map tool
+// buttons switch the current city's map tool; the hints come back after
+// "Очистить" and the tips button; the mini map follows the current city.
+#include "directory/DataModule.h"
+#include "directory/Startup.h"
+#include "map/Geovant.h"
+#include "map/MiniPreview.h"
+#include "platform/Db.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/sample/TipsUnit.h"
+#include "tests/ui/SampleWindowFixture.h"
+#include "ui/MainWindow.h"
+#include "ui/PlaceholderEdit.h"
+#include "ui/Tips.h"
+#include "ui/ToolWindows.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolPanel : public SampleWindowTest {
+protected:
+    // Shown, so that the buttons take clicks where the user would make them.
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        window->show();
+    }
+    // The region base by -1, the cities by 1, 2...
+    TTown& open(int i)
+    {
+        const QString name = i < 0 ? region->regionBase()->name : cityNamed(i);
+        EXPECT_TRUE(dm.World.LoadTown(name, false));
+        return *dm.World.Town(dm.World.FindTown(name));
+    }
+    // The i-th city that is not the region base.
+    QString cityNamed(int i) const
+    {
+        for (const auto& c : region->cities)
+            if (!c.region && --i == 0)
+                return c.name;
+        return {};
+    }
+    const sample::SampleCity& sampleCity(const TTown& town) const { return *region->city(town.Name); }
+    void showTab(const TTown& town) { window->spcTowns->setCurrentWidget(town.TabSheet); }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    bool panelOpen() const { return !window->sToolPanel->isHidden(); }
+    // The side buttons that are down, by name.
+    QStringList down() const
+    {
+        QStringList out;
+        for (QToolButton* b : {window->ToolButton, window->TopicButton, window->TranspButton, window->BookmarkBtn,
+                               window->NedvBtn})
+            if (b->isChecked())
+                out << b->objectName();
+        return out;
+    }
+    static int toolTab(const TTown& town) { return town.Options->ToolTab; }
+};
+
+TEST_F(ToolPanel, SideButtonsOpenSwitchAndCloseTheirTabs)
+{
+    TTown& town = open(1);
+    EXPECT_FALSE(panelOpen()); // a city opens with the panel closed
+    EXPECT_TRUE(down().isEmpty());
+
+    struct Step {
+        QToolButton* TForm1::*button;
+        bool open;
+        QWidget* TForm1::*page;
+        int toolTab;
+        const char* down;
+    };
+    const Step steps[] = {
+        {&TForm1::ToolButton, true, &TForm1::sTabSheet2, 1, "ToolButton"},
+        {&TForm1::ToolButton, false, nullptr, -1, nullptr}, // pressed twice: closed again
+        {&TForm1::TopicButton, true, &TForm1::sTabSheet1, 0, "TopicButton"},
+        {&TForm1::ToolButton, true, &TForm1::sTabSheet2, 1, "ToolButton"}, // open on another tab: switches
+        {&TForm1::BookmarkBtn, true, &TForm1::Bookmarks, 3, "BookmarkBtn"},
+        {&TForm1::BookmarkBtn, false, nullptr, -1, nullptr},
+        {&TForm1::TopicButton, true, &TForm1::sTabSheet1, 0, "TopicButton"},
+        {&TForm1::TopicButton, false, nullptr, 0, nullptr}, // the rubric tab stays remembered
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(n++);
+        click((*window).*s.button);
+        EXPECT_EQ(panelOpen(), s.open);
+        if (s.open) {
+            EXPECT_EQ(window->sPageControl1->currentWidget(), (*window).*s.page);
+            EXPECT_EQ(window->sToolPanel->height(), 265);
+        }
+        EXPECT_EQ(toolTab(town), s.toolTab);
+        EXPECT_EQ(down(), s.down ? QStringList{QString::fromLatin1(s.down)} : QStringList{});
+    }
+}
+
+TEST_F(ToolPanel, TabChangesAndTheCloseButton)
+{
+    TTown& town = open(1);
+    click(window->ToolButton);
+    window->sPageControl1->setCurrentWidget(window->sTabSheet3);
+    EXPECT_EQ(window->sToolPanel->height(), 300);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("NedvBtn")});
+    EXPECT_EQ(toolTab(town), window->sPageControl1->indexOf(window->sTabSheet3));
+    window->sPageControl1->setCurrentWidget(window->TabTransp);
+    EXPECT_EQ(window->sToolPanel->height(), 265);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("TranspButton")});
+    EXPECT_EQ(toolTab(town), 2);
+
+    click(window->sSpeedButton28);
+    EXPECT_FALSE(panelOpen());
+    EXPECT_TRUE(down().isEmpty());
+    EXPECT_EQ(toolTab(town), 2);
+    // "Показать" after "Скрыть" opens the city's last tab again.
+    window->sSpeedButton6->click();
+    window->sSpeedButton5->click();
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(window->sPageControl1->currentWidget(), window->TabTransp);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("TranspButton")});
+}
+
+TEST_F(ToolPanel, TheRegionBaseRefusesTheSearchTabAndClosesThePanel)
+{
+    // Start-up marks the region base; the fixture only discovers the cities.
+    dm.World.Town(dm.World.FindTown(region->regionBase()->name))->IsRegion = true;
+    TTown& city = open(1);
+    TTown& base = open(-1);
+    ASSERT_TRUE(base.IsRegion);
+    {
+        MessageRecorder messages;
+        click(window->ToolButton);
+        EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral(
+                                        "Поиск организаций не доступен на карте области. Выберите нужный город в "
+                                        "меню \"Открыть\".")});
+    }
+    EXPECT_FALSE(panelOpen());
+    EXPECT_TRUE(down().isEmpty());
+
+    // Brought forward, a city opens the panel on its search tab; the region
+    // base closes it again.
+    showTab(city);
+    ASSERT_EQ(dm.World.Current, city.Id);
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(window->sPageControl1->currentWidget(), window->sTabSheet2);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("ToolButton")});
+    showTab(base);
+    ASSERT_EQ(dm.World.Current, base.Id);
+    EXPECT_FALSE(panelOpen());
+    EXPECT_TRUE(down().isEmpty());
+}
+
+TEST_F(ToolPanel, EachCityKeepsItsToolTabAndMapTool)
+{
+    TTown& a = open(1);
+    click(window->TopicButton);
+    click(window->sSBlinse);
+    EXPECT_EQ(a.Map->Instrument(), iLinza);
+    EXPECT_EQ(a.Options->Tool, 1 + 1);
+
+    TTown& b = open(2);
+    EXPECT_EQ(b.Options->Tool, 1);
+    EXPECT_TRUE(window->sSBdragmap->isChecked());
+    EXPECT_EQ(b.Map->Instrument(), iDragMap);
+    click(window->BookmarkBtn);
+    EXPECT_EQ(window->Hooks.ToolTab(), 3);
+
+    showTab(a);
+    ASSERT_EQ(dm.World.Current, a.Id);
+    EXPECT_EQ(window->Hooks.ToolTab(), 0);
+    EXPECT_TRUE(window->sSBlinse->isChecked());
+    EXPECT_EQ(a.Map->Instrument(), iLinza);
+    EXPECT_EQ(b.Map->Instrument(), iDragMap);
+}
+
+TEST_F(ToolPanel, TheMeasureButtonTurnsMeasuringOnAndOffAgain)
+{
+    TTown& town = open(1);
+    TfMeasureResult& result = *window->fMeasureResult;
+    click(window->sSBmeasure);
+    EXPECT_EQ(town.Map->Instrument(), iMeasure);
+    EXPECT_EQ(town.Options->Tool, 3);
+    EXPECT_FALSE(result.isHidden());
+    EXPECT_EQ(result.lSumm->text(), QStringLiteral("0 м."));
+
+    result.lSumm->setText(QStringLiteral("120 м."));
+    click(window->sSBmeasure); // pressed while measuring: back to dragging
+    EXPECT_EQ(town.Map->Instrument(), iDragMap);
+    EXPECT_TRUE(window->sSBdragmap->isChecked());
+    EXPECT_FALSE(window->sSBmeasure->isChecked());
+    EXPECT_TRUE(result.isHidden());
+    EXPECT_EQ(result.lSumm->text(), QStringLiteral("0 м."));
+    EXPECT_EQ(town.Options->Tool, 1);
+
+    // Closing the result window while measuring does the same.
+    click(window->sSBmeasure);
+    result.lLast->setText(QStringLiteral("7 м."));
+    result.close();
+    EXPECT_EQ(town.Map->Instrument(), iDragMap);
+    EXPECT_TRUE(window->sSBdragmap->isChecked());
+    EXPECT_TRUE(result.isHidden());
+    EXPECT_EQ(result.lLast->text(), QStringLiteral("0 м."));
+
+    // The lens, then the hidden region button.
+    click(window->sSBlinse);
+    EXPECT_EQ(town.Map->Instrument(), iLinza);
+    window->sSpeedButton32->click();
+    EXPECT_EQ(town.Map->Instrument(), iRegionRect);
+}
+
+TEST_F(ToolPanel, ClearAndTheTipsButtonBringThePlaceholdersBack)
+{
+    TTown& town = open(1);
+    click(window->ToolButton);
+    for (TPlaceholderEdit* box : window->SearchBoxes()) {
+        box->enterRule();
+        box->setText(QStringLiteral("аптека"));
+    }
+    window->sBClear->click();
+    for (TPlaceholderEdit* box : window->SearchBoxes()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->Tag(), 0);
+        EXPECT_EQ(box->text(), box->hint());
+        EXPECT_TRUE(box->value().isEmpty());
+    }
+    EXPECT_TRUE(window->sEMegaFind->font().bold());
+    EXPECT_EQ(window->sEMegaFind->hint(), QStringLiteral("Введите слово для поиска.."));
+
+    // The tips button: a box with the user's text shows its placeholder, and
+    // the city forgets the text, so a switch of cities does not bring it back.
+    window->sEStreet->enterRule();
+    window->sEStreet->setText(QStringLiteral("Садовая"));
+    EXPECT_EQ(town.Find->RestoreText(TSearchBox::Street), QStringLiteral("Садовая"));
+    window->sLTopicBox->show();
+    click(window->sSpeedButton4);
+    EXPECT_EQ(window->sEStreet->text(), QStringLiteral("Поиск по улице.."));
+    EXPECT_EQ(window->sEStreet->Tag(), 0);
+    EXPECT_TRUE(town.Find->RestoreText(TSearchBox::Street).isEmpty());
+    EXPECT_TRUE(window->sLTopicBox->isHidden());
+
+    // Typing into a box that got its placeholder back while it kept the focus
+    // replaces the placeholder.
+    for (const QChar c : QStringLiteral("кафе")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(window->sETitle, &press);
+    }
+    EXPECT_EQ(window->sETitle->text(), QStringLiteral("кафе"));
+    EXPECT_EQ(window->sETitle->Tag(), 1);
+}
+
+TEST_F(ToolPanel, TheMiniMapFollowsTheCurrentCity)
+{
+    TTown& a = open(1);
+    TSmallPreView* preview = window->fMinimap->SmallPreView;
+    EXPECT_EQ(SmallView(*a.Map), preview);
+    click(window->sBMiniMap);
+    EXPECT_TRUE(window->sBMiniMap->isChecked());
+    EXPECT_FALSE(window->fMinimap->isHidden());
+    EXPECT_FALSE(preview->Rendered().isNull());
+
+    TTown& b = open(2);
+    EXPECT_EQ(SmallView(*b.Map), preview);
+    EXPECT_EQ(SmallView(*a.Map), nullptr);
+    showTab(a);
+    EXPECT_EQ(SmallView(*a.Map), preview);
+    EXPECT_EQ(SmallView(*b.Map), nullptr);
+
+    click(window->sBMiniMap);
+    EXPECT_TRUE(window->fMinimap->isHidden());
+    click(window->sBMiniMap);
+    window->fMinimap->close(); // its close box releases the button
+    EXPECT_FALSE(window->sBMiniMap->isChecked());
+}
+
+TEST_F(ToolPanel, TipsComeFromTheCityOrAreBuiltIn)
+{
+    TTown& city = open(1);
+    LoadTips(city, dm.QAdr, ProgramName, city.Name);
+    EXPECT_EQ(city.Tips, sample::sampleTips(sampleCity(city)));
+    LoadTips(city, dm.QAdr, ProgramName, city.Name); // filled once
+    EXPECT_EQ(city.Tips.size(), 5);
+    QLabel label;
+    ShowRandomTip(city, label);
+    EXPECT_TRUE(city.Tips.contains(label.text()));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+
+    // The region base has no Tips table: the built-in tips, with the names put in.
+    TTown& base = open(-1);
+    LoadTips(base, dm.QAdr, ProgramName, QStringLiteral("Область"));
+    ASSERT_EQ(base.Tips.size(), 14);
+    EXPECT_EQ(base.Tips[0], QStringLiteral("В ") + ProgramName +
+                                QStringLiteral(" Область есть Афиша всей культурной жизни города! Театры, музеи, кино, "
+                                               "клубы, цирк, концерты, спортивные события и многое другое.."));
+    EXPECT_EQ(base.Tips[7], QStringLiteral("Что в ") + ProgramName +
+                                QStringLiteral(" Область можно расположить справочник как слева, так и справа."));
+    EXPECT_EQ(base.Tips[13], QStringLiteral("Что существует возможность посмотреть Афишу на текущий день, на завтра, "
+                                            "на выходные, на месяц вперёд."));
+}
+
+TEST(Tips, AnEmptyTableGivesNoTipAndAMissingColumnReachesTheCaller)
+{
+    QTemporaryDir dir;
+    platform::DbConnection db;
+    db.open(dir.filePath(QStringLiteral("info.db")), platform::DbMode::Create);
+    db.exec(QStringLiteral("CREATE TABLE Tips (id INTEGER PRIMARY KEY, tipsText TEXT)"));
+    platform::DbDataset query(&db);
+    TTown town;
+    LoadTips(town, query, QStringLiteral("П"), QStringLiteral("Г"));
+    EXPECT_TRUE(town.Tips.isEmpty());
+    EXPECT_TRUE(RandomTip(town).isEmpty());
+    QLabel label(QStringLiteral("прежний"));
+    ShowRandomTip(town, label);
+    EXPECT_TRUE(label.text().isEmpty());
+
+    db.exec(QStringLiteral("DROP TABLE Tips"));
+    db.exec(QStringLiteral("CREATE TABLE Tips (id INTEGER PRIMARY KEY, other TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO Tips (other) VALUES ('x')"));
+    EXPECT_THROW(LoadTips(town, query, QStringLiteral("П"), QStringLiteral("Г")), platform::DbError);
+}
+
+} // namespace
