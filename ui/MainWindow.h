@@ -511,6 +511,8 @@ private:
     // The street and house drop-down lists' choices reach the map.
     void buildPickerEvents();
     void showStreetOnMap(const QString& street);
+    // The organisation of the clicked logo (97 a result logo, 98 and 99 fixed ones).
+    void showLogoOrganisation(TTown& town, int typeCode);
 
     TWorld& world_;
     int tabWidth_ = 150;

@@ -225,8 +225,10 @@ void TForm1::HouseClickGeovant()
         base.ResultCaption = QStringLiteral("Выбрана улица: ") + street;
         return;
     }
-    if (isLogo(typeCode))
-        return; // logos list their organisation once the map carries them
+    if (isLogo(typeCode)) {
+        showLogoOrganisation(*town, typeCode);
+        return;
+    }
     if (street.isEmpty() || house.isEmpty() || !DataModule1 || DataModule1->InfoTown() != town)
         return;
     // A second address counts only when both its parts are there.
@@ -241,6 +243,29 @@ void TForm1::HouseClickGeovant()
     base.ResultCaption = caption;
     try {
         DataModule1->QMain.open(buildingStatement(corner), params);
+    } catch (const platform::DbError& e) {
+        base.ResultCaption = oldCaption;
+        platform::showMessage(e.message(), platform::MessageIcon::Error);
+        return;
+    }
+    ShowResults(DataModule1->QMain.recordCount() > 0 ? 1 : 0);
+}
+
+void TForm1::showLogoOrganisation(TTown& town, int typeCode)
+{
+    TBase& base = *town.Base;
+    const auto& logos = typeCode == 97 ? base.ResultLogos : base.FixedLogos;
+    const auto logo = std::find_if(logos.begin(), logos.end(),
+                                   [&](const auto& pair) { return pair.first == TMapObjectIndex(ClickedIndex); });
+    if (logo == logos.end() || !DataModule1)
+        return;
+    const QString oldCaption = base.ResultCaption;
+    base.ResultCaption = QStringLiteral("Выбран логотип на карте");
+    try {
+        if (!base.SelectMain(logo->second)) {
+            base.ResultCaption = oldCaption;
+            return;
+        }
     } catch (const platform::DbError& e) {
         base.ResultCaption = oldCaption;
         platform::showMessage(e.message(), platform::MessageIcon::Error);

@@ -28,7 +28,9 @@
 #include <algorithm>
 #include <set>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 
 namespace {
 
@@ -325,6 +327,33 @@ TEST_F(MapHandlers, ClickOnAStreetBlinksItsHousesAndRunsNoQuery)
                                 [&](const TStreet& x) { return platform::sameText(x.Name, street); });
     ASSERT_NE(s, town.Base->Streets.end());
     EXPECT_EQ(int(s->Houses.size()), int(StreetHouseNumbers(map, street).size()));
+}
+
+TEST_F(MapHandlers, ClickOnALogoListsItsOrganisation)
+{
+    TTown& town = open(1);
+    TGeovant& map = *town.Map;
+    const std::vector<AdrRow> rows = addresses(town);
+    const int index = buildingWith(map, rows, 1);
+    ASSERT_GE(index, 0);
+    // A fixed logo on the map, paired with an organisation somewhere else.
+    map.Objects()[std::size_t(index)].TypeCode = 98;
+    const int id = rows.back().idMain;
+    town.Base->FixedLogos.push_back({TMapObjectIndex(index), id});
+
+    showObject(map, index);
+    clickOn(map, index);
+    ASSERT_EQ(window->ClickedIndex, index);
+    EXPECT_EQ(resultIds(town), std::vector<int>{id});
+    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выбран логотип на карте"));
+    EXPECT_THAT(map.BlinkList(), Not(Contains(index)));
+
+    // A result logo is looked up among the result logos only: none is there.
+    map.Objects()[std::size_t(index)].TypeCode = 97;
+    town.Base->ResultCaption = QStringLiteral("до щелчка");
+    clickOn(map, index);
+    EXPECT_EQ(resultIds(town), std::vector<int>{id});
+    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("до щелчка"));
 }
 
 TEST_F(MapHandlers, DragOnBothAxesSelectsNothingOneAxisIsAClick)
