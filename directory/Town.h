@@ -42,6 +42,8 @@ public:
     // The city's tab page and its map on it; both belong to the tab control.
     QPointer<QWidget> TabSheet;
     QPointer<TGeovant> Map;
+    // The splash of its last full opening, a window of its own; null when none.
+    QPointer<QWidget> Splash;
 
     // Opens the city's data, step by step, into its map and objects: called
     // with the map made and the data module's info.db connected to this city.

@@ -4,6 +4,11 @@
 #include "directory/Town.h"
 #include "directory/TownOptions.h"
 
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <array>
 
 using platform::DbDataset;
@@ -131,4 +136,44 @@ void ReadTownView(const DbDataset& t, TOptions& o)
 bool ViewOutsideMap(const QPointF& centre, double minX, double minY, double maxX, double maxY)
 {
     return centre.x() < minX || centre.x() > maxX || centre.y() < minY || centre.y() > maxY;
+}
+
+QString TownRowStatement(platform::DbConnection& db)
+{
+    QStringList columns;
+    for (QString name : db.columnNames(QStringLiteral("Town")))
+        if (name.compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+            columns << QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    if (columns.isEmpty())
+        return QStringLiteral("SELECT * FROM Town ORDER BY rowid");
+    return QStringLiteral("SELECT rowid AS \"~rowid\", ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM Town ORDER BY rowid");
+}
+
+std::optional<QByteArray> ReadTownMapBlob(platform::DbConnection& db, qint64 rowid)
+{
+    sqlite3* handle = db.handle();
+    if (!handle)
+        return std::nullopt;
+    try {
+        // Only a blob is a map; text or NULL in its place is none.
+        const platform::DbValue type =
+            db.scalar(QStringLiteral("SELECT typeof(file) FROM Town WHERE rowid = ?"), {rowid});
+        if (type != platform::DbValue(QStringLiteral("blob")))
+            return std::nullopt;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(handle, "main", "Town", "file", rowid, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return std::nullopt;
+    }
+    const int size = sqlite3_blob_bytes(blob);
+    QByteArray bytes(qsizetype(std::max(size, 0)), Qt::Uninitialized);
+    const bool read = size <= 0 || sqlite3_blob_read(blob, bytes.data(), size, 0) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    if (!read)
+        return std::nullopt;
+    return bytes;
 }

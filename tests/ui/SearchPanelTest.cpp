@@ -28,7 +28,9 @@ protected:
     {
         const QString name = region->cities[std::size_t(i)].name;
         EXPECT_TRUE(dm.World.LoadTown(name, false));
-        return *dm.World.Town(dm.World.FindTown(name));
+        TTown& town = *dm.World.Town(dm.World.FindTown(name));
+        passSplash(town);
+        return town;
     }
     static void type(TPlaceholderEdit* box, const QString& text)
     {
