@@ -507,9 +507,10 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     map.Filter = true;
     MapReady = true;
 
+    // Resuming draws the map once; the redraws after it only draw again
+    // what has changed since.
     resumed = true;
     map.EndUpdate();
-    map.NeedRedraw = true;
     map.Redraw();
     map.update();
 
@@ -526,6 +527,8 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
         window.SplashProgress(*this, 103);
     }
     window.SplashProgress(*this, 105);
+    map.Redraw();
+    map.update();
 
     // Last: the request runs the event loop, so the city may close meanwhile.
     // The values are copied: closing the tab meanwhile frees the settings.

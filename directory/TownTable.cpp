@@ -7,9 +7,11 @@
 #include <QStringList>
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 using platform::DbDataset;
 using platform::DbError;
@@ -150,6 +152,26 @@ QString TownRowStatement(platform::DbConnection& db)
            QStringLiteral(" FROM Town ORDER BY rowid");
 }
 
+namespace {
+
+// A map blob runs to tens of megabytes; in large pages the first touch of its
+// fresh buffer costs a tenth of what it costs in small ones. Advice only.
+void adviseLargePages(QByteArray& buffer)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t page = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + std::uintptr_t(buffer.size())) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(buffer);
+#endif
+}
+
+} // namespace
+
 std::optional<QByteArray> ReadTownMapBlob(platform::DbConnection& db, qint64 rowid)
 {
     sqlite3* handle = db.handle();
@@ -171,6 +193,7 @@ std::optional<QByteArray> ReadTownMapBlob(platform::DbConnection& db, qint64 row
     }
     const int size = sqlite3_blob_bytes(blob);
     QByteArray bytes(qsizetype(std::max(size, 0)), Qt::Uninitialized);
+    adviseLargePages(bytes);
     const bool read = size <= 0 || sqlite3_blob_read(blob, bytes.data(), size, 0) == SQLITE_OK;
     sqlite3_blob_close(blob);
     if (!read)

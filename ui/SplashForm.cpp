@@ -136,9 +136,8 @@ TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pi
         setPalette(p);
     }
     // A border drawn by the window itself, since the desktop draws none.
-    auto* border = new QFrame(this);
-    border->setFrameShape(QFrame::Box);
-    border->setGeometry(0, 0, kWidth, kHeight);
+    FBorder = new QFrame(this);
+    FBorder->setFrameShape(QFrame::Box);
 
     sSpeedButton1 = new QToolButton(this);
     sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
@@ -213,19 +212,20 @@ TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pi
     pnlTips = new QFrame(this);
     pnlTips->setObjectName(QStringLiteral("pnlTips"));
     static_cast<QFrame*>(pnlTips)->setFrameShape(QFrame::StyledPanel);
-    pnlTips->setGeometry(6, kHeightWithoutTips - 6, kWidth - 12, kHeight - kHeightWithoutTips + 2);
+    // Below the height of a splash without tips, so that it is cut off there.
+    pnlTips->setGeometry(6, kHeightWithoutTips, kWidth - 12, kHeight - kHeightWithoutTips - 2);
     lbl_DidYouKnow = label(pnlTips, "lbl_DidYouKnow", QStringLiteral("Знаете ли вы..."));
     {
         QFont f = lbl_DidYouKnow->font();
         f.setBold(true);
         lbl_DidYouKnow->setFont(f);
     }
-    lbl_DidYouKnow->setGeometry(4, 4, 96, 16);
+    lbl_DidYouKnow->setGeometry(4, 2, 96, 16);
     lbl_tiptext = label(pnlTips, "lbl_tiptext");
-    lbl_tiptext->setGeometry(102, 4, 330, 16);
+    lbl_tiptext->setGeometry(102, 2, 330, 16);
     lbl_NextTip = new TClickLabel(pnlTips, "lbl_NextTip", [this] { lbl_NextTipClick(); });
     lbl_NextTip->setText(QStringLiteral("Следующий совет.."));
-    lbl_NextTip->setGeometry(440, 4, 104, 16);
+    lbl_NextTip->setGeometry(440, 2, 104, 16);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -291,6 +291,7 @@ void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* picture
 
     const bool tips = !FTown.Tips.isEmpty();
     setFixedSize(kWidth, tips ? kHeight : kHeightWithoutTips);
+    FBorder->setGeometry(rect());
     if (tips)
         ShowRandomTip();
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -79,6 +79,7 @@ private:
 
     TTown& FTown;
     QPointer<QWidget> FMainWindow;
+    QFrame* FBorder = nullptr;
     bool FLit = false; // the pulse of "Далее"
     int FTip = -1;
 };

@@ -12,8 +12,10 @@
 #include "map/Geovant.h"
 #include "map/MapStore.h"
 #include "platform/Db.h"
+#include "platform/Dialogs.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
+#include "tests/support/sample/PictLibUnit.h"
 #include "tests/support/sample/TownTableUnit.h"
 
 #include <QApplication>
@@ -44,7 +46,8 @@ struct LargeCity {
         blob = sample::ScrambleMapBlob(stream, 32 * 1024, 1, MapBlobTable());
         sample::SampleRegion region = sample::planRegion(sample::SampleSize::Small, 1);
         QString error;
-        if (!sample::TownTableUnit().writeCity(region, region.cities.at(1), dir.path(), &error))
+        if (!sample::TownTableUnit().writeCity(region, region.cities.at(1), dir.path(), &error) ||
+            !sample::PictLibUnit().writeCity(region, region.cities.at(1), dir.path(), &error))
             std::fprintf(stderr, "%s\n", qPrintable(error));
         // The Town row carries the large map.
         platform::DbConnection db;
@@ -196,6 +199,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A message box would wait for a click; the run reports what it got.
+    platform::setMessageSink([](const QString& text, platform::MessageIcon) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
