@@ -431,7 +431,15 @@ void TWorld::SelectTown(const QString& name)
         OpenTownRow(dm);
     } catch (const std::exception&) {
     }
-    Window->ShowTownPanel(town.IsRegion && town.ShowTownPanel);
+    // The region base shows its list of cities in place of the tool panel.
+    if (town.IsRegion) {
+        Window->HideToolPanel();
+        Window->ShowTownPanel(town.ShowTownPanel);
+    } else {
+        Window->ShowTownPanel(false);
+        if (!Window->ToolPanelShown())
+            Window->OpenSearchPanel();
+    }
     LoadPictLib(dm, town);
     ApplyModules(town, *Window);
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))

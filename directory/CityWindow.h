@@ -69,6 +69,7 @@ public:
     virtual void HideToolPanel() = 0;
     // The tool panel opens on its search tab, its side button down.
     virtual void OpenSearchPanel() = 0;
+    virtual bool ToolPanelShown() const = 0;
 
     // ---- the splash of an opening city ----
     // Shows a new splash for `town` (freeing the one it had) and disables the

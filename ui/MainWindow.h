@@ -116,6 +116,7 @@ public:
     void SetZoomButtons(bool zoomIn, bool zoomOut) override;
     void HideToolPanel() override;
     void OpenSearchPanel() override;
+    bool ToolPanelShown() const override;
     void ShowSplash(TTown& town, const TSplashTexts& texts) override;
     void SplashProgress(TTown& town, int position) override;
     void SplashLoaded(TTown& town) override;

@@ -103,6 +103,7 @@ void TForm1::ShowModuleTabs(const TCityModules& m)
     spcNavigate->setTabVisible(spcNavigate->indexOf(stsTransp), transpTab);
     const int width = m.Nedv ? (transpTab ? 97 : 123) : (transpTab ? 135 : 123);
     spcNavigate->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(width));
+    spcNavigate->setElideMode(Qt::ElideRight);
     // The transport base's page, or the page of the stops on the map.
     sPageControl1->setTabVisible(sPageControl1->indexOf(TabTransp), m.TranspVariant == 2);
     sPageControl1->setTabVisible(sPageControl1->indexOf(TabTransp1), m.TranspVariant == 1);
@@ -142,6 +143,11 @@ void TForm1::OpenSearchPanel()
     sToolPanel->show();
     sToolPanel->raise();
     ToolButton->setChecked(true);
+}
+
+bool TForm1::ToolPanelShown() const
+{
+    return !sToolPanel->isHidden();
 }
 
 void TForm1::ShowSplash(TTown& town, const TSplashTexts& texts)

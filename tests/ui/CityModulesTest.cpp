@@ -120,18 +120,33 @@ TEST_F(CityModules, TabsMenuEntriesAndButtonsFollowTheTownRow)
 
 TEST_F(CityModules, SwitchingTabsShowsEachCitysModules)
 {
-    setModules(0, {-1, -1, 2, -1, -1, 1, -1});
-    setModules(1, {0, 0, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(dm.World.LoadTown(name(0), true));
-    passSplash(town(0));
-    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
-    passSplash(town(1));
+    int base = -1, other = -1;
+    for (int i = 0; i < int(region->cities.size()); ++i)
+        (region->cities[std::size_t(i)].region ? base : other) = i;
+    ASSERT_GE(base, 0);
+    ASSERT_GE(other, 0);
+    town(base).IsRegion = true; // as start-up marks it
+    setModules(base, {-1, -1, 2, -1, -1, 1, -1});
+    setModules(other, {0, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(dm.World.LoadTown(name(base), true));
+    passSplash(town(base));
+    ASSERT_TRUE(dm.World.LoadTown(name(other), false));
+    passSplash(town(other));
     EXPECT_FALSE(shown().stsNedv);
     EXPECT_FALSE(shown().sbMenu);
+    // A city opens with the tool panel on its search tab.
+    EXPECT_FALSE(window->sToolPanel->isHidden());
+    EXPECT_EQ(window->sPageControl1->currentWidget(), window->sTabSheet2);
 
-    window->spcTowns->setCurrentIndex(window->PageIndex(town(0).TabSheet));
-    ASSERT_EQ(dm.World.Current, town(0).Id);
+    // The region base shows its list of cities in place of the tool panel.
+    window->spcTowns->setCurrentIndex(window->PageIndex(town(base).TabSheet));
+    ASSERT_EQ(dm.World.Current, town(base).Id);
     expectShown(shown(), {true, true, 97, true, false, true, true, true, true, true, true, true, true}, "back");
+    EXPECT_TRUE(window->sToolPanel->isHidden());
+
+    window->spcTowns->setCurrentIndex(window->PageIndex(town(other).TabSheet));
+    EXPECT_FALSE(window->sToolPanel->isHidden());
+    EXPECT_FALSE(shown().stsNedv);
 }
 
 TEST_F(CityModules, ZoomButtonsByScaleAndThe3DButton)

@@ -84,6 +84,7 @@ public:
     void SetZoomButtons(bool, bool) override {}
     void HideToolPanel() override {}
     void OpenSearchPanel() override {}
+    bool ToolPanelShown() const override { return false; }
     void ShowSplash(TTown&, const TSplashTexts&) override {}
     void SplashProgress(TTown&, int) override {}
     void SplashLoaded(TTown&) override {}
