@@ -233,6 +233,8 @@ TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pi
     connect(Timer1, &QTimer::timeout, this, &TSplash::Timer1Timer);
 
     FormCreate(texts, pictures);
+    if (mainWindow)
+        mainWindow->installEventFilter(this);
 }
 
 TSplash::~TSplash() = default;
@@ -383,6 +385,15 @@ void TSplash::closeEvent(QCloseEvent* e)
     if (FMainWindow)
         FMainWindow->setEnabled(true);
     QWidget::closeEvent(e);
+}
+
+bool TSplash::eventFilter(QObject* watched, QEvent* e)
+{
+    // The main window closed (by the user or on SIGTERM): the splash goes with
+    // it, so that the program can end.
+    if (watched == FMainWindow && e->type() == QEvent::Hide && !e->spontaneous())
+        close();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TSplash::keyPressEvent(QKeyEvent* e)

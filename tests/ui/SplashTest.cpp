@@ -127,6 +127,16 @@ TEST_F(Splash, EnterDoesNothingBeforeLoadingIsOver)
     EXPECT_FALSE(s.isVisible());
 }
 
+TEST_F(Splash, GoesWhenTheMainWindowCloses)
+{
+    window->show();
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    ASSERT_TRUE(splash(1));
+    EXPECT_TRUE(splash(1)->isVisible());
+    window->close();
+    EXPECT_FALSE(splash(1)->isVisible());
+}
+
 TEST_F(Splash, OpeningTheCityAgainReplacesItsSplash)
 {
     ASSERT_TRUE(dm.World.LoadTown(name(1), false));
