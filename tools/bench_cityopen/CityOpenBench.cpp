@@ -123,6 +123,8 @@ void OpenCity(benchmark::State& state)
         benchmark::DoNotOptimize(town.Map->GetObjectCount());
     }
     state.counters["objects"] = town.Map->GetObjectCount();
+    // The map was drawn into its back buffer at the size of its page.
+    state.counters["drawn_width"] = town.Map->Picture().width();
     dm.World.Window = nullptr;
 }
 
