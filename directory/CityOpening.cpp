@@ -513,6 +513,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     map.Options.SetUseGDIPlus(true);
     map.SetUseIndex(true);
     map.Filter = true;
+    world.Window->TownMapReady(*this);
     MapReady = true;
 
     // Resuming draws the map once; the redraws after it only draw again

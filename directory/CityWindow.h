@@ -80,4 +80,6 @@ public:
     // Loading is over: the splash waits for "Далее". Without a splash the
     // window is enabled at once.
     virtual void SplashLoaded(TTown& town) = 0;
+    // A city's map is loaded and set up: the window adds what it shows over it.
+    virtual void TownMapReady(TTown&) {}
 };

@@ -14,6 +14,7 @@
 class QWidget;
 class TDataModule1;
 class TGeovant;
+class TLineMashtab;
 class TWorld;
 
 class TTown {
@@ -44,6 +45,11 @@ public:
     QPointer<TGeovant> Map;
     // The splash of its last full opening, a window of its own; null when none.
     QPointer<QWidget> Splash;
+    // A hidden second map sharing Map's objects, where an animated view move
+    // computes its target; made on first use, owned by Map.
+    QPointer<TGeovant> FlyMap;
+    // The zoom slider over Map, made once the map is loaded; owned by Map.
+    QPointer<TLineMashtab> ScaleBar;
 
     // Opens the city's data, step by step, into its map and objects: called
     // with the map made and the data module's info.db connected to this city.

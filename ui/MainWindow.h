@@ -9,6 +9,7 @@
 #include "platform/RichStyles.h"
 #include "ui/SearchLists.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -33,7 +34,11 @@ class QTimer;
 class QToolButton;
 class TPlaceholderEdit;
 class TGeovant;
+class TLineMashtab;
 class TTown;
+struct TZYBMapBrush;
+struct TZYBMapObjectMem;
+struct TZYBMapPen;
 class TWorld;
 
 namespace platform {
@@ -131,6 +136,36 @@ public:
     void ViewMapObj(std::span<const int> ids, TGeovant& map);
     // Makes the objects blink for about a second.
     void StartBlink(std::span<const int> ids, TGeovant& map);
+    // Animated travel of the map's view centre to (X, Y) and of its scale to
+    // `scale`; blocks until the last frame is drawn.
+    void FlyTo(TGeovant& map, TLineMashtab* slider, float X, float Y, float scale);
+    // Scale += delta on the current city's map, keeping the view centre.
+    void ChangeScale1(int delta);
+    // The house-number font follows the scale (scale / the city's Font setting).
+    void UpdateHouseNumberFont(TGeovant& map, double scale);
+    // Zoom about a pixel of the current city's map, so that the point under it
+    // stays there; ZoomAtMouse keeps the scale within the city's range.
+    void ZoomAtMouse(double factor, QPoint mouse);
+    void ZoomToScaleAtMouse(double newScale, QPoint mouse);
+    void sbZoomInClick();
+    void sbZoomOutClick();
+    void ActionMapZoomInExecute() { sbZoomInClick(); }
+    void ActionMapZoomOutExecute() { sbZoomOutClick(); }
+    void sB3dClick();
+    void Geovant1MouseWheel(TGeovant& sender, int wheelDelta, QPoint mousePos, bool& handled);
+    void Geovant1ChangeScale(TGeovant& sender);
+    // The blink colours of an object (handed over with pen and brush already
+    // inverted); ends the sender's blink once a second has passed.
+    void Geovant1BlinkObject(TGeovant& sender, const TZYBMapObjectMem& object, TZYBMapPen& pen,
+                             TZYBMapBrush& brush);
+    // The zoom slider moved: its scale goes to the current city's map.
+    void OnMashtabChangeMy(float scale);
+    void TownMapReady(TTown& town) override;
+    // True only while a flight runs.
+    bool Flying = false;
+    QElapsedTimer BlinkStart;
+    // Called after each drawn frame of a flight.
+    std::function<void(TGeovant&)> OnFlightFrame;
 
     // ---- city list panel ----
     QWidget* sTownPanel = nullptr;

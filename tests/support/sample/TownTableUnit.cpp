@@ -115,7 +115,7 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
             0, 0, JetTrue, 4,                                                // SprPosition MapMove 3d AntiAliasing
             city.index, city.name, city.year, city.month,
             QStringLiteral("www.%1-spravka.ru").arg(key), QStringLiteral("info@%1-spravka.ru").arg(key),
-            3, phoneCode, map.Header.Mashtab, 1,                            // font PhoneKode Mas kmap
+            30, phoneCode, map.Header.Mashtab, 1,                           // font PhoneKode Mas kmap
             2.0, 400.0, 8, 25, 60, 100, 60,                                   // minscale maxscale ScaleMA/FNT/SCND min_3 min_adr
             1, JetTrue,                                                       // help tips
             modules ? JetTrue : 0, 0, modules ? random.between(10, 40) : 0,   // afs afsurl verafs
