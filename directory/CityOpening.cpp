@@ -337,13 +337,16 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
     } else {
         Window->SetPageCaption(town.TabSheet, LoadingCaption);
     }
+    // The splash texts failing make the result false, but the city still
+    // opens and becomes current; only a failed opening keeps it from that.
+    bool opened = true;
     if (!town.Map) {
         try {
             town.Map = CreateTownMap(town.TabSheet);
             Window->BindMapEvents(*town.Map);
         } catch (const std::exception&) {
             ShowErrorMessage(6);
-            result = false;
+            opened = false;
         }
     }
     if (town.Map) {
@@ -351,15 +354,16 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
             town.Open(*dm, *this);
         } catch (const std::exception&) {
             ShowErrorMessage(25, platform::MessageIcon::Error);
-            result = false;
+            opened = false;
         }
     }
+    result = result && opened;
     // The tab may have been closed while the server was asked.
     if (!town.TabSheet)
         return false;
     town.Loaded = true;
     town.Opened = true;
-    if (result)
+    if (opened)
         Current = index;
     if (Window->CurrentPage() != town.TabSheet)
         Window->SetCurrentPage(town.TabSheet);
@@ -467,8 +471,9 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     History = std::make_unique<THistory>();
     Base->LoadWorkTimes(dm.ADOConnection1);
 
-    // LoadTown has just read the row of this city; it is read once.
-    if (!dm.TblOptions.isOpen() || dm.InfoTown() != this)
+    // LoadTown has just read the row of this city (without its blob); it is
+    // read once.
+    if (!dm.TblOptions.isOpen() || dm.InfoTown() != this || !dm.TblOptions.hasColumn(QStringLiteral("~rowid")))
         OpenTownRow(dm);
     const TTownMapValues values = ReadTownRow(dm.TblOptions, world.GetSettingsFolder(), *this, *Options);
     TOptions& o = *Options;

@@ -3,9 +3,11 @@
 #include "directory/DataModule.h"
 #include "directory/TownTable.h"
 #include "map/Geovant.h"
+#include "directory/ErrorMessages.h"
 #include "platform/Db.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashForm.h"
@@ -168,6 +170,22 @@ TEST_F(Splash, WithoutPhoneCodeAndWithTips)
     EXPECT_NE(s->lbl_tiptext->text(), tip);
     EXPECT_TRUE(town(2).Tips.contains(s->lbl_tiptext->text()));
     passSplash(town(2));
+}
+
+// A Town row without the publisher's telephones: no splash (entry 5), the
+// result is false, yet the city opens, becomes current and the window is usable.
+TEST_F(Splash, RowWithoutItsSplashTextsOpensWithoutSplash)
+{
+    exec(2, QStringLiteral("ALTER TABLE Town DROP COLUMN PhoneM"));
+    ShowDiagnostics = true;
+    MessageRecorder messages;
+    EXPECT_FALSE(dm.World.LoadTown(name(2), false));
+    ShowDiagnostics = false;
+    EXPECT_EQ(messages.texts(), std::vector<QString>{ErrorMessages(5)});
+    EXPECT_FALSE(town(2).Splash);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(dm.World.Current, town(2).Id);
+    EXPECT_GT(town(2).Map->GetObjectCount(), 0);
 }
 
 // Two rows fill the top places; a picture's click writes its organisation's
