@@ -7,4 +7,5 @@
 void TForm1::BindMapEvents(TGeovant& map)
 {
     BindMapViewEvents(map);
+    map.OnProgress = [this](TGeovant& sender, int position) { Geovant1Progress(sender, position); };
 }
