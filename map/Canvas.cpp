@@ -18,6 +18,47 @@ QPolygon ToQPolygon(std::span<const TPoint> points)
     return poly;
 }
 
+void DrawPolylineNearDevice(QPainter& p, const QPolygon& poly)
+{
+    const QPen& pen = p.pen();
+    const QPaintDevice* device = p.device();
+    if (pen.style() != Qt::SolidLine || !device || !p.transform().isIdentity()) {
+        p.drawPolyline(poly);
+        return;
+    }
+    // Far enough out for square caps and for mitres up to the pen's limit.
+    const double w = std::max(pen.widthF(), 1.0);
+    const double margin = w * (std::max(pen.miterLimit(), 1.0) + 1) + 4;
+    const double x1 = -margin, y1 = -margin, x2 = device->width() + margin, y2 = device->height() + margin;
+    const bool near = std::all_of(poly.cbegin(), poly.cend(), [&](const QPoint& q) {
+        return q.x() >= x1 && q.x() <= x2 && q.y() >= y1 && q.y() <= y2;
+    });
+    if (near) {
+        p.drawPolyline(poly);
+        return;
+    }
+    std::vector<TPoint> line(size_t(poly.size()));
+    for (qsizetype i = 0; i < poly.size(); ++i)
+        line[size_t(i)] = TPoint{poly[i].x(), poly[i].y()};
+    std::vector<TExtPoint> points;
+    std::vector<int> counts;
+    ClipPolyline(line, x1, y1, x2, y2, points, counts);
+    // Translucent parts that cross would blend twice where one line blends once.
+    if (counts.size() > 1 && pen.color().alpha() < 255) {
+        p.drawPolyline(poly);
+        return;
+    }
+    QPolygonF run;
+    size_t at = 0;
+    for (const int n : counts) {
+        run.resize(n);
+        for (int i = 0; i < n; ++i)
+            run[i] = QPointF(points[at + size_t(i)].X, points[at + size_t(i)].Y);
+        at += size_t(n);
+        p.drawPolyline(run);
+    }
+}
+
 namespace {
 
 QRectF rectOf(const TRect& r)
@@ -281,8 +322,22 @@ void TCanvas::ApplyGdiState(QPainter& p) const
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.setPen(GdiPen());
-    p.setBrush(GdiBrush());
+    if (!hasConvertedPen_ || !(convertedPenFor_ == Pen)) {
+        convertedPen_ = GdiPen();
+        convertedPenFor_ = Pen;
+        hasConvertedPen_ = true;
+    }
+    const auto sameBrush = [](const TBrush& a, const TBrush& b) {
+        return a.Color == b.Color && a.Style == b.Style && a.Bitmap.cacheKey() == b.Bitmap.cacheKey() &&
+               a.Bitmap.isNull() == b.Bitmap.isNull();
+    };
+    if (!hasConvertedBrush_ || !sameBrush(convertedBrushFor_, Brush)) {
+        convertedBrush_ = GdiBrush();
+        convertedBrushFor_ = Brush;
+        hasConvertedBrush_ = true;
+    }
+    p.setPen(convertedPen_);
+    p.setBrush(convertedBrush_);
     const bool opaque = Brush.Style == bsSolid && Brush.Bitmap.isNull();
     p.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
     p.setBackground(ToQColor(Brush.Color));
@@ -324,6 +379,15 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     p->drawEllipse(QRectF(std::min(x1, x2), std::min(y1, y2), w, h));
 }
 
+const QPolygon& TCanvas::polygonOf(std::span<const TPoint> points)
+{
+    polygon_.resize(qsizetype(points.size()));
+    QPoint* out = polygon_.data();
+    for (size_t i = 0; i < points.size(); ++i)
+        out[i] = QPoint(points[i].X, points[i].Y);
+    return polygon_;
+}
+
 void TCanvas::Polygon(std::span<const TPoint> points)
 {
     QPainter* p = Painter();
@@ -331,7 +395,7 @@ void TCanvas::Polygon(std::span<const TPoint> points)
         return;
     const TPainterState state(*p);
     ApplyGdiState(*p);
-    p->drawPolygon(ToQPolygon(points), Qt::OddEvenFill);
+    p->drawPolygon(polygonOf(points), Qt::OddEvenFill);
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points)
@@ -341,7 +405,7 @@ void TCanvas::Polyline(std::span<const TPoint> points)
         return;
     const TPainterState state(*p);
     ApplyGdiState(*p);
-    p->drawPolyline(ToQPolygon(points));
+    DrawPolylineNearDevice(*p, polygonOf(points));
 }
 
 QPainterPath BezierPath(std::span<const TPoint> points)

@@ -74,6 +74,7 @@ inline constexpr uint8_t fsUnderline = 4;
 inline constexpr uint8_t fsStrikeOut = 8;
 
 struct TPen {
+    bool operator==(const TPen&) const = default;
     TColor Color = clBlack;
     int32_t Width = 1;
     TPenStyle Style = psSolid;
@@ -203,7 +204,19 @@ public:
     void ApplyGdiState(QPainter& p) const;
 
 private:
+    // The points as a polygon in a buffer that is kept between calls.
+    const QPolygon& polygonOf(std::span<const TPoint> points);
+
     QImage* device_ = nullptr;
+    // The last pen and brush converted, with what they were converted from:
+    // most objects are drawn with the pen and brush of the one before.
+    mutable TPen convertedPenFor_;
+    mutable QPen convertedPen_;
+    mutable bool hasConvertedPen_ = false;
+    mutable TBrush convertedBrushFor_;
+    mutable QBrush convertedBrush_;
+    mutable bool hasConvertedBrush_ = false;
+    QPolygon polygon_;
     std::unique_ptr<QPainter> painter_;
     std::optional<QRegion> clip_;
     int ppi_ = 96;
@@ -230,3 +243,8 @@ constexpr bool IsBezierCount(size_t n)
 // points, end).
 QPainterPath BezierPath(std::span<const TPoint> points);
 QPolygon ToQPolygon(std::span<const TPoint> points);
+// Draws a polyline with the painter's pen. A solid line that reaches far
+// beyond the device, as a street across the whole town does at street level,
+// is drawn as its parts near the device: stroking then costs what the visible
+// part costs, and the cut ends with their caps and joins stay out of sight.
+void DrawPolylineNearDevice(QPainter& p, const QPolygon& poly);

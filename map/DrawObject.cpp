@@ -95,7 +95,7 @@ const TDrawObject::TPlusFont& TDrawObject::ConvertFont()
 {
     const bool bold = FontStyle == fsBold;
     TCacheKey key;
-    key.Text(FontName.left(fontNameKeyLength)).Int32(FontSize).Byte(bold ? 1 : 0);
+    key.Text(QStringView(FontName).left(fontNameKeyLength)).Int32(FontSize).Byte(bold ? 1 : 0);
     if (const TPlusFont* hit = fontCache_.Find(key))
         return *hit;
     RegisterMapFontSubstitutes();
@@ -113,7 +113,7 @@ const TDrawObject::TPlusFont& TDrawObject::ConvertFont()
 const QFont& TDrawObject::SelectGdiFont(int Angle)
 {
     TCacheKey key;
-    key.Text(FontName.left(fontNameKeyLength)).Int32(FontSize).Int32(Angle);
+    key.Text(QStringView(FontName).left(fontNameKeyLength)).Int32(FontSize).Int32(Angle);
     if (const QFont* hit = gdiFontCache_.Find(key))
         return *hit;
     return gdiFontCache_.Insert(key, MakeCellFont(FontName, FontSize, 0, false));
@@ -141,6 +141,15 @@ void TDrawObject::drawPlus(Fn&& paint) const
     paint(*p);
 }
 
+const QPolygon& TDrawObject::polygonOf(std::span<const TPoint> points)
+{
+    polygon_.resize(qsizetype(points.size()));
+    QPoint* out = polygon_.data();
+    for (size_t i = 0; i < points.size(); ++i)
+        out[i] = QPoint(points[i].X, points[i].Y);
+    return polygon_;
+}
+
 void TDrawObject::Polygon(std::span<const TPoint> points)
 {
     if (!canvas_)
@@ -152,7 +161,7 @@ void TDrawObject::Polygon(std::span<const TPoint> points)
     if (points.empty())
         return;
     drawPlus([&](QPainter& p) {
-        const QPolygon poly = ToQPolygon(points);
+        const QPolygon& poly = polygonOf(points);
         p.setPen(Qt::NoPen);
         p.setBrush(ConvertBrush());
         p.drawPolygon(poly, Qt::OddEvenFill);
@@ -177,7 +186,7 @@ void TDrawObject::Polyline(std::span<const TPoint> points)
     drawPlus([&](QPainter& p) {
         p.setBrush(Qt::NoBrush);
         p.setPen(ConvertPen());
-        p.drawPolyline(ToQPolygon(points));
+        DrawPolylineNearDevice(p, polygonOf(points));
     });
 }
 

@@ -13,6 +13,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QPen>
+#include <QPolygon>
 #include <QString>
 
 #include <span>
@@ -91,7 +92,11 @@ private:
     void textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
     void textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
 
+    // The points as a polygon in a buffer that is kept between calls.
+    const QPolygon& polygonOf(std::span<const TPoint> points);
+
     TCanvas* canvas_ = nullptr;
+    QPolygon polygon_;
     int mode_ = 0;
     int smoothing_ = 1;
     int ppi_ = 96;
