@@ -349,7 +349,6 @@ void TCanvas::FillRect(const TRect& r)
     QPainter* p = Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->fillRect(rectOf(r), GdiBrush());
@@ -360,7 +359,6 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     QPainter* p = Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     const QRectF r = rectOf(TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
     p->drawRect(r.adjusted(0, 0, -1, -1));
@@ -371,7 +369,6 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     QPainter* p = Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     // The right and bottom edges of the box lie outside the ellipse.
     const double w = std::max(std::fabs(double(x2) - x1) - 1, 0.0);
@@ -393,7 +390,6 @@ void TCanvas::Polygon(std::span<const TPoint> points)
     QPainter* p = Painter();
     if (!p || points.empty())
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->drawPolygon(polygonOf(points), Qt::OddEvenFill);
 }
@@ -403,7 +399,6 @@ void TCanvas::Polyline(std::span<const TPoint> points)
     QPainter* p = Painter();
     if (!p || points.size() < 2)
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     DrawPolylineNearDevice(*p, polygonOf(points));
 }
@@ -424,7 +419,6 @@ void TCanvas::PolyBezier(std::span<const TPoint> points)
     QPainter* p = Painter();
     if (!p || !IsBezierCount(points.size()))
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setBrush(Qt::NoBrush);
     p->drawPath(BezierPath(points));
@@ -438,7 +432,6 @@ void TCanvas::PolyBezierFill(std::span<const TPoint> points)
     QPainterPath path = BezierPath(points);
     path.closeSubpath();
     path.setFillRule(Qt::OddEvenFill);
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->drawPath(path);
 }
@@ -452,7 +445,6 @@ void TCanvas::LineTo(int32_t x, int32_t y)
 {
     QPainter* p = Painter();
     if (p) {
-        const TPainterState state(*p);
         ApplyGdiState(*p);
         p->drawLine(PenPos.X, PenPos.Y, x, y);
         }
@@ -488,7 +480,6 @@ void TCanvas::Draw(int32_t x, int32_t y, const TBitmap& bitmap)
     QPainter* p = Painter();
     if (!p || bitmap.Empty())
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawImage(QPoint(x, y), bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
@@ -499,7 +490,6 @@ void TCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap)
     QPainter* p = Painter();
     if (!p || bitmap.Empty())
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawImage(rectOf(r), bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
@@ -510,7 +500,8 @@ void TCanvas::CopyRect(const TRect& dest, const QImage& source, const TRect& sou
     QPainter* p = Painter();
     if (!p || source.isNull())
         return;
-    const TPainterState state(*p);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->setOpacity(1);
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->drawImage(rectOf(dest), source, rectOf(sourceRect));
 }
@@ -527,7 +518,7 @@ void TCanvas::SetPixel(int32_t x, int32_t y, TColor c)
     QPainter* p = Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
+    p->setOpacity(1);
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->fillRect(QRect(x, y, 1, 1), ToQColor(c));
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The drawing surface of the map: a pen, a brush and a font over one image,
-// drawn through the single painter that the canvas owns. Every operation saves
-// and restores the painter's state, so the operations of the canvas and of the
-// drawing object (TDrawObject) can share the painter in any order.
+// drawn through the single painter that the canvas owns. Every operation sets
+// the painter state it draws with (pen, brush, background, raster operation,
+// smoothing) and leaves it set; operations that turn the painter, change its
+// opacity or font restore them. So the operations of the canvas and of the
+// drawing object (TDrawObject) can share the painter in any order without
+// saving its whole state for every shape.
 //
 // The canvas's own operations follow the classic window-system rules: no
 // anti-aliasing, opaque colours, raster operations by pen mode, and an opaque
@@ -153,7 +156,8 @@ public:
     // Ends the painter, for instance before the image is resized.
     void End();
     // The one painter on the device, begun on first use; nullptr without a
-    // device. Callers that draw with it directly save and restore its state.
+    // device. Callers that draw with it directly set the pen and brush they
+    // draw with, and save and restore what else they change.
     QPainter* Painter();
 
     int PixelsPerInch() const { return ppi_; }

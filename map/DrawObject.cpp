@@ -128,10 +128,22 @@ void TDrawObject::applyPlus(QPainter& p) const
     p.setBackgroundMode(Qt::TransparentMode);
 }
 
-// The smoothed mode's drawing: on the canvas's one painter, with its state kept
-// around the call and the smoothed rules applied.
+// The smoothed mode's drawing: on the canvas's one painter with the smoothed
+// rules applied. Shapes set the pen and brush they draw with and leave them
+// set; drawing that turns the painter or changes its opacity keeps the state
+// around the call.
 template <class Fn>
 void TDrawObject::drawPlus(Fn&& paint) const
+{
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    applyPlus(*p);
+    paint(*p);
+}
+
+template <class Fn>
+void TDrawObject::drawPlusKept(Fn&& paint) const
 {
     QPainter* p = canvas_->Painter();
     if (!p)
@@ -161,15 +173,10 @@ void TDrawObject::Polygon(std::span<const TPoint> points)
     if (points.empty())
         return;
     drawPlus([&](QPainter& p) {
-        const QPolygon& poly = polygonOf(points);
-        p.setPen(Qt::NoPen);
+        // One call fills and then outlines, as two calls would.
+        p.setPen(penClear() ? QPen(Qt::NoPen) : ConvertPen());
         p.setBrush(ConvertBrush());
-        p.drawPolygon(poly, Qt::OddEvenFill);
-        if (!penClear()) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(ConvertPen());
-            p.drawPolygon(poly, Qt::OddEvenFill);
-        }
+        p.drawPolygon(polygonOf(points), Qt::OddEvenFill);
     });
 }
 
@@ -301,7 +308,7 @@ void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, i
 void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
 {
     const TPlusFont font = ConvertFont();
-    drawPlus([&](QPainter& p) {
+    drawPlusKept([&](QPainter& p) {
         p.translate(X, Y);
         if (Angle != 0)
             p.rotate(-Angle / 10.0);
@@ -340,7 +347,7 @@ void TDrawObject::Draw(int32_t X, int32_t Y, const TBitmap* Graphic)
         canvas_->Draw(X, Y, *Graphic);
         return;
     }
-    drawPlus([&](QPainter& p) {
+    drawPlusKept([&](QPainter& p) {
         p.setOpacity(Alpha / 255.0);
         p.drawImage(QPoint(X, Y), Graphic->Image);
     });
@@ -356,7 +363,7 @@ void TDrawObject::StretchDraw(const TRect& Rect, const TBitmap* Bitmap)
         canvas_->StretchDraw(Rect, *Bitmap);
         return;
     }
-    drawPlus([&](QPainter& p) {
+    drawPlusKept([&](QPainter& p) {
         p.setOpacity(Alpha / 255.0);
         p.drawImage(QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left, double(Rect.Bottom) - Rect.Top),
                      Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image);
@@ -380,7 +387,7 @@ void TDrawObject::DrawQuad(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32
                           (double(Y4) - Y1) / h, X1, Y1);
     if (!onto.isInvertible())
         return;
-    drawPlus([&](QPainter& p) {
+    drawPlusKept([&](QPainter& p) {
         p.setTransform(onto, true);
         const QImage& image = Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image;
         if (mode_ == 0) {

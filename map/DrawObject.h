@@ -88,6 +88,8 @@ private:
     void applyPlus(QPainter& p) const;
     template <class Fn>
     void drawPlus(Fn&& paint) const;
+    template <class Fn>
+    void drawPlusKept(Fn&& paint) const;
     bool penClear() const { return canvas_->Pen.Style == psClear; }
     void textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
     void textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
