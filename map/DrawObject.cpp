@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int fontNameKeyLength = 30;
+// Outlined texts kept as pictures: labels of one view many times over, and
+// none larger than a long street name.
+constexpr qsizetype haloPictureCapacity = 4096;
+constexpr int64_t haloPictureMaxPixels = 512 * 128;
 
 } // namespace
 
@@ -29,6 +33,7 @@ TDrawObject::TDrawObject(int screenPixelsPerInch)
 
 void TDrawObject::ClearCaches()
 {
+    haloPictures_.clear();
     penCache_.Clear();
     brushCache_.Clear();
     fontCache_.Clear();
@@ -261,16 +266,41 @@ void TDrawObject::TextOut(int32_t X, int32_t Y, int Halo, const QString& Text, i
         textPlus(X, Y, Halo, Text, Angle);
 }
 
+size_t qHash(const TDrawObject::THaloKey& k, size_t seed)
+{
+    return qHashMulti(seed, k.Text, k.Font, k.Size, k.Angle, k.FontColor, k.HaloColor, k.Style, k.Alpha, k.Flags);
+}
+
+const TDrawObject::THaloPicture* TDrawObject::haloPicture(const THaloKey& key, int Angle, const QRectF& bounds,
+                                                          const std::function<void(QPainter&)>& paint)
+{
+    if (const THaloPicture* kept = keptHalo(key))
+        return kept;
+    QTransform turn;
+    if (Angle != 0)
+        turn.rotate(-Angle / 10.0);
+    // A pixel more all round than the turned ink, for rounding and smoothing.
+    const QRect r = turn.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (r.isEmpty() || int64_t(r.width()) * r.height() > haloPictureMaxPixels)
+        return nullptr;
+    QImage picture(r.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter q(&picture);
+        q.translate(-r.left(), -r.top());
+        q.setTransform(turn, true);
+        paint(q);
+    }
+    if (haloPictures_.size() >= haloPictureCapacity)
+        haloPictures_.clear();
+    return &haloPictures_.insert(key, THaloPicture{std::move(picture), r.topLeft()}).value();
+}
+
 void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
 {
     // A cell height of 0 has no size to draw at.
     if (FontSize == 0)
         return;
-    QFont font = SelectGdiFont(Angle);
-    font.setBold(FontStyle & fsBold);
-    font.setItalic(FontStyle & fsItalic);
-    font.setUnderline(FontStyle & fsUnderline);
-    font.setStrikeOut(FontStyle & fsStrikeOut);
     canvas_->Font.Name = FontName;
     canvas_->Font.Height = FontSize;
     canvas_->Font.Color = FontColor;
@@ -279,44 +309,73 @@ void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, i
     QPainter* p = canvas_->Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
-    canvas_->ApplyGdiState(*p);
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setBackgroundMode(Qt::TransparentMode);
-    p->translate(X, Y);
-    if (Angle != 0)
-        p->rotate(-Angle / 10.0);
-    const QFontMetricsF fm(font);
-    const double ascent = fm.ascent();
-    const QColor brushColour = ToQColor(canvas_->Brush.Color);
+    const TColor brushColour = canvas_->Brush.Color;
+    const bool fill = canvas_->Brush.Style == bsSolid && canvas_->Brush.Bitmap.isNull();
+    const auto font = [&] {
+        QFont f = SelectGdiFont(Angle);
+        f.setBold(FontStyle & fsBold);
+        f.setItalic(FontStyle & fsItalic);
+        f.setUnderline(FontStyle & fsUnderline);
+        f.setStrikeOut(FontStyle & fsStrikeOut);
+        return f;
+    };
+    // The text at the origin, on a painter turned and set for classic drawing.
+    const auto paint = [&](QPainter& q, const QFont& f) {
+        q.setRenderHint(QPainter::Antialiasing, false);
+        q.setRenderHint(QPainter::TextAntialiasing, false);
+        q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        q.setBackgroundMode(Qt::TransparentMode);
+        const QFontMetricsF fm(f);
+        const double ascent = fm.ascent();
+        if (Halo == 1) {
+            QPainterPath path;
+            path.addText(0, ascent, f, Text);
+            q.strokePath(path, QPen(ToQColor(brushColour), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        if (fill)
+            q.fillRect(QRectF(0, 0, fm.horizontalAdvance(Text), fm.height()), ToQColor(brushColour));
+        q.setFont(f);
+        q.setPen(ToQColor(FontColor));
+        q.drawText(QPointF(0, ascent), Text);
+    };
     if (Halo == 1) {
-        QPainterPath path;
-        path.addText(0, ascent, font, Text);
         canvas_->Pen.Width = 3;
         canvas_->Pen.Style = psSolid;
         canvas_->Pen.Color = canvas_->Brush.Color;
-        QPen halo(brushColour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p->strokePath(path, halo);
+        const THaloKey key{Text, FontName, FontSize, Angle, FontColor, brushColour, FontStyle, 255, uint8_t(fill ? 1 : 0)};
+        const THaloPicture* picture = keptHalo(key);
+        if (!picture) {
+            const QFont f = font();
+            const QFontMetricsF fm(f);
+            // The halo reaches a pixel and a half beyond the ink.
+            const QRectF ink = fm.boundingRect(Text).translated(0, fm.ascent()).adjusted(-2, -2, 2, 2);
+            picture = haloPicture(key, Angle, ink.united(QRectF(0, 0, fm.horizontalAdvance(Text), fm.height())),
+                                  [&](QPainter& q) { paint(q, f); });
+        }
+        if (picture) {
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p->drawImage(QPoint(X, Y) + picture->Offset, picture->Image);
+            return;
+        }
     }
-    if (canvas_->Brush.Style == bsSolid && canvas_->Brush.Bitmap.isNull())
-        p->fillRect(QRectF(0, 0, fm.horizontalAdvance(Text), fm.height()), brushColour);
-    p->setFont(font);
-    p->setPen(ToQColor(FontColor));
-    p->drawText(QPointF(0, ascent), Text);
+    const TPainterState state(*p);
+    canvas_->ApplyGdiState(*p);
+    p->translate(X, Y);
+    if (Angle != 0)
+        p->rotate(-Angle / 10.0);
+    paint(*p, font());
 }
 
 void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
 {
     const TPlusFont font = ConvertFont();
-    drawPlusKept([&](QPainter& p) {
-        p.translate(X, Y);
-        if (Angle != 0)
-            p.rotate(-Angle / 10.0);
+    const TBrush& cb = canvas_->Brush;
+    // The text at the origin, on a painter turned and set for smoothed drawing.
+    const auto paint = [&](QPainter& p) {
         const QFontMetricsF fm(font.Font);
         const double b = font.Baseline;
         const double base = b + fm.ascent();
         p.setFont(font.Font);
-        const TBrush& cb = canvas_->Brush;
         if (Halo == 1 && Alpha == 255) {
             p.setPen(ToQColor(cb.Color));
             p.drawText(QPointF(-1, base), Text);
@@ -336,6 +395,34 @@ void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, 
             p.setPen(ToQColor(FontColor, Alpha));
             p.drawText(QPointF(0, base), Text);
         }
+    };
+    if (Halo == 1) {
+        QPainter* p = canvas_->Painter();
+        if (!p)
+            return;
+        const THaloKey key{Text, FontName, FontSize, Angle, FontColor, cb.Color, uint8_t(FontStyle == fsBold ? 1 : 0),
+                           Alpha, uint8_t(2 | (smoothEdges() ? 4 : 0))};
+        const THaloPicture* picture = keptHalo(key);
+        if (!picture) {
+            const QFontMetricsF fm(font.Font);
+            const double base = font.Baseline + fm.ascent();
+            const QRectF ink = fm.boundingRect(Text).translated(0, base).adjusted(-3, -3, 3, 3);
+            picture = haloPicture(key, Angle, ink, [&](QPainter& q) {
+                applyPlus(q);
+                paint(q);
+            });
+        }
+        if (picture) {
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p->drawImage(QPoint(X, Y) + picture->Offset, picture->Image);
+            return;
+        }
+    }
+    drawPlusKept([&](QPainter& p) {
+        p.translate(X, Y);
+        if (Angle != 0)
+            p.rotate(-Angle / 10.0);
+        paint(p);
     });
 }
 
