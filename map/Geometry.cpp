@@ -317,7 +317,9 @@ void ClipPolyline(std::span<const TPoint> line, double X1, double Y1, double X2,
     size_t runStart = 0;
     bool open = false;
     const auto close = [&] {
-        if (open && points.size() - runStart >= 2)
+        if (!open)
+            return;
+        if (points.size() - runStart >= 2)
             counts.push_back(int(points.size() - runStart));
         else
             points.resize(runStart);
