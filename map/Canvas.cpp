@@ -317,30 +317,52 @@ QFont TCanvas::GdiFont() const
     return MakeCellFont(Font.Name, Font.Height, Font.Style, false);
 }
 
+const QPen& TCanvas::convertedPen() const
+{
+    for (const TConvertedPen& c : convertedPens_)
+        if (c.For == Pen)
+            return c.Pen;
+    TConvertedPen made{Pen, GdiPen()};
+    if (convertedPens_.size() < convertedCapacity) {
+        convertedPens_.push_back(std::move(made));
+        return convertedPens_.back().Pen;
+    }
+    TConvertedPen& slot = convertedPens_[nextPen_];
+    nextPen_ = (nextPen_ + 1) % convertedCapacity;
+    slot = std::move(made);
+    return slot.Pen;
+}
+
+const QBrush& TCanvas::convertedBrush() const
+{
+    for (const TConvertedBrush& c : convertedBrushes_)
+        if (c.For.Color == Brush.Color && c.For.Style == Brush.Style && c.For.Bitmap.isNull() == Brush.Bitmap.isNull() &&
+            c.For.Bitmap.cacheKey() == Brush.Bitmap.cacheKey())
+            return c.Brush;
+    TConvertedBrush made{Brush, GdiBrush()};
+    if (convertedBrushes_.size() < convertedCapacity) {
+        convertedBrushes_.push_back(std::move(made));
+        return convertedBrushes_.back().Brush;
+    }
+    TConvertedBrush& slot = convertedBrushes_[nextBrush_];
+    nextBrush_ = (nextBrush_ + 1) % convertedCapacity;
+    slot = std::move(made);
+    return slot.Brush;
+}
+
 void TCanvas::ApplyGdiState(QPainter& p) const
 {
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!hasConvertedPen_ || !(convertedPenFor_ == Pen)) {
-        convertedPen_ = GdiPen();
-        convertedPenFor_ = Pen;
-        hasConvertedPen_ = true;
-    }
-    const auto sameBrush = [](const TBrush& a, const TBrush& b) {
-        return a.Color == b.Color && a.Style == b.Style && a.Bitmap.cacheKey() == b.Bitmap.cacheKey() &&
-               a.Bitmap.isNull() == b.Bitmap.isNull();
-    };
-    if (!hasConvertedBrush_ || !sameBrush(convertedBrushFor_, Brush)) {
-        convertedBrush_ = GdiBrush();
-        convertedBrushFor_ = Brush;
-        hasConvertedBrush_ = true;
-    }
-    p.setPen(convertedPen_);
-    p.setBrush(convertedBrush_);
+    constexpr QPainter::RenderHints smoothing =
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+    if (p.renderHints() & smoothing)
+        p.setRenderHints(smoothing, false);
+    p.setPen(convertedPen());
+    p.setBrush(convertedBrush());
     const bool opaque = Brush.Style == bsSolid && Brush.Bitmap.isNull();
     p.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    p.setBackground(ToQColor(Brush.Color));
+    const QColor background = ToQColor(Brush.Color);
+    if (p.background().style() != Qt::SolidPattern || p.background().color() != background)
+        p.setBackground(background);
     p.setCompositionMode(compositionOf(Pen.Mode));
 }
 

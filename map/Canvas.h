@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 enum TPenStyle : uint8_t {
     psSolid,
@@ -212,14 +213,23 @@ private:
     const QPolygon& polygonOf(std::span<const TPoint> points);
 
     QImage* device_ = nullptr;
-    // The last pen and brush converted, with what they were converted from:
-    // most objects are drawn with the pen and brush of the one before.
-    mutable TPen convertedPenFor_;
-    mutable QPen convertedPen_;
-    mutable bool hasConvertedPen_ = false;
-    mutable TBrush convertedBrushFor_;
-    mutable QBrush convertedBrush_;
-    mutable bool hasConvertedBrush_ = false;
+    // The last few pens and brushes converted, with what they were converted
+    // from: objects drawn one after another share a handful of them.
+    static constexpr size_t convertedCapacity = 4;
+    struct TConvertedPen {
+        TPen For;
+        QPen Pen;
+    };
+    struct TConvertedBrush {
+        TBrush For;
+        QBrush Brush;
+    };
+    const QPen& convertedPen() const;
+    const QBrush& convertedBrush() const;
+    mutable std::vector<TConvertedPen> convertedPens_;
+    mutable size_t nextPen_ = 0;
+    mutable std::vector<TConvertedBrush> convertedBrushes_;
+    mutable size_t nextBrush_ = 0;
     QPolygon polygon_;
     std::unique_ptr<QPainter> painter_;
     std::optional<QRegion> clip_;

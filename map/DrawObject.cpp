@@ -126,9 +126,14 @@ const QFont& TDrawObject::SelectGdiFont(int Angle)
 
 void TDrawObject::applyPlus(QPainter& p) const
 {
-    p.setRenderHint(QPainter::Antialiasing, smoothEdges());
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QPainter::RenderHints wanted = QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform |
+                                         (smoothEdges() ? QPainter::Antialiasing : QPainter::RenderHints());
+    constexpr QPainter::RenderHints smoothing =
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+    if ((p.renderHints() & smoothing) != wanted) {
+        p.setRenderHints(smoothing, false);
+        p.setRenderHints(wanted, true);
+    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setBackgroundMode(Qt::TransparentMode);
 }
