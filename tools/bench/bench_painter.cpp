@@ -1,7 +1,9 @@
 // The object painter and the map control's redraw on the 300,000-object city:
 // every visible object of a window painted in both passes, at a scale showing
 // the whole city and at street level, in both drawing modes, beside drawing
-// the same shapes with plain QPainter calls.
+// the same picture with plain QPainter calls. BM_RedrawVsPlain counts the
+// pixels in which the two pictures differ (differing_px); with
+// MIRVTL_BENCH_PNG=<folder> it also writes both pictures there.
 #include "map/Geovant.h"
 #include "map/MapOptions.h"
 #include "map/MapRound.h"
