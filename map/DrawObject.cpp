@@ -15,10 +15,11 @@
 namespace {
 
 constexpr int fontNameKeyLength = 30;
-// Outlined texts kept as pictures: labels of one view many times over, and
-// none larger than a long street name.
+// Outlined texts kept as pictures: the labels of many views, none larger than
+// a long street name, and all of them within a few megabytes.
 constexpr qsizetype haloPictureCapacity = 4096;
 constexpr int64_t haloPictureMaxPixels = 512 * 128;
+constexpr int64_t haloPictureBudgetPixels = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -34,6 +35,7 @@ TDrawObject::TDrawObject(int screenPixelsPerInch)
 void TDrawObject::ClearCaches()
 {
     haloPictures_.clear();
+    haloPixels_ = 0;
     penCache_.Clear();
     brushCache_.Clear();
     fontCache_.Clear();
@@ -296,8 +298,12 @@ const TDrawObject::THaloPicture* TDrawObject::haloPicture(const THaloKey& key, i
         q.setTransform(turn, true);
         paint(q);
     }
-    if (haloPictures_.size() >= haloPictureCapacity)
+    const int64_t pixels = int64_t(r.width()) * r.height();
+    if (haloPictures_.size() >= haloPictureCapacity || haloPixels_ + pixels > haloPictureBudgetPixels) {
         haloPictures_.clear();
+        haloPixels_ = 0;
+    }
+    haloPixels_ += pixels;
     return &haloPictures_.insert(key, THaloPicture{std::move(picture), r.topLeft()}).value();
 }
 

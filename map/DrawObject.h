@@ -134,6 +134,7 @@ private:
     TCanvas* canvas_ = nullptr;
     QPolygon polygon_;
     QHash<THaloKey, THaloPicture> haloPictures_;
+    int64_t haloPixels_ = 0;
     int mode_ = 0;
     int smoothing_ = 1;
     int ppi_ = 96;
