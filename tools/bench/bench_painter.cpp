@@ -530,6 +530,18 @@ void BM_RedrawVsPlain(benchmark::State& state)
         painter += t3 - t2;
         benchmark::DoNotOptimize(image.constBits());
     }
+    // A first look at the view: the drawing object's caches (pens, brushes,
+    // fonts, halo pictures) emptied before each redraw.
+    constexpr int coldRuns = 5;
+    clock::duration cold{};
+    for (int run = 0; run < coldRuns; ++run) {
+        map->DrawObject().ClearCaches();
+        const auto c0 = clock::now();
+        map->NeedRedraw = true;
+        map->Redraw();
+        cold += clock::now() - c0;
+    }
+    state.counters["redraw_cold_ms"] = std::chrono::duration<double, std::milli>(cold).count() / coldRuns;
     // How far the two pictures differ: a fair comparison draws the same one.
     map->NeedRedraw = true;
     map->Redraw();
