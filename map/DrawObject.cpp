@@ -278,6 +278,12 @@ size_t qHash(const TDrawObject::THaloKey& k, size_t seed)
     return qHashMulti(seed, k.Text, k.Font, k.Size, k.Angle, k.FontColor, k.HaloColor, k.Style, k.Alpha, k.Flags);
 }
 
+// Pictures are kept in device pixels, for a painter that is not turned.
+bool TDrawObject::keepsHalo(const QPainter& p)
+{
+    return p.device() && p.device()->devicePixelRatio() == 1 && p.transform().isIdentity();
+}
+
 const TDrawObject::THaloPicture* TDrawObject::haloPicture(const THaloKey& key, int Angle, const QRectF& bounds,
                                                           const std::function<void(QPainter&)>& paint)
 {
@@ -354,8 +360,9 @@ void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, i
         canvas_->Pen.Style = psSolid;
         canvas_->Pen.Color = canvas_->Brush.Color;
         const THaloKey key{Text, FontName, FontSize, Angle, FontColor, brushColour, FontStyle, 255, uint8_t(fill ? 1 : 0)};
-        const THaloPicture* picture = keptHalo(key);
-        if (!picture) {
+        const bool keep = keepsHalo(*p);
+        const THaloPicture* picture = keep ? keptHalo(key) : nullptr;
+        if (!picture && keep) {
             const QFont f = font();
             const QFontMetricsF fm(f);
             // The halo reaches a pixel and a half beyond the ink.
@@ -413,8 +420,9 @@ void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, 
             return;
         const THaloKey key{Text, FontName, FontSize, Angle, FontColor, cb.Color, uint8_t(FontStyle == fsBold ? 1 : 0),
                            Alpha, uint8_t(2 | (smoothEdges() ? 4 : 0))};
-        const THaloPicture* picture = keptHalo(key);
-        if (!picture) {
+        const bool keep = keepsHalo(*p);
+        const THaloPicture* picture = keep ? keptHalo(key) : nullptr;
+        if (!picture && keep) {
             const QFontMetricsF fm(font.Font);
             const double base = font.Baseline + fm.ascent();
             const QRectF ink = fm.boundingRect(Text).translated(0, base).adjusted(-3, -3, 3, 3);

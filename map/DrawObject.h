@@ -123,6 +123,7 @@ private:
     // The kept picture for the key, drawn by `paint` (at the origin, on a
     // painter already turned by Angle) on first use; nullptr when it would be
     // too large to keep.
+    static bool keepsHalo(const QPainter& p);
     const THaloPicture* keptHalo(const THaloKey& key) const
     {
         const auto it = haloPictures_.constFind(key);
