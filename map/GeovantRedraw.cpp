@@ -251,7 +251,10 @@ void TGeovant::Redraw()
     Underlay(X1, Y1, X2, Y2);
     FSizeFactor = 1.0f;
     FillPaintView();
-    PaintPlanes(false);
+    {
+        const TZybObjectPainter::TIconReuse icons(*FPainter);
+        PaintPlanes(false);
+    }
     if (OnAfterRisovan)
         OnAfterRisovan(canvas);
     NeedRedraw = false;
@@ -286,6 +289,7 @@ void TGeovant::RedrawRects(std::span<const TRect> rects)
         Underlay(wx1, wy1, wx2, wy2);
         FSizeFactor = 1.0f;
         FillPaintView();
+        const TZybObjectPainter::TIconReuse icons(*FPainter);
         PaintPlanes(true);
     }
     if (OnAfterRisovan)
