@@ -119,6 +119,66 @@ void ApplyView(TGeovant& map, const TOptions& o)
     map.SetYWind(static_cast<float>(o.P2));
 }
 
+// The city's module tabs, menu entries and buttons, its map smoothing and the
+// zoom buttons for its scale.
+void ApplyModules(TTown& town, TCityWindow& window)
+{
+    if (!town.Options)
+        return;
+    const TOptions& o = *town.Options;
+    TCityModules modules;
+    modules.Nedv = o.Nedv;
+    modules.Transp = o.Transp;
+    modules.TranspVariant = o.VerTrnsp;
+    modules.Afisha = o.Afisha;
+    modules.Rasp = o.Rasp;
+    modules.Discont = o.Discont == 1;
+    modules.TVShow = o.TVShow;
+    modules.View3D = o.View3D;
+    try {
+        window.ShowModuleTabs(modules);
+    } catch (const std::exception&) {
+        ShowErrorMessage(11);
+    }
+    try {
+        window.ShowModuleMenu(modules);
+    } catch (const std::exception&) {
+        ShowErrorMessage(12);
+    }
+    if (!town.Map)
+        return;
+    TGeovant& map = *town.Map;
+    try {
+        ApplySmoothing(map, o);
+    } catch (const std::exception&) {
+        ShowErrorMessage(13);
+        map.Options.SetAntiAliasing(zybSmoothingModeNone);
+    }
+    const double scale = map.Scale();
+    if (scale <= o.MinScale)
+        window.SetZoomButtons(true, false);
+    else if (scale >= o.MaxScale)
+        window.SetZoomButtons(false, true);
+    else
+        window.SetZoomButtons(true, true);
+}
+
+// What the splash shows of the city's Town row; a column that is missing
+// throws platform::DbError.
+void ReadSplashTexts(const platform::DbDataset& t, TSplashTexts& texts)
+{
+    texts.PhoneS = t.field(QStringLiteral("PhoneS")).asText();
+    texts.PhoneM = t.field(QStringLiteral("PhoneM")).asText();
+    texts.WWW = t.field(QStringLiteral("WWW")).asText();
+    texts.Email = t.field(QStringLiteral("email")).asText();
+}
+
+// The Town row of the city info.db is connected to, without its map blob.
+void OpenTownRow(TDataModule1& dm)
+{
+    dm.TblOptions.open(TownRowStatement(dm.ADOConnection1));
+}
+
 } // namespace
 
 // The current city's icon library replaces the one before; a library that does
@@ -235,19 +295,41 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
         return false;
     }
     try {
-        dm->TblOptions.open();
+        OpenTownRow(*dm);
     } catch (const std::exception&) {
         return false;
     }
 
     bool result = true;
+    TSplashTexts texts;
+    try {
+        const platform::DbDataset& t = dm->TblOptions;
+        texts.TownName = t.field(QStringLiteral("Name")).asText();
+        texts.DataDate =
+            TownDataDate(t.field(QStringLiteral("Year")).asInt(), t.field(QStringLiteral("Month")).asInt());
+        texts.PhoneCode = t.field(QStringLiteral("PhoneKode")).asText();
+    } catch (const std::exception&) {
+        ShowErrorMessage(4);
+        result = false;
+    }
+    // Loading over, the splash waits for "Далее" (or, when it could not be
+    // made, the window is enabled) on every way out from here.
+    const TOnExit loaded([this, &town] { Window->SplashLoaded(town); });
+    try {
+        ReadSplashTexts(dm->TblOptions, texts);
+        Window->ShowSplash(town, texts);
+    } catch (const std::exception&) {
+        ShowErrorMessage(5);
+        result = false;
+    }
+
     if (town.Loaded || town.Opened) {
         if (town.TabSheet)
             Window->SetCurrentPage(town.TabSheet);
         --FBusy; // the switch below handles this city itself
         const TOnExit rebusy([this] { ++FBusy; });
         SelectTown(town.Name);
-        return Current == index;
+        return result && Current == index;
     }
     if (!town.TabSheet) {
         Window->LayoutTabs(Window->PageCount() + 1);
@@ -255,29 +337,35 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
     } else {
         Window->SetPageCaption(town.TabSheet, LoadingCaption);
     }
+    // The splash texts failing make the result false, but the city still
+    // opens and becomes current; only a failed opening keeps it from that.
+    bool opened = true;
     if (!town.Map) {
         try {
             town.Map = CreateTownMap(town.TabSheet);
             Window->BindMapEvents(*town.Map);
         } catch (const std::exception&) {
             ShowErrorMessage(6);
-            result = false;
+            opened = false;
         }
     }
     if (town.Map) {
+        Opening = &town;
+        const TOnExit opened_([this] { Opening = nullptr; });
         try {
             town.Open(*dm, *this);
         } catch (const std::exception&) {
             ShowErrorMessage(25, platform::MessageIcon::Error);
-            result = false;
+            opened = false;
         }
     }
+    result = result && opened;
     // The tab may have been closed while the server was asked.
     if (!town.TabSheet)
         return false;
     town.Loaded = true;
     town.Opened = true;
-    if (result)
+    if (opened)
         Current = index;
     if (Window->CurrentPage() != town.TabSheet)
         Window->SetCurrentPage(town.TabSheet);
@@ -348,14 +436,23 @@ void TWorld::SelectTown(const QString& name)
     }
     Current = index;
     try {
-        dm.TblOptions.open();
+        OpenTownRow(dm);
     } catch (const std::exception&) {
     }
-    Window->ShowTownPanel(town.IsRegion && town.ShowTownPanel);
+    // The region base shows its list of cities in place of the tool panel.
+    if (town.IsRegion) {
+        Window->HideToolPanel();
+        Window->ShowTownPanel(town.ShowTownPanel);
+    } else {
+        Window->ShowTownPanel(false);
+        if (!Window->ToolPanelShown())
+            Window->OpenSearchPanel();
+    }
     LoadPictLib(dm, town);
     Window->TownMadeCurrent(town, true);
     if (town.Options && town.Map)
         ApplySmoothing(*town.Map, *town.Options);
+    ApplyModules(town, *Window);
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
         dm.ConnectTransp(town);
     if (fileInFolder(town.Folder, QStringLiteral("user.db")))
@@ -381,14 +478,21 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     History = std::make_unique<THistory>();
     Base->LoadWorkTimes(dm.ADOConnection1);
 
-    dm.TblOptions.open();
+    // LoadTown has just read the row of this city (without its blob); it is
+    // read once.
+    if (!dm.TblOptions.isOpen() || dm.InfoTown() != this || !dm.TblOptions.hasColumn(QStringLiteral("~rowid")))
+        OpenTownRow(dm);
     const TTownMapValues values = ReadTownRow(dm.TblOptions, world.GetSettingsFolder(), *this, *Options);
     TOptions& o = *Options;
     ApplyView(map, o);
     map.SetMashtab(values.Mashtab);
     map.setAttribute(Qt::WA_OpaquePaintEvent);
-    ApplySmoothing(map, o);
-    world.Window->ShowTownPanel(IsRegion && ShowTownPanel);
+    TCityWindow& window = *world.Window;
+    ApplyModules(*this, window);
+    window.HideToolPanel();
+    window.ShowTownPanel(IsRegion && ShowTownPanel);
+    if (!IsRegion)
+        window.OpenSearchPanel();
 
     map.Options.SetMinScale3D(static_cast<float>(o.Min3D));
     map.Options.SetMinScaleAddress(o.MinAdr);
@@ -402,8 +506,11 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     map.Options.SetShowMeasure(true);
 
     LoadPictLib(dm, *this);
-    if (const auto blob = BlobToStream(dm.TblOptions.field(QStringLiteral("file"))))
-        LoadMapFromBlob(*blob, [&map](QByteArrayView s) { return map.LoadFromStream(s, false, 0); });
+    // The blob goes from the database into one buffer, is unscrambled there
+    // and read from there: the map is never copied whole.
+    const auto rowid = dm.TblOptions.field(QStringLiteral("~rowid")).toInteger();
+    if (auto blob = rowid ? ReadTownMapBlob(dm.ADOConnection1, *rowid) : std::nullopt)
+        LoadMapFromBlob(std::move(*blob), [&map](QByteArrayView s) { return map.LoadFromStream(s, false, 0); });
     else
         ShowErrorMessage(15);
 
@@ -421,19 +528,28 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     world.Window->TownMapReady(*this);
     MapReady = true;
 
+    // Resuming draws the map once; the redraws after it only draw again
+    // what has changed since.
     resumed = true;
     map.EndUpdate();
-    map.NeedRedraw = true;
     map.Redraw();
     map.update();
 
     // The user's own data: a missing user.db is made; the lists of info.db come
     // whatever happens to it.
-    if (EnsureUserDatabase(Folder))
+    if (EnsureUserDatabase(Folder)) {
+        window.SplashProgress(*this, 101);
         dm.ConnectUser(*this);
+    }
     dm.OpenCityLists(*this);
-    if (o.Transp && fileInFolder(Folder, QStringLiteral("transp.db")))
+    window.SplashProgress(*this, 102);
+    if (o.Transp && fileInFolder(Folder, QStringLiteral("transp.db"))) {
         dm.ConnectTransp(*this);
+        window.SplashProgress(*this, 103);
+    }
+    window.SplashProgress(*this, 105);
+    map.Redraw();
+    map.update();
 
     // Last: the request runs the event loop, so the city may close meanwhile.
     // The values are copied: closing the tab meanwhile frees the settings.

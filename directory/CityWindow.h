@@ -7,6 +7,30 @@ class QWidget;
 class TGeovant;
 class TTown;
 
+// Which of a city's modules the window shows: the tabs of the directory panel
+// and the tool panel, the side buttons and the entries of the module menu.
+struct TCityModules {
+    bool Nedv = false;     // real estate
+    bool Transp = false;   // transport
+    int TranspVariant = 0; // 1 the map's stops, 2 the transport base
+    bool Afisha = false;   // events guide
+    bool Rasp = false;     // transport timetable
+    bool Discont = false;  // discounts
+    bool TVShow = false;   // TV programme
+    bool View3D = false;
+};
+
+// What the splash of an opening city shows besides its pictures and tips.
+struct TSplashTexts {
+    QString TownName;
+    QString DataDate;
+    QString PhoneCode;
+    QString PhoneS;
+    QString PhoneM;
+    QString WWW;
+    QString Email;
+};
+
 class TCityWindow {
 public:
     virtual ~TCityWindow() = default;
@@ -37,6 +61,29 @@ public:
     // forward from another city). The window follows it with its tool panel,
     // its map tool and the mini map.
     virtual void TownMadeCurrent(TTown& /*town*/, bool /*selected*/) {}
+
+    // ---- a city's modules ----
+    // The directory panel's real-estate and transport tabs with the tab width
+    // for them, and the tool panel's transport pages by the variant.
+    virtual void ShowModuleTabs(const TCityModules& modules) = 0;
+    // The module menu's entries, the button that opens it, the side buttons of
+    // real estate and transport, and the 3D button.
+    virtual void ShowModuleMenu(const TCityModules& modules) = 0;
+    virtual void SetZoomButtons(bool zoomIn, bool zoomOut) = 0;
+    virtual void HideToolPanel() = 0;
+    // The tool panel opens on its search tab, its side button down.
+    virtual void OpenSearchPanel() = 0;
+    virtual bool ToolPanelShown() const = 0;
+
+    // ---- the splash of an opening city ----
+    // Shows a new splash for `town` (freeing the one it had) and disables the
+    // window until the splash ends. Throws when the splash cannot be made.
+    virtual void ShowSplash(TTown& town, const TSplashTexts& texts) = 0;
+    // The city's loading progress on its splash, -10..105; no splash, nothing.
+    virtual void SplashProgress(TTown& town, int position) = 0;
+    // Loading is over: the splash waits for "Далее". Without a splash the
+    // window is enabled at once.
+    virtual void SplashLoaded(TTown& town) = 0;
     // A city's map is loaded and set up: the window adds what it shows over it.
     virtual void TownMapReady(TTown&) {}
 };

@@ -25,7 +25,23 @@ struct TMapBlobStream {
 // damaged blob gives the blocks before the damage.
 TMapBlobStream UnscrambleMapBlob(QByteArrayView blob, const QByteArray& table = MapBlobTable());
 
+// Where the map stream lies inside a blob unscrambled in place.
+struct TMapBlobSpan {
+    qsizetype Offset = 0;
+    qsizetype Size = 0;
+    bool Complete = false; // as TMapBlobStream
+};
+
+// Unscrambles `blob` in its own buffer, with the same result as
+// UnscrambleMapBlob: the stream is blob.mid(Offset, Size). Where the order
+// table names every block once the blocks are put in order where they lie,
+// which spares a second buffer as large as the map; otherwise (a block used
+// twice, a damaged table) `blob` is replaced by the unscrambled stream.
+TMapBlobSpan UnscrambleMapBlobInPlace(QByteArray& blob, const QByteArray& table = MapBlobTable());
+
 // Loading a city's map from its blob: a damaged blob reports diagnostic 15 and
 // the part unscrambled still goes to `load`; `load` (the map control's stream
 // reader) failing reports 16. True when both went well.
 bool LoadMapFromBlob(QByteArrayView blob, const std::function<bool(QByteArrayView stream)>& load);
+// The same on a blob of its own, unscrambled in place.
+bool LoadMapFromBlob(QByteArray&& blob, const std::function<bool(QByteArrayView stream)>& load);

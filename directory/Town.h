@@ -43,6 +43,8 @@ public:
     // The city's tab page and its map on it; both belong to the tab control.
     QPointer<QWidget> TabSheet;
     QPointer<TGeovant> Map;
+    // The splash of its last full opening, a window of its own; null when none.
+    QPointer<QWidget> Splash;
     // A hidden second map sharing Map's objects, where an animated view move
     // computes its target; made on first use, owned by Map.
     QPointer<TGeovant> FlyMap;

@@ -4,7 +4,14 @@
 #include "directory/Town.h"
 #include "directory/TownOptions.h"
 
+#include <QStringList>
+
+#include <sqlite3.h>
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 using platform::DbDataset;
 using platform::DbError;
@@ -131,4 +138,65 @@ void ReadTownView(const DbDataset& t, TOptions& o)
 bool ViewOutsideMap(const QPointF& centre, double minX, double minY, double maxX, double maxY)
 {
     return centre.x() < minX || centre.x() > maxX || centre.y() < minY || centre.y() > maxY;
+}
+
+QString TownRowStatement(platform::DbConnection& db)
+{
+    QStringList columns;
+    for (QString name : db.columnNames(QStringLiteral("Town")))
+        if (name.compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+            columns << QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    if (columns.isEmpty())
+        return QStringLiteral("SELECT * FROM Town ORDER BY rowid");
+    return QStringLiteral("SELECT rowid AS \"~rowid\", ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM Town ORDER BY rowid");
+}
+
+namespace {
+
+// A map blob runs to tens of megabytes; in large pages the first touch of its
+// fresh buffer costs a tenth of what it costs in small ones. Advice only.
+void adviseLargePages(QByteArray& buffer)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t page = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + std::uintptr_t(buffer.size())) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(buffer);
+#endif
+}
+
+} // namespace
+
+std::optional<QByteArray> ReadTownMapBlob(platform::DbConnection& db, qint64 rowid)
+{
+    sqlite3* handle = db.handle();
+    if (!handle)
+        return std::nullopt;
+    try {
+        // Only a blob is a map; text or NULL in its place is none.
+        const platform::DbValue type =
+            db.scalar(QStringLiteral("SELECT typeof(file) FROM Town WHERE rowid = ?"), {rowid});
+        if (type != platform::DbValue(QStringLiteral("blob")))
+            return std::nullopt;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(handle, "main", "Town", "file", rowid, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return std::nullopt;
+    }
+    const int size = sqlite3_blob_bytes(blob);
+    QByteArray bytes(qsizetype(std::max(size, 0)), Qt::Uninitialized);
+    adviseLargePages(bytes);
+    const bool read = size <= 0 || sqlite3_blob_read(blob, bytes.data(), size, 0) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    if (!read)
+        return std::nullopt;
+    return bytes;
 }

@@ -3,8 +3,11 @@
 // colours, scale limits and thresholds, and which modules its data carry.
 #include "platform/Db.h"
 
+#include <QByteArray>
 #include <QPointF>
 #include <QString>
+
+#include <optional>
 
 class TTown;
 struct TOptions;
@@ -32,6 +35,17 @@ TTownMapValues ReadTownRow(const platform::DbDataset& town, const QString& setti
 // becomes 10), for a view that lies outside the loaded map. Throws
 // platform::DbError when a column is missing.
 void ReadTownView(const platform::DbDataset& town, TOptions& options);
+
+// The statement that reads the Town table as "SELECT *" would, without the map
+// blob (read on its own, straight into its buffer, by ReadTownMapBlob) and
+// with the row's id as the column "~rowid"; the columns are the table's own,
+// so that fields are looked up by name as ever. A database without the table
+// gets the plain statement, which fails as it always did.
+QString TownRowStatement(platform::DbConnection& db);
+
+// The map blob of the Town row `rowid`, read into one buffer of its own; none
+// when the column is missing, the value is not a blob or the read fails.
+std::optional<QByteArray> ReadTownMapBlob(platform::DbConnection& db, qint64 rowid);
 
 // Does the view centre lie outside the map's extent (minimum and maximum x, y)?
 bool ViewOutsideMap(const QPointF& centre, double minX, double minY, double maxX, double maxY);

@@ -21,6 +21,9 @@ public:
     // In discovery order; a city's Id equals its index. Cities never move in memory.
     std::vector<std::unique_ptr<TTown>> Towns;
     int Current = -1;
+    // The city whose opening runs just now (it becomes current only once it
+    // opened): what the window does to its panels meanwhile belongs to it.
+    TTown* Opening = nullptr;
     QString UserId;          // plain in memory, scrambled in Options.xml
     double LastUpdate = 0;   // days since 1899-12-30
     bool SaveLastLoad = true;

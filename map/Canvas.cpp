@@ -18,6 +18,47 @@ QPolygon ToQPolygon(std::span<const TPoint> points)
     return poly;
 }
 
+void DrawPolylineNearDevice(QPainter& p, const QPolygon& poly)
+{
+    const QPen& pen = p.pen();
+    const QPaintDevice* device = p.device();
+    if (pen.style() != Qt::SolidLine || !device || !p.transform().isIdentity()) {
+        p.drawPolyline(poly);
+        return;
+    }
+    // Far enough out for square caps and for mitres up to the pen's limit.
+    const double w = std::max(pen.widthF(), 1.0);
+    const double margin = w * (std::max(pen.miterLimit(), 1.0) + 1) + 4;
+    const double x1 = -margin, y1 = -margin, x2 = device->width() + margin, y2 = device->height() + margin;
+    const bool near = std::all_of(poly.cbegin(), poly.cend(), [&](const QPoint& q) {
+        return q.x() >= x1 && q.x() <= x2 && q.y() >= y1 && q.y() <= y2;
+    });
+    if (near) {
+        p.drawPolyline(poly);
+        return;
+    }
+    std::vector<TPoint> line(size_t(poly.size()));
+    for (qsizetype i = 0; i < poly.size(); ++i)
+        line[size_t(i)] = TPoint{poly[i].x(), poly[i].y()};
+    std::vector<TExtPoint> points;
+    std::vector<int> counts;
+    ClipPolyline(line, x1, y1, x2, y2, points, counts);
+    // Translucent parts that cross would blend twice where one line blends once.
+    if (counts.size() > 1 && pen.color().alpha() < 255) {
+        p.drawPolyline(poly);
+        return;
+    }
+    QPolygonF run;
+    size_t at = 0;
+    for (const int n : counts) {
+        run.resize(n);
+        for (int i = 0; i < n; ++i)
+            run[i] = QPointF(points[at + size_t(i)].X, points[at + size_t(i)].Y);
+        at += size_t(n);
+        p.drawPolyline(run);
+    }
+}
+
 namespace {
 
 QRectF rectOf(const TRect& r)
@@ -276,16 +317,52 @@ QFont TCanvas::GdiFont() const
     return MakeCellFont(Font.Name, Font.Height, Font.Style, false);
 }
 
+const QPen& TCanvas::convertedPen() const
+{
+    for (const TConvertedPen& c : convertedPens_)
+        if (c.For == Pen)
+            return c.Pen;
+    TConvertedPen made{Pen, GdiPen()};
+    if (convertedPens_.size() < convertedCapacity) {
+        convertedPens_.push_back(std::move(made));
+        return convertedPens_.back().Pen;
+    }
+    TConvertedPen& slot = convertedPens_[nextPen_];
+    nextPen_ = (nextPen_ + 1) % convertedCapacity;
+    slot = std::move(made);
+    return slot.Pen;
+}
+
+const QBrush& TCanvas::convertedBrush() const
+{
+    for (const TConvertedBrush& c : convertedBrushes_)
+        if (c.For.Color == Brush.Color && c.For.Style == Brush.Style && c.For.Bitmap.isNull() == Brush.Bitmap.isNull() &&
+            c.For.Bitmap.cacheKey() == Brush.Bitmap.cacheKey())
+            return c.Brush;
+    TConvertedBrush made{Brush, GdiBrush()};
+    if (convertedBrushes_.size() < convertedCapacity) {
+        convertedBrushes_.push_back(std::move(made));
+        return convertedBrushes_.back().Brush;
+    }
+    TConvertedBrush& slot = convertedBrushes_[nextBrush_];
+    nextBrush_ = (nextBrush_ + 1) % convertedCapacity;
+    slot = std::move(made);
+    return slot.Brush;
+}
+
 void TCanvas::ApplyGdiState(QPainter& p) const
 {
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.setPen(GdiPen());
-    p.setBrush(GdiBrush());
+    constexpr QPainter::RenderHints smoothing =
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+    if (p.renderHints() & smoothing)
+        p.setRenderHints(smoothing, false);
+    p.setPen(convertedPen());
+    p.setBrush(convertedBrush());
     const bool opaque = Brush.Style == bsSolid && Brush.Bitmap.isNull();
     p.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    p.setBackground(ToQColor(Brush.Color));
+    const QColor background = ToQColor(Brush.Color);
+    if (p.background().style() != Qt::SolidPattern || p.background().color() != background)
+        p.setBackground(background);
     p.setCompositionMode(compositionOf(Pen.Mode));
 }
 
@@ -294,7 +371,6 @@ void TCanvas::FillRect(const TRect& r)
     QPainter* p = Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->fillRect(rectOf(r), GdiBrush());
@@ -305,7 +381,6 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     QPainter* p = Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     const QRectF r = rectOf(TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
     p->drawRect(r.adjusted(0, 0, -1, -1));
@@ -316,7 +391,6 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     QPainter* p = Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     // The right and bottom edges of the box lie outside the ellipse.
     const double w = std::max(std::fabs(double(x2) - x1) - 1, 0.0);
@@ -324,14 +398,22 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     p->drawEllipse(QRectF(std::min(x1, x2), std::min(y1, y2), w, h));
 }
 
+const QPolygon& TCanvas::polygonOf(std::span<const TPoint> points)
+{
+    polygon_.resize(qsizetype(points.size()));
+    QPoint* out = polygon_.data();
+    for (size_t i = 0; i < points.size(); ++i)
+        out[i] = QPoint(points[i].X, points[i].Y);
+    return polygon_;
+}
+
 void TCanvas::Polygon(std::span<const TPoint> points)
 {
     QPainter* p = Painter();
     if (!p || points.empty())
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
-    p->drawPolygon(ToQPolygon(points), Qt::OddEvenFill);
+    p->drawPolygon(polygonOf(points), Qt::OddEvenFill);
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points)
@@ -339,9 +421,8 @@ void TCanvas::Polyline(std::span<const TPoint> points)
     QPainter* p = Painter();
     if (!p || points.size() < 2)
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
-    p->drawPolyline(ToQPolygon(points));
+    DrawPolylineNearDevice(*p, polygonOf(points));
 }
 
 QPainterPath BezierPath(std::span<const TPoint> points)
@@ -360,7 +441,6 @@ void TCanvas::PolyBezier(std::span<const TPoint> points)
     QPainter* p = Painter();
     if (!p || !IsBezierCount(points.size()))
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setBrush(Qt::NoBrush);
     p->drawPath(BezierPath(points));
@@ -374,7 +454,6 @@ void TCanvas::PolyBezierFill(std::span<const TPoint> points)
     QPainterPath path = BezierPath(points);
     path.closeSubpath();
     path.setFillRule(Qt::OddEvenFill);
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->drawPath(path);
 }
@@ -388,7 +467,6 @@ void TCanvas::LineTo(int32_t x, int32_t y)
 {
     QPainter* p = Painter();
     if (p) {
-        const TPainterState state(*p);
         ApplyGdiState(*p);
         p->drawLine(PenPos.X, PenPos.Y, x, y);
         }
@@ -424,7 +502,6 @@ void TCanvas::Draw(int32_t x, int32_t y, const TBitmap& bitmap)
     QPainter* p = Painter();
     if (!p || bitmap.Empty())
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawImage(QPoint(x, y), bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
@@ -435,7 +512,6 @@ void TCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap)
     QPainter* p = Painter();
     if (!p || bitmap.Empty())
         return;
-    const TPainterState state(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawImage(rectOf(r), bitmap.Transparent ? bitmap.Masked() : bitmap.Image);
@@ -446,7 +522,8 @@ void TCanvas::CopyRect(const TRect& dest, const QImage& source, const TRect& sou
     QPainter* p = Painter();
     if (!p || source.isNull())
         return;
-    const TPainterState state(*p);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->setOpacity(1);
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->drawImage(rectOf(dest), source, rectOf(sourceRect));
 }
@@ -463,7 +540,7 @@ void TCanvas::SetPixel(int32_t x, int32_t y, TColor c)
     QPainter* p = Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
+    p->setOpacity(1);
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->fillRect(QRect(x, y, 1, 1), ToQColor(c));
 }

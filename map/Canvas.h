@@ -1,8 +1,11 @@
 #pragma once
 // The drawing surface of the map: a pen, a brush and a font over one image,
-// drawn through the single painter that the canvas owns. Every operation saves
-// and restores the painter's state, so the operations of the canvas and of the
-// drawing object (TDrawObject) can share the painter in any order.
+// drawn through the single painter that the canvas owns. Every operation sets
+// the painter state it draws with (pen, brush, background, raster operation,
+// smoothing) and leaves it set; operations that turn the painter, change its
+// opacity or font restore them. So the operations of the canvas and of the
+// drawing object (TDrawObject) can share the painter in any order without
+// saving its whole state for every shape.
 //
 // The canvas's own operations follow the classic window-system rules: no
 // anti-aliasing, opaque colours, raster operations by pen mode, and an opaque
@@ -21,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 enum TPenStyle : uint8_t {
     psSolid,
@@ -74,6 +78,7 @@ inline constexpr uint8_t fsUnderline = 4;
 inline constexpr uint8_t fsStrikeOut = 8;
 
 struct TPen {
+    bool operator==(const TPen&) const = default;
     TColor Color = clBlack;
     int32_t Width = 1;
     TPenStyle Style = psSolid;
@@ -152,7 +157,8 @@ public:
     // Ends the painter, for instance before the image is resized.
     void End();
     // The one painter on the device, begun on first use; nullptr without a
-    // device. Callers that draw with it directly save and restore its state.
+    // device. Callers that draw with it directly set the pen and brush they
+    // draw with, and save and restore what else they change.
     QPainter* Painter();
 
     int PixelsPerInch() const { return ppi_; }
@@ -203,7 +209,28 @@ public:
     void ApplyGdiState(QPainter& p) const;
 
 private:
+    // The points as a polygon in a buffer that is kept between calls.
+    const QPolygon& polygonOf(std::span<const TPoint> points);
+
     QImage* device_ = nullptr;
+    // The last few pens and brushes converted, with what they were converted
+    // from: objects drawn one after another share a handful of them.
+    static constexpr size_t convertedCapacity = 4;
+    struct TConvertedPen {
+        TPen For;
+        QPen Pen;
+    };
+    struct TConvertedBrush {
+        TBrush For;
+        QBrush Brush;
+    };
+    const QPen& convertedPen() const;
+    const QBrush& convertedBrush() const;
+    mutable std::vector<TConvertedPen> convertedPens_;
+    mutable size_t nextPen_ = 0;
+    mutable std::vector<TConvertedBrush> convertedBrushes_;
+    mutable size_t nextBrush_ = 0;
+    QPolygon polygon_;
     std::unique_ptr<QPainter> painter_;
     std::optional<QRegion> clip_;
     int ppi_ = 96;
@@ -230,3 +257,8 @@ constexpr bool IsBezierCount(size_t n)
 // points, end).
 QPainterPath BezierPath(std::span<const TPoint> points);
 QPolygon ToQPolygon(std::span<const TPoint> points);
+// Draws a polyline with the painter's pen. A solid line that reaches far
+// beyond the device, as a street across the whole town does at street level,
+// is drawn as its parts near the device: stroking then costs what the visible
+// part costs, and the cut ends with their caps and joins stay out of sight.
+void DrawPolylineNearDevice(QPainter& p, const QPolygon& poly);

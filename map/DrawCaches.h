@@ -8,12 +8,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
-// Builds the byte image of a cache key, little-endian.
+// Builds the byte image of a cache key, little-endian, in place: keys are made
+// for every object drawn, so short ones never touch the heap.
 class TCacheKey {
 public:
     TCacheKey& Int32(int32_t v)
@@ -35,17 +39,22 @@ public:
         bytes_.append(char(v));
         return *this;
     }
-    TCacheKey& Text(const QString& s)
+    // The length and the UTF-16 code units.
+    TCacheKey& Text(QStringView s)
     {
-        const QByteArray u = s.toUtf8();
-        Int32(int32_t(u.size()));
-        bytes_.append(u);
+        Int32(int32_t(s.size()));
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            bytes_.append(char(u & 0xFF));
+            bytes_.append(char(u >> 8));
+        }
         return *this;
     }
-    const QByteArray& Bytes() const { return bytes_; }
+    using TBytes = QVarLengthArray<char, 96>;
+    const TBytes& Bytes() const { return bytes_; }
 
 private:
-    QByteArray bytes_;
+    TBytes bytes_;
 };
 
 template <typename T>
@@ -58,7 +67,7 @@ public:
     // The cached object for the key, or nullptr; a hit counts as a use.
     T* Find(const TCacheKey& key)
     {
-        const QByteArray& k = key.Bytes();
+        const TCacheKey::TBytes& k = key.Bytes();
         const uint32_t h = HashBytes(k.constData(), size_t(k.size()));
         if (lastHit_ >= 0 && matches(entries_[size_t(lastHit_)], h, k))
             return hit(lastHit_);
@@ -71,8 +80,8 @@ public:
     // Stores a new object for a key that Find did not know.
     T& Insert(const TCacheKey& key, T value)
     {
-        const QByteArray& k = key.Bytes();
-        Entry e{HashBytes(k.constData(), size_t(k.size())), 0, k, std::move(value)};
+        const TCacheKey::TBytes& k = key.Bytes();
+        Entry e{HashBytes(k.constData(), size_t(k.size())), 0, QByteArray(k.constData(), k.size()), std::move(value)};
         if (entries_.size() < size_t(Capacity)) {
             entries_.push_back(std::move(e));
             lastHit_ = int(entries_.size()) - 1;
@@ -104,7 +113,10 @@ private:
         T Value;
     };
 
-    static bool matches(const Entry& e, uint32_t h, const QByteArray& k) { return e.Hash == h && e.Key == k; }
+    static bool matches(const Entry& e, uint32_t h, const TCacheKey::TBytes& k)
+    {
+        return e.Hash == h && e.Key.size() == k.size() && std::memcmp(e.Key.constData(), k.constData(), size_t(k.size())) == 0;
+    }
 
     T* hit(int i)
     {

@@ -15,6 +15,11 @@
 namespace {
 
 constexpr int fontNameKeyLength = 30;
+// Outlined texts kept as pictures: the labels of many views, none larger than
+// a long street name, and all of them within a few megabytes.
+constexpr qsizetype haloPictureCapacity = 4096;
+constexpr int64_t haloPictureMaxPixels = 512 * 128;
+constexpr int64_t haloPictureBudgetPixels = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -29,6 +34,8 @@ TDrawObject::TDrawObject(int screenPixelsPerInch)
 
 void TDrawObject::ClearCaches()
 {
+    haloPictures_.clear();
+    haloPixels_ = 0;
     penCache_.Clear();
     brushCache_.Clear();
     fontCache_.Clear();
@@ -95,7 +102,7 @@ const TDrawObject::TPlusFont& TDrawObject::ConvertFont()
 {
     const bool bold = FontStyle == fsBold;
     TCacheKey key;
-    key.Text(FontName.left(fontNameKeyLength)).Int32(FontSize).Byte(bold ? 1 : 0);
+    key.Text(QStringView(FontName).left(fontNameKeyLength)).Int32(FontSize).Byte(bold ? 1 : 0);
     if (const TPlusFont* hit = fontCache_.Find(key))
         return *hit;
     RegisterMapFontSubstitutes();
@@ -113,7 +120,7 @@ const TDrawObject::TPlusFont& TDrawObject::ConvertFont()
 const QFont& TDrawObject::SelectGdiFont(int Angle)
 {
     TCacheKey key;
-    key.Text(FontName.left(fontNameKeyLength)).Int32(FontSize).Int32(Angle);
+    key.Text(QStringView(FontName).left(fontNameKeyLength)).Int32(FontSize).Int32(Angle);
     if (const QFont* hit = gdiFontCache_.Find(key))
         return *hit;
     return gdiFontCache_.Insert(key, MakeCellFont(FontName, FontSize, 0, false));
@@ -121,17 +128,34 @@ const QFont& TDrawObject::SelectGdiFont(int Angle)
 
 void TDrawObject::applyPlus(QPainter& p) const
 {
-    p.setRenderHint(QPainter::Antialiasing, smoothEdges());
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QPainter::RenderHints wanted = QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform |
+                                         (smoothEdges() ? QPainter::Antialiasing : QPainter::RenderHints());
+    constexpr QPainter::RenderHints smoothing =
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+    if ((p.renderHints() & smoothing) != wanted) {
+        p.setRenderHints(smoothing, false);
+        p.setRenderHints(wanted, true);
+    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setBackgroundMode(Qt::TransparentMode);
 }
 
-// The smoothed mode's drawing: on the canvas's one painter, with its state kept
-// around the call and the smoothed rules applied.
+// The smoothed mode's drawing: on the canvas's one painter with the smoothed
+// rules applied. Shapes set the pen and brush they draw with and leave them
+// set; drawing that turns the painter or changes its opacity keeps the state
+// around the call.
 template <class Fn>
 void TDrawObject::drawPlus(Fn&& paint) const
+{
+    QPainter* p = canvas_->Painter();
+    if (!p)
+        return;
+    applyPlus(*p);
+    paint(*p);
+}
+
+template <class Fn>
+void TDrawObject::drawPlusKept(Fn&& paint) const
 {
     QPainter* p = canvas_->Painter();
     if (!p)
@@ -139,6 +163,15 @@ void TDrawObject::drawPlus(Fn&& paint) const
     const TPainterState state(*p);
     applyPlus(*p);
     paint(*p);
+}
+
+const QPolygon& TDrawObject::polygonOf(std::span<const TPoint> points)
+{
+    polygon_.resize(qsizetype(points.size()));
+    QPoint* out = polygon_.data();
+    for (size_t i = 0; i < points.size(); ++i)
+        out[i] = QPoint(points[i].X, points[i].Y);
+    return polygon_;
 }
 
 void TDrawObject::Polygon(std::span<const TPoint> points)
@@ -152,15 +185,10 @@ void TDrawObject::Polygon(std::span<const TPoint> points)
     if (points.empty())
         return;
     drawPlus([&](QPainter& p) {
-        const QPolygon poly = ToQPolygon(points);
-        p.setPen(Qt::NoPen);
+        // One call fills and then outlines, as two calls would.
+        p.setPen(penClear() ? QPen(Qt::NoPen) : ConvertPen());
         p.setBrush(ConvertBrush());
-        p.drawPolygon(poly, Qt::OddEvenFill);
-        if (!penClear()) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(ConvertPen());
-            p.drawPolygon(poly, Qt::OddEvenFill);
-        }
+        p.drawPolygon(polygonOf(points), Qt::OddEvenFill);
     });
 }
 
@@ -177,7 +205,7 @@ void TDrawObject::Polyline(std::span<const TPoint> points)
     drawPlus([&](QPainter& p) {
         p.setBrush(Qt::NoBrush);
         p.setPen(ConvertPen());
-        p.drawPolyline(ToQPolygon(points));
+        DrawPolylineNearDevice(p, polygonOf(points));
     });
 }
 
@@ -245,16 +273,51 @@ void TDrawObject::TextOut(int32_t X, int32_t Y, int Halo, const QString& Text, i
         textPlus(X, Y, Halo, Text, Angle);
 }
 
+size_t qHash(const TDrawObject::THaloKey& k, size_t seed)
+{
+    return qHashMulti(seed, k.Text, k.Font, k.Size, k.Angle, k.FontColor, k.HaloColor, k.Style, k.Alpha, k.Flags);
+}
+
+// Pictures are kept in device pixels, for a painter that is not turned.
+bool TDrawObject::keepsHalo(const QPainter& p)
+{
+    return p.device() && p.device()->devicePixelRatio() == 1 && p.transform().isIdentity();
+}
+
+const TDrawObject::THaloPicture* TDrawObject::haloPicture(const THaloKey& key, int Angle, const QRectF& bounds,
+                                                          const std::function<void(QPainter&)>& paint)
+{
+    if (const THaloPicture* kept = keptHalo(key))
+        return kept;
+    QTransform turn;
+    if (Angle != 0)
+        turn.rotate(-Angle / 10.0);
+    // A pixel more all round than the turned ink, for rounding and smoothing.
+    const QRect r = turn.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (r.isEmpty() || int64_t(r.width()) * r.height() > haloPictureMaxPixels)
+        return nullptr;
+    QImage picture(r.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter q(&picture);
+        q.translate(-r.left(), -r.top());
+        q.setTransform(turn, true);
+        paint(q);
+    }
+    const int64_t pixels = int64_t(r.width()) * r.height();
+    if (haloPictures_.size() >= haloPictureCapacity || haloPixels_ + pixels > haloPictureBudgetPixels) {
+        haloPictures_.clear();
+        haloPixels_ = 0;
+    }
+    haloPixels_ += pixels;
+    return &haloPictures_.insert(key, THaloPicture{std::move(picture), r.topLeft()}).value();
+}
+
 void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
 {
     // A cell height of 0 has no size to draw at.
     if (FontSize == 0)
         return;
-    QFont font = SelectGdiFont(Angle);
-    font.setBold(FontStyle & fsBold);
-    font.setItalic(FontStyle & fsItalic);
-    font.setUnderline(FontStyle & fsUnderline);
-    font.setStrikeOut(FontStyle & fsStrikeOut);
     canvas_->Font.Name = FontName;
     canvas_->Font.Height = FontSize;
     canvas_->Font.Color = FontColor;
@@ -263,44 +326,74 @@ void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, i
     QPainter* p = canvas_->Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
-    canvas_->ApplyGdiState(*p);
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setBackgroundMode(Qt::TransparentMode);
-    p->translate(X, Y);
-    if (Angle != 0)
-        p->rotate(-Angle / 10.0);
-    const QFontMetricsF fm(font);
-    const double ascent = fm.ascent();
-    const QColor brushColour = ToQColor(canvas_->Brush.Color);
+    const TColor brushColour = canvas_->Brush.Color;
+    const bool fill = canvas_->Brush.Style == bsSolid && canvas_->Brush.Bitmap.isNull();
+    const auto font = [&] {
+        QFont f = SelectGdiFont(Angle);
+        f.setBold(FontStyle & fsBold);
+        f.setItalic(FontStyle & fsItalic);
+        f.setUnderline(FontStyle & fsUnderline);
+        f.setStrikeOut(FontStyle & fsStrikeOut);
+        return f;
+    };
+    // The text at the origin, on a painter turned and set for classic drawing.
+    const auto paint = [&](QPainter& q, const QFont& f) {
+        q.setRenderHint(QPainter::Antialiasing, false);
+        q.setRenderHint(QPainter::TextAntialiasing, false);
+        q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        q.setBackgroundMode(Qt::TransparentMode);
+        const QFontMetricsF fm(f);
+        const double ascent = fm.ascent();
+        if (Halo == 1) {
+            QPainterPath path;
+            path.addText(0, ascent, f, Text);
+            q.strokePath(path, QPen(ToQColor(brushColour), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        if (fill)
+            q.fillRect(QRectF(0, 0, fm.horizontalAdvance(Text), fm.height()), ToQColor(brushColour));
+        q.setFont(f);
+        q.setPen(ToQColor(FontColor));
+        q.drawText(QPointF(0, ascent), Text);
+    };
     if (Halo == 1) {
-        QPainterPath path;
-        path.addText(0, ascent, font, Text);
         canvas_->Pen.Width = 3;
         canvas_->Pen.Style = psSolid;
         canvas_->Pen.Color = canvas_->Brush.Color;
-        QPen halo(brushColour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p->strokePath(path, halo);
+        const THaloKey key{Text, FontName, FontSize, Angle, FontColor, brushColour, FontStyle, 255, uint8_t(fill ? 1 : 0)};
+        const bool keep = keepsHalo(*p);
+        const THaloPicture* picture = keep ? keptHalo(key) : nullptr;
+        if (!picture && keep) {
+            const QFont f = font();
+            const QFontMetricsF fm(f);
+            // The halo reaches a pixel and a half beyond the ink.
+            const QRectF ink = fm.boundingRect(Text).translated(0, fm.ascent()).adjusted(-2, -2, 2, 2);
+            picture = haloPicture(key, Angle, ink.united(QRectF(0, 0, fm.horizontalAdvance(Text), fm.height())),
+                                  [&](QPainter& q) { paint(q, f); });
+        }
+        if (picture) {
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p->drawImage(QPoint(X, Y) + picture->Offset, picture->Image);
+            return;
+        }
     }
-    if (canvas_->Brush.Style == bsSolid && canvas_->Brush.Bitmap.isNull())
-        p->fillRect(QRectF(0, 0, fm.horizontalAdvance(Text), fm.height()), brushColour);
-    p->setFont(font);
-    p->setPen(ToQColor(FontColor));
-    p->drawText(QPointF(0, ascent), Text);
+    const TPainterState state(*p);
+    canvas_->ApplyGdiState(*p);
+    p->translate(X, Y);
+    if (Angle != 0)
+        p->rotate(-Angle / 10.0);
+    paint(*p, font());
 }
 
 void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle)
 {
     const TPlusFont font = ConvertFont();
-    drawPlus([&](QPainter& p) {
-        p.translate(X, Y);
-        if (Angle != 0)
-            p.rotate(-Angle / 10.0);
+    const TBrush& cb = canvas_->Brush;
+    // The text at the origin, on a painter turned and set for smoothed drawing.
+    const auto paint = [&](QPainter& p) {
         const QFontMetricsF fm(font.Font);
         const double b = font.Baseline;
         const double base = b + fm.ascent();
         p.setFont(font.Font);
-        const TBrush& cb = canvas_->Brush;
         if (Halo == 1 && Alpha == 255) {
             p.setPen(ToQColor(cb.Color));
             p.drawText(QPointF(-1, base), Text);
@@ -320,6 +413,35 @@ void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, 
             p.setPen(ToQColor(FontColor, Alpha));
             p.drawText(QPointF(0, base), Text);
         }
+    };
+    if (Halo == 1) {
+        QPainter* p = canvas_->Painter();
+        if (!p)
+            return;
+        const THaloKey key{Text, FontName, FontSize, Angle, FontColor, cb.Color, uint8_t(FontStyle == fsBold ? 1 : 0),
+                           Alpha, uint8_t(2 | (smoothEdges() ? 4 : 0))};
+        const bool keep = keepsHalo(*p);
+        const THaloPicture* picture = keep ? keptHalo(key) : nullptr;
+        if (!picture && keep) {
+            const QFontMetricsF fm(font.Font);
+            const double base = font.Baseline + fm.ascent();
+            const QRectF ink = fm.boundingRect(Text).translated(0, base).adjusted(-3, -3, 3, 3);
+            picture = haloPicture(key, Angle, ink, [&](QPainter& q) {
+                applyPlus(q);
+                paint(q);
+            });
+        }
+        if (picture) {
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p->drawImage(QPoint(X, Y) + picture->Offset, picture->Image);
+            return;
+        }
+    }
+    drawPlusKept([&](QPainter& p) {
+        p.translate(X, Y);
+        if (Angle != 0)
+            p.rotate(-Angle / 10.0);
+        paint(p);
     });
 }
 
@@ -331,7 +453,7 @@ void TDrawObject::Draw(int32_t X, int32_t Y, const TBitmap* Graphic)
         canvas_->Draw(X, Y, *Graphic);
         return;
     }
-    drawPlus([&](QPainter& p) {
+    drawPlusKept([&](QPainter& p) {
         p.setOpacity(Alpha / 255.0);
         p.drawImage(QPoint(X, Y), Graphic->Image);
     });
@@ -347,7 +469,7 @@ void TDrawObject::StretchDraw(const TRect& Rect, const TBitmap* Bitmap)
         canvas_->StretchDraw(Rect, *Bitmap);
         return;
     }
-    drawPlus([&](QPainter& p) {
+    drawPlusKept([&](QPainter& p) {
         p.setOpacity(Alpha / 255.0);
         p.drawImage(QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left, double(Rect.Bottom) - Rect.Top),
                      Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image);
@@ -371,7 +493,7 @@ void TDrawObject::DrawQuad(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32
                           (double(Y4) - Y1) / h, X1, Y1);
     if (!onto.isInvertible())
         return;
-    drawPlus([&](QPainter& p) {
+    drawPlusKept([&](QPainter& p) {
         p.setTransform(onto, true);
         const QImage& image = Bitmap->Transparent ? Bitmap->Masked() : Bitmap->Image;
         if (mode_ == 0) {

@@ -12,9 +12,12 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QHash>
 #include <QPen>
+#include <QPolygon>
 #include <QString>
 
+#include <functional>
 #include <span>
 
 class TDrawObject {
@@ -81,17 +84,58 @@ public:
     int BrushCacheCount() const { return brushCache_.Count(); }
     int FontCacheCount() const { return fontCache_.Count(); }
     int GdiFontCacheCount() const { return gdiFontCache_.Count(); }
+    int HaloPictureCount() const { return int(haloPictures_.size()); }
+
+    // What an outlined text's picture is drawn from.
+    struct THaloKey {
+        QString Text;
+        QString Font;
+        int32_t Size = 0;
+        int32_t Angle = 0;
+        TColor FontColor = 0;
+        TColor HaloColor = 0;
+        uint8_t Style = 0;
+        uint8_t Alpha = 255;
+        // 1 background filled, 2 smoothed mode, 4 smoothed edges.
+        uint8_t Flags = 0;
+        bool operator==(const THaloKey&) const = default;
+    };
 
 private:
     bool smoothEdges() const { return smoothing_ == 2 || smoothing_ == 4; }
     void applyPlus(QPainter& p) const;
     template <class Fn>
     void drawPlus(Fn&& paint) const;
+    template <class Fn>
+    void drawPlusKept(Fn&& paint) const;
     bool penClear() const { return canvas_->Pen.Style == psClear; }
     void textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
     void textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, int Angle);
 
+    // The points as a polygon in a buffer that is kept between calls.
+    const QPolygon& polygonOf(std::span<const TPoint> points);
+
+    // An outlined text drawn once, placed by its offset from the anchor.
+    struct THaloPicture {
+        QImage Image;
+        QPoint Offset;
+    };
+    // The kept picture for the key, drawn by `paint` (at the origin, on a
+    // painter already turned by Angle) on first use; nullptr when it would be
+    // too large to keep.
+    static bool keepsHalo(const QPainter& p);
+    const THaloPicture* keptHalo(const THaloKey& key) const
+    {
+        const auto it = haloPictures_.constFind(key);
+        return it == haloPictures_.cend() ? nullptr : &it.value();
+    }
+    const THaloPicture* haloPicture(const THaloKey& key, int Angle, const QRectF& bounds,
+                                    const std::function<void(QPainter&)>& paint);
+
     TCanvas* canvas_ = nullptr;
+    QPolygon polygon_;
+    QHash<THaloKey, THaloPicture> haloPictures_;
+    int64_t haloPixels_ = 0;
     int mode_ = 0;
     int smoothing_ = 1;
     int ppi_ = 96;
@@ -100,3 +144,5 @@ private:
     TDrawCache<TPlusFont> fontCache_;
     TDrawCache<QFont> gdiFontCache_;
 };
+
+size_t qHash(const TDrawObject::THaloKey& key, size_t seed = 0);

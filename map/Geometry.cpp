@@ -308,3 +308,62 @@ int PolyToScreen(std::span<const TSinglePoint> points, float XWind, float YWind,
     }
     return int(kept);
 }
+
+void ClipPolyline(std::span<const TPoint> line, double X1, double Y1, double X2, double Y2,
+                  std::vector<TExtPoint>& points, std::vector<int>& counts)
+{
+    points.clear();
+    counts.clear();
+    size_t runStart = 0;
+    bool open = false;
+    const auto close = [&] {
+        if (!open)
+            return;
+        if (points.size() - runStart >= 2)
+            counts.push_back(int(points.size() - runStart));
+        else
+            points.resize(runStart);
+        open = false;
+    };
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const TExtPoint a{double(line[i].X), double(line[i].Y)};
+        const TExtPoint b{double(line[i + 1].X), double(line[i + 1].Y)};
+        const double dx = b.X - a.X;
+        const double dy = b.Y - a.Y;
+        // Liang-Barsky: the parameter range of the segment inside the rectangle.
+        double t0 = 0;
+        double t1 = 1;
+        bool inside = true;
+        const auto edge = [&](double p, double q) {
+            if (p == 0) {
+                if (q < 0)
+                    inside = false;
+                return;
+            }
+            const double t = q / p;
+            if (p < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        };
+        edge(-dx, a.X - X1);
+        edge(dx, X2 - a.X);
+        edge(-dy, a.Y - Y1);
+        edge(dy, Y2 - a.Y);
+        if (!inside || t0 > t1) {
+            close();
+            continue;
+        }
+        if (t0 > 0)
+            close();
+        if (!open) {
+            runStart = points.size();
+            points.push_back(t0 > 0 ? TExtPoint{a.X + t0 * dx, a.Y + t0 * dy} : a);
+            open = true;
+        }
+        points.push_back(t1 < 1 ? TExtPoint{a.X + t1 * dx, a.Y + t1 * dy} : b);
+        if (t1 < 1)
+            close();
+    }
+    close();
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct TPoint {
     int32_t X = 0;
@@ -110,3 +111,10 @@ void PointsToScreen(std::span<const TSinglePoint> points, float XWind, float YWi
 // always kept. Returns the number of pixels written.
 int PolyToScreen(std::span<const TSinglePoint> points, float XWind, float YWind, float k,
                  std::span<TPoint> out);
+
+// The parts of a polyline inside a rectangle (X1, Y1, X2, Y2 inclusive), for
+// drawing lines far longer than the window: segments are cut where they cross
+// the edges and vertices inside are kept exactly. The runs go one after
+// another into `points`, their lengths into `counts`; both are cleared first.
+void ClipPolyline(std::span<const TPoint> line, double X1, double Y1, double X2, double Y2,
+                  std::vector<TExtPoint>& points, std::vector<int>& counts);

@@ -39,6 +39,19 @@ bool twoPass(const TZYBMapObjectMem& o)
     return o.Pen.Flags == -1 || (o.Pen.Flags & 2) != 0;
 }
 
+// The frame test of ObjectInClip, written out for the loops over every
+// candidate: out only when both diagonals lie wholly beyond one side.
+template <class Frame>
+bool frameInClip(const Frame& f, const TSingleRect& c)
+{
+    const auto code = [&](const auto& p) {
+        unsigned v = p.X < c.X1 ? 1u : p.X > c.X2 ? 4u : 0u;
+        v |= p.Y < c.Y1 ? 2u : p.Y > c.Y2 ? 8u : 0u;
+        return v;
+    };
+    return !((code(f[0]) & code(f[2])) && (code(f[1]) & code(f[3])));
+}
+
 TColor inverted(TColor c)
 {
     return c ^ 0x00FFFFFF;
@@ -180,7 +193,8 @@ void TGeovant::PaintPlanes(bool partial)
             const TZybMapList& objects = Objects();
             if (i < 0 || size_t(i) >= objects.size())
                 continue;
-            if (objects[size_t(i)].Kind == cZametka || ObjectInClip(objects, i))
+            const TZYBMapObjectMem& o = objects[size_t(i)];
+            if (o.Kind == cZametka || frameInClip(o.Frame, FClip))
                 PaintListed(i, false, true);
         }
         for (int i : list) {
@@ -192,7 +206,7 @@ void TGeovant::PaintPlanes(bool partial)
                 continue;
             if (partial)
                 PaintListed(i, true, false);
-            else if (ObjectInClip(objects, i))
+            else if (frameInClip(o.Frame, FClip))
                 PaintListed(i, true, true);
         }
         if (extrude && !FPlane3DLists[slot].empty()) {
@@ -201,7 +215,8 @@ void TGeovant::PaintPlanes(bool partial)
                 const TZybMapList& objects = Objects();
                 if (i < 0 || size_t(i) >= objects.size())
                     continue;
-                if (objects[size_t(i)].Kind == cZametka || ObjectInClip(objects, i))
+                const TZYBMapObjectMem& o = objects[size_t(i)];
+                if (o.Kind == cZametka || frameInClip(o.Frame, FClip))
                     PaintListed(i, false, true);
             }
         }
@@ -236,7 +251,10 @@ void TGeovant::Redraw()
     Underlay(X1, Y1, X2, Y2);
     FSizeFactor = 1.0f;
     FillPaintView();
-    PaintPlanes(false);
+    {
+        const TZybObjectPainter::TIconReuse icons(*FPainter);
+        PaintPlanes(false);
+    }
     if (OnAfterRisovan)
         OnAfterRisovan(canvas);
     NeedRedraw = false;
@@ -271,6 +289,7 @@ void TGeovant::RedrawRects(std::span<const TRect> rects)
         Underlay(wx1, wy1, wx2, wy2);
         FSizeFactor = 1.0f;
         FillPaintView();
+        const TZybObjectPainter::TIconReuse icons(*FPainter);
         PaintPlanes(true);
     }
     if (OnAfterRisovan)
@@ -316,15 +335,16 @@ void TGeovant::CollectVisible(TPlaneLists& lists, bool clear, float X1, float Y1
     const double minIcon = Options.MinScaleIcon();
     const int objectView = Options.ObjectView();
     int previous = -1;
+    // Read again after every handler, which may change the map.
+    const TZybMapList* current = &Objects();
     for (const int i : candidates) {
         if (i == previous)
             continue;
         previous = i;
-        const TZybMapList& list = Objects();
-        if (i < 0 || size_t(i) >= list.size())
+        if (i < 0 || size_t(i) >= current->size())
             continue;
-        const TZYBMapObjectMem& o = list[size_t(i)];
-        if (o.Kind != cZametka && !ObjectInClip(list, i))
+        const TZYBMapObjectMem& o = (*current)[size_t(i)];
+        if (o.Kind != cZametka && !frameInClip(o.Frame, FClip))
             continue;
         if (Filter) {
             if (!FilterSet.Test(o.TypeCode))
@@ -332,6 +352,7 @@ void TGeovant::CollectVisible(TPlaneLists& lists, bool clear, float X1, float Y1
             if (OnFilteredObject) {
                 bool visible = true;
                 OnFilteredObject(o, visible);
+                current = &Objects();
                 if (!visible)
                     continue;
             }
@@ -349,8 +370,10 @@ void TGeovant::CollectVisible(TPlaneLists& lists, bool clear, float X1, float Y1
         const size_t slot = size_t(PlaneSlot(o.Plane));
         if (view3D && o.Kind == cPolygon) {
             float heightValue = o.Height;
-            if (OnHeightObject)
+            if (OnHeightObject) {
                 OnHeightObject(o, heightValue);
+                current = &Objects();
+            }
             (heightValue > 0.000001f ? lists3D : lists)[slot].push_back(i);
         } else {
             lists[slot].push_back(i);

@@ -133,6 +133,20 @@ TBitmap TZybObjectPainter::NoteIcon(const QString& library, const QString& icon)
     return FErrorIcon;
 }
 
+const TBitmap* TZybObjectPainter::keptNoteIcon(const QString& library, const QString& icon)
+{
+    if (!FReuseIcons)
+        return nullptr;
+    for (const TKeptIcon& k : FKeptIcons)
+        if (k.Icon == icon && k.Library == library)
+            return &k.Bitmap;
+    // Room is reserved, so kept icons stay in place while notes are drawn.
+    if (FKeptIcons.size() >= FKeptIcons.capacity())
+        return nullptr;
+    FKeptIcons.push_back({library, icon, NoteIcon(library, icon)});
+    return &FKeptIcons.back().Bitmap;
+}
+
 TPoint TZybObjectPainter::toScreen(float x, float y) const
 {
     const TSinglePoint in{x, y};
@@ -409,7 +423,13 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
     case cZametka: {
         const TZYBMapZametka& note = *o.Note;
         const TPoint anchor = toScreen(note.X, note.Y);
-        const TBitmap icon = NoteIcon(note.LibName, note.IconName);
+        TBitmap looked;
+        const TBitmap* kept = keptNoteIcon(note.LibName, note.IconName);
+        if (!kept) {
+            looked = NoteIcon(note.LibName, note.IconName);
+            kept = &looked;
+        }
+        const TBitmap& icon = *kept;
         const int w = MapRound(icon.Width() * double(FSize));
         const int h = MapRound(icon.Height() * double(FSize));
         const int left = MapRound(anchor.X - w / 2.0);

@@ -75,6 +75,29 @@ public:
     // Set by the redraw pipeline while it paints a blink substitute in the blink phase.
     bool BlinkPaint = false;
 
+    // While one lives, each note icon is looked up once and then reused: the
+    // redraw pipeline holds one around a rebuild, in which the icon libraries
+    // stay as they are.
+    class TIconReuse {
+    public:
+        explicit TIconReuse(TZybObjectPainter& painter) : FPainter(painter)
+        {
+            // A town has a handful of icons; the rest are looked up each time.
+            FPainter.FKeptIcons.reserve(64);
+            FPainter.FReuseIcons = true;
+        }
+        ~TIconReuse()
+        {
+            FPainter.FReuseIcons = false;
+            FPainter.FKeptIcons.clear();
+        }
+        TIconReuse(const TIconReuse&) = delete;
+        TIconReuse& operator=(const TIconReuse&) = delete;
+
+    private:
+        TZybObjectPainter& FPainter;
+    };
+
     // Call points of the extrusion and line-style routines.
     TZybExtrudeFn DrawExtruded;
     TZybPolylineFn DrawPolyline;
@@ -137,6 +160,16 @@ private:
     int FLabelWidth = 0;
     int FLabelHeight = 0;
     TBitmap FErrorIcon;
+    // The kept icon for a note while icons are reused; nullptr otherwise, or
+    // when the town has more icons than are kept.
+    const TBitmap* keptNoteIcon(const QString& library, const QString& icon);
+    struct TKeptIcon {
+        QString Library;
+        QString Icon;
+        TBitmap Bitmap;
+    };
+    bool FReuseIcons = false;
+    std::vector<TKeptIcon> FKeptIcons;
 
     // Decoded pictures of raster objects, per raster and decode scale.
     struct TRasterCacheItem {

@@ -147,6 +147,19 @@ public:
     void SetCaption(const QString& caption) override;
     void ShowTownPanel(bool show) override;
     void BindMapEvents(TGeovant& map) override;
+    void ShowModuleTabs(const TCityModules& modules) override;
+    void ShowModuleMenu(const TCityModules& modules) override;
+    void SetZoomButtons(bool zoomIn, bool zoomOut) override;
+    void HideToolPanel() override;
+    void OpenSearchPanel() override;
+    bool ToolPanelShown() const override;
+    void ShowSplash(TTown& town, const TSplashTexts& texts) override;
+    void SplashProgress(TTown& town, int position) override;
+    void SplashLoaded(TTown& town) override;
+
+    // A map's loading progress (percent) goes to the splash of the city whose
+    // map it is; a failure is diagnostic 18.
+    void Geovant1Progress(TGeovant& sender, int position);
 
     // ---- showing map objects (always on the current city's map) ----
     // Brings the objects (indexes of the map's list) into view by the city's

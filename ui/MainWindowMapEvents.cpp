@@ -63,6 +63,7 @@ void TForm1::BindMapEvents(TGeovant& map)
     map.OnMeasure = [this](TGeovant& m, double length, double last, QString& text) {
         Geovant1Measure(m, length, last, text);
     };
+    map.OnProgress = [this](TGeovant& sender, int position) { Geovant1Progress(sender, position); };
 }
 
 void TForm1::Geovant1MouseDown(TGeovant& sender, Qt::MouseButton, TShiftState, int, int)

@@ -448,7 +448,8 @@ void TForm1::syncSideButtons()
 
 void TForm1::setToolTab(int tab)
 {
-    if (TTown* town = currentTown(world_); town && town->Options)
+    TTown* town = world_.Opening ? world_.Opening : currentTown(world_);
+    if (town && town->Options)
         town->Options->ToolTab = tab;
 }
 
@@ -617,23 +618,31 @@ void TForm1::AttachMiniMap(TTown& town)
     }
 }
 
-void TForm1::TownMadeCurrent(TTown& town, bool selected)
+void TForm1::HideToolPanel()
 {
-    if (!selected) {
-        // A city that has just opened starts with its tool panel closed.
-        sToolPanel->hide();
-        syncSideButtons();
-    } else if (town.IsRegion) {
-        if (!sToolPanel->isHidden())
-            sSpeedButton28Click();
-    } else if (sToolPanel->isHidden()) {
-        sToolPanel->resize(sToolPanel->width(), kToolPanelHeight);
-        sPageControl1->setCurrentWidget(sTabSheet2);
-        sToolPanel->show();
-        sToolPanel->raise();
-        syncSideButtons();
-    }
+    if (!sToolPanel->isHidden())
+        sSpeedButton28Click();
+}
+
+void TForm1::OpenSearchPanel()
+{
+    sToolPanel->resize(sToolPanel->width(), kToolPanelHeight);
+    sPageControl1->setCurrentWidget(sTabSheet2);
+    sToolPanel->show();
+    sToolPanel->raise();
+    syncSideButtons();
+}
+
+bool TForm1::ToolPanelShown() const
+{
+    return !sToolPanel->isHidden();
+}
+
+void TForm1::TownMadeCurrent(TTown& town, bool)
+{
     AttachMiniMap(town);
+    // A city that has just opened shows its own tool too, so that the
+    // previous city's tool button does not stay down.
     ShowTool(town.Options ? town.Options->Tool : 1);
 }
 

@@ -125,6 +125,45 @@ TEST(MapBlob, LoadingReportsUnscramblingAndReadingFailures)
     ShowDiagnostics = false;
 }
 
+// In place or into a new buffer, the stream is the same: for a shuffled map,
+// for blocks used twice and for every kind of damage.
+TEST(MapBlob, InPlaceGivesTheSameStream)
+{
+    const QByteArray stream = WriteMapStream(MakeSampleMap({.Objects = 200, .Seed = 5}), 14);
+    struct Case {
+        const char* what;
+        QByteArray blob;
+        QByteArray table;
+    };
+    const Case cases[] = {
+        {"shuffled, small blocks", sample::ScrambleMapBlob(stream, 64, 9, MapBlobTable()), MapBlobTable()},
+        {"shuffled, one block", sample::ScrambleMapBlob(stream, int(stream.size()), 2, MapBlobTable()), MapBlobTable()},
+        {"in order", handBlob(3, 3, {1, 2, 3}), Table},
+        {"one cycle of three", handBlob(3, 2, {1003, 1, 2002}), Table},
+        {"a block used twice", handBlob(3, 2, {2, 2, 1}), Table},
+        {"no blocks", handBlob(0, 16, {}), Table},
+        {"block number past the last", handBlob(3, 2, {1, 3, 4}), Table},
+        {"block number 0 mod 1000", handBlob(3, 2, {2, 1000, 1}), Table},
+        {"blocks past the end", handBlob(3, 2, {1, 2, 3}, 2), Table},
+        {"shorter than the header", QByteArray(17, '\0'), Table},
+        {"no table", handBlob(2, 2, {2, 1}), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        const TMapBlobStream copy = UnscrambleMapBlob(c.blob, c.table);
+        QByteArray blob = c.blob;
+        const TMapBlobSpan span = UnscrambleMapBlobInPlace(blob, c.table);
+        EXPECT_EQ(span.Complete, copy.Complete) << c.what;
+        ASSERT_LE(span.Offset + span.Size, blob.size()) << c.what;
+        EXPECT_EQ(blob.mid(span.Offset, span.Size), copy.Stream) << c.what;
+    }
+
+    // The loader reads the map from the blob's own buffer.
+    TZybMapData data;
+    QByteArray blob = sample::ScrambleMapBlob(stream, 100, 4, MapBlobTable());
+    EXPECT_TRUE(LoadMapFromBlob(std::move(blob), [&](QByteArrayView s) { return data.LoadFromStream(s); }));
+    EXPECT_GT(data.GetObjectCount(), 0);
+}
+
 TEST(MapBlob, TableIsTenBytes) { EXPECT_EQ(MapBlobTable().size(), 10); }
 
 } // namespace

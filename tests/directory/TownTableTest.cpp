@@ -203,3 +203,54 @@ TEST(TownView, CentreOutsideTheMap)
 }
 
 } // namespace
+
+namespace {
+
+// The row without its blob reads as "SELECT *" did; the blob comes on its own.
+TEST_F(TownRow, RowStatementLeavesTheBlobToItsOwnRead)
+{
+    auto columns = fullRow();
+    const QByteArray map("\x01\x02\x00\x03", 4);
+    columns.emplace_back("File", map);
+    columns.emplace_back("odd name", 5);
+    table(columns);
+
+    const platform::DbDataset row = db.query(TownRowStatement(db));
+    ASSERT_EQ(row.recordCount(), 1);
+    EXPECT_FALSE(row.hasColumn("file"));
+    EXPECT_EQ(row.field("3d").asInt(), -1);
+    EXPECT_EQ(row.field("odd name").asInt(), 5);
+    EXPECT_EQ(row.columnCount(), int(columns.size())); // every column but the blob, and the row id
+    TOptions read;
+    ReadTownRow(row, settings.path(), town, read);
+    EXPECT_EQ(read.TownName, QStringLiteral("Березовск"));
+
+    const auto rowid = row.field("~rowid").toInteger();
+    ASSERT_TRUE(rowid);
+    EXPECT_EQ(ReadTownMapBlob(db, *rowid), map);
+    EXPECT_FALSE(ReadTownMapBlob(db, *rowid + 1));
+
+    // Only a blob is a map.
+    for (const DbValue& value : {DbValue(), DbValue("text"), DbValue(7)}) {
+        db.exec(QStringLiteral("UPDATE Town SET file = ?"), {value});
+        EXPECT_FALSE(ReadTownMapBlob(db, *rowid));
+    }
+    db.exec(QStringLiteral("UPDATE Town SET file = ?"), {QByteArray()});
+    EXPECT_EQ(ReadTownMapBlob(db, *rowid), QByteArray());
+}
+
+TEST_F(TownRow, RowStatementOfATableWithoutTheBlob)
+{
+    table(fullRow());
+    const platform::DbDataset row = db.query(TownRowStatement(db));
+    const auto rowid = row.field("~rowid").toInteger();
+    ASSERT_TRUE(rowid);
+    EXPECT_FALSE(ReadTownMapBlob(db, *rowid));
+
+    platform::DbConnection empty;
+    empty.open(dir.filePath("empty.db"), platform::DbMode::Create);
+    EXPECT_EQ(TownRowStatement(empty), QStringLiteral("SELECT * FROM Town ORDER BY rowid"));
+    EXPECT_THROW(empty.query(TownRowStatement(empty)), platform::DbError);
+}
+
+} // namespace

@@ -1,9 +1,15 @@
 #include "map/DrawObject.h"
+#include "map/MapRound.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -516,4 +522,193 @@ TEST(DrawObject, DamagedSizesAndCoordinatesDrawSafely)
         s.draw.Polygon(square);
         EXPECT_EQ(s.at(20, 20), 0xFF0000u) << mode;
     }
+}
+
+namespace {
+
+// The largest difference of one colour channel between two pictures.
+int largestDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    int worst = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+} // namespace
+
+TEST(DrawObject, KeptHaloPicturesDrawWhatDrawingDirectlyDraws)
+{
+    const QString text = QStringLiteral("12А/3");
+    for (int mode : {0, 1})
+        for (int angle : {0, 900, 300})
+            for (uint8_t alpha : {uint8_t(255), uint8_t(180)}) {
+                if (mode == 0 && alpha != 255)
+                    continue;
+                // The reference: the text and its halo drawn with the painter.
+                QImage reference(120, 120, QImage::Format_RGB32);
+                reference.fill(Qt::white);
+                {
+                    QPainter p(&reference);
+                    p.setRenderHint(QPainter::Antialiasing, mode == 1);
+                    p.setRenderHint(QPainter::TextAntialiasing, mode == 1);
+                    p.translate(40, 60);
+                    p.rotate(-angle / 10.0);
+                    QFont f = MakeCellFont(QStringLiteral("Arial Cyr"), 15, 0, false);
+                    if (mode == 1) {
+                        f = QFont(QStringLiteral("Arial Cyr"));
+                        f.setPixelSize(MapRound(15 * 73.0 / 96) + 1);
+                        f.setStyleStrategy(QFont::PreferAntialias);
+                    }
+                    const QFontMetricsF fm(f);
+                    const double base = mode == 1 ? fm.descent() + fm.ascent() : fm.ascent();
+                    p.setFont(f);
+                    if (mode == 1 && alpha == 255) {
+                        p.setPen(QColor(255, 255, 0));
+                        for (const QPointF d : {QPointF(-1, 0), QPointF(0, -1), QPointF(1, 0), QPointF(0, 1)})
+                            p.drawText(QPointF(0, base) + d, text);
+                        p.setPen(Qt::black);
+                        p.drawText(QPointF(0, base), text);
+                    } else {
+                        QPainterPath path;
+                        path.addText(0, base, f, text);
+                        p.strokePath(path, QPen(QColor(255, 255, 0, alpha), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                        if (mode == 1) {
+                            p.fillPath(path, QColor(0, 0, 0, alpha));
+                        } else {
+                            p.setPen(Qt::black);
+                            p.drawText(QPointF(0, base), text);
+                        }
+                    }
+                }
+                Surface s(mode, 120, 120);
+                s.draw.SetSmoothing(4);
+                s.draw.Alpha = alpha;
+                s.draw.FontName = QStringLiteral("Arial Cyr");
+                s.draw.FontSize = 15;
+                s.draw.FontColor = clBlack;
+                s.canvas.Brush = TBrush{clYellow, bsCross, {}};
+                // Drawn once into the kept picture, then from it.
+                s.draw.TextOut(40, 60, 1, text, angle);
+                s.canvas.End();
+                const QImage first = s.image.copy();
+                s.image.fill(Qt::white);
+                s.draw.TextOut(40, 60, 1, text, angle);
+                s.canvas.End();
+                EXPECT_EQ(s.draw.HaloPictureCount(), 1);
+                const int tolerance = mode == 0 ? 0 : 2;
+                EXPECT_LE(largestDifference(first, reference, reference.rect()), tolerance)
+                    << mode << " " << angle << " " << int(alpha);
+                EXPECT_LE(largestDifference(s.image, reference, reference.rect()), tolerance)
+                    << mode << " " << angle << " " << int(alpha);
+                EXPECT_LT(s.count(0xFFFFFF), 120 * 120 - 50) << mode << " " << angle;
+            }
+}
+
+TEST(DrawObject, KeptHaloPicturesFollowTheirKeys)
+{
+    for (int mode : {0, 1}) {
+        Surface s(mode, 200, 60);
+        s.draw.FontName = QStringLiteral("Arial Cyr");
+        s.draw.FontSize = 15;
+        s.canvas.Brush = TBrush{clYellow, bsCross, {}};
+        s.draw.TextOut(5, 5, 1, QStringLiteral("7"), 0);
+        // Placed anywhere, the same picture.
+        s.draw.TextOut(105, 25, 1, QStringLiteral("7"), 0);
+        EXPECT_EQ(s.draw.HaloPictureCount(), 1);
+        s.canvas.End();
+        EXPECT_EQ(s.image.copy(0, 0, 60, 30), s.image.copy(100, 20, 60, 30)) << mode;
+        s.canvas.Brush.Color = clRed;
+        s.draw.TextOut(5, 5, 1, QStringLiteral("7"), 0);
+        s.draw.FontColor = clBlue;
+        s.draw.TextOut(5, 5, 1, QStringLiteral("7"), 0);
+        s.draw.TextOut(5, 5, 1, QStringLiteral("8"), 0);
+        s.draw.TextOut(5, 5, 1, QStringLiteral("8"), 900);
+        s.draw.FontSize = 16;
+        s.draw.TextOut(5, 5, 1, QStringLiteral("8"), 900);
+        EXPECT_EQ(s.draw.HaloPictureCount(), 6) << mode;
+        // Texts without a halo are drawn directly.
+        s.draw.TextOut(5, 5, 0, QStringLiteral("9"), 0);
+        EXPECT_EQ(s.draw.HaloPictureCount(), 6) << mode;
+        s.draw.ClearCaches();
+        EXPECT_EQ(s.draw.HaloPictureCount(), 0) << mode;
+    }
+}
+
+TEST(DrawObject, LinesFarLongerThanThePictureLookAsDrawnWhole)
+{
+    const std::vector<TPoint> line{{-90000, -4000}, {30, 35}, {70, 20}, {120000, 9000}};
+    for (int mode : {0, 1})
+        for (int capStyle : {0, 1}) {
+            Surface s(mode, 100, 80);
+            s.draw.SetSmoothing(4);
+            s.draw.CapStyle = capStyle;
+            s.canvas.Pen = TPen{clRed, 9, psSolid, pmCopy};
+            const QPen pen = mode == 0 ? s.canvas.GdiPen() : s.draw.ConvertPen();
+            s.draw.Polyline(line);
+            QImage whole(100, 80, QImage::Format_RGB32);
+            whole.fill(Qt::white);
+            {
+                QPainter p(&whole);
+                p.setRenderHint(QPainter::Antialiasing, mode == 1);
+                p.setPen(pen);
+                p.drawPolyline(ToQPolygon(line));
+            }
+            s.canvas.End();
+            // Cut ends move no edge by more than rounding: a classic edge pixel
+            // may flip, a smoothed one change by a shade.
+            int flipped = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    flipped += s.image.pixel(x, y) != whole.pixel(x, y);
+            EXPECT_LE(flipped, mode == 0 ? 3 : 60) << mode << " " << capStyle;
+            EXPECT_LE(largestDifference(s.image, whole, whole.rect()), mode == 0 ? 255 : 3) << mode << " " << capStyle;
+            EXPECT_GT(s.count(0xFF0000), 300) << mode << " " << capStyle;
+        }
+}
+
+TEST(DrawObject, EachOperationDrawsAsIfItWereTheFirst)
+{
+    // Operations in the left half leave the painter in some state; a shape in
+    // the right half must come out as on a fresh picture.
+    const auto prelude = [](Surface& s) {
+        s.draw.Alpha = 120;
+        s.draw.FontName = QStringLiteral("Arial Cyr");
+        s.draw.FontSize = 14;
+        s.canvas.Brush = TBrush{clYellow, bsCross, {}};
+        s.draw.TextOut(10, 30, 1, QStringLiteral("Мира"), 450);
+        s.draw.TextOut(10, 10, 0, QStringLiteral("Мира"), 300);
+        const TBitmap b = keyedBitmap();
+        s.draw.StretchDraw(TRect{2, 40, 30, 70}, &b);
+        s.draw.DrawQuad(2, 50, 20, 45, 25, 70, 7, 75, &b);
+        s.canvas.Pen = TPen{clBlue, 5, psDash, pmXor};
+        s.canvas.Brush = TBrush{clGreen, bsDiagCross, {}};
+        s.draw.Polygon(std::vector<TPoint>{{2, 2}, {30, 8}, {12, 35}});
+        s.draw.Alpha = 255;
+    };
+    const auto shape = [](Surface& s) {
+        s.canvas.Pen = TPen{clBlack, 3, psSolid, pmCopy};
+        s.canvas.Brush = TBrush{clRed, bsSolid, {}};
+        s.draw.Polygon(std::vector<TPoint>{{60, 10}, {110, 20}, {90, 70}});
+        s.canvas.Pen = TPen{clBlue, 1, psSolid, pmCopy};
+        s.canvas.MoveTo(55, 75);
+        s.canvas.LineTo(115, 60);
+    };
+    for (int mode : {0, 1})
+        for (int preludeMode : {0, 1}) {
+            Surface fresh(mode, 120, 80);
+            shape(fresh);
+            Surface after(preludeMode, 120, 80);
+            prelude(after);
+            after.draw.SetGDIPlus(mode);
+            after.draw.SetCanvas(&after.canvas);
+            shape(after);
+            fresh.canvas.End();
+            after.canvas.End();
+            EXPECT_EQ(largestDifference(fresh.image, after.image, QRect(50, 0, 70, 80)), 0) << mode << " " << preludeMode;
+        }
 }

@@ -248,3 +248,36 @@ TEST(Geometry, MapToScreen)
         line.push_back({float(i * 3), 0});
     EXPECT_EQ(PolyToScreen(line, 0, 0, 1, out), 12);
 }
+
+TEST(Geometry, ClipPolylineKeepsThePartsInside)
+{
+    const struct {
+        const char* name;
+        std::vector<TPoint> line;
+        std::vector<std::vector<TExtPoint>> runs;
+    } cases[] = {
+        {"inside", {{1, 1}, {5, 5}, {9, 1}}, {{{1, 1}, {5, 5}, {9, 1}}}},
+        {"across", {{-10, 5}, {5, 5}, {20, 5}}, {{{0, 5}, {5, 5}, {10, 5}}}},
+        {"out and back", {{2, 2}, {2, 30}, {8, 30}, {8, 2}}, {{{2, 2}, {2, 10}}, {{8, 10}, {8, 2}}}},
+        {"beyond one side", {{-5, -5}, {-5, 20}, {-1, 3}}, {}},
+        {"diagonal through", {{-10, -10}, {20, 20}}, {{{0, 0}, {10, 10}}}},
+        {"on the edge", {{0, -5}, {0, 15}}, {{{0, 0}, {0, 10}}}},
+        {"one point", {{3, 3}}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TExtPoint> points{{99, 99}};
+        std::vector<int> counts{7};
+        ClipPolyline(c.line, 0, 0, 10, 10, points, counts);
+        ASSERT_EQ(counts.size(), c.runs.size()) << c.name;
+        size_t at = 0;
+        for (size_t r = 0; r < c.runs.size(); ++r) {
+            ASSERT_EQ(size_t(counts[r]), c.runs[r].size()) << c.name << " run " << r;
+            for (const TExtPoint& p : c.runs[r]) {
+                EXPECT_DOUBLE_EQ(points[at].X, p.X) << c.name << " run " << r;
+                EXPECT_DOUBLE_EQ(points[at].Y, p.Y) << c.name << " run " << r;
+                ++at;
+            }
+        }
+        EXPECT_EQ(at, points.size()) << c.name;
+    }
+}

@@ -399,6 +399,33 @@ TEST_P(Modes, NoteIconLeavesItsTransparentColourOut)
     EXPECT_GT(red, 60) << "the placeholder's red frame";
 }
 
+TEST_P(Modes, NoteIconsAreLookedUpOncePerRebuild)
+{
+    Scene s(GetParam());
+    s.image.fill(qRgb(0, 128, 0));
+    int lookups = 0;
+    s.view.IconLookup = [&](const QString& lib, const QString& name) {
+        ++lookups;
+        return lib == QStringLiteral("city") && name == QStringLiteral("shop") ? keyedIcon() : TBitmap();
+    };
+    {
+        const TZybObjectPainter::TIconReuse reuse(s.painter);
+        for (int x : {30, 100, 170})
+            s.paint(noteObject(x, 50, QStringLiteral("city"), QStringLiteral("shop")));
+        s.paint(noteObject(100, 150, QStringLiteral("city"), QStringLiteral("none")));
+        s.paint(noteObject(30, 150, QStringLiteral("city"), QStringLiteral("none")));
+        EXPECT_EQ(lookups, 2);
+    }
+    for (int x : {30, 100, 170}) {
+        EXPECT_EQ(s.at(x, 50), 0xFF0000u) << x;
+        EXPECT_EQ(s.at(x - 13, 37), 0x008000u) << x;
+    }
+    // Outside a rebuild every note asks again, so a changed library shows at once.
+    s.paint(noteObject(100, 100, QStringLiteral("city"), QStringLiteral("shop")));
+    s.paint(noteObject(100, 100, QStringLiteral("city"), QStringLiteral("shop")));
+    EXPECT_EQ(lookups, 4);
+}
+
 TEST_P(Modes, BuiltInLibraryIconsKeepTheMapVisibleAroundThem)
 {
     Scene s(GetParam());

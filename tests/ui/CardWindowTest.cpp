@@ -38,6 +38,7 @@ protected:
         const QString name = region->cities[1].name;
         ASSERT_TRUE(dm.World.LoadTown(name, false));
         town = dm.World.Town(dm.World.FindTown(name));
+        passSplash(*town);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

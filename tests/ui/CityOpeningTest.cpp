@@ -277,7 +277,8 @@ TEST(CityOpeningBroken, TownTableWithoutAColumnEndsTheOpening)
     ShowDiagnostics = false;
     EXPECT_EQ(messages.texts(), std::vector<QString>{ErrorMessages(25)});
     EXPECT_EQ(dm.World.Current, before);
-    EXPECT_TRUE(window.spcTowns->isEnabled());
+    // The tabs are enabled again; the window waits for "Далее" on the splash.
+    EXPECT_TRUE(window.spcTowns->isEnabledTo(&window));
 
     ASSERT_TRUE(dm.World.LoadTown(region.cities[2].name, false));
     EXPECT_GT(dm.World.Town(dm.World.Current)->Map->GetObjectCount(), 0);

@@ -110,6 +110,7 @@ protected:
         const QString name = region->cities[std::size_t(i)].name;
         EXPECT_TRUE(dm.World.LoadTown(name, false));
         TTown& town = *dm.World.Town(dm.World.FindTown(name));
+        passSplash(town);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return town;
@@ -495,10 +496,11 @@ TEST_F(MapHandlers, ClickOnACityLabelOfTheRegionMapOffersToOpenIt)
     centreObject(map, label);
     clickOn(map, label);
     EXPECT_EQ(asked.size(), 2);
-    const TTown* opened = dm.World.Town(dm.World.Current);
+    TTown* opened = dm.World.Town(dm.World.Current);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->Name, other);
     EXPECT_TRUE(opened->Loaded);
+    passSplash(*opened);
 
     // A label naming no known city asks nothing.
     window->spcTowns->setCurrentWidget(regionTown.TabSheet);
@@ -506,7 +508,9 @@ TEST_F(MapHandlers, ClickOnACityLabelOfTheRegionMapOffersToOpenIt)
     map.Towns().Add(QStringLiteral("Нигдеград"), 8);
     text.Address->TownId = 8;
     centreObject(map, label);
+    ASSERT_TRUE(map.isEnabled());
     clickOn(map, label);
+    EXPECT_EQ(window->ClickedIndex, label);
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(dm.World.Current, regionTown.Id);
 }

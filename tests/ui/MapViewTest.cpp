@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(dm.World.LoadTown(region->cities[1].name, false));
         town = dm.World.Town(dm.World.Current);
         ASSERT_TRUE(town && town->Map && town->Options);
+        passSplash(*town);
         QTest::qWait(20);
     }
     void TearDown() override

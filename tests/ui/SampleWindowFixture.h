@@ -5,6 +5,9 @@
 #include "directory/Startup.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "ui/MainWindow.h"
+#include "ui/SplashForm.h"
+
+#include <QPushButton>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -40,6 +43,14 @@ protected:
     {
         dm.World.Window = nullptr;
         window.reset();
+    }
+
+    // "Далее" on the city's splash, as the user does once it has loaded: the
+    // window is enabled again.
+    static void passSplash(TTown& town)
+    {
+        if (auto* splash = qobject_cast<TSplash*>(town.Splash.data()))
+            splash->sbNext->click();
     }
 
     static inline std::unique_ptr<QTemporaryDir> programs;

@@ -29,10 +29,12 @@ protected:
     {
         const QString name = region->cities[std::size_t(i)].name;
         EXPECT_TRUE(dm.World.LoadTown(name, false));
+        TTown& town = *dm.World.Town(dm.World.FindTown(name));
+        passSplash(town);
         // A city opens with the tool panel closed: the user opens its search tab.
         if (window->sToolPanel->isHidden())
             window->ToolButtonClick();
-        return *dm.World.Town(dm.World.FindTown(name));
+        return town;
     }
     static void type(TPlaceholderEdit* box, const QString& text)
     {

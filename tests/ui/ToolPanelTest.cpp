@@ -41,7 +41,9 @@ protected:
     {
         const QString name = i < 0 ? region->regionBase()->name : cityNamed(i);
         EXPECT_TRUE(dm.World.LoadTown(name, false));
-        return *dm.World.Town(dm.World.FindTown(name));
+        TTown& town = *dm.World.Town(dm.World.FindTown(name));
+        passSplash(town);
+        return town;
     }
     // The i-th city that is not the region base.
     QString cityNamed(int i) const
@@ -71,7 +73,12 @@ protected:
 TEST_F(ToolPanel, SideButtonsOpenSwitchAndCloseTheirTabs)
 {
     TTown& town = open(1);
-    EXPECT_FALSE(panelOpen()); // a city opens with the panel closed
+    // A city opens on its search tab; the close button starts the table from a closed panel.
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(window->sPageControl1->currentWidget(), window->sTabSheet2);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("ToolButton")});
+    click(window->sSpeedButton28);
+    EXPECT_FALSE(panelOpen());
     EXPECT_TRUE(down().isEmpty());
 
     struct Step {
@@ -108,7 +115,7 @@ TEST_F(ToolPanel, SideButtonsOpenSwitchAndCloseTheirTabs)
 TEST_F(ToolPanel, TabChangesAndTheCloseButton)
 {
     TTown& town = open(1);
-    click(window->ToolButton);
+    ASSERT_TRUE(panelOpen());
     window->sPageControl1->setCurrentWidget(window->sTabSheet3);
     EXPECT_EQ(window->sToolPanel->height(), 300);
     EXPECT_EQ(down(), QStringList{QStringLiteral("NedvBtn")});
