@@ -57,4 +57,8 @@ public:
     void Open(TDataModule1& dm, TWorld& world);
     // Its tab became the shown one: a lazy tab loads, an open city becomes current.
     void TabShow(TWorld& world);
+    // Moves the map's window 20 pixels: 0 left, 1 up, 2 right, 3 down, and
+    // shows it. A failure leaves the map as it is; a call made while one is
+    // running (a key handled from inside it) is ignored.
+    void ScrollMap(int direction);
 };

@@ -6,6 +6,7 @@
 // and the style sheet shared by its rich-text views. Controls carry their form
 // names as members and as object names.
 #include "directory/CityWindow.h"
+#include "map/MyImage.h"
 #include "platform/RichStyles.h"
 #include "ui/SearchLists.h"
 
@@ -196,6 +197,39 @@ public:
     QElapsedTimer BlinkStart;
     // Called after each drawn frame of a flight.
     std::function<void(TGeovant&)> OnFlightFrame;
+
+    // ---- the handlers of every city map (they act on the current city) ----
+    int ClickedIndex = -1; // object of the last handled click; -1 none
+    int MouseX = 0;        // last mouse position over a map, in its pixels
+    int MouseY = 0;
+    bool Scrolling = false; // between a map's before- and after-scroll
+    // The window's origin at the last press with the drag tool: a release
+    // after the map moved on both axes is a drag, not a click.
+    double DragStartX = 0;
+    double DragStartY = 0;
+    void Geovant1MouseDown(TGeovant& sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void Geovant1MouseUp(TGeovant& sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void Geovant1MouseMove(TGeovant& sender, TShiftState shift, int x, int y);
+    void Geovant1MouseLeave(TGeovant& sender);
+    void Geovant1BeforeScroll(TGeovant& sender);
+    void Geovant1AfterScroll(TGeovant& sender);
+    void Geovant1KeyDown(TGeovant& sender, int& key, TShiftState shift);
+    void Geovant1CursorChange(int& cursor, bool& active);
+    void Geovant1Measure(TGeovant& sender, double length, double lastSegment, QString& text);
+    // Lists the organisations of the clicked building, or blinks the clicked
+    // street's houses, from the current map's edit buffer.
+    void HouseClickGeovant();
+    // Collects the house numbers of a street from the map into the current
+    // city's street at streetIndex; their number, or -1 when there are none
+    // or streetIndex is -1 (then nothing is stored).
+    int FindAllHousesGeovant(const QString& street, int streetIndex, TGeovant& map);
+    // The chosen line of the street or house drop-down list shown on the map.
+    void StreetClick();
+    void HouseClick();
+    // "1 234.5 м": whole kilometres, metres and one truncated decimal.
+    static QString FormatDistance(double metres);
+    // Asks a Yes/No question owned by the window; unset, a message box asks.
+    std::function<bool(const QString& text, const QString& title)> AskQuestion;
 
     // ---- city list panel ----
     QWidget* sTownPanel = nullptr;
@@ -487,6 +521,11 @@ private:
     void buildTimers();
     // The handlers of the view: wheel, scale change, blink colours.
     void BindMapViewEvents(TGeovant& map);
+    // The street and house drop-down lists' choices reach the map.
+    void buildPickerEvents();
+    void showStreetOnMap(const QString& street);
+    // The organisation of the clicked logo (97 a result logo, 98 and 99 fixed ones).
+    void showLogoOrganisation(TTown& town, int typeCode);
 
     TWorld& world_;
     int tabWidth_ = 150;

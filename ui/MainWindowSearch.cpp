@@ -171,6 +171,7 @@ void TForm1::buildSearchListEvents()
             if (TTown* town = world_.Town(world_.Current))
                 searchLists_.ListClick(*town, kind, dropDown(kind)->row(item));
         });
+    buildPickerEvents();
 }
 
 void TForm1::showDropDown(TDropKind kind)

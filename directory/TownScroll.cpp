@@ -1,0 +1,25 @@
+#include "directory/Town.h"
+
+#include "map/Geovant.h"
+
+namespace {
+
+constexpr int kScrollPixels = 20;
+bool scrolling = false; // every map lives on the GUI thread
+
+} // namespace
+
+void TTown::ScrollMap(int direction)
+{
+    if (scrolling || !Map || direction < 0 || direction > 3)
+        return;
+    scrolling = true;
+    try {
+        Map->ScrollBy(direction, kScrollPixels, kScrollPixels);
+        Map->Redraw();
+        Map->repaint();
+    } catch (...) {
+        // A map that cannot scroll stays where it is.
+    }
+    scrolling = false;
+}
