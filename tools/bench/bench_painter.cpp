@@ -240,7 +240,12 @@ public:
             break;
         case cLine:
             toScreen(*o.Points);
-            P.setPen(pen(o.Pen.Color, alpha, width(o), o.Pen.Flags & 1));
+            // A two-pass line draws its edge, three pixels wider, in the brush
+            // colour with the other objects and itself on top of them all.
+            if ((o.Pen.Flags & 2) && !Top)
+                P.setPen(pen(o.Brush.Color, alpha, width(o) + 3, o.Pen.Flags & 1));
+            else
+                P.setPen(pen(o.Pen.Color, alpha, width(o), o.Pen.Flags & 1));
             P.drawPolyline(Poly);
             break;
         case cBezier: {
@@ -449,6 +454,11 @@ private:
     float Y0;
     TSingleRect Clip;
     bool Smooth;
+
+public:
+    bool Top = false; // the second pass of two-pass lines
+
+private:
     QPolygon Poly;
     std::vector<std::tuple<QString, int, QFont>> Fonts;
     QFontMetricsF NumberMeasure{QFont()};
@@ -462,8 +472,22 @@ void plainDraw(QImage& image, const TZybMapList& objects, std::span<const int> v
 {
     QPainter p(&image);
     PlainTown town(p, options, pictures, scale, x0, y0, clip, smooth);
-    for (int i : visible)
-        town.Object(objects[size_t(i)]);
+    // Plane by plane, as the map does: the objects, then the tops of its two-pass lines.
+    for (size_t first = 0; first < visible.size();) {
+        const int plane = objects[size_t(visible[first])].Plane;
+        size_t end = first;
+        while (end < visible.size() && objects[size_t(visible[end])].Plane == plane)
+            ++end;
+        const auto planeObjects = visible.subspan(first, end - first);
+        town.Top = false;
+        for (int i : planeObjects)
+            town.Object(objects[size_t(i)]);
+        town.Top = true;
+        for (int i : planeObjects)
+            if (const auto& o = objects[size_t(i)]; o.Kind == cLine && (o.Pen.Flags & 2))
+                town.Object(o);
+        first = end;
+    }
 }
 
 void BM_PlainQPainter(benchmark::State& state)
