@@ -5,6 +5,7 @@
 #include "tests/support/sample/SampleStreets.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -167,3 +168,35 @@ TEST_F(SampleDirectory, DatabaseKeepsItsLinks)
 }
 
 } // namespace
+
+// Every city's splash gets four distinct panels of the picture frames' size,
+// each leading to an organisation of its kind when the city has one.
+TEST_F(SampleDirectory, SplashPanelsOfEveryCityLeadToTheirOrganisations)
+{
+    const QStringList kinds{QStringLiteral("Аптека"), QStringLiteral("Такси"), QStringLiteral("Мебельный салон"),
+                            QStringLiteral("Кафе")};
+    for (const sample::SampleCity& c : region->cities) {
+        SCOPED_TRACE(c.folder.toStdString());
+        platform::DbConnection db;
+        db.open(QDir(folder->path()).filePath(c.folder + QStringLiteral("/info.db")), platform::DbMode::Read);
+        platform::DbDataset rows = db.query(QStringLiteral("SELECT File, id_main FROM splash ORDER BY rowid"));
+        ASSERT_EQ(rows.recordCount(), 4);
+        std::set<QByteArray> pictures;
+        int linked = 0;
+        for (int i = 0; i < 4; ++i, rows.next()) {
+            const QByteArray file = rows.field(QStringLiteral("File")).asBlob();
+            pictures.insert(file);
+            const QImage image = QImage::fromData(file, "PNG");
+            EXPECT_EQ(image.size(), QSize(260, 120)) << i;
+            const int id = rows.field(QStringLiteral("id_main")).asInt();
+            if (id < 1)
+                continue;
+            ++linked;
+            const QString title =
+                db.query(QStringLiteral("SELECT Title FROM Main WHERE Id = ?"), {id}).field(QStringLiteral("Title")).asText();
+            EXPECT_TRUE(title.startsWith(kinds[i])) << title.toStdString();
+        }
+        EXPECT_EQ(pictures.size(), 4u);
+        EXPECT_GE(linked, 2);
+    }
+}

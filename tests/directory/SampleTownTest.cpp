@@ -58,9 +58,45 @@ TEST(SampleTown, RowAndMapOfEveryCity)
         ASSERT_TRUE(LoadMapFromBlob(*blob, [&](QByteArrayView s) { return geovant.LoadFromStream(s, false, 0); }));
         EXPECT_EQ(geovant.GetObjectCount(), map.GetObjectCount());
 
+        // The city opens where the overview roads stand in for the street lines.
+        EXPECT_GT(o.M1, o.ScaleMA);
+        EXPECT_LT(o.M1, o.ScaleSCND);
+
         // The stored view looks at the map.
         const QPointF centre(o.P1 + 500 * 100 / o.M1, o.P2 + 350 * 100 / o.M1);
         EXPECT_FALSE(ViewOutsideMap(centre, map.MapMinX, map.MapMinY, map.MapMaxX, map.MapMaxY));
+    }
+}
+
+// Below the scale of the street lines the overview roads draw the streets:
+// one over every street line, the main streets of type 105 and wider. They
+// come after the other objects, which keep the indexes the directory stores.
+TEST(SampleTown, OverviewRoadOverEveryStreetLine)
+{
+    for (int version : {3, 14}) {
+        SCOPED_TRACE(version);
+        const TZybMapContent map = MakeSampleMap({.Objects = 1500, .Seed = 3, .Version = version});
+        std::vector<const TZYBMapObjectMem*> streets, roads;
+        for (const auto& o : map.Objects) {
+            if (o.TypeCode == 10)
+                streets.push_back(&o);
+            if (o.TypeCode == 105 || o.TypeCode == 106)
+                roads.push_back(&o);
+        }
+        ASSERT_FALSE(streets.empty());
+        ASSERT_EQ(roads.size(), streets.size());
+        EXPECT_EQ(roads.front(), &map.Objects[map.Objects.size() - roads.size()]);
+        std::size_t main = 0;
+        for (std::size_t i = 0; i < roads.size(); ++i) {
+            EXPECT_EQ(roads[i]->Kind, cLine);
+            EXPECT_EQ(*roads[i]->Points, *streets[i]->Points);
+            if (roads[i]->TypeCode == 105) {
+                ++main;
+                EXPECT_GT(roads[i]->Pen.Width, roads.back()->Pen.Width);
+            }
+        }
+        EXPECT_GT(main, 0u);
+        EXPECT_LT(main, roads.size());
     }
 }
 

@@ -54,6 +54,8 @@ public:
                 Block(bx, by);
         if (int(Map.Objects.size()) > target && target > int(Map.Streets.size()) * 4)
             Map.Objects.resize(size_t(target));
+        // After everything else, so that the objects above keep their indexes.
+        OverviewRoads();
         Map.Header.NextObjectId = NextId;
         Map.Header.NextStreetId = qint32(Map.Streets.size());
         TZybTextMeasure measure;
@@ -154,11 +156,13 @@ private:
         for (int i = 0; i <= 4; ++i)
             pts.push_back({a.X + (b.X - a.X) * i / 4 + (i % 4 ? Jitter(2) : 0),
                            a.Y + (b.Y - a.Y) * i / 4 + (i % 4 ? Jitter(2) : 0)});
+        const QString& name = Map.Streets[size_t(streetId)].Name;
+        const int index = int(angle == 0 ? StreetIds.size() : CrossIds.size()) - 1;
+        Overview.push_back({pts, index % 4 == 2 || name.startsWith(QStringLiteral("пр-т "))});
         SetPoints(o, std::move(pts));
         o.Pen = {rgb(128, 128, 128), 0, kStreetW, 1};
         Add(std::move(o));
         // The name along the street, every fifth block.
-        const QString name = Map.Streets[size_t(streetId)].Name;
         const bool horizontal = angle == 0;
         const float len = horizontal ? b.X - a.X : b.Y - a.Y;
         for (float s = kBlockW / 2; s < len; s += 5 * (horizontal ? kBlockW : kBlockH)) {
@@ -175,6 +179,22 @@ private:
             t.Brush = {rgb(255, 255, 255), 1};
             Add(std::move(t));
         }
+    }
+
+    // The roads of the small scales, where the street lines are hidden: one
+    // line over every street, main streets (every fourth, and the avenues)
+    // wider and orange, the others pale yellow, both with a darker edge.
+    void OverviewRoads()
+    {
+        for (OverviewRoad& road : Overview) {
+            auto o = Base(cLine, 0, road.Main ? 105 : 106);
+            SetPoints(o, std::move(road.Points));
+            // Two passes: the edge in the brush colour, then the road in the pen colour.
+            o.Pen = road.Main ? TZYBMapPen{rgb(255, 190, 70), 0, 20, 3} : TZYBMapPen{rgb(255, 236, 160), 0, 14, 3};
+            o.Brush = road.Main ? TZYBMapBrush{rgb(190, 110, 30), 0} : TZYBMapBrush{rgb(165, 140, 100), 0};
+            Add(std::move(o));
+        }
+        Overview.clear();
     }
 
     QString HouseNumber(int n)
@@ -373,6 +393,11 @@ private:
     qint32 NextId = 1;
     bool RasterDone = false;
     std::vector<qint16> StreetIds, CrossIds;
+    struct OverviewRoad {
+        TZybPoints Points;
+        bool Main = false;
+    };
+    std::vector<OverviewRoad> Overview;
     TZybMapContent Map;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // A generated town map: a grid of named streets, blocks of buildings with
 // addresses, house numbers, heights and buildings of several parts, street
-// names along the streets, notes, parks as groups, a river and a raster.
+// names along the streets, notes, parks as groups, a river and a raster; last,
+// the overview roads (types 105 and 106) that stand for the streets at small scales.
 #include "tests/support/MapStreamWriter.h"
 
 #include <QString>

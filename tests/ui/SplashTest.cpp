@@ -197,6 +197,7 @@ TEST_F(Splash, PicturesInTableOrderOpenTheirHelpFiles)
     const int id = probe.query(QStringLiteral("SELECT min(Id) AS id FROM Main")).field(QStringLiteral("id")).asInt();
     probe.close();
     ASSERT_GT(id, 0);
+    exec(0, QStringLiteral("DELETE FROM splash"));
     exec(0, QStringLiteral("INSERT INTO splash VALUES (?, ?), (?, 0)"), {png(Qt::red), id, png(Qt::blue)});
     exec(0, QStringLiteral("ALTER TABLE Main ADD COLUMN fileB BLOB"));
     exec(0, QStringLiteral("UPDATE Main SET File = 'help.chm', fileB = ? WHERE Id = ?"), {QByteArray("first"), id});

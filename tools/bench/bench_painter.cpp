@@ -3,13 +3,16 @@
 // the whole city and at street level, in both drawing modes, beside drawing
 // the same picture with plain QPainter calls. BM_RedrawVsPlain counts the
 // pixels in which the two pictures differ (differing_px); with
-// MIRVTL_BENCH_PNG=<folder> it also writes both pictures there.
+// MIRVTL_BENCH_PNG=<folder> it also writes both pictures there. Each view has
+// the layers and note icons an opened sample city shows at its scale.
 #include "map/Geovant.h"
 #include "map/MapOptions.h"
 #include "map/MapRound.h"
 #include "map/ObjectPainter.h"
+#include "map/ZybIcon.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
+#include "tests/support/sample/PictLibUnit.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -44,6 +47,28 @@ struct Window {
     std::vector<int> Visible;
 };
 
+// The layers an opened sample city shows: below its ScaleSCND of 60 the
+// overview roads stand in for the street lines, above it the other way round.
+constexpr double kScaleSCND = 60;
+constexpr int kDetailCodes[] = {10, 11, 12, 13, 15, 16, 29, 2, 3, 101, 107, 97, 98, 99};
+constexpr int kOverviewCodes[] = {31, 32, 33, 105, 106};
+
+bool shownAt(int typeCode, double scale)
+{
+    const auto in = [typeCode](std::span<const int> codes) {
+        return std::find(codes.begin(), codes.end(), typeCode) != codes.end();
+    };
+    return !(scale < kScaleSCND && in(kDetailCodes)) && !(scale > kScaleSCND && in(kOverviewCodes));
+}
+
+void switchLayers(TGeovant& map, double scale)
+{
+    map.Filter = true;
+    for (std::span<const int> codes : {std::span<const int>(kDetailCodes), std::span<const int>(kOverviewCodes)})
+        for (int code : codes)
+            map.FilterSet.Set(code, shownAt(code, scale));
+}
+
 // 0 the whole city, 1 street level at its centre.
 const Window& window(int which)
 {
@@ -67,6 +92,8 @@ const Window& window(int which)
             for (int i = 0; i < int(map.Objects.size()); ++i) {
                 const auto& o = map.Objects[size_t(i)];
                 const auto& f = o.Frame;
+                if (!shownAt(o.TypeCode, v.Scale))
+                    continue;
                 if ((OutCode(clip, f[0]) & OutCode(clip, f[2])) && (OutCode(clip, f[1]) & OutCode(clip, f[3])))
                     continue;
                 if (o.Kind != cLine && std::fabs(f[2].X - f[0].X) * k <= 3 && std::fabs(f[2].Y - f[0].Y) * k <= 3)
@@ -94,15 +121,22 @@ const TZybMapOptions& benchOptions()
     return options;
 }
 
-const QImage& blueIcon()
+// The icons an opened city has: the built-in library and the city's own
+// pict.lib, whose "shop" the town's notes show. Made on first use, released
+// in main while the application still exists.
+std::unique_ptr<TZybIcon> gIcons;
+
+TZybIcon& townIcons()
 {
-    static const QImage icon = [] {
-        QImage i(32, 32, QImage::Format_ARGB32_Premultiplied);
-        i.fill(Qt::blue);
-        return i;
-    }();
-    return icon;
+    if (!gIcons) {
+        gIcons = std::make_unique<TZybIcon>();
+        gIcons->AddDefaultLibrary();
+        gIcons->AddEmptyLibrary(QStringLiteral("city")).LoadFromBytes(sample::samplePictLibBytes());
+    }
+    return *gIcons;
 }
+
+QImage townIcon(const QString& library, const QString& icon) { return townIcons().GetIcon(library, icon); }
 
 void BM_Painter(benchmark::State& state)
 {
@@ -120,7 +154,7 @@ void BM_Painter(benchmark::State& state)
     view.XWind = w.X;
     view.YWind = w.Y;
     view.Options = &benchOptions();
-    view.IconLookup = [](const QString&, const QString&) { return TBitmap(blueIcon()); };
+    view.IconLookup = [](const QString& library, const QString& icon) { return TBitmap(townIcon(library, icon)); };
     TZybObjectPainter painter(draw, view);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -206,7 +240,12 @@ public:
             break;
         case cLine:
             toScreen(*o.Points);
-            P.setPen(pen(o.Pen.Color, alpha, width(o), o.Pen.Flags & 1));
+            // A two-pass line draws its edge, three pixels wider, in the brush
+            // colour with the other objects and itself on top of them all.
+            if ((o.Pen.Flags & 2) && !Top)
+                P.setPen(pen(o.Brush.Color, alpha, width(o) + 3, o.Pen.Flags & 1));
+            else
+                P.setPen(pen(o.Pen.Color, alpha, width(o), o.Pen.Flags & 1));
             P.drawPolyline(Poly);
             break;
         case cBezier: {
@@ -415,6 +454,11 @@ private:
     float Y0;
     TSingleRect Clip;
     bool Smooth;
+
+public:
+    bool Top = false; // the second pass of two-pass lines
+
+private:
     QPolygon Poly;
     std::vector<std::tuple<QString, int, QFont>> Fonts;
     QFontMetricsF NumberMeasure{QFont()};
@@ -428,8 +472,22 @@ void plainDraw(QImage& image, const TZybMapList& objects, std::span<const int> v
 {
     QPainter p(&image);
     PlainTown town(p, options, pictures, scale, x0, y0, clip, smooth);
-    for (int i : visible)
-        town.Object(objects[size_t(i)]);
+    // Plane by plane, as the map does: the objects, then the tops of its two-pass lines.
+    for (size_t first = 0; first < visible.size();) {
+        const int plane = objects[size_t(visible[first])].Plane;
+        size_t end = first;
+        while (end < visible.size() && objects[size_t(visible[end])].Plane == plane)
+            ++end;
+        const auto planeObjects = visible.subspan(first, end - first);
+        town.Top = false;
+        for (int i : planeObjects)
+            town.Object(objects[size_t(i)]);
+        town.Top = true;
+        for (int i : planeObjects)
+            if (const auto& o = objects[size_t(i)]; o.Kind == cLine && (o.Pen.Flags & 2))
+                town.Object(o);
+        first = end;
+    }
 }
 
 void BM_PlainQPainter(benchmark::State& state)
@@ -437,7 +495,7 @@ void BM_PlainQPainter(benchmark::State& state)
     const Window& w = window(int(state.range(0)));
     const bool smooth = state.range(1) == 1;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    const PlainPictures pictures = plainPictures(city().Objects, blueIcon());
+    const PlainPictures pictures = plainPictures(city().Objects, townIcon(QStringLiteral("city"), QStringLiteral("shop")));
     const TSingleRect everywhere{-1e30f, -1e30f, 1e30f, 1e30f};
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -479,6 +537,7 @@ void BM_RedrawVsPlain(benchmark::State& state)
         gMap->Options.SetFontSystem(QStringLiteral("Arial Cyr"));
         gMap->Options.SetmpNumberDom(true);
         gMap->SetUseIndex(true);
+        gMap->SetZybMapIcon(&townIcons());
         gMap->LoadFromStream(WriteMapStream(city(), 14));
     }
     TGeovant* map = gMap.get();
@@ -487,6 +546,7 @@ void BM_RedrawVsPlain(benchmark::State& state)
     map->BeginUpdate();
     map->Options.SetUseGDIPlus(smooth);
     map->Options.SetAntiAliasing(smooth ? zybSmoothingModeAntiAlias : zybSmoothingModeDefault);
+    switchLayers(*map, w.Scale);
     map->SetScale(w.Scale);
     map->SetXWind(w.X);
     map->SetYWind(w.Y);
@@ -496,7 +556,7 @@ void BM_RedrawVsPlain(benchmark::State& state)
         visible.insert(visible.end(), plane.begin(), plane.end());
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     // The plain drawing shows the icon the map shows for the town's notes.
-    QImage icon = blueIcon();
+    QImage icon = townIcon(QStringLiteral("city"), QStringLiteral("shop"));
     for (int i : visible)
         if (const auto& o = map->Objects()[size_t(i)]; o.Kind == cZametka && o.Note) {
             const TBitmap b = map->Painter().NoteIcon(o.Note->LibName, o.Note->IconName);
@@ -578,5 +638,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gMap.reset();
+    gIcons.reset();
     return 0;
 }

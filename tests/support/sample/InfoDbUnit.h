@@ -5,7 +5,7 @@
 // kind, working hours and discounts.
 //
 // Not written here: the Town table with the scrambled map, and the tables of
-// logos, banners, tips and the splash.
+// logos, banners, tips (TipsUnit) and the splash (SplashUnit).
 #include "tests/support/sample/SampleUnit.h"
 
 namespace sample {

@@ -3,6 +3,7 @@
 #include "tests/support/IconLibraryWriter.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -57,15 +58,22 @@ QImage samplePictLibIcon(const QString& iconName)
     return img;
 }
 
-bool PictLibUnit::writeCity(const SampleRegion&, const SampleCity&, const QString& cityFolder, QString* error)
+QByteArray samplePictLibBytes()
 {
     IconLibraryWriter w;
     w.libraryName = QStringLiteral("city");
     w.label = QStringLiteral("Значки города");
     for (const IconLook& look : kIcons)
         w.addImage(QString::fromLatin1(look.name), samplePictLibIcon(QString::fromLatin1(look.name)), 0x00FFFF00, true);
+    return w.toBytes();
+}
+
+bool PictLibUnit::writeCity(const SampleRegion&, const SampleCity&, const QString& cityFolder, QString* error)
+{
     const QString path = QDir(cityFolder).filePath(QStringLiteral("pict.lib"));
-    if (!w.writeFile(path)) {
+    QSaveFile file(path);
+    const QByteArray bytes = samplePictLibBytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(path);
         return false;

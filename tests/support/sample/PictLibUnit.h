@@ -3,6 +3,7 @@
 // sample map use.
 #include "tests/support/sample/SampleUnit.h"
 
+#include <QByteArray>
 #include <QImage>
 
 namespace sample {
@@ -15,5 +16,7 @@ public:
 
 // The 32 x 32 picture of one icon of the library, on its transparent colour.
 QImage samplePictLibIcon(const QString& iconName);
+// The whole library as pict.lib holds it.
+QByteArray samplePictLibBytes();
 
 } // namespace sample

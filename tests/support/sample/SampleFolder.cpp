@@ -4,6 +4,7 @@
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/PictLibUnit.h"
 #include "tests/support/sample/SkinsUnit.h"
+#include "tests/support/sample/SplashUnit.h"
 #include "tests/support/sample/TipsUnit.h"
 #include "tests/support/sample/TownTableUnit.h"
 #include "tests/support/sample/UserDbUnit.h"
@@ -49,6 +50,7 @@ std::vector<std::unique_ptr<SampleUnit>> sampleUnits()
     units.push_back(std::make_unique<UserDbUnit>());
     units.push_back(std::make_unique<PictLibUnit>());
     units.push_back(std::make_unique<TipsUnit>());
+    units.push_back(std::make_unique<SplashUnit>());
     return units;
 }
 
