@@ -158,9 +158,16 @@ private:
                            a.Y + (b.Y - a.Y) * i / 4 + (i % 4 ? Jitter(2) : 0)});
         const QString& name = Map.Streets[size_t(streetId)].Name;
         const int index = int(angle == 0 ? StreetIds.size() : CrossIds.size()) - 1;
-        Overview.push_back({pts, index % 4 == 2 || name.startsWith(QStringLiteral("пр-т "))});
+        // A street line carries its street without a house, as city maps do,
+        // so that a click on it or a search by the street alone finds it.
+        auto address = std::make_shared<TZybMapAddress>();
+        address->TownId = V >= 9 ? 0 : -1;
+        address->StreetId = streetId;
+        Overview.push_back({pts, index % 4 == 2 || name.startsWith(QStringLiteral("пр-т ")), address});
         SetPoints(o, std::move(pts));
         o.Pen = {rgb(128, 128, 128), 0, kStreetW, 1};
+        o.HasAddress = 1;
+        o.Address = std::move(address);
         Add(std::move(o));
         // The name along the street, every fifth block.
         const bool horizontal = angle == 0;
@@ -189,6 +196,8 @@ private:
         for (OverviewRoad& road : Overview) {
             auto o = Base(cLine, 0, road.Main ? 105 : 106);
             SetPoints(o, std::move(road.Points));
+            o.HasAddress = 1;
+            o.Address = std::move(road.Address);
             // Two passes: the edge in the brush colour, then the road in the pen colour.
             o.Pen = road.Main ? TZYBMapPen{rgb(255, 190, 70), 0, 20, 3} : TZYBMapPen{rgb(255, 236, 160), 0, 14, 3};
             o.Brush = road.Main ? TZYBMapBrush{rgb(190, 110, 30), 0} : TZYBMapBrush{rgb(165, 140, 100), 0};
@@ -396,6 +405,7 @@ private:
     struct OverviewRoad {
         TZybPoints Points;
         bool Main = false;
+        std::shared_ptr<TZybMapAddress> Address;
     };
     std::vector<OverviewRoad> Overview;
     TZybMapContent Map;

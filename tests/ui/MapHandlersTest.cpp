@@ -288,16 +288,12 @@ TEST_F(MapHandlers, ClickOnAStreetBlinksItsHousesAndRunsNoQuery)
     const qint16 streetId = map.Objects()[std::size_t(house)].Address->StreetId;
     // Street lines carry their street with no house.
     int line = -1;
-    for (int i = 0; i < int(map.Objects().size()); ++i)
-        if (map.Objects()[std::size_t(i)].Kind == cLine && !map.Objects()[std::size_t(i)].HasAddress) {
+    for (int i = 0; i < int(map.Objects().size()) && line < 0; ++i) {
+        const TZYBMapObjectMem& o = map.Objects()[std::size_t(i)];
+        if (o.Kind == cLine && o.HasAddress && o.Address && o.Address->StreetId == streetId)
             line = i;
-            break;
-        }
+    }
     ASSERT_GE(line, 0);
-    TZYBMapObjectMem& lineObject = map.Objects()[std::size_t(line)];
-    lineObject.HasAddress = 1;
-    lineObject.Address = std::make_shared<TZybMapAddress>();
-    lineObject.Address->StreetId = streetId;
     const QString street = map.StreetName(streetId);
 
     window->sEMegaFind->enterRule();
@@ -543,15 +539,14 @@ TEST_F(MapHandlers, StreetAndHousePickersShowTheChoiceOnTheMap)
     ASSERT_NE(dirStreet, town.Base->Streets.end());
     const QString streetName = dirStreet->Name;
     // The street's line carries it on the map.
-    int line = -1;
-    for (int i = 0; i < int(map.Objects().size()) && line < 0; ++i)
-        if (map.Objects()[std::size_t(i)].Kind == cLine && !map.Objects()[std::size_t(i)].HasAddress)
-            line = i;
-    ASSERT_GE(line, 0);
-    TZYBMapObjectMem& lineObject = map.Objects()[std::size_t(line)];
-    lineObject.HasAddress = 1;
-    lineObject.Address = std::make_shared<TZybMapAddress>();
-    lineObject.Address->StreetId = map.Objects()[std::size_t(house)].Address->StreetId;
+    const qint16 streetId = map.Objects()[std::size_t(house)].Address->StreetId;
+    std::vector<int> lines;
+    for (int i = 0; i < int(map.Objects().size()); ++i) {
+        const TZYBMapObjectMem& o = map.Objects()[std::size_t(i)];
+        if (o.Kind == cLine && o.HasAddress && o.Address && o.Address->StreetId == streetId)
+            lines.push_back(i);
+    }
+    ASSERT_FALSE(lines.empty());
 
     // Typed: the list opens; Down goes into it; Up on its first line goes back.
     window->sEStreet->setFocus();
@@ -569,7 +564,7 @@ TEST_F(MapHandlers, StreetAndHousePickersShowTheChoiceOnTheMap)
     EXPECT_FALSE(window->sLStreetBox->isVisible());
     EXPECT_EQ(window->sEStreet->value(), streetName);
     EXPECT_EQ(town.Find->Street, streetName);
-    EXPECT_THAT(map.BlinkList(), ElementsAre(line));
+    EXPECT_EQ(map.BlinkList(), lines);
     EXPECT_FALSE(dirStreet->Houses.empty());
     if (dirStreet->Houses.size() > 1) {
         EXPECT_EQ(QApplication::focusWidget(), window->sENumber);
