@@ -292,25 +292,29 @@ void TForm1::sbZoomOutClick()
 
 // ---- Zoom about the mouse ----------------------------------------------------------------
 
+// The window shrinks by the factor about the map point under the mouse, so
+// that point stays under the mouse; drawn once, after the house-number font
+// and the window have both changed.
+static void ZoomWindowAtMouse(TForm1& form, TGeovant& map, double factor, QPoint mouse)
+{
+    float mx = float(mouse.x()), my = float(mouse.y());
+    map.ScreenToMap(mx, my);
+    const double x0 = map.XWind(), y0 = map.YWind();
+    const double w = map.ViewWidth(), h = map.ViewHeight();
+    const double left = mx - (mx - x0) / factor;
+    const double top = my - (my - y0) / factor;
+    form.UpdateHouseNumberFont(map, map.Scale() * factor);
+    map.ZoomToRect(float(left), float(top), float(left + w / factor), float(top + h / factor));
+}
+
 void TForm1::ZoomToScaleAtMouse(double newScale, QPoint mouse)
 {
     TTown* town = world_.Town(world_.Current);
     if (!town || !town->Map || !std::isfinite(newScale) || newScale <= 0)
         return;
     TGeovant& map = *town->Map;
-    const double s = map.Scale();
-    const double factor = newScale / s;
-    float mx = float(mouse.x()), my = float(mouse.y());
-    map.ScreenToMap(mx, my);
-    float cx = 0, cy = 0;
-    map.GetViewCenter(cx, cy);
-    const double x0 = map.XWind(), y0 = map.YWind();
-    const double w = map.ViewWidth(), h = map.ViewHeight();
-    const double left = mx - (mx - x0) / factor;
-    const double top = my - (my - y0) / factor;
     map.BeginUpdate();
-    UpdateHouseNumberFont(map, newScale);
-    map.ZoomToRect(float(left), float(top), float(left + w / factor), float(top + h / factor));
+    ZoomWindowAtMouse(*this, map, newScale / map.Scale(), mouse);
     // The rectangle's own scale can differ in the last bits: land on the value.
     if (map.Scale() != newScale) {
         float ax = float(mouse.x()), ay = float(mouse.y());
@@ -339,17 +343,8 @@ void TForm1::ZoomAtMouse(double factor, QPoint mouse)
     if (!std::isfinite(factor) || factor <= 0)
         return;
     TGeovant& map = *town->Map;
-    float mx = float(mouse.x()), my = float(mouse.y());
-    map.ScreenToMap(mx, my);
-    float cx = 0, cy = 0;
-    map.GetViewCenter(cx, cy);
-    const double x0 = map.XWind(), y0 = map.YWind();
-    const double w = map.ViewWidth(), h = map.ViewHeight();
-    const double left = mx - (mx - x0) / factor;
-    const double top = my - (my - y0) / factor;
     map.BeginUpdate();
-    UpdateHouseNumberFont(map, s * factor);
-    map.ZoomToRect(float(left), float(top), float(left + w / factor), float(top + h / factor));
+    ZoomWindowAtMouse(*this, map, factor, mouse);
     map.EndUpdate();
     map.repaint();
 }
