@@ -1,5 +1,6 @@
 #include "tests/support/sample/SampleDb.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -25,6 +26,23 @@ void createSampleDatabase(platform::DbConnection& db, const QString& path)
             throw platform::DbError(0, QStringLiteral("cannot replace %1").arg(path));
     db.open(path, platform::DbMode::Create);
     db.execScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+}
+
+bool addToInfoDb(const QString& cityFolder, const QString& cityName, const QString& what, QString* error,
+                 const std::function<void(platform::DbConnection&)>& fill)
+{
+    try {
+        platform::DbConnection db;
+        db.open(QDir(cityFolder).filePath(QStringLiteral("info.db")), platform::DbMode::Create);
+        platform::DbTransaction transaction(db);
+        fill(db);
+        transaction.commit();
+    } catch (const platform::DbError& e) {
+        if (error)
+            *error = QStringLiteral("cannot write %1 of %2: %3").arg(what, cityName, e.message());
+        return false;
+    }
+    return true;
 }
 
 SampleInserter::SampleInserter(platform::DbConnection& db, const QString& table, const QStringList& columns)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 
 struct sqlite3_stmt;
@@ -15,6 +16,12 @@ namespace sample {
 
 // Replaces `path` with an empty database open in `db`; throws DbError.
 void createSampleDatabase(platform::DbConnection& db, const QString& path);
+
+// Adds to the city's info.db in one transaction: `fill` writes its tables. A
+// database error leaves "cannot write <what> of <city>: <reason>" in `error`
+// and gives false.
+bool addToInfoDb(const QString& cityFolder, const QString& cityName, const QString& what, QString* error,
+                 const std::function<void(platform::DbConnection&)>& fill);
 
 class SampleInserter {
 public:

@@ -1,6 +1,7 @@
 #include "tests/support/sample/SplashUnit.h"
 
 #include "platform/Db.h"
+#include "tests/support/sample/SampleDb.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -252,24 +253,15 @@ QImage drawSplashAdvert(const SplashAdvert& advert)
 
 bool SplashUnit::writeCity(const SampleRegion&, const SampleCity& city, const QString& cityFolder, QString* error)
 {
-    try {
-        platform::DbConnection db;
-        db.open(QDir(cityFolder).filePath(QStringLiteral("info.db")), platform::DbMode::ReadWrite);
+    return addToInfoDb(cityFolder, city.name, QStringLiteral("the splash pictures"), error, [&](platform::DbConnection& db) {
         std::array<SplashAdvert, std::size(Kinds)> adverts;
         for (std::size_t i = 0; i < adverts.size(); ++i)
             adverts[i] = findAdvert(db, Kinds[i]);
-        platform::DbTransaction transaction(db);
         db.exec(QStringLiteral("CREATE TABLE splash (File BLOB, id_main INTEGER)"));
         for (const SplashAdvert& a : adverts)
             db.exec(QStringLiteral("INSERT INTO splash (File, id_main) VALUES (?, ?)"),
                     {png(drawSplashAdvert(a)), a.idMain});
-        transaction.commit();
-    } catch (const platform::DbError& e) {
-        if (error)
-            *error = QStringLiteral("cannot write the splash pictures of %1: %2").arg(city.name, e.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace sample

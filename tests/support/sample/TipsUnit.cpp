@@ -1,8 +1,6 @@
 #include "tests/support/sample/TipsUnit.h"
 
-#include "platform/Db.h"
-
-#include <QDir>
+#include "tests/support/sample/SampleDb.h"
 
 namespace sample {
 
@@ -23,20 +21,11 @@ bool TipsUnit::writeCity(const SampleRegion&, const SampleCity& city, const QStr
 {
     if (city.region)
         return true;
-    try {
-        platform::DbConnection db;
-        db.open(QDir(cityFolder).filePath(QStringLiteral("info.db")), platform::DbMode::Create);
-        platform::DbTransaction transaction(db);
+    return addToInfoDb(cityFolder, city.name, QStringLiteral("the tips"), error, [&](platform::DbConnection& db) {
         db.exec(QStringLiteral("CREATE TABLE Tips (id INTEGER PRIMARY KEY, tipsText TEXT)"));
         for (const QString& tip : sampleTips(city))
             db.exec(QStringLiteral("INSERT INTO Tips (tipsText) VALUES (?)"), platform::DbParams{tip});
-        transaction.commit();
-    } catch (const platform::DbError& e) {
-        if (error)
-            *error = QStringLiteral("cannot write the tips of %1: %2").arg(city.name, e.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace sample

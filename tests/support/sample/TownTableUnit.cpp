@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
+#include "tests/support/sample/SampleDb.h"
 #include "tests/support/sample/SampleRandom.h"
 #include "tests/support/sample/SampleStreets.h"
 
@@ -104,10 +105,7 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
     const bool modules = !city.region;
     const QString key = sampleTownKey(city);
     const QString phoneCode = QString::number(random.between(3000, 8699));
-    try {
-        platform::DbConnection db;
-        db.open(QDir(cityFolder).filePath(QStringLiteral("info.db")), platform::DbMode::Create);
-        platform::DbTransaction transaction(db);
+    return addToInfoDb(cityFolder, city.name, QStringLiteral("the Town table"), error, [&](platform::DbConnection& db) {
         db.execScript(QString::fromUtf8(Schema));
         platform::DbParams row{
             key, p1, p2, scale,
@@ -131,13 +129,7 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
         for (size_t i = 0; i < row.positional().size(); ++i)
             marks.push_back(QStringLiteral("?"));
         db.exec(QStringLiteral("INSERT INTO Town VALUES (%1)").arg(marks.join(u',')), row);
-        transaction.commit();
-    } catch (const platform::DbError& e) {
-        if (error)
-            *error = QStringLiteral("cannot write the Town table of %1: %2").arg(city.name, e.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace sample
