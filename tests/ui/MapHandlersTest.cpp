@@ -108,9 +108,7 @@ protected:
     TTown& open(int i)
     {
         const QString name = region->cities[std::size_t(i)].name;
-        EXPECT_TRUE(dm.World.LoadTown(name, false));
-        TTown& town = *dm.World.Town(dm.World.FindTown(name));
-        passSplash(town);
+        TTown& town = openCity(name);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return town;

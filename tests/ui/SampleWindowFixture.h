@@ -53,6 +53,15 @@ protected:
             splash->sbNext->click();
     }
 
+    // The city opened as the user opens it: loaded, its splash passed.
+    TTown& openCity(const QString& name)
+    {
+        EXPECT_TRUE(dm.World.LoadTown(name, false));
+        TTown& town = *dm.World.Town(dm.World.FindTown(name));
+        passSplash(town);
+        return town;
+    }
+
     static inline std::unique_ptr<QTemporaryDir> programs;
     static inline std::unique_ptr<sample::SampleRegion> region;
     QTemporaryDir appData;

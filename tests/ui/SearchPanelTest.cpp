@@ -28,9 +28,7 @@ protected:
     TTown& open(int i)
     {
         const QString name = region->cities[std::size_t(i)].name;
-        EXPECT_TRUE(dm.World.LoadTown(name, false));
-        TTown& town = *dm.World.Town(dm.World.FindTown(name));
-        passSplash(town);
+        TTown& town = openCity(name);
         // A city opens with the tool panel closed: the user opens its search tab.
         if (window->sToolPanel->isHidden())
             window->ToolButtonClick();

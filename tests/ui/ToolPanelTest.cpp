@@ -40,10 +40,7 @@ protected:
     TTown& open(int i)
     {
         const QString name = i < 0 ? region->regionBase()->name : cityNamed(i);
-        EXPECT_TRUE(dm.World.LoadTown(name, false));
-        TTown& town = *dm.World.Town(dm.World.FindTown(name));
-        passSplash(town);
-        return town;
+        return openCity(name);
     }
     // The i-th city that is not the region base.
     QString cityNamed(int i) const
