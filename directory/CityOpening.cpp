@@ -181,6 +181,13 @@ void OpenTownRow(TDataModule1& dm)
 
 } // namespace
 
+// The result mode a city's list is shown in again: the one it had, or the
+// empty list when it never showed one.
+static int ResultModeToShow(const TTown& town)
+{
+    return town.Base && town.Base->ResultMode >= 0 ? town.Base->ResultMode : 2;
+}
+
 // The current city's icon library replaces the one before; a library that does
 // not load is always reported (entry 14), whatever the diagnostics switch says.
 static void LoadPictLib(TDataModule1& dm, const TTown& town)
@@ -369,6 +376,9 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
         Current = index;
     if (Window->CurrentPage() != town.TabSheet)
         Window->SetCurrentPage(town.TabSheet);
+    // The list shown belongs to the city of the shown tab, never to the one before.
+    if (opened)
+        Window->ShowTownResults(ResultModeToShow(town));
     if (result)
         Window->TownMadeCurrent(town, false);
 
@@ -449,6 +459,8 @@ void TWorld::SelectTown(const QString& name)
             Window->OpenSearchPanel();
     }
     LoadPictLib(dm, town);
+    // Its results as they were when the city was left; the empty list when it had none.
+    Window->ShowTownResults(ResultModeToShow(town));
     Window->TownMadeCurrent(town, true);
     if (town.Options && town.Map)
         ApplySmoothing(*town.Map, *town.Options);

@@ -61,6 +61,8 @@ public:
     // forward from another city). The window follows it with its tool panel,
     // its map tool and the mini map.
     virtual void TownMadeCurrent(TTown& /*town*/, bool /*selected*/) {}
+    // The current city's results shown again, in the result mode given.
+    virtual void ShowTownResults(int mode) = 0;
 
     // ---- a city's modules ----
     // The directory panel's real-estate and transport tabs with the tab width

@@ -422,6 +422,7 @@ public:
     // Rebuilds rvFull from the current city's results: mode 1 the cards, the
     // others the message of an empty list. A new list starts at the top.
     void ShowResults(int mode);
+    void ShowTownResults(int mode) override { ShowResults(mode); }
     // A left click on a cell of a result view: a card's head toggles the card.
     void SelectCell(const platform::RichHit& hit);
     // A right click on a result view: the card menu for the card under it.

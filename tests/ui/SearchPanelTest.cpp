@@ -124,6 +124,24 @@ TEST_F(SearchPanel, EachCityKeepsItsTextsAcrossTabSwitches)
     EXPECT_EQ(window->sEPhone->text(), window->sEPhone->hint());
 }
 
+TEST_F(SearchPanel, EachCityShowsItsOwnResultsAgainAfterATabSwitch)
+{
+    TTown& a = open(1);
+    type(window->sEMegaFind, QStringLiteral("аптека"));
+    window->sBFind->click();
+    const QStringList shownInA = shownLines();
+    ASSERT_EQ(shownInA.value(0), QStringLiteral("Вы искали: ключевое слово аптека"));
+
+    TTown& b = open(2);
+    ASSERT_EQ(dm.World.Current, b.Id);
+    // A city that has searched nothing yet shows no cards of the other one.
+    EXPECT_FALSE(shownLines().contains(shownInA.value(1)));
+
+    window->spcTowns->setCurrentWidget(a.TabSheet);
+    ASSERT_EQ(dm.World.Current, a.Id);
+    EXPECT_EQ(shownLines(), shownInA);
+}
+
 TEST_F(SearchPanel, RubricListFollowsTypingAndEnterSearchesTheChosenRubric)
 {
     open(1);

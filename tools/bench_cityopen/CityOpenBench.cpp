@@ -88,6 +88,7 @@ public:
     void ShowSplash(TTown&, const TSplashTexts&) override {}
     void SplashProgress(TTown&, int) override {}
     void SplashLoaded(TTown&) override {}
+    void ShowTownResults(int) override {}
 };
 
 void LoadFromStreamAlone(benchmark::State& state)
