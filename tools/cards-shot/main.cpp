@@ -10,6 +10,7 @@
 #include "tests/support/sample/SampleRegion.h"
 #include "ui/MainWindow.h"
 #include "ui/PlaceholderEdit.h"
+#include "ui/SplashForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cards-shot: the sample city does not open\n");
         return 1;
     }
+    // "Далее" on the city's splash, as the user does: the window is enabled again.
+    if (auto* splash = qobject_cast<TSplash*>(dm.World.Town(dm.World.Current)->Splash.data()))
+        splash->sbNext->click();
     window.show();
     window.sEMegaFind->enterRule();
     window.sEMegaFind->setText(keyword);
