@@ -1,5 +1,7 @@
 #include "tests/support/sample/UserDbUnit.h"
 
+#include "directory/UserDatabase.h"
+
 #include "tests/support/sample/SampleDb.h"
 #include "tests/support/sample/SampleRandom.h"
 #include "tests/support/sample/SampleStreets.h"
@@ -13,19 +15,9 @@
 namespace sample {
 namespace {
 
-const char* Schema = R"(
-CREATE TABLE additional (id INTEGER PRIMARY KEY AUTOINCREMENT, id_main INTEGER NOT NULL, comment TEXT NOT NULL);
-CREATE TABLE uJumps (id INTEGER PRIMARY KEY AUTOINCREMENT, id_main INTEGER NOT NULL, id_utopic INTEGER NOT NULL,
-                     UNIQUE (id_main, id_utopic));
-CREATE TABLE usertopics (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, id_icon INTEGER NOT NULL);
-CREATE TABLE synk (id INTEGER PRIMARY KEY AUTOINCREMENT, synk_date REAL NOT NULL);
-CREATE TABLE mapbookmarks (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, scale REAL NOT NULL,
-                           xwind REAL NOT NULL, ywind REAL NOT NULL);
-)";
 
-constexpr std::pair<const char*, int> UserTopics[] = {
-    {"Партнеры", 104}, {"Коллеги", 101}, {"Поставщики", 100}, {"Должники", 102}, {"Избранное", 103},
-};
+// The five rubrics every new user.db starts with, ids 1..5.
+constexpr int UserTopicCount = 5;
 
 constexpr const char* Comments[] = {
     "Звонить после обеда, спросить Ирину Петровну.",
@@ -46,7 +38,8 @@ void writeUserData(platform::DbConnection& db, const SampleRegion& region, const
     const int organisations = organisationCount(region, city);
 
     platform::DbTransaction transaction(db);
-    db.execScript(QString::fromUtf8(Schema));
+    // The tables and rubrics as the program makes them for a new city.
+    db.execScript(UserDatabaseScript());
 
     std::set<int> commented;
     while (commented.size() < std::size(Comments))
@@ -58,14 +51,9 @@ void writeUserData(platform::DbConnection& db, const SampleRegion& region, const
         ++id;
     }
 
-    SampleInserter topics(db, QStringLiteral("usertopics"), {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("id_icon")});
-    id = 1;
-    for (const auto& [name, icon] : UserTopics)
-        topics.add({id++, QString::fromUtf8(name), icon});
-
     std::set<std::pair<int, int>> links;
     while (links.size() < 20)
-        links.insert({random.between(1, organisations), random.between(1, static_cast<int>(std::size(UserTopics)))});
+        links.insert({random.between(1, organisations), random.between(1, UserTopicCount)});
     SampleInserter jumps(db, QStringLiteral("uJumps"), {QStringLiteral("id"), QStringLiteral("id_main"), QStringLiteral("id_utopic")});
     id = 1;
     for (const auto& [main, topic] : links)
