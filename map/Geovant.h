@@ -465,6 +465,7 @@ private:
     // The three passes over the plane lists; the partial form paints every
     // two-pass object in pass 2 without frame test or blink substitution.
     void PaintPlanes(bool partial);
+    void PaintArea(const TSingleRect& collect, const TSingleRect& window, bool partial);
     // One listed object, or its blink substitute when it is in the blink list.
     void PaintListed(int index, bool flagBorder, bool blink);
     void TakeLinkedValues(const TGeovant& from, bool withTown);

@@ -246,18 +246,22 @@ void TGeovant::Redraw()
     FDraw->SetCanvas(&canvas);
     if (OnBeforeRisovan)
         OnBeforeRisovan(canvas);
-    CollectVisible(FPlaneLists, true, collect.X1, collect.Y1, collect.X2, collect.Y2, PlaneCount - 1, FPlane3DLists);
-    FClip = collect;
-    Underlay(X1, Y1, X2, Y2);
-    FSizeFactor = 1.0f;
-    FillPaintView();
-    {
-        const TZybObjectPainter::TIconReuse icons(*FPainter);
-        PaintPlanes(false);
-    }
+    PaintArea(collect, {X1, Y1, X2, Y2}, false);
     if (OnAfterRisovan)
         OnAfterRisovan(canvas);
     NeedRedraw = false;
+}
+
+// The objects of `collect` drawn plane by plane over the underlay of `window`.
+void TGeovant::PaintArea(const TSingleRect& collect, const TSingleRect& window, bool partial)
+{
+    CollectVisible(FPlaneLists, true, collect.X1, collect.Y1, collect.X2, collect.Y2, PlaneCount - 1, FPlane3DLists);
+    FClip = collect;
+    Underlay(window.X1, window.Y1, window.X2, window.Y2);
+    FSizeFactor = 1.0f;
+    FillPaintView();
+    const TZybObjectPainter::TIconReuse icons(*FPainter);
+    PaintPlanes(partial);
 }
 
 void TGeovant::RedrawRects(std::span<const TRect> rects)
@@ -282,15 +286,8 @@ void TGeovant::RedrawRects(std::span<const TRect> rects)
         FillBackground(r);
         if (OnBeforeRisovan)
             OnBeforeRisovan(canvas);
-        CollectVisible(FPlaneLists, true, collect.X1, collect.Y1, collect.X2, collect.Y2, PlaneCount - 1,
-                       FPlane3DLists);
-        FClip = collect;
         FDraw->SetCanvas(&canvas);
-        Underlay(wx1, wy1, wx2, wy2);
-        FSizeFactor = 1.0f;
-        FillPaintView();
-        const TZybObjectPainter::TIconReuse icons(*FPainter);
-        PaintPlanes(true);
+        PaintArea(collect, {wx1, wy1, wx2, wy2}, true);
     }
     if (OnAfterRisovan)
         OnAfterRisovan(canvas);
