@@ -1,15 +1,7 @@
 // Address and id searches of the map control on a generated city of 300,000
 // objects: each search walks the whole object list, so its time is the cost of
 // one click on a card's address.
-#include "map/Geovant.h"
-#include "tests/support/MapStreamWriter.h"
-#include "tests/support/SampleMap.h"
-
-#include <QApplication>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
+#include "tools/bench/LargeCity.h"
 
 namespace {
 
@@ -20,9 +12,7 @@ qint32 gId = 0;
 
 void loadCity(TGeovant& m)
 {
-    m.resize(800, 600);
-    const TZybMapContent content = MakeSampleMap({.Objects = 300000, .Seed = 7, .Version = 14});
-    m.LoadFromStream(WriteMapStream(content, 14));
+    LoadLargeCity(m, false);
     // A building in the middle of the list.
     const TZybMapList& l = m.Objects();
     for (size_t i = l.size() / 2; i < l.size(); ++i)
@@ -55,13 +45,5 @@ BENCHMARK(BM_FindById)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto city = std::make_unique<TGeovant>();
-    loadCity(*city);
-    gCity = city.get();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithLargeCity(argc, argv, gCity, loadCity);
 }

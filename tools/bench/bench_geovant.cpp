@@ -2,16 +2,9 @@
 // of the object frames, on a generated city of 300,000 objects, for windows of
 // 800 x 600 pixels at scale 100 placed at random over the city. Both are timed
 // in the same run over the same rectangles; "speedup" is scan time / query time.
-#include "map/Geovant.h"
-#include "tests/support/MapStreamWriter.h"
-#include "tests/support/SampleMap.h"
-
-#include <QApplication>
-
-#include <benchmark/benchmark.h>
+#include "tools/bench/LargeCity.h"
 
 #include <chrono>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -26,10 +19,7 @@ TGeovant* gCity = nullptr;
 
 void loadCity(TGeovant& m)
 {
-    m.resize(800, 600);
-    const TZybMapContent content = MakeSampleMap({.Objects = 300000, .Seed = 7, .Version = 14});
-    m.SetUseIndex(true);
-    m.LoadFromStream(WriteMapStream(content, 14));
+    LoadLargeCity(m, true);
 }
 
 std::vector<Rect> windows(const TGeovant& m, int n)
@@ -90,13 +80,5 @@ BENCHMARK(BM_QueryVsScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto city = std::make_unique<TGeovant>();
-    loadCity(*city);
-    gCity = city.get();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithLargeCity(argc, argv, gCity, loadCity);
 }

@@ -1,15 +1,7 @@
 // One click on a generated city of 300,000 objects: the hit test behind a pick
 // or a click on a building, with and without the spatial index, and the pixel
 // scroll of a hand drag or pan step against a full rebuild of the picture.
-#include "map/Geovant.h"
-#include "tests/support/MapStreamWriter.h"
-#include "tests/support/SampleMap.h"
-
-#include <QApplication>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
+#include "tools/bench/LargeCity.h"
 
 namespace {
 
@@ -19,9 +11,7 @@ float gX = 0, gY = 0;
 
 void loadCity(TGeovant& m)
 {
-    m.resize(800, 600);
-    const TZybMapContent content = MakeSampleMap({.Objects = 300000, .Seed = 7, .Version = 14});
-    m.LoadFromStream(WriteMapStream(content, 14));
+    LoadLargeCity(m, false);
     m.SetScale(100);
     // The middle of a building in the middle of the list.
     const TZybMapList& l = m.Objects();
@@ -72,13 +62,5 @@ BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto city = std::make_unique<TGeovant>();
-    loadCity(*city);
-    gCity = city.get();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithLargeCity(argc, argv, gCity, loadCity);
 }
