@@ -423,11 +423,6 @@ void TForm1::TownMapReady(TTown& town)
     bar->ShowScale(float(town.Map->Scale()));
     bar->OnChange = [this](float scale) { OnMashtabChangeMy(scale); };
     town.ScaleBar = bar;
-    // The tool bar shows the opened city's state.
-    sB3d->setChecked(town.Options->View3D);
-    const double scale = town.Map->Scale();
-    sbZoomIn->setEnabled(scale < town.Options->MaxScale || scale <= town.Options->MinScale);
-    sbZoomOut->setEnabled(scale > town.Options->MinScale || scale >= town.Options->MaxScale);
 }
 
 void TForm1::BindMapViewEvents(TGeovant& map)

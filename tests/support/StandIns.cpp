@@ -25,15 +25,21 @@ bool writeStandInInstaller(const QString& folder, int exitCode)
     return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-QStringList standInInstallerArguments(const QString& folder)
+// The lines a stand-in wrote into `path`; none when it wrote nothing.
+static QStringList writtenLines(const QString& path)
 {
-    QFile f(QDir(folder).filePath(QStringLiteral("installer.args")));
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QStringList standInInstallerArguments(const QString& folder)
+{
+    return writtenLines(QDir(folder).filePath(QStringLiteral("installer.args")));
 }
 
 bool installStandInProgram(const QString& binary, const QString& target)
@@ -46,13 +52,7 @@ bool installStandInProgram(const QString& binary, const QString& target)
 
 QStringList standInLog(const QString& target)
 {
-    QFile f(target + QStringLiteral(".log"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return writtenLines(target + QStringLiteral(".log"));
 }
 
 bool waitUntil(const std::function<bool()>& done, int ms)
