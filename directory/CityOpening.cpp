@@ -380,7 +380,7 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
     if (opened)
         Window->ShowTownResults(ResultModeToShow(town));
     if (result)
-        Window->TownMadeCurrent(town, false);
+        Window->TownMadeCurrent(town);
 
     ShowTownTitles(*this, town, false);
     Window->SetPageCaption(town.TabSheet, town.Name);
@@ -461,7 +461,7 @@ void TWorld::SelectTown(const QString& name)
     LoadPictLib(dm, town);
     // Its results as they were when the city was left; the empty list when it had none.
     Window->ShowTownResults(ResultModeToShow(town));
-    Window->TownMadeCurrent(town, true);
+    Window->TownMadeCurrent(town);
     if (town.Options && town.Map)
         ApplySmoothing(*town.Map, *town.Options);
     ApplyModules(town, *Window);

@@ -57,10 +57,9 @@ public:
     // A city's new map gets the window's handlers of its mouse, key, scale,
     // blink and load events.
     virtual void BindMapEvents(TGeovant& map) = 0;
-    // The city became the current one: opened just now, or `selected` (brought
-    // forward from another city). The window follows it with its tool panel,
-    // its map tool and the mini map.
-    virtual void TownMadeCurrent(TTown& /*town*/, bool /*selected*/) {}
+    // The city became the current one, opened just now or brought forward:
+    // the window shows its map tool and attaches the mini map to its map.
+    virtual void TownMadeCurrent(TTown& town) = 0;
     // The current city's results shown again, in the result mode given.
     virtual void ShowTownResults(int mode) = 0;
 
@@ -87,5 +86,5 @@ public:
     // window is enabled at once.
     virtual void SplashLoaded(TTown& town) = 0;
     // A city's map is loaded and set up: the window adds what it shows over it.
-    virtual void TownMapReady(TTown&) {}
+    virtual void TownMapReady(TTown& town) = 0;
 };

@@ -476,7 +476,7 @@ public:
     void ShowTool(int tool);
     // The mini map shows this city's map, and no other map keeps it.
     void AttachMiniMap(TTown& town);
-    void TownMadeCurrent(TTown& town, bool selected) override;
+    void TownMadeCurrent(TTown& town) override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

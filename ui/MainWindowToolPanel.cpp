@@ -638,7 +638,7 @@ bool TForm1::ToolPanelShown() const
     return !sToolPanel->isHidden();
 }
 
-void TForm1::TownMadeCurrent(TTown& town, bool)
+void TForm1::TownMadeCurrent(TTown& town)
 {
     AttachMiniMap(town);
     // A city that has just opened shows its own tool too, so that the

@@ -89,6 +89,8 @@ public:
     void SplashProgress(TTown&, int) override {}
     void SplashLoaded(TTown&) override {}
     void ShowTownResults(int) override {}
+    void TownMadeCurrent(TTown&) override {}
+    void TownMapReady(TTown&) override {}
 };
 
 void LoadFromStreamAlone(benchmark::State& state)
