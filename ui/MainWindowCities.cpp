@@ -136,7 +136,8 @@ void TForm1::ShowSplash(TTown& town, const TSplashTexts& texts)
 {
     // A city opened again gets a new splash; the one it had goes.
     delete town.Splash.data();
-    auto* splash = new TSplash(town, texts, DataModule1 ? &DataModule1->TblSplash : nullptr, this);
+    auto* splash = new TSplash(town, texts, DataModule1 ? &DataModule1->TblSplash : nullptr,
+                               DataModule1 ? &DataModule1->QAdr : nullptr, this);
     // A window of its own (a child would be disabled with this one), freed
     // with this window at the latest.
     connect(this, &QObject::destroyed, splash, [splash] { delete splash; });

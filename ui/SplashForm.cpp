@@ -6,6 +6,7 @@
 #include "platform/Db.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "ui/Tips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +18,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -123,7 +123,8 @@ private:
     bool FPressed = false;
 };
 
-TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pictures, QWidget* mainWindow)
+TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pictures, platform::DbDataset* tips,
+                 QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FTown(town),
       FMainWindow(mainWindow)
 {
@@ -232,14 +233,14 @@ TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pi
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TSplash::Timer1Timer);
 
-    FormCreate(texts, pictures);
+    FormCreate(texts, pictures, tips);
     if (mainWindow)
         mainWindow->installEventFilter(this);
 }
 
 TSplash::~TSplash() = default;
 
-void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* pictures)
+void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* pictures, platform::DbDataset* tipsQuery)
 {
     Timer1->stop();
     pnlTips->hide();
@@ -291,11 +292,17 @@ void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* picture
         pictures->next();
     }
 
+    if (tipsQuery) {
+        try {
+            LoadTips(FTown, *tipsQuery, ProgramName, texts.TownName);
+        } catch (const std::exception&) {
+        }
+    }
     const bool tips = !FTown.Tips.isEmpty();
     setFixedSize(kWidth, tips ? kHeight : kHeightWithoutTips);
     FBorder->setGeometry(rect());
     if (tips)
-        ShowRandomTip();
+        ShowRandomTip(FTown, *lbl_tiptext);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -407,21 +414,10 @@ void TSplash::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-void TSplash::ShowRandomTip()
-{
-    const qsizetype count = FTown.Tips.size();
-    if (count == 0)
-        return;
-    int tip = int(QRandomGenerator::global()->bounded(count));
-    if (count > 1 && tip == FTip)
-        tip = int((tip + 1) % count);
-    FTip = tip;
-    lbl_tiptext->setText(FTown.Tips.at(tip));
-}
-
 void TSplash::lbl_NextTipClick()
 {
-    ShowRandomTip();
+    if (!FTown.Tips.isEmpty())
+        ShowRandomTip(FTown, *lbl_tiptext);
 }
 
 void TSplash::lWWWClick()

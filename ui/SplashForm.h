@@ -28,8 +28,10 @@ class TSplash : public QWidget {
     Q_OBJECT
 public:
     // `mainWindow` is disabled while the splash is up and enabled when it ends;
-    // `pictures` is the city's splash table (null: no pictures).
-    TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pictures, QWidget* mainWindow);
+    // `pictures` is the city's splash table (null: no pictures); `tips` a query
+    // on the city's info.db the city's tips are read with (null: none read).
+    TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pictures, platform::DbDataset* tips,
+            QWidget* mainWindow);
     ~TSplash() override;
 
     QToolButton* sSpeedButton1 = nullptr; // the product logo
@@ -75,12 +77,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void FormCreate(const TSplashTexts& texts, platform::DbDataset* pictures);
-    void ShowRandomTip();
+    void FormCreate(const TSplashTexts& texts, platform::DbDataset* pictures, platform::DbDataset* tips);
 
     TTown& FTown;
     QPointer<QWidget> FMainWindow;
     QFrame* FBorder = nullptr;
     bool FLit = false; // the pulse of "Далее"
-    int FTip = -1;
 };

@@ -53,15 +53,20 @@ void LoadTips(TTown& town, platform::DbDataset& query, const QString& programNam
     town.Tips += tips;
 }
 
-QString RandomTip(const TTown& town)
+QString RandomTip(const TTown& town, const QString& shown)
 {
-    if (town.Tips.isEmpty())
+    const int count = int(town.Tips.size());
+    if (count == 0)
         return {};
-    return town.Tips.at(int(QRandomGenerator::global()->bounded(int(town.Tips.size()))));
+    int tip = int(QRandomGenerator::global()->bounded(count));
+    // "Next tip" shows another one whenever there is another.
+    if (count > 1 && town.Tips.at(tip) == shown)
+        tip = (tip + 1) % count;
+    return town.Tips.at(tip);
 }
 
 void ShowRandomTip(const TTown& town, QLabel& label)
 {
     label.setTextFormat(Qt::PlainText);
-    label.setText(RandomTip(town));
+    label.setText(RandomTip(town, label.text()));
 }

@@ -20,7 +20,8 @@ QStringList BuiltInTips(const QString& programName, const QString& townName);
 // caller.
 void LoadTips(TTown& town, platform::DbDataset& query, const QString& programName, const QString& townName);
 
-// One of the city's tips chosen at random; empty when it has none.
-QString RandomTip(const TTown& town);
-// Shows one random tip in the label, as plain text.
+// One of the city's tips chosen at random, other than `shown` when the city
+// has more than one; empty when it has none.
+QString RandomTip(const TTown& town, const QString& shown = QString());
+// Shows one random tip in the label, as plain text, another than it shows.
 void ShowRandomTip(const TTown& town, QLabel& label);

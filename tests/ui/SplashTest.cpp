@@ -95,8 +95,9 @@ TEST_F(Splash, ShowsTheCityWhileItLoadsAndNextGivesTheWindowBack)
     EXPECT_TRUE(s->sProgressBar1->isHidden());
     EXPECT_TRUE(s->sbNext->isEnabled());
     EXPECT_TRUE(s->Timer1->isActive());
-    // No tips: the tips area lies below the window's height.
-    EXPECT_EQ(s->height(), 453);
+    // The city's tips show in the area below the pictures.
+    EXPECT_EQ(s->height(), 475);
+    EXPECT_FALSE(s->pnlTips->isHidden());
 
     // The map's loading progress goes to the splash of the city of that map.
     ASSERT_TRUE(town(1).Map->OnProgress);
@@ -119,7 +120,7 @@ TEST_F(Splash, ShowsTheCityWhileItLoadsAndNextGivesTheWindowBack)
 TEST_F(Splash, EnterDoesNothingBeforeLoadingIsOver)
 {
     TTown& t = town(1);
-    TSplash s(t, {}, nullptr, window.get());
+    TSplash s(t, {}, nullptr, nullptr, window.get());
     s.show();
     EXPECT_FALSE(s.sbNext->isEnabled());
     QTest::keyClick(&s, Qt::Key_Return);
@@ -168,6 +169,19 @@ TEST_F(Splash, WithoutPhoneCodeAndWithTips)
     EXPECT_TRUE(town(2).Tips.contains(tip));
     s->lbl_NextTipClick();
     EXPECT_NE(s->lbl_tiptext->text(), tip);
+    EXPECT_TRUE(town(2).Tips.contains(s->lbl_tiptext->text()));
+    passSplash(town(2));
+}
+
+// The city's tips come from its Tips table when the splash is made.
+TEST_F(Splash, ShowsTheTipsOfTheCitysTable)
+{
+    ASSERT_TRUE(town(2).Tips.isEmpty());
+    ASSERT_TRUE(dm.World.LoadTown(name(2), false));
+    TSplash* s = splash(2);
+    ASSERT_TRUE(s);
+    ASSERT_FALSE(town(2).Tips.isEmpty());
+    EXPECT_EQ(s->height(), 475);
     EXPECT_TRUE(town(2).Tips.contains(s->lbl_tiptext->text()));
     passSplash(town(2));
 }

@@ -298,15 +298,15 @@ TEST_F(ToolPanel, TipsComeFromTheCityOrAreBuiltIn)
     EXPECT_TRUE(city.Tips.contains(label.text()));
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
 
-    // The region base has no Tips table: the built-in tips, with the names put in.
+    // The region base has no Tips table: its splash gave it the built-in tips,
+    // with the names put in.
     TTown& base = open(-1);
-    LoadTips(base, dm.QAdr, ProgramName, QStringLiteral("Область"));
     ASSERT_EQ(base.Tips.size(), 14);
-    EXPECT_EQ(base.Tips[0], QStringLiteral("В ") + ProgramName +
-                                QStringLiteral(" Область есть Афиша всей культурной жизни города! Театры, музеи, кино, "
+    EXPECT_EQ(base.Tips[0], QStringLiteral("В ") + ProgramName + u' ' + base.Name +
+                                QStringLiteral(" есть Афиша всей культурной жизни города! Театры, музеи, кино, "
                                                "клубы, цирк, концерты, спортивные события и многое другое.."));
-    EXPECT_EQ(base.Tips[7], QStringLiteral("Что в ") + ProgramName +
-                                QStringLiteral(" Область можно расположить справочник как слева, так и справа."));
+    EXPECT_EQ(base.Tips[7], QStringLiteral("Что в ") + ProgramName + u' ' + base.Name +
+                                QStringLiteral(" можно расположить справочник как слева, так и справа."));
     EXPECT_EQ(base.Tips[13], QStringLiteral("Что существует возможность посмотреть Афишу на текущий день, на завтра, "
                                             "на выходные, на месяц вперёд."));
 }
