@@ -232,7 +232,7 @@ void SettleLastUpdate(TWorld& world)
 {
     if (world.LastUpdate != 0)
         return;
-    const TTown* town = world.Town(world.Current);
+    const TTown* town = world.CurrentTown();
     if (!town)
         return;
     const QDate first(town->Year, town->Month, 1);

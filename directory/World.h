@@ -32,6 +32,8 @@ public:
     // Index of the first city whose name equals `name` ignoring letter case; -1 when none.
     int FindTown(const QString& name) const;
     TTown* Town(int index) const;
+    // The current city; null while none is.
+    TTown* CurrentTown() const { return Town(Current); }
     // Appends a city with the next id and makes it the current one.
     TTown& AddTown(const QString& name, const QString& folder, int year, int month);
 

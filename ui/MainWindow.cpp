@@ -45,7 +45,7 @@ void TForm1::BindWorld()
     Hooks.CloseTownTab = [&world](int index) { world.CloseTownTab(index); };
     Hooks.SaveSettings = [&world] { world.SaveSettings(); };
     Hooks.ToolTab = [&world] {
-        const TTown* town = world.Town(world.Current);
+        const TTown* town = world.CurrentTown();
         return town && town->Options ? town->Options->ToolTab : -1;
     };
 }
@@ -193,7 +193,7 @@ void TForm1::sSpeedButton5Click()
     const int tab = Hooks.ToolTab ? Hooks.ToolTab() : -1;
     if (tab == -1)
         return;
-    const TTown* town = world_.Town(world_.Current);
+    const TTown* town = world_.CurrentTown();
     for (QWidget* w : std::initializer_list<QWidget*>{sBHistoryBack, sBHistoryNext, SpeedButton1, SpeedButton2})
         w->setEnabled(true);
     // The side button of the tab is shown down where the panel is shown, never

@@ -60,7 +60,7 @@ void TForm1::ShowResults(int mode)
 
 void TForm1::showResults(int mode, bool keepScroll)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Base)
         return;
     TBase& base = *town->Base;
@@ -99,7 +99,7 @@ void TForm1::SelectCellRight(const platform::RichHit& hit, const QPoint& globalP
 
 TMain* TForm1::ChExpanded(const QString& idText)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Base)
         return nullptr;
     for (const TMainPtr& m : town->Base->Results)
@@ -115,7 +115,7 @@ void TForm1::SelectCell(const platform::RichHit& hit)
     // The innermost cell decides: a click inside a card's inner tables is no toggle.
     if (hit.cells.isEmpty() || hit.cells.front().tableTag != CardTable::Results)
         return;
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Base)
         return;
     TMain* main = ChExpanded(QString::number(hit.cells.front().firstItemTag));
@@ -132,7 +132,7 @@ void TForm1::SelectCell(const platform::RichHit& hit)
 
 void TForm1::SpeedButton1Click()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Base || town->Base->Results.empty())
         return;
     const TResults results = town->Base->Results;
@@ -153,7 +153,7 @@ void TForm1::SpeedButton1Click()
 
 void TForm1::SpeedButton2Click()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Base || town->Base->Results.empty())
         return;
     for (const TMainPtr& m : town->Base->Results)
@@ -164,14 +164,14 @@ void TForm1::SpeedButton2Click()
 
 void TForm1::sBHistoryBackClick()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (town && town->History && town->Base && town->History->Back(*town->Base))
         ShowResults(1);
 }
 
 void TForm1::sBHistoryNextClick()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (town && town->History && town->Base && town->History->Next(*town->Base))
         ShowResults(1);
 }
@@ -184,7 +184,7 @@ void TForm1::openLink(const QUrl& url)
 
 void TForm1::rvFullJump(const platform::RichHit& hit)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Base || !hit.onItem())
         return;
     TBase& base = *town->Base;

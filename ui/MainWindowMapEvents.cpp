@@ -108,7 +108,7 @@ void TForm1::Geovant1Measure(TGeovant&, double length, double lastSegment, QStri
 
 void TForm1::Geovant1KeyDown(TGeovant&, int& key, TShiftState)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town)
         return;
     switch (key) {
@@ -152,7 +152,7 @@ void TForm1::Geovant1KeyDown(TGeovant&, int& key, TShiftState)
 
 void TForm1::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState, int, int)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map)
         return;
     TGeovant& map = *town->Map;
@@ -192,7 +192,7 @@ void TForm1::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState, int, int)
 
 void TForm1::HouseClickGeovant()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map || !town->Base)
         return;
     TGeovant& map = *town->Map;
@@ -278,7 +278,7 @@ void TForm1::showLogoOrganisation(TTown& town, int typeCode)
 int TForm1::FindAllHousesGeovant(const QString& street, int streetIndex, TGeovant& map)
 {
     const QStringList numbers = StreetHouseNumbers(map, street);
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (streetIndex == -1 || !town || !town->Base || streetIndex < 0
         || streetIndex >= int(town->Base->Streets.size()))
         return -1;
@@ -301,7 +301,7 @@ QString TForm1::FormatDistance(double metres)
 
 void TForm1::StreetClick()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || searchLists_.Streets.Lines.isEmpty())
         return;
     // Choosing a line shows the street, collects its houses and fills the
@@ -311,7 +311,7 @@ void TForm1::StreetClick()
 
 void TForm1::HouseClick()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     TDropDown& list = searchLists_.Houses;
     if (!town || !town->Find || list.Lines.isEmpty())
         return;
@@ -336,7 +336,7 @@ void TForm1::HouseClick()
 
 void TForm1::showStreetOnMap(const QString& street)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map)
         return;
     TGeovant& map = *town->Map;
@@ -353,7 +353,7 @@ void TForm1::buildPickerEvents()
     ev.StreetClick = [this] { StreetClick(); };
     ev.HouseClick = [this] { HouseClick(); };
     ev.CollectHouses = [this](TStreet& street) {
-        TTown* town = world_.Town(world_.Current);
+        TTown* town = world_.CurrentTown();
         if (!town || !town->Map || !town->Base)
             return;
         const auto& streets = town->Base->Streets;

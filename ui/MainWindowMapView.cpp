@@ -84,7 +84,7 @@ void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
 {
     if (ids.empty())
         return;
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     // Callers pass the current city's map; any other map is left alone.
     if (!town || town->Map != &map || !town->Options)
         return;
@@ -137,7 +137,7 @@ void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
 void TForm1::FlyTo(TGeovant& map, TLineMashtab* slider, float X, float Y, float scale)
 {
     // Without a slider the flight uses the stops of the city's scale range.
-    const TTown* town = world_.Town(world_.Current);
+    const TTown* town = world_.CurrentTown();
     if (!slider && !(town && town->Options)) {
         map.CenterAt(X, Y, scale);
         return;
@@ -184,7 +184,7 @@ void TForm1::StartBlink(std::span<const int> ids, TGeovant& map)
 void TForm1::Geovant1BlinkObject(TGeovant& sender, const TZYBMapObjectMem& object, TZYBMapPen& pen,
                                  TZYBMapBrush& brush)
 {
-    const TTown* town = world_.Town(world_.Current);
+    const TTown* town = world_.CurrentTown();
     const int cs = town && town->Options ? town->Options->CS : 0;
     if (object.Kind == cLine || object.Kind == cBezier || object.Kind == cBezierFill) {
         pen.Color = cs;
@@ -204,7 +204,7 @@ void TForm1::Geovant1BlinkObject(TGeovant& sender, const TZYBMapObjectMem& objec
 
 void TForm1::UpdateHouseNumberFont(TGeovant& map, double scale)
 {
-    const TTown* town = world_.Town(world_.Current);
+    const TTown* town = world_.CurrentTown();
     const int font = town && town->Options ? town->Options->Font : 0;
     const double size = font > 0 ? std::trunc(scale / font) : std::numeric_limits<double>::quiet_NaN();
     if (!std::isfinite(size) || size < std::numeric_limits<int>::min() || size > std::numeric_limits<int>::max()) {
@@ -218,7 +218,7 @@ void TForm1::Geovant1ChangeScale(TGeovant&)
 {
     if (!MapReady)
         return;
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map || !town->Options)
         return;
     TGeovant& map = *town->Map;
@@ -242,7 +242,7 @@ void TForm1::Geovant1ChangeScale(TGeovant&)
 
 void TForm1::ChangeScale1(int delta)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map)
         return;
     TGeovant& map = *town->Map;
@@ -261,7 +261,7 @@ void TForm1::ChangeScale1(int delta)
 
 void TForm1::sbZoomInClick()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map || !town->Options)
         return;
     const double s = town->Map->Scale();
@@ -278,7 +278,7 @@ void TForm1::sbZoomInClick()
 
 void TForm1::sbZoomOutClick()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map || !town->Options)
         return;
     const double s = town->Map->Scale();
@@ -309,7 +309,7 @@ static void ZoomWindowAtMouse(TForm1& form, TGeovant& map, double factor, QPoint
 
 void TForm1::ZoomToScaleAtMouse(double newScale, QPoint mouse)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map || !std::isfinite(newScale) || newScale <= 0)
         return;
     TGeovant& map = *town->Map;
@@ -331,7 +331,7 @@ void TForm1::ZoomToScaleAtMouse(double newScale, QPoint mouse)
 
 void TForm1::ZoomAtMouse(double factor, QPoint mouse)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map || !town->Options || !std::isfinite(factor) || factor <= 0)
         return;
     const double s = town->Map->Scale();
@@ -352,7 +352,7 @@ void TForm1::ZoomAtMouse(double factor, QPoint mouse)
 void TForm1::Geovant1MouseWheel(TGeovant&, int wheelDelta, QPoint mousePos, bool& handled)
 {
     handled = true;
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map || !town->Options)
         return;
     TGeovant& map = *town->Map;
@@ -382,7 +382,7 @@ void TForm1::Geovant1MouseWheel(TGeovant&, int wheelDelta, QPoint mousePos, bool
 void TForm1::sB3dClick()
 {
     const bool down = sB3d->isChecked();
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map || !town->Options)
         return;
     town->Options->View3D = down;
@@ -391,7 +391,7 @@ void TForm1::sB3dClick()
 
 void TForm1::OnMashtabChangeMy(float scale)
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Map)
         return;
     TGeovant& map = *town->Map;

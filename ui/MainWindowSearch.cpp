@@ -48,7 +48,7 @@ void TForm1::buildSearchActions()
     for (std::size_t i = 0; i < AllSearchBoxes.size(); ++i) {
         const TSearchBox kind = AllSearchBoxes[i];
         connect(boxes[int(i)], &TPlaceholderEdit::valueChanged, this, [this, kind](const QString& text) {
-            if (TTown* town = world_.Town(world_.Current); town && town->Find)
+            if (TTown* town = world_.CurrentTown(); town && town->Find)
                 town->Find->StoreBoxText(kind, text);
         });
     }
@@ -72,7 +72,7 @@ void TForm1::ClearPlaceholders()
         if (box->Tag() == 0)
             box->enterRule();
     // A box that showed its placeholder holds nothing of the user's.
-    if (TTown* town = world_.Town(world_.Current); town && town->Find) {
+    if (TTown* town = world_.CurrentTown(); town && town->Find) {
         const QList<TPlaceholderEdit*> boxes = SearchBoxes();
         for (std::size_t i = 0; i < AllSearchBoxes.size(); ++i)
             if (boxes[int(i)]->text().isEmpty())
@@ -88,7 +88,7 @@ void TForm1::RestorePlaceholders()
 
 void TForm1::RestoreSearchFields()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Find)
         return;
     // Read all texts first: setting a box stores its text back into the city.
@@ -101,7 +101,7 @@ void TForm1::RestoreSearchFields()
 
 void TForm1::sBFindClick()
 {
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town || !town->Opened || !town->Find || !town->Base || !DataModule1)
         return;
     // An Enter that chooses a line of a drop-down list belongs to the list.
@@ -168,7 +168,7 @@ void TForm1::buildSearchListEvents()
     ev.Find = [this] { sBFindClick(); };
     for (const TDropKind kind : {TDropKind::Topics, TDropKind::Streets, TDropKind::Houses})
         connect(dropDown(kind), &QListWidget::itemClicked, this, [this, kind](QListWidgetItem* item) {
-            if (TTown* town = world_.Town(world_.Current))
+            if (TTown* town = world_.CurrentTown())
                 searchLists_.ListClick(*town, kind, dropDown(kind)->row(item));
         });
     buildPickerEvents();
@@ -203,7 +203,7 @@ void TForm1::searchListEvent(QObject* watched, QEvent* e)
     }
     if (e->type() != QEvent::KeyRelease && e->type() != QEvent::FocusOut)
         return;
-    TTown* town = world_.Town(world_.Current);
+    TTown* town = world_.CurrentTown();
     if (!town)
         return;
     for (const TDropKind kind : {TDropKind::Topics, TDropKind::Streets, TDropKind::Houses}) {

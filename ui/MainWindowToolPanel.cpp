@@ -389,11 +389,6 @@ namespace {
 constexpr int kToolPanelHeight = 265;
 constexpr int kNedvPanelHeight = 300;
 
-TTown* currentTown(TWorld& world)
-{
-    return world.Town(world.Current);
-}
-
 } // namespace
 
 void TForm1::buildToolHandlers()
@@ -448,7 +443,7 @@ void TForm1::syncSideButtons()
 
 void TForm1::setToolTab(int tab)
 {
-    TTown* town = world_.Opening ? world_.Opening : currentTown(world_);
+    TTown* town = world_.Opening ? world_.Opening : world_.CurrentTown();
     if (town && town->Options)
         town->Options->ToolTab = tab;
 }
@@ -474,7 +469,7 @@ bool TForm1::toggleToolTab(QWidget* page)
 
 void TForm1::ToolButtonClick()
 {
-    const TTown* town = currentTown(world_);
+    const TTown* town = world_.CurrentTown();
     if (town && town->IsRegion) {
         syncSideButtons();
         platform::showMessage(QStringLiteral("Поиск организаций не доступен на карте области. Выберите нужный "
@@ -516,7 +511,7 @@ void TForm1::sSpeedButton28Click()
 
 void TForm1::SetTool(int tool)
 {
-    TTown* town = currentTown(world_);
+    TTown* town = world_.CurrentTown();
     if (!town)
         return;
     if (!fMeasureResult->isHidden())
@@ -572,7 +567,7 @@ void TForm1::sSBmeasureClick()
 
 void TForm1::sSpeedButton32Click()
 {
-    if (TTown* town = currentTown(world_); town && town->Map)
+    if (TTown* town = world_.CurrentTown(); town && town->Map)
         town->Map->SetInstrument(iRegionRect);
 }
 
