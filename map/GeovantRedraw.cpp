@@ -186,40 +186,32 @@ void TGeovant::PaintListed(int index, bool flagBorder, bool blink)
 void TGeovant::PaintPlanes(bool partial)
 {
     const bool extrude = SafeScale() >= Options.MinScale3D();
+    // The object at list index i, or null when the index is stale.
+    const auto listed = [this](int i) -> const TZYBMapObjectMem* {
+        const TZybMapList& objects = Objects();
+        return i < 0 || size_t(i) >= objects.size() ? nullptr : &objects[size_t(i)];
+    };
+    // The first pass of a list: notes always, everything else inside the clip.
+    const auto firstPass = [&](const std::vector<int>& list) {
+        for (int i : list)
+            if (const TZYBMapObjectMem* o = listed(i); o && (o->Kind == cZametka || frameInClip(o->Frame, FClip)))
+                PaintListed(i, false, true);
+    };
     for (size_t slot = 0; slot < size_t(PlaneCount); ++slot) {
         // Handlers run while painting: walk copies of the lists.
         const std::vector<int> list = FPlaneLists[slot];
+        firstPass(list);
         for (int i : list) {
-            const TZybMapList& objects = Objects();
-            if (i < 0 || size_t(i) >= objects.size())
-                continue;
-            const TZYBMapObjectMem& o = objects[size_t(i)];
-            if (o.Kind == cZametka || frameInClip(o.Frame, FClip))
-                PaintListed(i, false, true);
-        }
-        for (int i : list) {
-            const TZybMapList& objects = Objects();
-            if (i < 0 || size_t(i) >= objects.size())
-                continue;
-            const TZYBMapObjectMem& o = objects[size_t(i)];
-            if (!twoPass(o) || o.Kind == cText)
+            const TZYBMapObjectMem* o = listed(i);
+            if (!o || !twoPass(*o) || o->Kind == cText)
                 continue;
             if (partial)
                 PaintListed(i, true, false);
-            else if (frameInClip(o.Frame, FClip))
+            else if (frameInClip(o->Frame, FClip))
                 PaintListed(i, true, true);
         }
-        if (extrude && !FPlane3DLists[slot].empty()) {
-            const std::vector<int> list3D = FPlane3DLists[slot];
-            for (int i : list3D) {
-                const TZybMapList& objects = Objects();
-                if (i < 0 || size_t(i) >= objects.size())
-                    continue;
-                const TZYBMapObjectMem& o = objects[size_t(i)];
-                if (o.Kind == cZametka || frameInClip(o.Frame, FClip))
-                    PaintListed(i, false, true);
-            }
-        }
+        if (extrude && !FPlane3DLists[slot].empty())
+            firstPass(std::vector<int>(FPlane3DLists[slot]));
     }
 }
 
