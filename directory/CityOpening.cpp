@@ -11,7 +11,7 @@
 #include "directory/World.h"
 #include "directory/descriptor/Edition.h"
 #include "directory/descriptor/Scrambler.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"

@@ -4,7 +4,7 @@
 // returned into the records of a city's TBase. Made once at start-up; the
 // connections move to another city when the current city changes.
 #include "directory/World.h"
-#include "map/ZybIcon.h"
+#include "map/render/ZybIcon.h"
 #include "platform/Db.h"
 
 #include <QString>

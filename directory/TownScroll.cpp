@@ -1,6 +1,6 @@
 #include "directory/Town.h"
 
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "map/MapObject.h"
 
-#include "map/Canvas.h"
+#include "map/render/Canvas.h"
 #include "map/MapRound.h"
 
 #include "platform/Cp1251.h"

@@ -2,7 +2,7 @@
 #include "ui/LineMashtab.h"
 
 #include "directory/TownOptions.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -6,7 +6,7 @@
 // and the style sheet shared by its rich-text views. Controls carry their form
 // names as members and as object names.
 #include "directory/CityWindow.h"
-#include "map/MyImage.h"
+#include "map/control/MyImage.h"
 #include "platform/RichStyles.h"
 #include "ui/SearchLists.h"
 

@@ -6,7 +6,7 @@
 #include "directory/ServerRequests.h"
 #include "directory/Startup.h"
 #include "directory/World.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
 #include "ui/MainWindow.h"

@@ -5,7 +5,7 @@
 #include "directory/DataModule.h"
 #include "directory/ErrorMessages.h"
 #include "directory/World.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "ui/SplashForm.h"
 
 #include <QAction>

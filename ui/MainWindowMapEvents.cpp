@@ -6,7 +6,7 @@
 #include "directory/DataModule.h"
 #include "directory/Town.h"
 #include "directory/World.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 #include "ui/PlaceholderEdit.h"

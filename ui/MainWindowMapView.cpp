@@ -8,7 +8,7 @@
 #include "directory/Startup.h"
 #include "directory/Town.h"
 #include "directory/World.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "ui/FlightPlan.h"
 #include "ui/LineMashtab.h"
 

@@ -1,6 +1,6 @@
 #include "ui/StreetHouses.h"
 
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/TextUtil.h"
 #include "ui/SearchLists.h"

@@ -1,6 +1,6 @@
 #include "ui/ToolWindows.h"
 
-#include "map/MiniPreview.h"
+#include "map/control/MiniPreview.h"
 #include "ui/MainWindowParts.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "directory/DataModule.h"
 #include "directory/MapBlob.h"
 #include "directory/TownTable.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "map/MapStore.h"
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/SampleFolder.h"

@@ -4,7 +4,7 @@
 // the objects given to the map, the rubric shown, the hours table), and open
 // cards stay open across history steps.
 #include "directory/DataModule.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
 #include "tests/ui/CardModelUtil.h"

@@ -1,7 +1,7 @@
 // The module tabs, menu entries and buttons a city's Town row asks for, as the
 // main window shows them when the city opens and when its tab comes back.
 #include "directory/DataModule.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "platform/Db.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"

@@ -5,7 +5,7 @@
 #include "directory/ErrorMessages.h"
 #include "directory/Startup.h"
 #include "directory/TownOptions.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "platform/Db.h"
 #include "platform/Xml.h"
 #include "tests/support/MessageRecorder.h"

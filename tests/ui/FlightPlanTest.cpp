@@ -1,7 +1,7 @@
 // The zoom slider's scale stops and positions, and the flight of a map's view
 // checked as a plan of steps.
 #include "directory/TownOptions.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "ui/FlightPlan.h"
 #include "ui/LineMashtab.h"
 

@@ -4,7 +4,7 @@
 // house pickers show their choice on the map.
 #include "directory/DataModule.h"
 #include "directory/Town.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "platform/Db.h"
 #include "platform/RichView.h"
 #include "platform/TextUtil.h"

@@ -3,7 +3,7 @@
 // the layers that follow the scale, the blink colours and the blink's end.
 #include "directory/ErrorMessages.h"
 #include "directory/Town.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/LineMashtab.h"

@@ -2,7 +2,7 @@
 // their help files, and "Далее", which gives the window back.
 #include "directory/DataModule.h"
 #include "directory/TownTable.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "directory/ErrorMessages.h"
 #include "platform/Db.h"
 #include "platform/Paths.h"

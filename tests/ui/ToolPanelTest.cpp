@@ -4,8 +4,8 @@
 // "Очистить" and the tips button; the mini map follows the current city.
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
-#include "map/Geovant.h"
-#include "map/MiniPreview.h"
+#include "map/control/Geovant.h"
+#include "map/control/MiniPreview.h"
 #include "platform/Db.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/sample/TipsUnit.h"

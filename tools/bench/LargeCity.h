@@ -2,7 +2,7 @@
 // The generated town of 300,000 objects that the map control benchmarks run
 // on, and the program around them: an offscreen application that outlives the
 // map the benchmarks read through `city`.
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
 

@@ -5,11 +5,11 @@
 // pixels in which the two pictures differ (differing_px); with
 // MIRVTL_BENCH_PNG=<folder> it also writes both pictures there. Each view has
 // the layers and note icons an opened sample city shows at its scale.
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "map/MapOptions.h"
 #include "map/MapRound.h"
-#include "map/ObjectPainter.h"
-#include "map/ZybIcon.h"
+#include "map/render/ObjectPainter.h"
+#include "map/render/ZybIcon.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/PictLibUnit.h"

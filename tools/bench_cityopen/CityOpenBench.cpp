@@ -9,7 +9,7 @@
 #include "directory/MapBlob.h"
 #include "directory/TownTable.h"
 #include "directory/World.h"
-#include "map/Geovant.h"
+#include "map/control/Geovant.h"
 #include "map/MapStore.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"

@@ -1,8 +1,8 @@
 // draw-map [folder]: a generated sample town drawn by the map control's
 // redraw: the whole town and a street-level view, each in the classic and the
 // smoothed mode.
-#include "map/Geovant.h"
-#include "map/ZybIcon.h"
+#include "map/control/Geovant.h"
+#include "map/render/ZybIcon.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
 

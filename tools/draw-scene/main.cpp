@@ -1,7 +1,7 @@
 // draw-scene [out.png]: a few streets, blocks of buildings, street names and a
 // keyed picture, drawn once in the classic mode (left) and once smoothed and
 // translucent (right).
-#include "map/DrawObject.h"
+#include "map/render/DrawObject.h"
 #include "map/Geometry.h"
 #include "map/MapRound.h"
 

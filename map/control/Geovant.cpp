@@ -1,0 +1,554 @@
+#include "map/control/Geovant.h"
+
+#include "map/control/MapCursors.h"
+#include "platform/TextUtil.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QScreen>
+
+namespace {
+
+int screenPpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 96;
+    const int ppi = qRound(screen->logicalDotsPerInchY());
+    return ppi > 0 ? ppi : 96;
+}
+
+TZybFrame frameOf(const TZYBMapObjectMem& o)
+{
+    TZybFrame f;
+    for (size_t i = 0; i < 4; ++i)
+        f.P[i] = {double(o.Frame[i].X), double(o.Frame[i].Y)};
+    return f;
+}
+
+// Days since 1899-12-30 for today.
+double today()
+{
+    return double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+}
+
+} // namespace
+
+TGeovant::TGeovant(QWidget* parent)
+    : TMyImage(parent),
+      FIndex({[this] { return int(FData.Objects.size()); },
+              [this](int i) { return frameOf(FData.Objects[size_t(i)]); }})
+{
+    FScreenPPI = screenPpi();
+    FDraw = std::make_unique<TDrawObject>(FScreenPPI);
+    FDraw2 = std::make_unique<TDrawObject>(FScreenPPI);
+    FDraw->Charset = MapCharset;
+    FDraw2->Charset = MapCharset;
+    FPainter = std::make_unique<TZybObjectPainter>(*FDraw, FPaintView);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    SetBufferSize(width(), height());
+
+    Options.OnChange = [this] { OptionsChanged(); };
+    ApplyDefaultOptions();
+
+    FBlinkTimer.setInterval(FTimerInterval);
+    QObject::connect(&FBlinkTimer, &QTimer::timeout, this, [this] { BlinkTimer(); });
+    FBlinkTimer.start();
+
+    FData.Header = TZybMapHeader{};
+    FData.Header.Scale = 100.0;
+    FData.Header.Date = today();
+    FZoom = 1.0;
+    FData.TextMeasure.SetFaces(Options.FontSystem(), Options.FontSystem1());
+    BindData();
+
+    FErrorPicture = TZybMapCursors::ErrorPicture();
+    FScrollSign = TZybMapCursors::ScrollSign();
+    BuildMenus();
+    SetMapCursor(TZybMapCursors::crDefault);
+    FOwnHeader = FData.Header;
+    FBuiltInIcon = std::make_unique<TZybIcon>();
+    FBuiltInIcon->AddDefaultLibrary();
+    BindPainter();
+
+    RefreshViewSize();
+    OptionsChanged();
+}
+
+TGeovant::~TGeovant()
+{
+    FBlinkTimer.stop();
+    if (FZybMapIcon)
+        FZybMapIcon->Unregister(this);
+    FZybMapIcon = nullptr;
+    // Unlinking removes entries from the list being walked: walk a copy.
+    const std::vector<TGeovant*> linked = FLinkedMaps;
+    for (TGeovant* map : linked)
+        map->SetMainGeovant(nullptr);
+    Unlink();
+    // No handler may run against a half-destroyed control.
+    Options.SetNotify(false);
+    Options.OnChange = nullptr;
+    FData.Hooks = {};
+    FData.OnBeforeLoad = nullptr;
+    FData.OnProgress = nullptr;
+    FData.OnAfterLoad = nullptr;
+}
+
+void TGeovant::ApplyDefaultOptions()
+{
+    Options.SetNotify(false);
+    Options.SetFontSystem(QStringLiteral("Arial Cyr"));
+    Options.SetFontSystem1(QStringLiteral("Times New Roman Cyr"));
+    Options.SetMeasureFontSize(12);
+    Options.SetView3D(false);
+    Options.SetMinScale3D(299);
+    Options.SetAlphaBlending(255);
+    Options.SetUseGDIPlus(false);
+    Options.SetAntiAliasing(zybSmoothingModeDefault);
+    Options.SetmpGuideLines(true);
+    Options.SetmpEdit(true);
+    Options.SetNotify(true);
+    Options.SetRefreshLink(false);
+    Options.SetZoneScroll(30);
+    Options.SetWidthRectLinza(3);
+    Options.SetBorderSelectedObject(true);
+    Options.SetUndoLevels(20);
+}
+
+void TGeovant::BindData()
+{
+    FData.OnBeforeLoad = [this] { DoBeforeLoad(); };
+    FData.OnProgress = [this](int position) { DoProgress(position); };
+    FData.OnAfterLoad = [this] { DoAfterLoad(); };
+
+    TZybMapData::THooks& h = FData.Hooks;
+    h.ClearStarted = [this] {
+        FBlinkList.clear();
+        FIndex.Clear();
+    };
+    h.DropUndo = [this] { ClearUndo(); };
+    h.ResetView = [this] {
+        ClearPlaneLists();
+        Buffer = TZYBMapObjectMem{};
+        BufferText = TZYBMapText{};
+        SelectedObject = false;
+        BufferActive = false;
+        SelectedObjects.clear();
+    };
+    h.SetScale = [this](double value) { SetScale(value); };
+    h.Redraw = [this] {
+        NeedRedraw = true;
+        Redraw();
+        update();
+        SyncLinkedMaps();
+    };
+    h.IndexSwitched = [this](bool on) { FIndex.SetActive(on); };
+    h.ShowLoadedMap = [this] {
+        SelectedObject = false;
+        if (Options.mpAllMapAfterLoad()) {
+            ZoomToRect(float(FData.MapMinX), float(FData.MapMinY), float(FData.MapMaxX), float(FData.MapMaxY));
+        } else {
+            // A stream may carry a scale of 0 or NaN: the map keeps 100 then.
+            const double s = FData.Header.Scale;
+            if (!(std::isfinite(s) && s > 0))
+                FData.Header.Scale = 100.0;
+            SetScale(FData.Header.Scale);
+        }
+        NeedRedraw = true;
+    };
+    h.LoadFinished = [this] {
+        SyncLinkedMaps();
+        PrinterSettings.SetCustomMashtab(FData.Header.Mashtab);
+    };
+    h.DeleteObject = [this](int index) { return DeleteForCheck(index); };
+}
+
+bool TGeovant::DeleteForCheck(int index)
+{
+    if (index < 0 || size_t(index) >= FData.Objects.size())
+        return false;
+    const TZybFrame frame = frameOf(FData.Objects[size_t(index)]);
+    if (!FData.DeleteObject(index))
+        return false;
+    FIndex.DeleteObject(index, frame);
+    return true;
+}
+
+bool TGeovant::LoadFromStream(QByteArrayView stream, bool check, int maxObjects)
+{
+    if (FMainGeovant)
+        SetMainGeovant(nullptr);
+    // The lock is off while the map is read and comes back afterwards.
+    const bool lockWas = Options.mpLocked();
+    FData.SetLockOption(lockWas);
+    Options.SetmpLocked(false);
+    const bool ok = FData.LoadFromStream(stream, check, maxObjects);
+    Options.SetmpLocked(lockWas);
+    return ok;
+}
+
+void TGeovant::Clear()
+{
+    if (FMainGeovant)
+        SetMainGeovant(nullptr);
+    FData.Clear();
+}
+
+void TGeovant::CheckObjects()
+{
+    FData.SetLockOption(Options.mpLocked());
+    FData.CheckObjects();
+}
+
+void TGeovant::GetAddress(const TZYBMapObjectMem& object, TAdres& address) const
+{
+    // A linked map names streets from the master's dictionary.
+    address = AddressOf(object, Towns(), Streets());
+}
+
+TZybMapList& TGeovant::Objects()
+{
+    return FMainGeovant ? FMainGeovant->Objects() : FData.Objects;
+}
+
+const TZybMapList& TGeovant::Objects() const
+{
+    return FMainGeovant ? std::as_const(*FMainGeovant).Objects() : FData.Objects;
+}
+
+TZybMapIndex& TGeovant::Index()
+{
+    return FMainGeovant ? FMainGeovant->Index() : FIndex;
+}
+
+TZybMapDictionary& TGeovant::Streets()
+{
+    return FMainGeovant ? FMainGeovant->Streets() : FData.Streets;
+}
+
+const TZybMapDictionary& TGeovant::Streets() const
+{
+    return FMainGeovant ? std::as_const(*FMainGeovant).Streets() : FData.Streets;
+}
+
+void TGeovant::ClearPlaneLists()
+{
+    for (auto& l : FPlaneLists)
+        l.clear();
+    for (auto& l : FPlane3DLists)
+        l.clear();
+}
+
+// ---- Options and properties ----------------------------------------------------
+
+void TGeovant::OptionsChanged()
+{
+    FDraw->SetGDIPlus(Options.UseGDIPlus() ? 1 : 0);
+    FDraw->Alpha = Options.AlphaBlending();
+    FDraw->Charset = MapCharset;
+    FDraw2->Charset = MapCharset;
+    FDraw->ClearCaches();
+    FDraw2->ClearCaches();
+    FDraw->SetSmoothing(int(Options.AntiAliasing()));
+    float cx = 0, cy = 0;
+    GetViewCenter(cx, cy);
+    FFarPoints = Options.FarPoints3D(cx, cy);
+    FHouseNumberBox = Options.HouseNumberBoxSize(&Picture());
+    FData.TextMeasure.SetFaces(Options.FontSystem(), Options.FontSystem1());
+    if (Options.Notify()) {
+        NeedRedraw = true;
+        Redraw();
+        update();
+    }
+}
+
+void TGeovant::SetBackgroundColor(TColor value)
+{
+    FBackgroundColor = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetGrass(const QImage& value)
+{
+    Grass = value.copy();
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetFileName(const QString& value)
+{
+    FFileName = platform::trimText(value);
+}
+
+void TGeovant::SetNameMap(const QString& value)
+{
+    FData.Header.NameMap = value.left(255);
+}
+
+void TGeovant::SetCreatedBy(const QString& value)
+{
+    FData.Header.CreatedBy = value.left(255);
+}
+
+void TGeovant::SetMashtab(int value)
+{
+    if (value == FData.Header.Mashtab)
+        return;
+    FData.Header.Mashtab = value;
+    PrinterSettings.SetCustomMashtab(value);
+}
+
+QPrinter& TGeovant::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>();
+    return *FPrinter;
+}
+
+void TGeovant::SetUseIndex(bool value)
+{
+    FUseIndex = value;
+    FData.SetIndexActive(value);
+}
+
+void TGeovant::SetIndexSize(int value)
+{
+    FIndex.SetIndexSize(value);
+}
+
+void TGeovant::SetInstrument(TInstrument value)
+{
+    if (FInstrument == iMeasure)
+        MeasurePoints.clear();
+    if (FInstrument == iRegion || FInstrument == iRegionRect)
+        RegionPoints.clear();
+    FInstrument = value;
+    SetMapCursor(value == iLinza ? int(TZybMapCursors::Linza) : int(TZybMapCursors::crDefault));
+    update();
+    if (Options.ShowPointsObject()) {
+        NeedRedraw = true;
+        Redraw();
+    }
+    update();
+    if (OnChangeInstrument)
+        OnChangeInstrument(*this);
+}
+
+void TGeovant::SetTypeOperand(int value)
+{
+    FTypeOperand = value;
+    update();
+}
+
+void TGeovant::SetMapCursor(int value)
+{
+    if (OnCursorChange) {
+        int cursor = value;
+        bool active = false;
+        OnCursorChange(cursor, active);
+        if (active) {
+            if (cursor == FCursor)
+                return;
+            value = cursor;
+        }
+    }
+    FCursor = value;
+    setCursor(TZybMapCursors::Cursor(value));
+}
+
+void TGeovant::SetZybMapIcon(TZybIcon* value)
+{
+    if (FZybMapIcon)
+        FZybMapIcon->Unregister(this);
+    FZybMapIcon = value;
+    if (value)
+        value->Register(this);
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::ZybIconDetached(TZybIcon* icon)
+{
+    if (icon != FZybMapIcon)
+        return;
+    FZybMapIcon = nullptr;
+    NeedRedraw = true;
+    update();
+}
+
+// ---- Blinking ------------------------------------------------------------------
+
+void TGeovant::SetTimerInterval(int value)
+{
+    FTimerInterval = value;
+    // A zero interval would make the timer fire on every idle pass.
+    if (value <= 0) {
+        FBlinkTimer.stop();
+        return;
+    }
+    FBlinkTimer.start(value);
+}
+
+void TGeovant::BlinkTimer()
+{
+    if (Objects().empty()) {
+        FBlinkList.clear();
+        return;
+    }
+    if (FBlinkList.empty())
+        return;
+    FBlinkPhase = !FBlinkPhase;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::StopBlink()
+{
+    if (FBlinkList.empty())
+        return;
+    FBlinkList.clear();
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+// ---- Undo records ----------------------------------------------------------------
+
+void TGeovant::ClearUndo()
+{
+    UndoRecords.clear();
+    DoUndoAction();
+}
+
+void TGeovant::DoUndoAction()
+{
+    if (OnUndoAction)
+        OnUndoAction(!UndoRecords.empty());
+}
+
+// ---- Menus -----------------------------------------------------------------------
+
+void TGeovant::BuildMenus()
+{
+    auto oneItem = [this](const QString& caption, const QString& name) {
+        auto* menu = new QMenu(this);
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        return menu;
+    };
+    FGraphVertexMenu = oneItem(QStringLiteral("Удалить узел графа"), QStringLiteral("DeleteVertex"));
+    FGraphEdgeMenu = oneItem(QStringLiteral("Удалить ребро графа"), QStringLiteral("DeleteEdge"));
+    FGraphEdgePointMenu = oneItem(QStringLiteral("Удалить точку ребра графа"), QStringLiteral("DeleteEdgePoint"));
+    FCentreMenu = oneItem(QStringLiteral("Реинициализировать локальный центр объекта"), QStringLiteral("ReinitCentre"));
+
+    FVertexMenu = new QMenu(this);
+    for (const auto& [caption, name] : {std::pair{QStringLiteral("Добавить узловую точку"), QStringLiteral("InsertPixel")},
+                                        std::pair{QStringLiteral("Удалить узловую точку"), QStringLiteral("DeletePixel")},
+                                        std::pair{QStringLiteral("Сопоставить узловую точку"), QStringLiteral("AlignPixel")}})
+        FVertexMenu->addAction(caption)->setObjectName(name);
+
+    FMenuItems = {
+        {true, QStringLiteral("Запрет редактирования"), QStringLiteral("zybMapMenuLock")},
+        {true, QStringLiteral("-"), QStringLiteral("zybMapMenuLine1")},
+        {false, QStringLiteral("Группировать"), QStringLiteral("Group")},
+        {false, QStringLiteral("Разгруппировать"), QStringLiteral("UnGroup")},
+        {true, QStringLiteral("Копировать объект"), QStringLiteral("CloneObject")},
+        {true, QStringLiteral("Удалить объект"), QStringLiteral("DeleteObject")},
+        {true, QStringLiteral("-"), QStringLiteral("zybMapMenuLine2")},
+        {true, QStringLiteral("На передний план"), QStringLiteral("ToFront")},
+        {true, QStringLiteral("На задний план"), QStringLiteral("ToBack")},
+        {true, QStringLiteral("-"), QStringLiteral("zybMapMenuLine3")},
+        {true, QStringLiteral("Реинициализировать локальный центр объекта"), QStringLiteral("ReinitCentre1")},
+    };
+    FObjectMenu = new QMenu(this);
+    for (const TZybMenuItem& item : FMenuItems) {
+        QAction* a = item.Caption == QLatin1String("-") ? FObjectMenu->addSeparator() : FObjectMenu->addAction(item.Caption);
+        a->setObjectName(item.Name);
+        a->setEnabled(item.Enabled);
+    }
+}
+
+// ---- Events ----------------------------------------------------------------------
+
+void TGeovant::DoProgress(int position)
+{
+    if (OnProgress)
+        OnProgress(*this, position);
+}
+
+void TGeovant::DoBeforeLoad()
+{
+    if (OnBeforeLoad)
+        OnBeforeLoad(*this);
+}
+
+void TGeovant::DoAfterLoad()
+{
+    if (OnAfterLoad)
+        OnAfterLoad(*this);
+}
+
+void TGeovant::DoChangeScale()
+{
+    if (OnChangeScale)
+        OnChangeScale(*this);
+}
+
+void TGeovant::DoBeforeScroll()
+{
+    if (OnBeforeScroll)
+        OnBeforeScroll(*this);
+}
+
+void TGeovant::DoAfterScroll()
+{
+    if (OnAfterScroll)
+        OnAfterScroll(*this);
+}
+
+void TGeovant::DoAfterFind(bool value)
+{
+    if (OnAfterFind)
+        OnAfterFind(*this, value);
+}
+
+void TGeovant::DoAfterLocate(bool value)
+{
+    if (OnAfterLocate)
+        OnAfterLocate(*this, value);
+}
+
+void TGeovant::DoBeforePostObject()
+{
+    if (OnBeforePostObject)
+        OnBeforePostObject(*this);
+}
+
+void TGeovant::DoAfterPostObject()
+{
+    if (OnAfterPostObject)
+        OnAfterPostObject(*this);
+}
+
+void TGeovant::DoAfterAppendObject()
+{
+    if (OnAfterAppendObject)
+        OnAfterAppendObject(*this);
+}
+
+// ---- Window ----------------------------------------------------------------------
+
+void TGeovant::resizeEvent(QResizeEvent* e)
+{
+    TMyImage::resizeEvent(e);
+    NeedRedraw = true;
+}

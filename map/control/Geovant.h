@@ -1,0 +1,681 @@
+#pragma once
+// The vector map control. It owns the loaded map (header, objects, dictionaries
+// through TZybMapData), the options, the spatial index, the per-plane draw lists,
+// the edit buffer fields, the blink timer and the popup menus, and keeps the
+// view: scale, window origin and the conversions between map units and pixels.
+//
+// Several maps can show one object list: a map linked to a master
+// (SetMainGeovant) reads the master's objects, index and street dictionary and
+// keeps its own header, town dictionary and view. Either side may be destroyed
+// first.
+//
+// Events are plain callables, fired only when set, synchronously from inside the
+// operation that causes them; a parameter the handler may change is passed by
+// reference.
+#include "map/render/Canvas.h"
+#include "map/render/DrawObject.h"
+#include "map/Geometry.h"
+#include "map/control/MapCursors.h"
+#include "map/MapObject.h"
+#include "map/MapOptions.h"
+#include "map/MapStore.h"
+#include "map/control/MyImage.h"
+#include "map/render/ObjectPainter.h"
+#include "map/print/PrinterSettings.h"
+#include "map/SpatialIndex.h"
+#include "map/TypeSet.h"
+#include "map/render/ZybIcon.h"
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+class QEventLoop;
+class QMenu;
+class QPrinter;
+
+enum TInstrument : int {
+    iNone,
+    iPick,
+    iDragMap,
+    iLinza,
+    iMeasure,
+    iPolygon,
+    iLine,
+    iRectangle,
+    iEllipse,
+    iBezier,
+    iBezierFill,
+    iPixel,
+    iText,
+    iBitmap,
+    iZametka,
+    iRegion,
+    iRegionRect,
+    iGraphVertex,
+    iGraphEdge,
+    iGraphModify,
+};
+
+enum tZybLine : int { zybLineStandart = 0, zybLineRailRoad = 1 };
+
+// One undo record: deep copies of the objects at Indexes, taken when it was made.
+struct TOperationUndo {
+    qint32 Operation = 0;
+    std::vector<qint32> Indexes;
+    TZybMapList Objects;
+};
+
+// An entry of the object menu's table.
+struct TZybMenuItem {
+    bool Enabled = true;
+    QString Caption; // "-" is a separator
+    QString Name;
+};
+
+class TGeovant : public TMyImage, public TZybIconClient {
+public:
+    static constexpr int MinPlane = -64;
+    static constexpr int MaxPlane = 64;
+    static constexpr int PlaneCount = MaxPlane - MinPlane + 1;
+    // Scale handlers that set Scale again nest; deeper calls are ignored.
+    static constexpr int MaxScaleDepth = 8;
+    static constexpr int DefaultTimerInterval = 750;
+
+    explicit TGeovant(QWidget* parent = nullptr);
+    ~TGeovant() override;
+    TGeovant(const TGeovant&) = delete;
+    TGeovant& operator=(const TGeovant&) = delete;
+
+    // ---- The map's data -------------------------------------------------------
+    // The header of the map as shown: live view state, counts and next ids.
+    const TZybMapHeader& Header() const { return FData.Header; }
+    // The object list, spatial index and street dictionary in use: the master's
+    // while linked, else the map's own.
+    TZybMapList& Objects();
+    const TZybMapList& Objects() const;
+    TZybMapIndex& Index();
+    TZybMapDictionary& Streets();
+    const TZybMapDictionary& Streets() const;
+    // The town dictionary is always the map's own.
+    TZybMapDictionary& Towns() { return FData.Towns; }
+    const TZybMapDictionary& Towns() const { return FData.Towns; }
+    // The map's own store (loading, text measuring, its hooks).
+    TZybMapData& Data() { return FData; }
+
+    int GetObjectCount() const { return FData.Header.ObjectCount; }
+    double MapMinX() const { return FData.MapMinX; }
+    double MapMinY() const { return FData.MapMinY; }
+    double MapMaxX() const { return FData.MapMaxX; }
+    double MapMaxY() const { return FData.MapMaxY; }
+
+    // Reads a map stream (see TZybMapData::LoadFromStream). A linked map is
+    // unlinked first, so that the master's list is never touched.
+    bool LoadFromStream(QByteArrayView stream, bool check = false, int maxObjects = 0);
+    // Empties the map; a linked map is unlinked first.
+    void Clear();
+    void CheckObjects();
+    void ComputeExtent() { FData.ComputeExtent(); }
+    void CalcObjectFrame(TZYBMapObjectMem& object) { FData.CalcObjectFrame(object); }
+    void GetAddress(const TZYBMapObjectMem& object, TAdres& address) const;
+    QString StreetName(qint16 id) const { return Streets().NameOf(id); }
+    QString TownName(qint16 id) const { return Towns().NameOf(id); }
+    qint64 ShapeDataSize(const TZYBMapObjectMem& object) const { return ::ShapeDataSize(object); }
+
+    // ---- View -----------------------------------------------------------------
+    double Scale() const { return FData.Header.Scale; }
+    // Ignores values that are not finite or not above zero. Runs every step even
+    // for the current value: OnBeforeChangeScale (may change the value), the view
+    // centre at the old scale, the new scale stored, OnChangeScale, then the view
+    // size and origin around the kept centre, redraw.
+    void SetScale(double value);
+    float XWind() const { return FData.Header.XWind; }
+    float YWind() const { return FData.Header.YWind; }
+    void SetXWind(float value);
+    void SetYWind(float value);
+    // The window's size in map units, refreshed by SetScale and GetViewCenter.
+    float ViewWidth() const { return FViewWidth; }
+    float ViewHeight() const { return FViewHeight; }
+    void GetViewCenter(float& X, float& Y);
+    // Scale x 0.01, kept by SetScale.
+    double ZoomFactor() const { return FZoom; }
+    float SizeFactor() const { return FSizeFactor; }
+    void SetSizeFactor(float value) { FSizeFactor = value; }
+    // Pixels per map unit: zoom factor x size factor, in single precision.
+    float PixelsPerUnit() const { return float(FZoom * FSizeFactor); }
+
+    void ScreenToMap(float& X, float& Y) const;
+    void MapToScreen(float& X, float& Y) const;
+    // Every point, rounded and saturated.
+    void PointsToScreen(std::span<const TSinglePoint> points, std::span<TPoint> out) const;
+    // Reduced for polygons and lines (see ::PolyToScreen); returns the count
+    // kept, which may be 1 or 2 for a polygon.
+    int PolyToScreen(std::span<const TSinglePoint> points, std::span<TPoint> out) const;
+
+    // The last mouse position, in pixels and in map units.
+    QPoint MousePos() const { return FMousePos; }
+    float GetMouseMapX() const;
+    float GetMouseMapY() const;
+    // Where the last press inside the work area was, in map units and pixels
+    // (a release there moves it), the button of the last press or release and
+    // the last shift state.
+    TSinglePoint PressMapPos() const { return FPressMap; }
+    QPoint PressPos() const { return FPressPos; }
+    TMouseButton PressButton() const { return FPressButton; }
+    TShiftState LastShift() const { return FLastShift; }
+
+    // ---- Clip tests -----------------------------------------------------------
+    void SetClipRect(float X1, float Y1, float X2, float Y2) { FClip = {X1, Y1, X2, Y2}; }
+    const TSingleRect& ClipRect() const { return FClip; }
+    // 1 left of, 4 right of, 2 above, 8 below the clip rectangle.
+    quint8 ClipOutCode(float X, float Y) const;
+    // False when the index is not in the list, or when both frame diagonals lie
+    // wholly beyond one side of the clip rectangle.
+    bool ObjectInClip(const TZybMapList& list, int index) const;
+    // Points[0..LastIndex], closed; false for an empty or out-of-range polygon.
+    static bool PointInPolygon(std::span<const TSinglePoint> points, int lastIndex, float X, float Y);
+
+    // ---- Per-plane draw lists -------------------------------------------------
+    // Planes beyond -64..64 use the nearest end.
+    static int PlaneSlot(int plane) { return std::clamp(plane, MinPlane, MaxPlane) - MinPlane; }
+    std::vector<int>& PlaneList(int plane) { return FPlaneLists[size_t(PlaneSlot(plane))]; }
+    std::vector<int>& Plane3DList(int plane) { return FPlane3DLists[size_t(PlaneSlot(plane))]; }
+    std::array<std::vector<int>, PlaneCount>& PlaneLists() { return FPlaneLists; }
+    std::array<std::vector<int>, PlaneCount>& Plane3DLists() { return FPlane3DLists; }
+    const std::array<std::vector<int>, PlaneCount>& PlaneLists() const { return FPlaneLists; }
+    const std::array<std::vector<int>, PlaneCount>& Plane3DLists() const { return FPlane3DLists; }
+    void ClearPlaneLists();
+
+    // ---- Drawing --------------------------------------------------------------
+    using TPlaneLists = std::array<std::vector<int>, PlaneCount>;
+    // Rebuilds the back buffer when NeedRedraw is set or its size differs from
+    // the control: the background, then the visible objects plane by plane
+    // (lower planes first), two-pass objects again for their second pass, and
+    // the extruded polygons of each plane. Nothing while updates are suspended
+    // or during a rebuild.
+    void Redraw();
+    // Redraws only the given window rectangles of the back buffer, each clipped
+    // to itself (the strips uncovered by scrolling or growing).
+    void RedrawRects(std::span<const TRect> rects);
+    void RedrawRect(const TRect& rect) { RedrawRects({&rect, 1}); }
+    // Fills plane lists (and the extrusion lists up to high3D) with the objects
+    // to draw for a map rectangle; sets the clip rectangle to it.
+    void CollectVisible(TPlaneLists& lists, bool clear, float X1, float Y1, float X2, float Y2, int high3D,
+                        TPlaneLists& lists3D);
+    // Composes only a window rectangle (rubber bands); the composition runs
+    // in the next paint event.
+    void PaintRect(const TRect& rect);
+    void PaintRects(std::span<const TRect> rects);
+    // The region frame, the selected object's frame and its handles, drawn on
+    // the composed window picture.
+    void DrawSelection(QImage& screen);
+    TZybObjectPainter& Painter() { return *FPainter; }
+    bool NeedRedraw = true;
+    bool UpdatesEnabled() const { return FUpdatesEnabled; }
+    // Suspends drawing of this map and of the maps linked to it.
+    void BeginUpdate();
+    // Resumes drawing, synchronises the linked maps and redraws.
+    void EndUpdate();
+
+    TColor BackgroundColor() const { return FBackgroundColor; }
+    void SetBackgroundColor(TColor value);
+    // The background texture (drawn with the option Texture).
+    QImage Grass;
+    // Takes a copy of the texture, redraws and repaints.
+    void SetGrass(const QImage& value);
+    TColor GuideColor = clSilver;
+    int GuideStepX = 50;
+    int GuideStepY = 50;
+
+    // The two drawing states: the first draws the map, the second overlays.
+    TDrawObject& DrawObject() { return *FDraw; }
+    TDrawObject& DrawObject2() { return *FDraw2; }
+    static constexpr quint8 MapCharset = 204;
+    int ScreenPixelsPerInch() const { return FScreenPPI; }
+    // The house-number box and the 3D far points, measured by OptionsChanged.
+    QSizeF HouseNumberBox() const { return FHouseNumberBox; }
+    std::pair<QPointF, QPointF> FarPoints3D() const { return FFarPoints; }
+    // Drawn in place of a picture that cannot be drawn, and at the start of a
+    // middle-button pan.
+    const QImage& ErrorPicture() const { return FErrorPicture; }
+    const QImage& ScrollSign() const { return FScrollSign; }
+
+    TZybMapOptions Options;
+    // Re-applies the options to the drawing states and redraws.
+    void OptionsChanged();
+
+    // ---- Properties -----------------------------------------------------------
+    QString FileName() const { return FFileName; }
+    void SetFileName(const QString& value);
+    QString NameMap() const { return FData.Header.NameMap; }
+    void SetNameMap(const QString& value);
+    QString CreatedBy() const { return FData.Header.CreatedBy; }
+    void SetCreatedBy(const QString& value);
+    int Mashtab() const { return FData.Header.Mashtab; }
+    void SetMashtab(int value);
+    tZybMapPrinterSettings PrinterSettings;
+    // Made on first use: creating a printer may talk to the print system.
+    QPrinter& Printer();
+
+    bool UseIndex() const { return FUseIndex; }
+    void SetUseIndex(bool value);
+    int IndexSize() const { return FIndex.CellWidth(); }
+    // Rounded down to a multiple of 100; outside 100..64000 refused.
+    void SetIndexSize(int value);
+
+    TInstrument Instrument() const { return FInstrument; }
+    void SetInstrument(TInstrument value);
+    int TypeOperand() const { return FTypeOperand; }
+    void SetTypeOperand(int value);
+    bool StateMouseDown = false;
+    bool SelectedObject = false;
+    bool Filter = false;
+    int ScaleFind = 800;
+
+    // The map's cursor number (TZybMapCursors); OnCursorChange may replace it.
+    int MapCursor() const { return FCursor; }
+    // The pointer is in an auto-scroll border zone: a scroll-zone cursor is set.
+    bool InScrollZone() const { return FCursor >= TZybMapCursors::ZybLeft && FCursor <= TZybMapCursors::ZybLeftDown; }
+    void SetMapCursor(int value);
+
+    // ---- Icon libraries -------------------------------------------------------
+    // The component set with SetZybMapIcon, or nullptr for the built-in one.
+    TZybIcon* ZybMapIcon() const { return FZybMapIcon; }
+    // Unregisters from the previous component; a component registers the map and
+    // becomes the one in use, nullptr returns to the built-in library "Default".
+    void SetZybMapIcon(TZybIcon* value);
+    // The libraries that notes are drawn with now.
+    TZybIcon& IconLibrary() { return FZybMapIcon ? *FZybMapIcon : *FBuiltInIcon; }
+    void ZybIconDetached(TZybIcon* icon) override;
+
+    // ---- Type sets ------------------------------------------------------------
+    TZybTypeSet FilterSet;
+    TZybTypeSet HitTypeSet;
+
+    // ---- Selection, search, blinking ------------------------------------------
+    std::vector<int> SelectedObjects;
+    std::vector<int> FoundObjects;
+    std::vector<TSinglePoint> MeasurePoints;
+    std::vector<TSinglePoint> RegionPoints;
+
+    const std::vector<int>& BlinkList() const { return FBlinkList; }
+    bool BlinkPhase() const { return FBlinkPhase; }
+    // Replaces the blink list; draws nothing by itself.
+    void SetBlinkObjects(std::span<const int> indexes) { FBlinkList.assign(indexes.begin(), indexes.end()); }
+    void StopBlink();
+    int TimerInterval() const { return FTimerInterval; }
+    // 0 or less stops the blink timer until a positive interval is set.
+    void SetTimerInterval(int value);
+    // One tick: the blink phase flips and the map redraws while the list holds
+    // something; an empty map empties the list.
+    void BlinkTimer();
+    const QTimer& BlinkTimerObject() const { return FBlinkTimer; }
+
+    // ---- Edit buffer ----------------------------------------------------------
+    TZYBMapObjectMem Buffer;
+    TZYBMapText BufferText;
+    QString BufferTown, BufferStreet, BufferHouse, BufferStreet1, BufferHouse1;
+    bool BufferActive = false;
+    int BufferIndex = -1;
+    TZYBMapPen DefaultPen{0xFFFFFF, 0, 0, 0};
+    TZYBMapBrush DefaultBrush{0, 1};
+    TZYBMapText DefaultText{0, 0, 0, 0, 10.0f, QString()};
+    std::vector<TOperationUndo> UndoRecords;
+    // Releases every undo record, then OnUndoAction.
+    void ClearUndo();
+    void DoUndoAction();
+
+    // ---- Linked maps ----------------------------------------------------------
+    TGeovant* MainGeovant() const { return FMainGeovant; }
+    // nullptr unlinks and gives back the header and extent the map had when it
+    // was linked. A self link, or one that would close a loop, is ignored.
+    void SetMainGeovant(TGeovant* value);
+    const std::vector<TGeovant*>& LinkedMaps() const { return FLinkedMaps; }
+    void AddLinkedMap(TGeovant* map);
+    void RemoveLinkedMap(TGeovant* map);
+    // Pushes object count, next ids, extent (and a matching edit buffer) to the
+    // master and the linked maps, which redraw.
+    void SyncLinkedMaps();
+
+    // ---- Popup menus (built with their captions) ------------------------------
+    const std::vector<TZybMenuItem>& MenuItems() const { return FMenuItems; }
+    QMenu* ObjectMenu() const { return FObjectMenu; }
+    QMenu* VertexMenu() const { return FVertexMenu; }
+    QMenu* CentreMenu() const { return FCentreMenu; }
+    QMenu* GraphVertexMenu() const { return FGraphVertexMenu; }
+    QMenu* GraphEdgeMenu() const { return FGraphEdgeMenu; }
+    QMenu* GraphEdgePointMenu() const { return FGraphEdgePointMenu; }
+
+    // ---- Events ---------------------------------------------------------------
+    std::function<void(TGeovant&, int)> OnProgress;
+    std::function<void(TGeovant&)> OnBeforeLoad;
+    std::function<void(TGeovant&)> OnAfterLoad;
+    std::function<void(TGeovant&)> OnChangeInstrument;
+    std::function<void(double&)> OnBeforeChangeScale;
+    std::function<void(TGeovant&)> OnChangeScale;
+    std::function<void(TGeovant&)> OnBeforeScroll;
+    std::function<void(TGeovant&)> OnAfterScroll;
+    std::function<void(TGeovant&, bool)> OnAfterFind;
+    std::function<void(TGeovant&, bool)> OnAfterLocate;
+    std::function<void(const TZYBMapObjectMem&)> OnBeforeDelete;
+    std::function<void(const TZYBMapObjectMem&)> OnAfterDelete;
+    std::function<void(TGeovant&)> OnBeforePostObject;
+    std::function<void(TGeovant&)> OnAfterPostObject;
+    std::function<void(TGeovant&)> OnAfterAppendObject;
+    std::function<void(TZYBMapObjectMem&)> OnAfterCreateObject;
+    std::function<void(bool)> OnUndoAction;
+    std::function<void(TGeovant&, double)> OnDragObject; // length dragged
+    std::function<void(TGeovant&)> OnEndDragObject;
+    // Whole length, last segment, the text to show.
+    std::function<void(TGeovant&, double, double, QString&)> OnMeasure;
+    std::function<void(TGeovant&, const std::vector<int>&)> OnRegion;
+    std::function<void(TGeovant&, const std::vector<int>&)> OnAfterRegion;
+    std::function<void(const TZYBMapObjectMem&, int)> OnNodeClick;
+    // Cursor, Active: a handler that sets Active replaces the cursor.
+    std::function<void(int&, bool&)> OnCursorChange;
+    std::function<void(TCanvas&)> OnBeforeRisovan;
+    std::function<void(TCanvas&)> OnAfterRisovan;
+    std::function<void(TCanvas&, float, float, float, float)> OnPaintBackground;
+    // The composed window picture before it is shown; the handler may draw on it.
+    std::function<void(QImage&)> OnBeforePaint;
+    std::function<void(const TZYBMapObjectMem&, bool&)> OnFilteredObject;
+    // Group, object, alpha, pen, brush, border pass.
+    std::function<void(const TZYBMapObjectMem&, const TZYBMapObjectMem&, quint8&, TPen&, TBrush&, bool)> OnPaintObject;
+    // Object, Visible, X, Y, object colour, font colour, background colour,
+    // border colour, font size, text.
+    std::function<void(const TZYBMapObjectMem&, bool&, int&, int&, TColor, TColor&, TColor&, TColor&, int&, QString&)>
+        OnPaintAddress;
+    std::function<void(const TZYBMapObjectMem&, float&)> OnHeightObject;
+    std::function<void(const TZYBMapObjectMem&, TZYBMapPen&, TZYBMapBrush&)> OnBlinkObject;
+    std::function<void(const TZYBMapObjectMem&, int, int, int, double, TCanvas&)> OnPixelLineEvent;
+    std::function<void(const TZYBMapObjectMem&, tZybLine&, std::vector<TPoint>&)> OnPaintPolyLineEvent;
+    // Button, Shift, X and Y in pixels of the control.
+    std::function<void(TGeovant&, Qt::MouseButton, TShiftState, int, int)> OnMouseDown;
+    std::function<void(TGeovant&, Qt::MouseButton, TShiftState, int, int)> OnMouseUp;
+    std::function<void(TGeovant&, TShiftState, int, int)> OnMouseMove;
+    std::function<void(TGeovant&)> OnMouseEnter;
+    std::function<void(TGeovant&)> OnMouseLeave;
+    // Shift, wheel delta, position, Handled.
+    std::function<void(TGeovant&, TShiftState, int, QPoint, bool&)> OnMouseWheel;
+    std::function<void(TGeovant&, TShiftState, QPoint, bool&)> OnMouseWheelDown;
+    std::function<void(TGeovant&, TShiftState, QPoint, bool&)> OnMouseWheelUp;
+    // Key (the handler may set it to 0), shift.
+    std::function<void(TGeovant&, int&, TShiftState)> OnKeyDown;
+    std::function<void(TGeovant&, int&, TShiftState)> OnKeyUp;
+    std::function<void(TGeovant&, QChar&)> OnKeyPress;
+    // Declared for handlers that expect them; the map never fires them.
+    std::function<void(TGeovant&)> OnBeforeSave;
+    std::function<void(TGeovant&)> OnAfterSave;
+    std::function<void(TGeovant&)> OnAfterReadMIF;
+
+    void DoProgress(int position);
+    void DoBeforeLoad();
+    void DoAfterLoad();
+    void DoChangeScale();
+    void DoBeforeScroll();
+    void DoAfterScroll();
+    void DoAfterFind(bool value);
+    void DoAfterLocate(bool value);
+    void DoBeforePostObject();
+    void DoAfterPostObject();
+    void DoAfterAppendObject();
+
+protected:
+    void Paint(QPainter& window) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void BindData();
+    void BuildMenus();
+    void ApplyDefaultOptions();
+    // The header scale, or 100 while it holds no usable value.
+    double SafeScale() const;
+    void RefreshViewSize();
+    // Detaches from the master without redrawing this map.
+    void Unlink();
+    // Whether `map` is this map or one of its masters.
+    bool IsSelfOrMaster(const TGeovant* map) const;
+    bool DeleteForCheck(int index);
+    void BindPainter();
+    // Copies the view into what the painter reads.
+    void FillPaintView();
+    // The window rectangle in map units grown for roofs leaning into it.
+    TSingleRect GrowFor3D(TSingleRect r) const;
+    void FillBackground(const TRect& r);
+    void Underlay(float X1, float Y1, float X2, float Y2);
+    // The three passes over the plane lists; the partial form paints every
+    // two-pass object in pass 2 without frame test or blink substitution.
+    void PaintPlanes(bool partial);
+    void PaintArea(const TSingleRect& collect, const TSingleRect& window, bool partial);
+    // One listed object, or its blink substitute when it is in the blink list.
+    void PaintListed(int index, bool flagBorder, bool blink);
+    void TakeLinkedValues(const TGeovant& from, bool withTown);
+
+    TZybMapData FData;
+    TZybMapIndex FIndex;
+    bool FUseIndex = false;
+
+    float FViewWidth = 0;
+    float FViewHeight = 0;
+    double FZoom = 1.0;
+    float FSizeFactor = 1.0f;
+    TSingleRect FClip;
+    QPoint FMousePos;
+    int FScaleDepth = 0;
+
+    std::array<std::vector<int>, PlaneCount> FPlaneLists;
+    std::array<std::vector<int>, PlaneCount> FPlane3DLists;
+
+    bool FUpdatesEnabled = true;
+    bool FRebuilding = false;
+    bool FPainting = false;
+    bool FCollecting = false;
+    bool FSyncing = false;
+    TColor FBackgroundColor = clGreen;
+    int FScreenPPI = 96;
+    std::unique_ptr<TDrawObject> FDraw;
+    std::unique_ptr<TDrawObject> FDraw2;
+    TZybPainterView FPaintView;
+    std::unique_ptr<TZybObjectPainter> FPainter;
+    QSizeF FHouseNumberBox;
+    std::pair<QPointF, QPointF> FFarPoints;
+    std::unique_ptr<QPrinter> FPrinter;
+    QImage FErrorPicture;
+    std::unique_ptr<TZybIcon> FBuiltInIcon;
+    TZybIcon* FZybMapIcon = nullptr;
+    QImage FScrollSign;
+
+    QString FFileName;
+    TInstrument FInstrument = iPick;
+    int FTypeOperand = 0;
+    int FCursor = 0;
+
+    std::vector<int> FBlinkList;
+    bool FBlinkPhase = false;
+    QTimer FBlinkTimer;
+    int FTimerInterval = DefaultTimerInterval;
+
+    TGeovant* FMainGeovant = nullptr;
+    std::vector<TGeovant*> FLinkedMaps;
+    TZybMapHeader FOwnHeader;
+    std::array<double, 4> FOwnExtent{};
+
+    std::vector<TZybMenuItem> FMenuItems;
+    QMenu* FObjectMenu = nullptr;
+    QMenu* FVertexMenu = nullptr;
+    QMenu* FCentreMenu = nullptr;
+    QMenu* FGraphVertexMenu = nullptr;
+    QMenu* FGraphEdgeMenu = nullptr;
+    QMenu* FGraphEdgePointMenu = nullptr;
+
+    // ---- Address lookup, find by id, fit to view, blink control ---------------
+    // (GeovantFind.cpp)
+public:
+    // Ids are 16-bit in the address records; no name gets an id beyond this.
+    static constexpr qint32 MaxDictionaryId = 32767;
+    // The interval that ends a blink: the flashing stops in its current phase.
+    static constexpr int BlinkOffInterval = 10'000'000;
+
+    // Trimmed and, with AddressUpperCase, upper-cased; -1 when absent.
+    int FindTownId(const QString& name) const;
+    int FindStreetId(const QString& name) const;
+    // The name's id, added with the next id when absent (trimmed, upper-cased
+    // with AddressUpperCase). -1 for an empty name, or when the next id is not
+    // a valid 16-bit id. The street dictionary of a linked map is the master's.
+    int AddTown(const QString& name);
+    int AddStreet(const QString& name);
+    // Objects by town, street and house (typeCode -1: any). Fills FoundObjects
+    // in list order and returns its first entry, or -1. No event, no redraw.
+    int FindAddress(int typeCode, const QString& town, const QString& street, const QString& house);
+    // Every object with the id, walked forwards or from the end; returns the
+    // index found last, or -1; fires OnAfterFind.
+    int FindById(int id, bool fromEnd);
+    // Centres the objects' bounding box; newScale < 0 takes the scale at which
+    // the box fills the window, capped at ScaleFind. Invalid indexes are
+    // skipped; a scale of 0 (or NaN) is refused.
+    void ZoomToObjects(std::span<const int> indexes, double newScale);
+    // Fits the view to a map rectangle (no margin, no cap).
+    void ZoomToRect(float X1, float Y1, float X2, float Y2);
+    // Centres the view on a map point at a scale; a move of less than a window
+    // at the current scale scrolls instead. A scale not above zero is refused.
+    void CenterAt(float X, float Y, double newScale);
+    // Blinks the objects at `interval` ms and ends the flashing (BlinkOffInterval)
+    // after `duration` ms even when nothing calls EndBlink; the list stays.
+    void StartBlink(std::span<const int> indexes, int interval = 300, int duration = 1000);
+    void EndBlink();
+    bool BlinkEnding() const { return FBlinkBackstop.isActive(); }
+    // The scroll CenterAt makes for a pixel distance: direction, DX, DY;
+    // direction -1 when the distance is under half a pixel both ways.
+    struct TScrollStep {
+        int Direction = -1;
+        int DX = 0;
+        int DY = 0;
+        bool operator==(const TScrollStep&) const = default;
+    };
+    static TScrollStep ScrollStepFor(double dx, double dy);
+
+private:
+    QString AddressName(const QString& name) const;
+    QTimer FBlinkBackstop;
+
+    // ---- Mouse and keyboard input (GeovantInput.cpp) --------------------------
+public:
+    // The client rectangle less the four borders, edges included.
+    bool InWorkArea(int x, int y) const;
+    // Moves the window by pixels: 0 left, 1 up, 2 right, 3 down, 4 left-up,
+    // 5 right-up, 6 right-down, 7 left-down; LockScrollOutMap keeps it within a
+    // third of a window of the map. The back buffer is shifted and only the
+    // uncovered strips are drawn.
+    void ScrollBy(int direction, int DX, int DY);
+    // 1000..1007, the edge zone of auto-scrolling at a pixel, or 0 (also while
+    // ZoneScroll is 0 or mpNoScroll is on).
+    int ScrollZoneAt(int x, int y) const;
+    // One step of the middle-button pan for the press pixel and the pointer:
+    // direction (-1 none), pixels on each axis and the cursor. The farther
+    // the pointer, the bigger the step; a diagonal moves its length on both
+    // axes.
+    struct TPanStep {
+        int Direction = -1;
+        int DX = 0;
+        int DY = 0;
+        int Cursor = 0;
+        bool operator==(const TPanStep&) const = default;
+    };
+    static TPanStep PanStepFor(QPoint press, QPoint pointer);
+    // The zone under the pointer as the last move found it.
+    int ScrollZone() const { return FScrollZone; }
+    bool AutoScrolling() const { return FAutoScrollRunning; }
+    bool Panning() const { return FPanning; }
+    bool DraggingMap() const { return FDragging; }
+    // Set by a pick press that took an object: the first change that follows
+    // writes one undo record.
+    bool UndoArmed = false;
+
+private:
+    // Stores the zone under the pixel and sets the cursor that goes with it.
+    void EvaluateScrollZone(int x, int y);
+    // The cursor of the instrument outside every zone.
+    int InstrumentCursor() const;
+    // Runs while the press lasts; false when the press was not in a zone.
+    bool AutoScroll();
+    void MiddlePan();
+    // Waits about `ms` milliseconds processing messages; returns early when the
+    // release has ended the loop. False when the control was destroyed meanwhile.
+    bool ScrollPause(int ms);
+    void EndHandDrag();
+    // Where presses, moves and double clicks reach the current instrument.
+    void InstrumentMouseDown(TMouseButton button, TShiftState shift);
+    void InstrumentMouseMove(TShiftState shift);
+    void HandDragDown();
+    void HandDragMove();
+    void PickMouseDown(TMouseButton button, TShiftState shift);
+    void InstrumentDblClick();
+
+    TSinglePoint FPressMap;
+    QPoint FPressPos;
+    TMouseButton FPressButton = mbLeft;
+    TShiftState FLastShift = 0;
+    int FScrollZone = 0;
+    bool FAutoScrollRunning = false;
+    bool FScrolling = false;
+    bool FPanning = false;
+    bool FDragging = false;
+    bool FDragMoving = false;
+    TSinglePoint FDragCentre;
+    QPoint FDragPress;
+    bool FIgnoreNextPress = false;
+    QEventLoop* FScrollWait = nullptr;
+
+    // ---- Hit testing and the edit buffer (GeovantHit.cpp, GeovantEdit.cpp) -----
+public:
+    // Takes the topmost object at a map point (filter aware) into the edit
+    // buffer; returns its index, or -1 with BufferActive cleared. Fires
+    // OnAfterFind and OnAfterLocate; draws nothing.
+    int LocateAt(float X, float Y);
+    // Fills FoundObjects with every object at a map point, bottom-most first
+    // (by plane, then list order; in 3D by depth within a plane); fires
+    // OnAfterFind.
+    bool FindObjectsAt(float X, float Y);
+    // index when list[index] covers the map point (a group by any child), else -1.
+    int ObjectHitAt(float X, float Y, const TZybMapList& list, int index);
+    bool IsHitType(int typeCode) const { return TZybTypeSet::InRange(typeCode) && HitTypeSet.Test(typeCode); }
+    // With ShowPointsObject on, moves the point onto the first vertex of a
+    // visible polygon or line within SizeRect + 3 pixels of it.
+    void SnapToVertex(float& X, float& Y);
+    // The pixels an object covers, grown by the handle margin and clipped to
+    // the control.
+    void ObjectScreenRect(const TZYBMapObjectMem& object, TRect& rect);
+    // The last note icon size in pixels plus 30 (0 before any); also the
+    // half-size, in map units, of the index query around a hit point.
+    QPoint NoteMargin() const { return FNoteMargin; }
+    void SetNoteMargin(QPoint value) { FNoteMargin = value; }
+    // Copies the object and its address texts (houses cut to 12 characters)
+    // into the edit buffer. BufferIndex takes the index even when it is not
+    // valid; then nothing else changes.
+    void EditObject(int Index);
+
+private:
+    // The object's height, changed by OnHeightObject while 3D is shown.
+    float HitHeight(const TZYBMapObjectMem& object) const;
+    bool Shown3D() const;
+    QPoint FNoteMargin;
+};

@@ -1,0 +1,384 @@
+#include "map/control/MiniPreview.h"
+
+#include "map/render/DrawObject.h"
+#include "map/control/Geovant.h"
+#include "map/render/ObjectPainter.h"
+#include "platform/Dialogs.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Every live preview; the link of a map to its preview is looked up here.
+std::vector<TSmallPreView*>& previews()
+{
+    static std::vector<TSmallPreView*> all;
+    return all;
+}
+
+// Rounds half to even, as the frame arithmetic always has.
+long roundEven(double v)
+{
+    return std::lrint(v);
+}
+
+// The options the preview switches for its rendering, given back on every way
+// out without telling the map.
+class TPreviewOptions {
+public:
+    TPreviewOptions(TZybMapOptions& o, int objectView)
+        : o_(o), notify_(o.Notify()), points_(o.ShowPointsObject()), objectView_(o.ObjectView()),
+          numbers_(o.mpNumberDom()), view3D_(o.View3D())
+    {
+        o_.SetNotify(false);
+        o_.SetShowPointsObject(false);
+        if (objectView > 0)
+            o_.SetObjectView(objectView);
+        o_.SetmpNumberDom(false);
+        o_.SetView3D(false);
+    }
+    ~TPreviewOptions()
+    {
+        o_.SetShowPointsObject(points_);
+        o_.SetObjectView(objectView_);
+        o_.SetmpNumberDom(numbers_);
+        o_.SetView3D(view3D_);
+        o_.SetNotify(notify_);
+    }
+    TPreviewOptions(const TPreviewOptions&) = delete;
+    TPreviewOptions& operator=(const TPreviewOptions&) = delete;
+
+private:
+    TZybMapOptions& o_;
+    bool notify_;
+    bool points_;
+    int objectView_;
+    bool numbers_;
+    bool view3D_;
+};
+
+// The map's line-style hook stays quiet while the preview draws.
+class TQuietPolyLine {
+public:
+    explicit TQuietPolyLine(TGeovant& map) : map_(map), saved_(std::move(map.OnPaintPolyLineEvent))
+    {
+        map_.OnPaintPolyLineEvent = nullptr;
+    }
+    ~TQuietPolyLine() { map_.OnPaintPolyLineEvent = std::move(saved_); }
+    TQuietPolyLine(const TQuietPolyLine&) = delete;
+    TQuietPolyLine& operator=(const TQuietPolyLine&) = delete;
+
+private:
+    TGeovant& map_;
+    decltype(TGeovant::OnPaintPolyLineEvent) saved_;
+};
+
+} // namespace
+
+TSmallPreView::TSmallPreView(QWidget* parent) : TMyImage(parent)
+{
+    previews().push_back(this);
+}
+
+TSmallPreView::~TSmallPreView()
+{
+    auto& all = previews();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+TGeovant* TSmallPreView::Map() const
+{
+    return FMap.data();
+}
+
+bool TSmallPreView::Place(double minX, double minY, double maxX, double maxY, QSize size, TPlacement& out)
+{
+    const double ew = std::fabs(maxX - minX);
+    const double eh = std::fabs(maxY - minY);
+    if (!(ew > 0) || !(eh > 0) || !std::isfinite(ew) || !std::isfinite(eh))
+        return false;
+    const double pw = std::max(1, size.width());
+    const double ph = std::max(1, size.height());
+    out.Scale = std::min(100.0 / (ew / pw), 100.0 / (eh / ph));
+    out.X0 = minX + ew / 2 - pw * 100.0 / out.Scale / 2;
+    out.Y0 = minY + eh / 2 - ph * 100.0 / out.Scale / 2;
+    return true;
+}
+
+void TSmallPreView::Link(TGeovant* map)
+{
+    if (FMap)
+        FMap->removeEventFilter(this);
+    FMap = map;
+    FFramed = {};
+    if (map)
+        map->installEventFilter(this);
+}
+
+void TSmallPreView::SetObjectView(int value)
+{
+    if (value < 0 || value == FObjectView)
+        return;
+    FObjectView = value;
+    if (FMap)
+        DrawSmallView(*FMap);
+}
+
+void TSmallPreView::SetColor(TColor value)
+{
+    if (value == FColor)
+        return;
+    FColor = value;
+    if (FMap)
+        UpdateSmallViewFrame(*FMap);
+}
+
+TSmallPreView::TFrameView TSmallPreView::ViewOf(const TGeovant& map)
+{
+    return {map.XWind(), map.YWind(), map.Scale(), map.size()};
+}
+
+void TSmallPreView::Render(TGeovant& map)
+{
+    TPlacement place;
+    if (!Place(map.MapMinX(), map.MapMinY(), map.MapMaxX(), map.MapMaxY(), size(), place))
+        return;
+    const TQuietPolyLine quiet(map);
+    const TPreviewOptions options(map.Options, FObjectView);
+    const TZybMapOptions& o = map.Options;
+    const double k = place.Scale * 0.01;
+
+    // The objects to draw, plane by plane in list order. Only the preview's
+    // own event filters them; the map's filter does not apply here.
+    std::array<std::vector<int>, TGeovant::PlaneCount> planes;
+    const TZybMapList& objects = map.Objects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const TZYBMapObjectMem& m = objects[i];
+        if (m.Kind == cLine && m.Pen.Width > 0) {
+            if (m.Pen.Width * k < o.mpLineWidthMin())
+                continue;
+        } else if (m.Kind == cZametka) {
+            if (place.Scale < o.MinScaleIcon())
+                continue;
+        } else if (std::fabs(double(m.Frame[2].X) - m.Frame[0].X) * k <= o.ObjectView() &&
+                   std::fabs(double(m.Frame[2].Y) - m.Frame[0].Y) * k <= o.ObjectView()) {
+            continue;
+        }
+        planes[size_t(TGeovant::PlaneSlot(m.Plane))].push_back(int(i));
+    }
+
+    QImage picture(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    {
+        TCanvas canvas(&picture, map.ScreenPixelsPerInch());
+        canvas.Brush.Color = map.BackgroundColor();
+        canvas.Brush.Style = bsSolid;
+        if (o.Texture() && map.Grass.width() > 0)
+            canvas.Brush.Bitmap = map.Grass;
+        canvas.FillRect({0, 0, picture.width(), picture.height()});
+        canvas.Brush.Bitmap = QImage();
+
+        TDrawObject draw(map.ScreenPixelsPerInch());
+        draw.SetGDIPlus(o.UseGDIPlus() ? 1 : 0);
+        draw.Alpha = o.AlphaBlending();
+        draw.Charset = TGeovant::MapCharset;
+        draw.SetSmoothing(int(o.AntiAliasing()));
+        draw.SetCanvas(&canvas);
+        TZybPainterView view;
+        view.Scale = place.Scale;
+        view.XWind = float(place.X0);
+        view.YWind = float(place.Y0);
+        view.SizeFactor = 1.0f;
+        view.Options = &o;
+        view.IconLookup = [&map](const QString& library, const QString& icon) {
+            return TBitmap(map.IconLibrary().GetIcon(library, icon));
+        };
+        TZybObjectPainter painter(draw, view);
+        painter.DrawPolyline = map.Painter().DrawPolyline;
+        painter.OnPaintObject = map.OnPaintObject;
+        painter.OnPixelLineEvent = map.OnPixelLineEvent;
+
+        const auto shown = [this](const TZYBMapObjectMem& m) {
+            bool visible = true;
+            if (OnFilteredObject)
+                OnFilteredObject(m, visible);
+            return visible;
+        };
+        for (const std::vector<int>& list : planes) {
+            for (const int i : list)
+                if (size_t(i) < map.Objects().size() && shown(map.Objects()[size_t(i)]))
+                    painter.PaintObject(map.Objects()[size_t(i)], canvas, false);
+            for (const int i : list) {
+                if (size_t(i) >= map.Objects().size())
+                    continue;
+                const TZYBMapObjectMem& m = map.Objects()[size_t(i)];
+                if ((m.Pen.Flags & 2) != 0 && shown(m))
+                    painter.PaintObject(m, canvas, true);
+            }
+        }
+    }
+    FRendered = picture;
+    FRenderedSize = size();
+    FExtent[0] = map.MapMinX();
+    FExtent[1] = map.MapMinY();
+    FExtent[2] = map.MapMaxX();
+    FExtent[3] = map.MapMaxY();
+}
+
+void TSmallPreView::DrawFrame(TGeovant& map)
+{
+    if (width() <= 0 || height() <= 0 || map.Objects().empty() || FRendered.isNull())
+        return;
+    TPlacement place;
+    if (!Place(map.MapMinX(), map.MapMinY(), map.MapMaxX(), map.MapMaxY(), FRenderedSize, place))
+        return;
+    FFramed = ViewOf(map);
+    SetBufferSize(FRendered.width(), FRendered.height());
+    TCanvas& c = BufferCanvas();
+    c.CopyRect({0, 0, FRendered.width(), FRendered.height()}, FRendered, {0, 0, FRendered.width(), FRendered.height()});
+
+    const double f = place.Scale * 0.01;
+    const double scale = map.Scale() > 0 ? map.Scale() : 100.0;
+    const int left = int(roundEven(double(roundEven(map.XWind() - place.X0)) * f));
+    const int right = int(roundEven(f * double(roundEven(map.XWind() + map.width() * 100.0 / scale - place.X0))));
+    const int top = int(roundEven(double(roundEven(map.YWind() - place.Y0)) * f));
+    const int bottom = int(roundEven(f * double(roundEven(map.YWind() + map.height() * 100.0 / scale - place.Y0))));
+
+    const int cx = left + std::abs(left - right) / 2;
+    const int cy = top + std::abs(top - bottom) / 2;
+    c.Pen = TPen{};
+    c.Pen.Width = 1;
+    c.Pen.Style = psDot;
+    c.Pen.Mode = pmCopy;
+    for (const auto& [colour, shift] : {std::pair{FColor, 0}, std::pair{clBlack, 1}}) {
+        c.Pen.Color = colour;
+        c.MoveTo(cx + shift, 0);
+        c.LineTo(cx + shift, height());
+        c.MoveTo(0, cy + shift);
+        c.LineTo(width(), cy + shift);
+    }
+    c.Brush.Style = bsClear;
+    c.Pen.Style = psSolid;
+    for (const auto& [colour, w] : {std::pair{clBlack, 5}, std::pair{clNavy, 4}, std::pair{FColor, 3}}) {
+        c.Pen.Color = colour;
+        c.Pen.Width = w;
+        c.Rectangle(left, top, right, bottom);
+    }
+    c.Brush.Style = bsSolid;
+    update();
+}
+
+void TSmallPreView::Paint(QPainter& window)
+{
+    if (FRendering)
+        return;
+    if (FMap && size() != FRenderedSize) {
+        FRendering = true;
+        DrawSmallView(*FMap);
+        FRendering = false;
+        FRenderedSize = size();
+    }
+    if (FMap && !FMap->Objects().empty() && !FRendered.isNull()) {
+        TMyImage::Paint(window);
+        return;
+    }
+    window.fillRect(rect(), ToQColor(FMap ? FMap->BackgroundColor() : clGreen));
+}
+
+void TSmallPreView::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TMyImage::MouseDown(button, shift, x, y);
+    if (button != mbLeft || !FMap)
+        return;
+    FDragging = true;
+    MoveToSmallViewPoint(*FMap, x, y);
+    UpdateSmallViewFrame(*FMap);
+}
+
+void TSmallPreView::MouseMove(TShiftState shift, int x, int y)
+{
+    TMyImage::MouseMove(shift, x, y);
+    if (!FDragging || !FMap)
+        return;
+    MoveToSmallViewPoint(*FMap, x, y);
+    UpdateSmallViewFrame(*FMap);
+    repaint();
+}
+
+void TSmallPreView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TMyImage::MouseUp(button, shift, x, y);
+    FDragging = false;
+}
+
+bool TSmallPreView::eventFilter(QObject* watched, QEvent* e)
+{
+    // The map repaints after every change of its view and after a load: the
+    // picture follows a new extent, the frame a new view.
+    if (FMap && watched == FMap.data() && (e->type() == QEvent::Paint || e->type() == QEvent::Resize) &&
+        !FRendering) {
+        TGeovant& map = *FMap;
+        const bool extentChanged = FExtent[0] != map.MapMinX() || FExtent[1] != map.MapMinY() ||
+                                   FExtent[2] != map.MapMaxX() || FExtent[3] != map.MapMaxY();
+        if (extentChanged)
+            DrawSmallView(map);
+        else if (ViewOf(map) != FFramed)
+            UpdateSmallViewFrame(map);
+    }
+    return TMyImage::eventFilter(watched, e);
+}
+
+TSmallPreView* SmallView(const TGeovant& map)
+{
+    for (TSmallPreView* p : previews())
+        if (p->Map() == &map)
+            return p;
+    return nullptr;
+}
+
+bool SetSmallView(TGeovant& map, TSmallPreView* preview)
+{
+    if (preview && preview->Map() && preview->Map() != &map) {
+        platform::showMessage(QStringLiteral("Ошибка! С компонентом ") + preview->objectName() +
+                                  QStringLiteral(" уже связан другой компонент Geovant"),
+                              platform::MessageIcon::Error);
+        return false;
+    }
+    // One preview per map: a preview linked before lets go.
+    if (TSmallPreView* old = SmallView(map); old && old != preview)
+        old->Link(nullptr);
+    if (preview)
+        preview->Link(&map);
+    return true;
+}
+
+void DrawSmallView(TGeovant& map)
+{
+    TSmallPreView* preview = SmallView(map);
+    if (!preview)
+        return;
+    preview->Render(map);
+    preview->DrawFrame(map);
+    preview->update();
+}
+
+void UpdateSmallViewFrame(TGeovant& map)
+{
+    if (TSmallPreView* preview = SmallView(map))
+        preview->DrawFrame(map);
+}
+
+void MoveToSmallViewPoint(TGeovant& map, int X, int Y)
+{
+    const TSmallPreView* preview = SmallView(map);
+    if (!preview)
+        return;
+    TSmallPreView::TPlacement place;
+    if (!TSmallPreView::Place(map.MapMinX(), map.MapMinY(), map.MapMaxX(), map.MapMaxY(), preview->size(), place))
+        return;
+    map.CenterAt(float(X * 100.0 / place.Scale + place.X0), float(Y * 100.0 / place.Scale + place.Y0), map.Scale());
+}

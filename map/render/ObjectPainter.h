@@ -1,0 +1,185 @@
+#pragma once
+// The object painter of the map control: draws one map object record on a
+// canvas through the control's drawing object — the shape by its kind, its
+// house number, and squares on its nodes while a shape instrument is active —
+// and keeps the pen and brush caches and the per-object pen rules.
+//
+// The control owns one painter and fills a TZybPainterView that the painter
+// reads on every call; the painter's events are std::function members that
+// the control forwards to its own events.
+#include "map/render/DrawCaches.h"
+#include "map/render/DrawObject.h"
+#include "map/MapObject.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+class TZybMapOptions;
+
+// What the painter reads of the control.
+struct TZybPainterView {
+    double Scale = 100; // percent; 100 = one map unit per pixel
+    float XWind = 0;
+    float YWind = 0;
+    // Multiplies every width, text size and icon size; 1 on the screen.
+    float SizeFactor = 1;
+    // Map rectangle against which group children are tested.
+    TSingleRect ClipRect{-1e30f, -1e30f, 1e30f, 1e30f};
+    const TZybMapOptions* Options = nullptr;
+    // True while the line or polygon instrument is active.
+    bool ShapeInstrument = false;
+    // The icon of a library by name; an empty bitmap when there is none.
+    std::function<TBitmap(const QString& library, const QString& icon)> IconLookup;
+};
+
+// Extrudes a polygon given in window points by `height` pixels. Returns false
+// when extrusion does not apply to it, and then draws nothing: the painter
+// draws the plain polygon instead.
+using TZybExtrudeFn = std::function<bool(TDrawObject& draw, std::span<const TPoint> points, int32_t height)>;
+// Draws a line given in window points in its line style. Unset: a plain polyline.
+using TZybPolylineFn =
+    std::function<void(const TZYBMapObjectMem& object, TDrawObject& draw, std::span<const TPoint> points)>;
+
+class TZybObjectPainter {
+public:
+    TZybObjectPainter(TDrawObject& draw, const TZybPainterView& view);
+
+    // Draws one object; FlagBorder selects the second pass of a two-pass object.
+    void PaintObject(const TZYBMapObjectMem& MapObject, TCanvas& Canvas, bool FlagBorder);
+
+    // Sets the canvas pen: mode 0 normal, 2 casing of a Bézier, 3 casing of a line.
+    void PreparePen(int mode, const TZYBMapObjectMem& MapObject);
+    const TPen& PenFor(TColor colour, TPenStyle style, int32_t width);
+    const TBrush& BrushFor(TColor colour, TBrushStyle style);
+    // Anchor of a polygon's house number, in map units.
+    void LabelPoint(const TZYBMapObjectMem& MapObject, float& X, float& Y) const;
+    static TColor ContrastColor(TColor colour);
+    // The icon, or the "Error!" placeholder.
+    TBitmap NoteIcon(const QString& library, const QString& icon) const;
+    void DrawNodes(const TZYBMapObjectMem& MapObject, TCanvas& Canvas);
+    // The 13 points of four Bézier arcs inscribed in the frame (corners 1 and 3 opposite).
+    static std::array<TSinglePoint, 13> EllipseBezierPoints(const std::array<TSinglePoint, 4>& corners);
+    // 1, 2, 4 or 8: the smallest JPEG decode scale that still covers a picture
+    // of imageWidth pixels drawn screenWidth pixels wide.
+    static int JpegDecodeDivisor(double screenWidth, int imageWidth);
+    // The ellipse inscribed in a frame of window points.
+    void DrawEllipse(const std::array<TPoint, 4>& corners);
+
+    // Set by the redraw pipeline while it paints a blink substitute in the blink phase.
+    bool BlinkPaint = false;
+
+    // While one lives, each note icon is looked up once and then reused: the
+    // redraw pipeline holds one around a rebuild, in which the icon libraries
+    // stay as they are.
+    class TIconReuse {
+    public:
+        explicit TIconReuse(TZybObjectPainter& painter) : FPainter(painter)
+        {
+            // A town has a handful of icons; the rest are looked up each time.
+            FPainter.FKeptIcons.reserve(64);
+            FPainter.FReuseIcons = true;
+        }
+        ~TIconReuse()
+        {
+            FPainter.FReuseIcons = false;
+            FPainter.FKeptIcons.clear();
+        }
+        TIconReuse(const TIconReuse&) = delete;
+        TIconReuse& operator=(const TIconReuse&) = delete;
+
+    private:
+        TZybObjectPainter& FPainter;
+    };
+
+    // Call points of the extrusion and line-style routines.
+    TZybExtrudeFn DrawExtruded;
+    TZybPolylineFn DrawPolyline;
+
+    // Events. Group is the outermost group being painted, or the object itself.
+    std::function<void(const TZYBMapObjectMem& Group, const TZYBMapObjectMem& MapObject, uint8_t& Alpha, TPen& Pen,
+                       TBrush& Brush, bool FlagBorder)>
+        OnPaintObject;
+    std::function<void(const TZYBMapObjectMem& MapObject, float& Height)> OnHeightObject;
+    std::function<void(const TZYBMapObjectMem& MapObject, TZYBMapPen& Pen, TZYBMapBrush& Brush)> OnBlinkObject;
+    std::function<void(const TZYBMapObjectMem& MapObject, int X, int Y, int NumberPixel, double Koef,
+                       TCanvas& Canvas)>
+        OnPixelLineEvent;
+    std::function<void(const TZYBMapObjectMem& MapObject, bool& Visible, int& X, int& Y, TColor ObjectColor,
+                       TColor& FontColor, TColor& BackgroundColor, TColor& BorderColor, int& FontSize,
+                       QString& Text)>
+        OnPaintAddress;
+
+    // State after the last call.
+    bool CasingFlag() const { return FCasing; }
+    const QString& AddressText() const { return FAddressText; }
+    int LabelWidth() const { return FLabelWidth; }
+    int LabelHeight() const { return FLabelHeight; }
+    // The window points of the last point object.
+    std::span<const TPoint> ScreenPoints() const { return {FPoints.data(), size_t(FPointCount)}; }
+    int PenCacheCount() const { return FPens.Count(); }
+    int BrushCacheCount() const { return FBrushes.Count(); }
+    void ClearCaches();
+
+private:
+    void paintGroup(const TZYBMapObjectMem& group, TCanvas& canvas, bool flagBorder);
+    void paintChild(const TZYBMapObjectMem& child, TCanvas& canvas, bool flagBorder);
+    // Returns whether a house number may follow.
+    bool paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, bool flagBorder, bool& extruded);
+    void paintBitmap(const TZYBMapObjectMem& o, TCanvas& canvas);
+    void paintPixelLine(const TZYBMapObjectMem& o, TCanvas& canvas);
+    void paintHouseNumber(const TZYBMapObjectMem& o, TCanvas& canvas, bool extruded);
+    void firePaintObject(const TZYBMapObjectMem& o, TCanvas& canvas);
+    int transformPoly(const TZybPoints& points);
+    int transformAll(const TZybPoints& points);
+    TPoint toScreen(float x, float y) const;
+    int32_t pixels(float mapUnits) const;
+    const TBitmap* decodedRaster(const std::shared_ptr<TZybMapRaster>& raster, double screenWidth);
+    void pixelSegment(const TZYBMapObjectMem& o, TCanvas& canvas, TPoint a, TPoint b);
+
+    TDrawObject& FDraw;
+    const TZybPainterView& FView;
+    TDrawCache<TPen> FPens;
+    TDrawCache<TBrush> FBrushes;
+    bool FCasing = false;
+    // Within one top-level call.
+    double FK = 1;
+    float FSize = 1;
+    bool FInGroup = false;
+    const TZYBMapObjectMem* FGroupObject = nullptr;
+    float FHeight = 0;
+    std::vector<TPoint> FPoints;
+    int FPointCount = 0;
+    QString FAddressText;
+    int FLabelWidth = 0;
+    int FLabelHeight = 0;
+    TBitmap FErrorIcon;
+    // The kept icon for a note while icons are reused; nullptr otherwise, or
+    // when the town has more icons than are kept.
+    const TBitmap* keptNoteIcon(const QString& library, const QString& icon);
+    struct TKeptIcon {
+        QString Library;
+        QString Icon;
+        TBitmap Bitmap;
+    };
+    bool FReuseIcons = false;
+    std::vector<TKeptIcon> FKeptIcons;
+
+    // Decoded pictures of raster objects, per raster and decode scale.
+    struct TRasterCacheItem {
+        std::weak_ptr<TZybMapRaster> Owner;
+        const char* Data = nullptr;
+        qsizetype Size = 0;
+        int FullWidth = 0;
+        int Divisor = 1;
+        TBitmap Bitmap;
+        int Uses = 0;
+    };
+    std::vector<TRasterCacheItem> FRasters;
+};

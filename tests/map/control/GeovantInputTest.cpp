@@ -1,0 +1,555 @@
+#include "map/control/Geovant.h"
+
+#include "map/control/MapCursors.h"
+#include "tests/support/SampleMap.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+std::unique_ptr<TGeovant> shownMap(double scale = 100, int w = 400, int h = 300)
+{
+    auto m = std::make_unique<TGeovant>();
+    m->resize(w, h);
+    m->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m.get()));
+    m->SetScale(scale);
+    m->SetXWind(0);
+    m->SetYWind(0);
+    return m;
+}
+
+TZYBMapObjectMem rect(TGeovant& m, float x1, float y1, float x2, float y2, int plane = 0)
+{
+    TZYBMapObjectMem o;
+    o.Kind = cPolygon;
+    o.Plane = plane;
+    o.TypeCode = 100;
+    o.Points = std::make_shared<TZybPoints>(TZybPoints{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
+    o.Size = 4;
+    m.CalcObjectFrame(o);
+    return o;
+}
+
+// Records the map's events by name, in order.
+void logEvents(TGeovant& m, Log& log)
+{
+    m.OnMouseDown = [&log](TGeovant&, Qt::MouseButton b, TShiftState, int x, int y) {
+        log.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    m.OnMouseMove = [&log](TGeovant&, TShiftState, int x, int y) {
+        log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    };
+    m.OnMouseUp = [&log](TGeovant&, Qt::MouseButton b, TShiftState, int x, int y) {
+        log.push_back("up " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    m.OnBeforeScroll = [&log](TGeovant&) { log.push_back("before scroll"); };
+    m.OnAfterScroll = [&log](TGeovant&) { log.push_back("after scroll"); };
+}
+
+// Runs `step` every millisecond while the press handler loops, until it
+// returns true.
+void whilePressed(QTimer& timer, std::function<bool()> step)
+{
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&timer, step = std::move(step)] {
+        if (step())
+            timer.stop();
+    });
+    timer.start();
+}
+
+// Puts the pointer on p. A move to where the last test event left the pointer
+// would not be sent, so the pointer comes from a neighbouring pixel.
+void hover(TGeovant& m, QPoint p)
+{
+    QTest::mouseMove(&m, p + QPoint(1, 1));
+    QTest::mouseMove(&m, p);
+}
+
+} // namespace
+
+// ---- Hand drag ---------------------------------------------------------------------------
+
+TEST(GeovantInput, HandDragMovesTheWindowWithThePointer)
+{
+    struct Case {
+        const char* what;
+        double scale;
+        QPoint from, to;
+        float dxw, dyw;
+    };
+    const Case cases[] = {
+        {"right, one axis", 100, {100, 100}, {130, 100}, -30, 0},
+        {"up, one axis, scale 200", 200, {200, 150}, {200, 125}, 0, 12.5f},
+        {"both axes", 100, {100, 100}, {140, 70}, -40, 30},
+        {"both axes, scale 50", 50, {100, 100}, {120, 130}, -40, -60},
+    };
+    for (const Case& c : cases) {
+        auto m = shownMap(c.scale);
+        m->SetInstrument(iDragMap);
+        Log log;
+        int scaleChanges = 0;
+        hover(*m, c.from);
+        EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::ZybHand)) << c.what;
+        logEvents(*m, log);
+        m->OnChangeScale = [&](TGeovant&) { ++scaleChanges; };
+        const float x0 = m->XWind(), y0 = m->YWind();
+        QTest::mousePress(m.get(), Qt::LeftButton, {}, c.from);
+        EXPECT_TRUE(m->DraggingMap()) << c.what;
+        EXPECT_TRUE(m->StateMouseDown) << c.what;
+        // Halfway, then the rest: every move follows the pointer from the press.
+        QTest::mouseMove(m.get(), (c.from + c.to) / 2);
+        QTest::mouseMove(m.get(), c.to);
+        EXPECT_FLOAT_EQ(m->XWind(), x0 + c.dxw) << c.what;
+        EXPECT_FLOAT_EQ(m->YWind(), y0 + c.dyw) << c.what;
+        QTest::mouseRelease(m.get(), Qt::LeftButton, {}, c.to);
+        EXPECT_FALSE(m->DraggingMap()) << c.what;
+        EXPECT_FALSE(m->StateMouseDown) << c.what;
+        EXPECT_EQ(scaleChanges, 0) << c.what; // scrolled, not re-centred
+        const auto point = [](QPoint p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); };
+        const Log want = {"down 1 " + point(c.from), "before scroll", "move " + point((c.from + c.to) / 2),
+                          "move " + point(c.to), "up 1 " + point(c.to), "after scroll"};
+        EXPECT_EQ(log, want) << c.what;
+    }
+}
+
+TEST(GeovantInput, HandDragEndsWithTheGesture)
+{
+    auto m = shownMap();
+    m->SetInstrument(iDragMap);
+    m->Options.SetBorderBottom(20);
+    Log log;
+    logEvents(*m, log);
+
+    // Released over the border strip: the drag still ends.
+    QTest::mousePress(m.get(), Qt::LeftButton, {}, {100, 100});
+    QTest::mouseMove(m.get(), {120, 200});
+    QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {120, 295});
+    EXPECT_FALSE(m->DraggingMap());
+    EXPECT_FALSE(m->StateMouseDown);
+    const float x = m->XWind(), y = m->YWind();
+    QTest::mouseMove(m.get(), {200, 200});
+    EXPECT_FLOAT_EQ(m->XWind(), x);
+    EXPECT_FLOAT_EQ(m->YWind(), y);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after scroll"), 1);
+
+    // The pointer leaving the control ends it without the event.
+    QTest::mousePress(m.get(), Qt::LeftButton, {}, {100, 100});
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m.get(), &leave);
+    EXPECT_FALSE(m->DraggingMap());
+    QTest::mouseMove(m.get(), {150, 150});
+    EXPECT_FLOAT_EQ(m->XWind(), x);
+    QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {150, 150});
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after scroll"), 1);
+
+    // With LockScrollOutMap the centre stays within the map's extent.
+    m->Objects().push_back(rect(*m, 0, 0, 400, 300));
+    m->ComputeExtent();
+    m->Options.SetLockScrollOutMap(true);
+    m->SetXWind(0);
+    m->SetYWind(0);
+    QTest::mousePress(m.get(), Qt::LeftButton, {}, {100, 100});
+    QTest::mouseMove(m.get(), {200, 100}); // centre 100, 150: inside
+    EXPECT_FLOAT_EQ(m->XWind(), -100);
+    QTest::mouseMove(m.get(), {350, 100}); // centre -50: outside, ignored
+    EXPECT_FLOAT_EQ(m->XWind(), -100);
+    QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {350, 100});
+}
+
+// ---- The pick instrument's selection ---------------------------------------------------------
+
+TEST(GeovantInput, PickPressSelectsTheTopmostObject)
+{
+    auto m = shownMap();
+    m->Objects().push_back(rect(*m, 10, 10, 100, 100, 4));
+    m->Objects().push_back(rect(*m, 50, 50, 150, 150, 1));
+    m->Objects().push_back(rect(*m, 200, 10, 250, 60));
+    std::vector<std::vector<int>> regions;
+    m->OnRegion = [&](TGeovant&, const std::vector<int>& r) { regions.push_back(r); };
+    Log log;
+    m->OnMouseDown = [&](TGeovant& g, Qt::MouseButton, TShiftState, int, int) {
+        log.push_back("down, buffer " + std::to_string(g.BufferActive ? g.BufferIndex : -1));
+    };
+    m->OnAfterLocate = [&](TGeovant& g, bool found) {
+        log.push_back(std::string("located ") + (found ? "yes" : "no") + ", buffer " +
+                      std::to_string(g.BufferActive ? g.BufferIndex : -1));
+    };
+    ASSERT_EQ(m->Instrument(), iPick);
+
+    QTest::mouseClick(m.get(), Qt::LeftButton, {}, {70, 70});
+    EXPECT_TRUE(m->SelectedObject);
+    EXPECT_EQ(m->BufferIndex, 0);
+    EXPECT_TRUE(m->UndoArmed);
+    QTest::mouseClick(m.get(), Qt::LeftButton, Qt::ShiftModifier, {220, 30});
+    QTest::mouseClick(m.get(), Qt::LeftButton, Qt::ShiftModifier, {70, 70}); // toggled off again
+    EXPECT_EQ(m->SelectedObjects, std::vector<int>{2});
+    EXPECT_EQ(regions, (std::vector<std::vector<int>>{{0}, {0, 2}, {2}}));
+
+    // A right press selects without touching the region selection.
+    QTest::mouseClick(m.get(), Qt::RightButton, {}, {120, 120});
+    EXPECT_EQ(m->BufferIndex, 1);
+    EXPECT_EQ(m->SelectedObjects, std::vector<int>{2});
+    EXPECT_EQ(regions.size(), 3u);
+
+    // Empty map: nothing selected any more.
+    QTest::mouseClick(m.get(), Qt::LeftButton, {}, {300, 250});
+    EXPECT_FALSE(m->SelectedObject);
+    EXPECT_FALSE(m->BufferActive);
+    EXPECT_FALSE(m->UndoArmed);
+    EXPECT_TRUE(m->SelectedObjects.empty());
+    const Log want = {"down, buffer -1", "located yes, buffer 0", "down, buffer 0", "located yes, buffer 2",
+                      "down, buffer 2",  "located yes, buffer 0", "down, buffer 0", "located yes, buffer 1",
+                      "down, buffer 1",  "located no, buffer -1"};
+    EXPECT_EQ(log, want);
+}
+
+// ---- Work area and zones ---------------------------------------------------------------------
+
+TEST(GeovantInput, ScrollZones)
+{
+    struct Case {
+        int x, y;
+        int zone;
+    };
+    auto m = std::make_unique<TGeovant>();
+    m->resize(300, 300); // thirds at 100 and 200
+    m->Options.SetZoneScroll(30);
+    const Case cases[] = {
+        {0, 150, 1000},   {30, 100, 1000}, {300, 150, 1002}, {270, 200, 1002}, {150, 0, 1001},  {100, 30, 1001},
+        {150, 300, 1003}, {200, 270, 1003}, {0, 0, 1004},    {30, 99, 1004},   {99, 30, 1004},  {300, 0, 1005},
+        {201, 30, 1005},  {300, 300, 1006}, {270, 201, 1006}, {0, 300, 1007},  {99, 270, 1007}, {31, 150, 0},
+        {150, 150, 0},    {150, 31, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m->ScrollZoneAt(c.x, c.y), c.zone) << c.x << "," << c.y;
+    m->Options.SetBorderLeft(10);
+    EXPECT_EQ(m->ScrollZoneAt(40, 150), 1000);
+    EXPECT_FALSE(m->InWorkArea(9, 150));
+    EXPECT_TRUE(m->InWorkArea(10, 150));
+    m->Options.SetmpNoScroll(true);
+    EXPECT_EQ(m->ScrollZoneAt(0, 150), 0);
+    m->Options.SetmpNoScroll(false);
+    m->Options.SetZoneScroll(0);
+    EXPECT_EQ(m->ScrollZoneAt(0, 150), 0);
+}
+
+TEST(GeovantInput, PressOutsideTheWorkAreaOnlySetsTheCursor)
+{
+    auto m = shownMap();
+    m->SetInstrument(iDragMap);
+    m->Options.SetBorderLeft(20);
+    Log log;
+    hover(*m, {100, 150});
+    EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::ZybHand));
+    logEvents(*m, log);
+    QTest::mousePress(m.get(), Qt::LeftButton, {}, {5, 150});
+    EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::crDefault));
+    EXPECT_FALSE(m->DraggingMap());
+    EXPECT_FALSE(m->AutoScrolling());
+    QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {5, 150});
+    EXPECT_FLOAT_EQ(m->XWind(), 0);
+    EXPECT_EQ(log, (Log{"down 1 5,150", "up 1 5,150"}));
+}
+
+TEST(GeovantInput, AutoScrollFollowsThePointerUntilTheRelease)
+{
+    auto m = shownMap();
+    m->Options.SetStepScroll(20);
+    m->Options.SetDelayScroll(2);
+    Log log;
+    hover(*m, {10, 150});
+    ASSERT_EQ(m->ScrollZone(), 1000);
+    EXPECT_EQ(m->MapCursor(), 1000);
+    logEvents(*m, log);
+
+    QTimer timer;
+    int stage = 0, idleTicks = 0;
+    float pausedX = 0, pausedY = 0;
+    whilePressed(timer, [&] {
+        switch (stage) {
+        case 0: // scrolled left: on to the top zone
+            if (m->XWind() >= 0)
+                return false;
+            QTest::mouseMove(m.get(), {200, 10});
+            stage = 1;
+            return false;
+        case 1: // scrolled up: out of every zone, where the loop only waits
+            if (m->YWind() >= 0)
+                return false;
+            QTest::mouseMove(m.get(), {200, 150});
+            pausedX = m->XWind();
+            pausedY = m->YWind();
+            stage = 2;
+            return false;
+        default:
+            if (++idleTicks < 20)
+                return false;
+            EXPECT_TRUE(m->AutoScrolling());
+            QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {200, 150});
+            return true;
+        }
+    });
+    QTest::mousePress(m.get(), Qt::LeftButton, {}, {10, 150});
+    ASSERT_EQ(stage, 2);
+    EXPECT_FALSE(m->AutoScrolling());
+    EXPECT_FALSE(m->StateMouseDown);
+    EXPECT_FLOAT_EQ(m->XWind(), pausedX);
+    EXPECT_FLOAT_EQ(m->YWind(), pausedY);
+    // Whole steps of StepScroll pixels.
+    EXPECT_FLOAT_EQ(std::fmod(m->XWind(), 20.0f), 0);
+    EXPECT_FLOAT_EQ(std::fmod(m->YWind(), 20.0f), 0);
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log.front(), "down 1 10,150");
+    EXPECT_EQ(log[1], "before scroll");
+    EXPECT_EQ(log[log.size() - 2], "up 1 200,150");
+    EXPECT_EQ(log.back(), "after scroll");
+}
+
+// ---- Middle-button pan -------------------------------------------------------------------------
+
+TEST(GeovantInput, PanStepGrowsWithTheDistance)
+{
+    using S = TGeovant::TPanStep;
+    struct Case {
+        QPoint p;
+        S step;
+    };
+    const QPoint o(200, 150);
+    const Case cases[] = {
+        {{290, 140}, {2, 90, 0, TZybMapCursors::ZybScrRight}}, // 10 < 60: straight right
+        {{110, 160}, {0, 90, 0, TZybMapCursors::ZybScrLeft}},
+        {{210, 100}, {1, 0, 50, TZybMapCursors::ZybScrUp}},
+        {{200, 170}, {3, 0, 20, TZybMapCursors::ZybScrDown}},
+        {{230, 120}, {5, 42, 42, TZybMapCursors::ZybScrRightUp}}, // beyond l = 20 on both axes
+        {{170, 120}, {4, 42, 42, TZybMapCursors::ZybScrLeftUp}},
+        {{170, 180}, {7, 42, 42, TZybMapCursors::ZybScrLeftDown}},
+        {{230, 181}, {6, 43, 43, TZybMapCursors::ZybScrRightDown}},
+        {{230, 170}, {3, 0, 20, TZybMapCursors::ZybScrDown}}, // 20 neither beyond nor within l = 20
+        {{300, 150}, {2, 100, 0, TZybMapCursors::ZybScrRight}},
+        {{200, 150}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TGeovant::PanStepFor(o, c.p), c.step) << c.p.x() << "," << c.p.y();
+}
+
+TEST(GeovantInput, MiddleButtonPansUntilTheRelease)
+{
+    auto m = shownMap();
+    m->Options.SetDelayScroll(2);
+    m->SetInstrument(iDragMap); // no instrument takes part in a pan
+    Log log;
+    hover(*m, {200, 150});
+    logEvents(*m, log);
+    QTimer timer;
+    int cursorWhilePanning = 0;
+    bool moved = false;
+    whilePressed(timer, [&] {
+        if (!moved) {
+            QTest::mouseMove(m.get(), {290, 140});
+            moved = true;
+            return false;
+        }
+        if (m->XWind() < 180)
+            return false;
+        cursorWhilePanning = m->MapCursor();
+        EXPECT_TRUE(m->Panning());
+        QTest::mouseRelease(m.get(), Qt::MiddleButton, {}, {290, 140});
+        return true;
+    });
+    QTest::mousePress(m.get(), Qt::MiddleButton, {}, {200, 150});
+    EXPECT_FALSE(m->Panning());
+    EXPECT_FALSE(m->DraggingMap());
+    EXPECT_EQ(cursorWhilePanning, int(TZybMapCursors::ZybScrRight));
+    EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::crDefault));
+    EXPECT_FLOAT_EQ(std::fmod(m->XWind(), 90.0f), 0); // steps of 90 pixels right
+    EXPECT_FLOAT_EQ(m->YWind(), 0);
+    const Log want = {"down 4 200,150", "before scroll", "move 290,140", "up 4 290,140", "after scroll"};
+    EXPECT_EQ(log, want);
+}
+
+// ---- Double click and keys ---------------------------------------------------------------------
+
+TEST(GeovantInput, DoubleClickRules)
+{
+    struct Case {
+        const char* what;
+        TInstrument instrument;
+        tZybCancelAction cancel;
+        bool measureCleared;
+        bool secondPressIgnored;
+    };
+    const Case cases[] = {
+        {"measure ends on a double click", iMeasure, zybDblClick, true, true},
+        {"measure with the right-button rule", iMeasure, zybRightButton, false, true},
+        {"hand with the right-button rule", iDragMap, zybRightButton, false, true},
+        {"hand: nothing to finish", iDragMap, zybDblClick, false, false},
+        {"pick: never", iPick, zybRightButton, false, false},
+    };
+    for (const Case& c : cases) {
+        auto m = shownMap();
+        m->SetInstrument(c.instrument);
+        m->Options.SetCancelAction(c.cancel);
+        m->MeasurePoints = {{1, 1}, {2, 2}, {3, 3}};
+        int downs = 0, scrolls = 0, dblClicks = 0;
+        m->OnMouseDown = [&](TGeovant&, Qt::MouseButton, TShiftState, int, int) { ++downs; };
+        m->OnBeforeScroll = [&](TGeovant&) { ++scrolls; };
+        m->OnDblClick = [&](TMyImage&) { ++dblClicks; };
+        const QPoint p(100, 100);
+        QTest::mousePress(m.get(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(m.get(), Qt::LeftButton, {}, p);
+        const int scrollsBefore = scrolls;
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), m->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m.get(), &dbl);
+        QTest::mouseRelease(m.get(), Qt::LeftButton, {}, p);
+        EXPECT_EQ(dblClicks, 1) << c.what;
+        EXPECT_EQ(downs, 2) << c.what; // the event fires even for an ignored press
+        EXPECT_EQ(m->MeasurePoints.empty(), c.measureCleared) << c.what;
+        if (c.instrument == iDragMap) {
+            EXPECT_EQ(scrolls - scrollsBefore, c.secondPressIgnored ? 0 : 1) << c.what;
+        }
+        // The flag holds for one press only.
+        QTest::mouseClick(m.get(), Qt::LeftButton, {}, p);
+        if (c.instrument == iDragMap) {
+            EXPECT_EQ(scrolls - scrollsBefore, c.secondPressIgnored ? 1 : 2) << c.what;
+        }
+    }
+}
+
+TEST(GeovantInput, KeyWhileMeasuringDropsTheLastFixedPoint)
+{
+    auto m = shownMap();
+    m->SetInstrument(iMeasure);
+    m->MeasurePoints = {{1, 1}, {2, 2}, {3, 3}};
+    std::vector<size_t> counts;
+    m->OnKeyDown = [&](TGeovant& g, int&, TShiftState) { counts.push_back(g.MeasurePoints.size()); };
+    QTest::keyClick(m.get(), Qt::Key_Backspace);
+    EXPECT_EQ(m->MeasurePoints, (std::vector<TSinglePoint>{{1, 1}, {3, 3}}));
+    QTest::keyClick(m.get(), Qt::Key_A); // two points: nothing to drop
+    EXPECT_EQ(m->MeasurePoints.size(), 2u);
+    EXPECT_EQ(counts, (std::vector<size_t>{2, 2}));
+}
+
+// ---- Pixel scroll --------------------------------------------------------------------------------
+
+TEST(GeovantInput, ScrollByRedrawsOnlyTheUncoveredStrips)
+{
+    // Polygons on whole map units, so that a shifted picture and a fresh one
+    // round every corner alike.
+    const auto fill = [](TGeovant& m) {
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 9; ++j) {
+                TZYBMapObjectMem o = rect(m, i * 50.0f + 5, j * 50.0f + 5, i * 50.0f + 5 + 17 + i, j * 50.0f + 40, j % 3);
+                o.Brush.Color = 0x101010 * (i % 8) + 0x30 * j;
+                o.Pen.Color = 0xFFFFFF - o.Brush.Color;
+                m.Objects().push_back(o);
+            }
+        m.ComputeExtent();
+    };
+    for (int direction = 0; direction < 8; ++direction) {
+        TGeovant scrolled;
+        scrolled.resize(300, 200);
+        fill(scrolled);
+        scrolled.SetScale(100);
+        scrolled.SetXWind(100);
+        scrolled.SetYWind(100);
+        int painted = 0;
+        scrolled.OnPaintObject = [&](const TZYBMapObjectMem&, const TZYBMapObjectMem&, quint8&, TPen&, TBrush&,
+                                     bool) { ++painted; };
+        scrolled.ScrollBy(direction, 37, 23);
+        const int partial = painted;
+
+        TGeovant fresh;
+        fresh.resize(300, 200);
+        fill(fresh);
+        fresh.SetScale(100);
+        fresh.SetXWind(scrolled.XWind());
+        fresh.SetYWind(scrolled.YWind());
+        painted = 0;
+        fresh.OnPaintObject = scrolled.OnPaintObject;
+        fresh.NeedRedraw = true;
+        fresh.Redraw();
+        EXPECT_LT(partial, painted) << direction;
+        EXPECT_EQ(scrolled.Picture(), fresh.Picture()) << direction;
+    }
+}
+
+TEST(GeovantInput, PanEndsOnAReleaseOverTheBorder)
+{
+    auto m = shownMap();
+    m->Options.SetDelayScroll(2);
+    m->Options.SetBorderTop(40);
+    int after = 0;
+    m->OnAfterScroll = [&](TGeovant&) { ++after; };
+    hover(*m, {200, 150});
+    QTimer timer;
+    int ticks = 0;
+    whilePressed(timer, [&] {
+        if (++ticks == 1) {
+            QTest::mouseMove(m.get(), {200, 20});
+            return false;
+        }
+        if (m->YWind() >= 0)
+            return false;
+        // Over the top border, outside the work area.
+        QTest::mouseRelease(m.get(), Qt::MiddleButton, {}, {200, 20});
+        return true;
+    });
+    QTest::mousePress(m.get(), Qt::MiddleButton, {}, {200, 150});
+    EXPECT_FALSE(m->Panning());
+    EXPECT_FALSE(m->StateMouseDown);
+    EXPECT_EQ(after, 1);
+    const float y = m->YWind();
+    QTest::qWait(20);
+    EXPECT_FLOAT_EQ(m->YWind(), y);
+}
+
+TEST(GeovantInput, GrassTextureIsDrawn)
+{
+    TGeovant m;
+    m.resize(60, 40);
+    m.Options.SetTexture(true);
+    QImage grass(4, 4, QImage::Format_RGB32);
+    grass.fill(QColor(200, 10, 10));
+    m.SetGrass(grass);
+    grass.fill(Qt::blue); // the map keeps its own copy
+    EXPECT_EQ(QColor(m.Picture().pixel(30, 20)), QColor(200, 10, 10));
+    EXPECT_EQ(QColor(m.Grass.pixel(0, 0)), QColor(200, 10, 10));
+}
+
+TEST(GeovantInput, WithoutZonesEdgePressesReachTheInstrument)
+{
+    for (const bool noScroll : {false, true}) {
+        auto m = shownMap();
+        m->SetInstrument(iDragMap);
+        if (noScroll)
+            m->Options.SetmpNoScroll(true);
+        else
+            m->Options.SetZoneScroll(0);
+        int before = 0;
+        m->OnBeforeScroll = [&](TGeovant&) { ++before; };
+        hover(*m, {3, 150});
+        EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::ZybHand)) << noScroll;
+        QTest::mousePress(m.get(), Qt::LeftButton, {}, {3, 150});
+        EXPECT_FALSE(m->AutoScrolling()) << noScroll;
+        EXPECT_TRUE(m->DraggingMap()) << noScroll;
+        QTest::mouseMove(m.get(), {13, 150});
+        QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {13, 150});
+        EXPECT_EQ(before, 1) << noScroll;
+        EXPECT_FLOAT_EQ(m->XWind(), -10) << noScroll;
+    }
+}
