@@ -1,6 +1,6 @@
 // The updater from the command line: checks the update server, prints what it
 // finds, and installs the offered items on request.
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PackageSigner.h"
 #include "tests/support/StandIns.h"
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The install run: downloads, the integrity check of every package, the install
 // list for the external installer, closing and restarting the main program.
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include "platform/PackageSignature.h"
 #include "platform/Paths.h"

@@ -1,4 +1,4 @@
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include "directory/descriptor/CityInfo.h"
 #include "directory/descriptor/Edition.h"

@@ -4,7 +4,7 @@
 // the packages to the external installer. A window or the command line drives it
 // through TInstallView.
 #include "platform/Http.h"
-#include "updater/UpdaterOptions.h"
+#include "updater/core/UpdaterOptions.h"
 
 #include <QByteArray>
 #include <QString>
