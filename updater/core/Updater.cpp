@@ -115,7 +115,8 @@ void TUpdater::ConfigureHttp()
     platform::ProxySettings proxy;
     proxy.mode = Options.ProxyMode;
     proxy.host = Options.ProxyServer;
-    proxy.port = quint16(std::clamp(Options.ProxyPort, 0, 65535));
+    // The settings keep any number the user typed; the network takes 16 bits.
+    proxy.port = Options.ProxyPort >= 1 && Options.ProxyPort <= 65535 ? quint16(Options.ProxyPort) : quint16(8080);
     proxy.authenticate = Options.ProxyAuth;
     proxy.user = Options.ProxyLogin;
     proxy.password = Options.ProxyPassword;

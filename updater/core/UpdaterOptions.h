@@ -12,4 +12,18 @@ struct TUpdaterOptions {
     QString ProxyLogin;
     QString ProxyPassword; // plain text in memory only
     QString ProgramName;
+
+    // "<work folder>/options.xml"; empty when there is no work folder.
+    QString FileName() const;
+    // The user's key that protects the proxy password, in the edition's settings folder.
+    QString KeyFile() const;
+
+    // Reads the file when it exists. The elements are read in their order: the
+    // first one missing or not convertible ends the reading, and what was read
+    // before it replaces the defaults. A password kept in the old scrambled form
+    // is written back protected at once. False when the file was not read whole.
+    bool Load();
+    // Writes every element, the password protected, owner-only; the options in
+    // memory stay as they are.
+    bool Save() const;
 };
