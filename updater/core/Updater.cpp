@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Proc.h"
 #include "platform/TextUtil.h"
+#include "updater/core/UpdateDocument.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -375,15 +376,8 @@ bool TUpdater::ProgrammVersionLess(const TProgrammVersion& A, const TProgrammVer
 std::vector<std::pair<TItemRef, bool>> TUpdater::OfferedRows() const
 {
     std::vector<std::pair<TItemRef, bool>> rows;
-    for (const TUpdatedTown& s : ServerTowns)
-        if (s.HasUpdate && s.Installed)
-            rows.emplace_back(s.Ref(), true);
-    for (const TUpdatedProgramm& p : ServerProgramms)
-        if (p.HasUpdate)
-            rows.emplace_back(p.Ref(), true);
-    for (const TUpdatedTown& s : ServerTowns)
-        if (!s.Installed)
-            rows.emplace_back(s.Ref(), s.isDefault);
+    for (const TUpdateRow* row : BuildUpdateDocument(*this, TDocType::Offers).Rows())
+        rows.emplace_back(row->Ref, row->Checked);
     return rows;
 }
 
