@@ -8,9 +8,6 @@ namespace {
 constexpr quint32 OddRowColour = 16644340;
 constexpr quint32 EvenRowColour = 16641764;
 
-const QString ConnectionErrorText =
-    QStringLiteral("Ошибка во время соединения с сервером. Возможно отсутствует подключение к Интернет.");
-
 QString sizeText(int bytes) { return QStringLiteral("Размер: ") + FormatSize(bytes); }
 
 // Rows of one section, their colours alternating from the section's first row on.
@@ -62,6 +59,16 @@ TUpdateRow programmRow(const TUpdatedProgramm& p)
 }
 
 } // namespace
+
+QString ConnectionErrorText()
+{
+    return QStringLiteral("Ошибка во время соединения с сервером. Возможно отсутствует подключение к Интернет.");
+}
+
+QString UpToDateText()
+{
+    return QStringLiteral("Вы имеете актуальные версии всех компонентов программы. Обновление не требуется.");
+}
 
 QString TownVersionText(const TTownVersion& Version)
 {
@@ -125,7 +132,7 @@ TUpdateDocument BuildUpdateDocument(const TUpdater& Updater, TDocType Type)
             "с пункта \"Не проверять наличие обновлений\" в настройках.")});
         return doc;
     case TDocType::ConnectionError:
-        doc.Items.push_back(TUpdateParagraph{ConnectionErrorText});
+        doc.Items.push_back(TUpdateParagraph{ConnectionErrorText()});
         return doc;
     case TDocType::Offers:
         break;
@@ -144,8 +151,6 @@ TUpdateDocument BuildUpdateDocument(const TUpdater& Updater, TDocType Type)
         if (!s.Installed)
             fresh.add(townRow(s));
     if (updates.count() + programms.count() + fresh.count() == 0)
-        doc.Items.push_back(TUpdateParagraph{QStringLiteral("Вы имеете актуальные версии всех компонентов программы. "
-                                                            "Обновление не требуется."),
-                                             TUpdateStyle::NormalText, TUpdateStyle::Title});
+        doc.Items.push_back(TUpdateParagraph{UpToDateText(), TUpdateStyle::NormalText, TUpdateStyle::Title});
     return doc;
 }

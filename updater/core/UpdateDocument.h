@@ -57,6 +57,10 @@ struct TUpdateDocument {
 // when it has rows, or the line that nothing is needed.
 TUpdateDocument BuildUpdateDocument(const TUpdater& Updater, TDocType Type);
 
+// What the list says when the server cannot be reached, and when nothing is offered.
+QString ConnectionErrorText();
+QString UpToDateText();
+
 // "Версия: " and the month and year of a city, or "Версия: ошибка " and the year
 // for a month outside 0..12.
 QString TownVersionText(const TTownVersion& Version);

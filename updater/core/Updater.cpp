@@ -29,10 +29,13 @@ namespace {
 constexpr int TransferTimeoutMs = 60000;
 constexpr int ConnectTimeoutMs = 1000;
 
+// The build's addresses; the environment variable of the same name, when set,
+// takes their place (so that a sample or test server can stand in at run time).
 std::array<QString, 6> buildServerUrls()
 {
     std::array<QString, 6> urls;
-    const QStringList list = QString::fromUtf8(MIRVTL_UPDATE_SERVERS).split(u';');
+    const QByteArray override = qgetenv("MIRVTL_UPDATE_SERVERS");
+    const QStringList list = QString::fromUtf8(override.isEmpty() ? QByteArray(MIRVTL_UPDATE_SERVERS) : override).split(u';');
     for (size_t i = 0; i < urls.size() && i < size_t(list.size()); ++i)
         urls[i] = list[qsizetype(i)].trimmed();
     return urls;
