@@ -260,6 +260,7 @@ QWidget* Tupdateform::MakeRow(const TUpdateRow& Row)
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("table") + tag);
     frame->setAutoFillBackground(true);
+    frame->setBackgroundRole(QPalette::Window);
     QPalette palette = frame->palette();
     palette.setColor(QPalette::Window, platform::colorFromBgr(Row.Colour));
     frame->setPalette(palette);
@@ -352,7 +353,10 @@ void Tupdateform::sbInstallClick()
     };
     // Modal: the program is ended only after the user has read it.
     view.AskClose = [](const QString& message) { platform::showMessage(message, platform::MessageIcon::Information); };
-    view.ShowError = [](const QString& message) { platform::showMessage(message, platform::MessageIcon::Error); };
+    view.ShowError = [](const QString& message) {
+        platform::showMessage(QStringLiteral("Программа установки не запускается.\n") + message,
+                              platform::MessageIcon::Error);
+    };
     view.EndProgram = [this] { FSelfEnd = true; };
     FUpdater.InstallSelected(Document.CheckedRows(), view);
 
@@ -400,6 +404,10 @@ void Tupdateform::N4Click() { RequestClose(true); }
 
 void Tupdateform::RequestClose(bool Ask)
 {
+    // The session ends: a message box the run waits on must not keep it.
+    for (QWidget* modal = QApplication::activeModalWidget(); !Ask && modal; modal = QApplication::activeModalWidget())
+        if (!modal->close())
+            break;
     if (FUpdater.Busy) {
         if (Ask
             && !ConfirmClose(QStringLiteral("В данный момент выполняется загрузка обновлений ")

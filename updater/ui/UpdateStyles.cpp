@@ -55,7 +55,9 @@ void ApplyUpdateStyle(QLabel* Label, int Text, int Para)
     const platform::RichParaStyle& p = UpdateStyleSheet().paraStyle(Para);
     Label->setFont(platform::richCharFormat(t).font());
     QPalette palette = Label->palette();
+    // Inside the list's white page a label draws with the text role, elsewhere with the window text role.
     palette.setColor(QPalette::WindowText, t.color);
+    palette.setColor(QPalette::Text, t.color);
     Label->setPalette(palette);
     Label->setAlignment(p.alignment | Qt::AlignVCenter);
     Label->setContentsMargins(p.leftIndent, p.spaceBefore, p.rightIndent, p.spaceAfter);

@@ -151,6 +151,19 @@ bool writeUpdateServerFolder(const SampleRegion& region, const QString& programF
     if (!key.appendToKeyFile(keys))
         return fail(error, QStringLiteral("cannot write %1").arg(keys));
 
+    // The installer is a program of its own, outside the sample: this one records
+    // what it was given, so that an install run of the sample can end well.
+    const QString installer = QDir(programFolder).filePath(QStringLiteral("installer"));
+    if (!writeFile(installer,
+                   "#!/bin/sh\n"
+                   "# The sample's installer: it records the install list it got and installs nothing.\n"
+                   "{ date; printf 'program folder: %s\\nlist: %s\\n' \"$1\" \"$2\"; cat \"$2\"; } "
+                   ">> \"$(dirname \"$0\")/installer.log\"\n",
+                   error)
+        || !QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+        return fail(error, QStringLiteral("cannot write %1").arg(installer));
+
     std::vector<Offer> towns;
     QDate newest;
     for (const SampleCity& city : region.cities) {

@@ -5,7 +5,8 @@
 // public key goes into the program folder's update-keys.txt, the private key is
 // never written), and each city's module description ("<key>.upd") with its
 // archives. The server writes its own address in place of "@SERVER@" in the
-// ".php" answers.
+// ".php" answers. The program folder also gets a stand-in installer that only
+// records the install list it was given.
 #include "tests/support/sample/SampleRegion.h"
 
 #include <QString>
