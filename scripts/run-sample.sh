@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the programs, lays out a program folder with the generated sample region,
 # starts the sample's update server and then mirvtl from the folder; the server
-# stops when mirvtl ends. Both programs reach the server through the environment
+# stops when the sample's programs have ended (the updater may end mirvtl to
+# install and start it again). Both programs reach the server through the environment
 # (MIRVTL_DATA_SERVERS, MIRVTL_UPDATE_SERVERS), which takes the build's addresses'
 # place. Extra arguments go to mirvtl (for example "town=Город;").
 set -euo pipefail
@@ -32,5 +33,6 @@ export MIRVTL_DATA_SERVERS="${base%/}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x1024x24" "$folder/mirvtl" "$@"
 else
-  "$folder/mirvtl" "$@"
+  "$folder/mirvtl" "$@" || true
+  while pgrep -f -x "$folder/(mirvtl|updater)( .*)?" >/dev/null; do sleep 1; done
 fi
