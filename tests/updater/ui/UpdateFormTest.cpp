@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         UpdaterFixture::SetUp();
-        addCity(QStringLiteral("tver"), QStringLiteral("2010*5*Тверь*t*12*0*0"));
-        setVersionFile(QStringLiteral("mirvtl"), "1.0.0.1");
-        ASSERT_TRUE(writeStandInInstaller(folder.path(), 0));
+        layOutInstallation();
         previousSink = platform::setMessageSink([this](const QString& text, platform::MessageIcon) { messages << text; });
         serveList({tver, novgorod, pskov}, {mirvtl});
         for (const TownItem& t : {tver, novgorod, pskov})
