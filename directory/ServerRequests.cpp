@@ -71,7 +71,10 @@ std::optional<double> strictNumber(const QString& s)
 
 QStringList DataServerUrls()
 {
-    QStringList servers = QString::fromUtf8(MIRVTL_DATA_SERVERS).split(u';');
+    // The environment variable of the same name, when set, takes the build's place
+    // (so that a sample or test server can stand in at run time).
+    const QByteArray override = qgetenv("MIRVTL_DATA_SERVERS");
+    QStringList servers = QString::fromUtf8(override.isEmpty() ? QByteArray(MIRVTL_DATA_SERVERS) : override).split(u';');
     for (QString& s : servers)
         s = s.trimmed();
     while (servers.size() < EditionCount)

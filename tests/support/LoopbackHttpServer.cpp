@@ -31,7 +31,7 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent), FServ
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 
-bool LoopbackHttpServer::start() { return FServer->listen(QHostAddress::LocalHost, 0); }
+bool LoopbackHttpServer::start(quint16 port) { return FServer->listen(QHostAddress::LocalHost, port); }
 
 quint16 LoopbackHttpServer::port() const { return FServer->serverPort(); }
 
@@ -89,6 +89,8 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
             target = QUrl::fromEncoded(target).path(QUrl::FullyEncoded).toLatin1();
         request.path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
         FRequests.push_back(request);
+        if (onRequest)
+            onRequest(request);
 
         Route route{404, "not found"};
         if (FRoutes.contains(target))

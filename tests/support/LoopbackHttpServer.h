@@ -10,6 +10,8 @@
 #include <QPair>
 #include <QUrl>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -42,8 +44,8 @@ public:
     explicit LoopbackHttpServer(QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
-    // Listens on a free port of 127.0.0.1.
-    bool start();
+    // Listens on `port` of 127.0.0.1, a free one when 0.
+    bool start(quint16 port = 0);
     quint16 port() const;
     QString baseUrl() const; // "http://127.0.0.1:<port>/"
     QUrl url(const QString& path) const;
@@ -54,6 +56,8 @@ public:
     void removeRoute(const QByteArray& path) { FRoutes.remove(path); }
 
     const QList<Request>& requests() const { return FRequests; }
+    // Told of every request as it arrives.
+    std::function<void(const Request&)> onRequest;
     int requestCount(const QByteArray& path) const;
     void clearRequests() { FRequests.clear(); }
 

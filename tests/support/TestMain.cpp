@@ -27,6 +27,8 @@ int main(int argc, char** argv)
     setenv("TZ", "UTC", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     unsetenv("MIRVTL_DIAGNOSTICS");
+    unsetenv("MIRVTL_DATA_SERVERS");
+    unsetenv("MIRVTL_UPDATE_SERVERS");
 
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());

@@ -7,7 +7,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PackageSigner.h"
 #include "tests/support/StandIns.h"
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +66,15 @@ protected:
         for (const pid_t pid : platform::findProcesses(path(QStringLiteral("mirvtl"))))
             ::kill(pid, SIGKILL);
         platform::setProgramFolder({});
+    }
+
+    // An installed city (Тверь, index 12, May 2010), the main program at 1.0.0.1
+    // and a stand-in installer that succeeds: what an install run starts from.
+    void layOutInstallation()
+    {
+        addCity(QStringLiteral("tver"), QStringLiteral("2010*5*Тверь*t*12*0*0"));
+        setVersionFile(QStringLiteral("mirvtl"), "1.0.0.1");
+        ASSERT_TRUE(writeStandInInstaller(folder.path(), 0));
     }
 
     QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }

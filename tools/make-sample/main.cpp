@@ -1,9 +1,11 @@
-// make-sample --out <folder> [--programs <dir>] [--size small|large] [--seed N]
+// make-sample --out <folder> [--programs <dir>] [--server <dir>] [--size small|large] [--seed N]
 // Writes a sample program folder: a region, its cities with their descriptors,
 // directories (info.db, with the Town row and its map), user data (user.db)
 // and the Skins folder; with --programs, mirvtl and updater are copied in
-// beside them. The large size gives one of the cities 50,000 organisations.
+// beside them; with --server, the files of the sample's update server are
+// written there. The large size gives one of the cities 50,000 organisations.
 #include "tests/support/sample/SampleFolder.h"
+#include "tests/support/sample/UpdateServerFolder.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -23,11 +25,13 @@ int main(int argc, char** argv)
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The program folder to write."), QStringLiteral("folder"));
     const QCommandLineOption programs(QStringLiteral("programs"), QStringLiteral("Folder with mirvtl and updater to copy in."),
                                       QStringLiteral("dir"));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Folder for what the sample update server serves."),
+                                    QStringLiteral("dir"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("small or large (one city of 50,000 organisations)."), QStringLiteral("size"),
                                   QStringLiteral("small"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("N"),
                                   QStringLiteral("1"));
-    parser.addOptions({out, programs, size, seed});
+    parser.addOptions({out, programs, server, size, seed});
     parser.process(app);
 
     sample::SampleOptions options;
@@ -54,7 +58,10 @@ int main(int argc, char** argv)
     }
 
     QString error;
-    if (!sample::makeSampleFolder(options, nullptr, &error)) {
+    sample::SampleRegion region;
+    if (!sample::makeSampleFolder(options, &region, &error)
+        || (parser.isSet(server)
+            && !sample::writeUpdateServerFolder(region, options.out, parser.value(server), &error))) {
         err << "make-sample: " << error << '\n';
         return 1;
     }

@@ -8,9 +8,7 @@ protected:
     void SetUp() override
     {
         UpdaterFixture::SetUp();
-        addCity(QStringLiteral("tver"), QStringLiteral("2010*5*Тверь*t*12*0*0"));
-        setVersionFile(QStringLiteral("mirvtl"), "1.0.0.1");
-        ASSERT_TRUE(writeStandInInstaller(folder.path(), 0));
+        layOutInstallation();
     }
     QString mainProgram() const { return path(QStringLiteral("mirvtl")); }
     void startMainProgram()

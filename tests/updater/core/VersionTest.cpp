@@ -1,4 +1,4 @@
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/Cp1251.h"
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the packages to the external installer. A window or the command line drives it
 // through TInstallView.
 #include "platform/Http.h"
-#include "updater/UpdaterOptions.h"
+#include "updater/core/UpdaterOptions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -168,6 +168,13 @@ public:
     void DownloadProgress(qint64 Read, qint64 Total);
     // Ends the download under way (the "Стоп" of a window).
     void StopDownload() { Http.stop(); }
+    // Ends the install run under way: the download under way stops, and nothing
+    // more is downloaded or installed. An installer already running is waited for.
+    void StopRun()
+    {
+        FStopRun = Busy;
+        Http.stop();
+    }
     bool AddInstallPackage(TItemRef::TKind Kind, int Index, const QString& Name, bool SelfClose, int Wait,
                            int Action, const QString& Path, const QString& Params);
     QString InstallListFile() const;
@@ -186,6 +193,7 @@ private:
 
     QString FProgramName;
     bool FChecking = false;
+    bool FStopRun = false;
     std::optional<TItemRef> FProgressRow;
     const TInstallView* FView = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include "directory/descriptor/CityInfo.h"
 #include "directory/descriptor/Edition.h"
@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Proc.h"
 #include "platform/TextUtil.h"
+#include "updater/core/UpdateDocument.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,10 +29,13 @@ namespace {
 constexpr int TransferTimeoutMs = 60000;
 constexpr int ConnectTimeoutMs = 1000;
 
+// The build's addresses; the environment variable of the same name, when set,
+// takes their place (so that a sample or test server can stand in at run time).
 std::array<QString, 6> buildServerUrls()
 {
     std::array<QString, 6> urls;
-    const QStringList list = QString::fromUtf8(MIRVTL_UPDATE_SERVERS).split(u';');
+    const QByteArray override = qgetenv("MIRVTL_UPDATE_SERVERS");
+    const QStringList list = QString::fromUtf8(override.isEmpty() ? QByteArray(MIRVTL_UPDATE_SERVERS) : override).split(u';');
     for (size_t i = 0; i < urls.size() && i < size_t(list.size()); ++i)
         urls[i] = list[qsizetype(i)].trimmed();
     return urls;
@@ -115,7 +119,8 @@ void TUpdater::ConfigureHttp()
     platform::ProxySettings proxy;
     proxy.mode = Options.ProxyMode;
     proxy.host = Options.ProxyServer;
-    proxy.port = quint16(std::clamp(Options.ProxyPort, 0, 65535));
+    // The settings keep any number the user typed; the network takes 16 bits.
+    proxy.port = Options.ProxyPort >= 1 && Options.ProxyPort <= 65535 ? quint16(Options.ProxyPort) : quint16(8080);
     proxy.authenticate = Options.ProxyAuth;
     proxy.user = Options.ProxyLogin;
     proxy.password = Options.ProxyPassword;
@@ -374,15 +379,8 @@ bool TUpdater::ProgrammVersionLess(const TProgrammVersion& A, const TProgrammVer
 std::vector<std::pair<TItemRef, bool>> TUpdater::OfferedRows() const
 {
     std::vector<std::pair<TItemRef, bool>> rows;
-    for (const TUpdatedTown& s : ServerTowns)
-        if (s.HasUpdate && s.Installed)
-            rows.emplace_back(s.Ref(), true);
-    for (const TUpdatedProgramm& p : ServerProgramms)
-        if (p.HasUpdate)
-            rows.emplace_back(p.Ref(), true);
-    for (const TUpdatedTown& s : ServerTowns)
-        if (!s.Installed)
-            rows.emplace_back(s.Ref(), s.isDefault);
+    for (const TUpdateRow* row : BuildUpdateDocument(*this, TDocType::Offers).Rows())
+        rows.emplace_back(row->Ref, row->Checked);
     return rows;
 }
 

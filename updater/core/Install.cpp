@@ -1,6 +1,6 @@
 // The install run: downloads, the integrity check of every package, the install
 // list for the external installer, closing and restarting the main program.
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include "platform/PackageSignature.h"
 #include "platform/Paths.h"
@@ -268,6 +268,7 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
     if (Busy || FChecking)
         return run;
     Busy = true;
+    FStopRun = false;
     FView = &View;
     const auto rowText = [&](const TItemRef& row, const QString& text) {
         if (View.SetRowText)
@@ -284,6 +285,8 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
         if (std::find(rows.begin(), rows.end(), row) == rows.end())
             rows.push_back(row);
     for (const TItemRef& row : rows) {
+        if (FStopRun)
+            break;
         const auto downloaded = [&](bool ok) {
             rowText(row, ok ? RowDownloaded : RowDownloadFailed);
             if (!ok)
@@ -302,6 +305,12 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
                     downloaded(p.Download(*this));
                 }
         }
+    }
+
+    if (FStopRun) {
+        FView = nullptr;
+        Busy = false;
+        return run;
     }
 
     // Install phase: close what is about to be replaced, check and list every package.

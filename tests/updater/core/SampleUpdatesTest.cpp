@@ -1,0 +1,106 @@
+#include "directory/ServerRequests.h"
+#include "tests/support/sample/SampleFolder.h"
+#include "tests/support/sample/UpdateServerFolder.h"
+#include "tests/updater/UpdaterFixture.h"
+
+#include <QSettings>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <map>
+
+namespace {
+
+// Entry names and contents of an archive, as libarchive reads it.
+std::map<QString, QByteArray> readArchive(const QString& path)
+{
+    std::map<QString, QByteArray> entries;
+    archive* a = archive_read_new();
+    archive_read_support_format_rar(a);
+    if (archive_read_open_filename(a, QFile::encodeName(path).constData(), 10240) == ARCHIVE_OK) {
+        archive_entry* e = nullptr;
+        while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+            QByteArray data(qsizetype(archive_entry_size(e)), '\0');
+            if (archive_read_data(a, data.data(), size_t(data.size())) != la_ssize_t(data.size()))
+                break;
+            entries[QString::fromUtf8(archive_entry_pathname(e))] = data;
+        }
+    }
+    archive_read_free(a);
+    return entries;
+}
+
+class SampleUpdatesTest : public UpdaterFixture {
+protected:
+    void SetUp() override
+    {
+        UpdaterFixture::SetUp();
+        QFile::remove(TUpdater::PublicKeysFile()); // the sample brings its own key
+        ASSERT_TRUE(serverFolder.isValid());
+        QString error;
+        ASSERT_TRUE(sample::makeSampleFolder({folder.path(), {}, sample::SampleSize::Small, 3}, &region, &error))
+            << error.toStdString();
+        ASSERT_TRUE(sample::writeUpdateServerFolder(region, folder.path(), serverFolder.path(), &error))
+            << error.toStdString();
+        ASSERT_GT(sample::serveUpdateServerFolder(server, serverFolder.path()), 0);
+    }
+
+    QTemporaryDir serverFolder;
+    sample::SampleRegion region;
+};
+
+TEST_F(SampleUpdatesTest, TheSampleServerOffersSignedUpdatesOfItsCities)
+{
+    ASSERT_TRUE(writeStandInInstaller(folder.path(), 0));
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    QStringList rows;
+    for (const auto& [ref, checked] : updater.OfferedRows())
+        rows << ref.Tag() + (checked ? u'+' : u'-');
+    QStringList expected;
+    for (const sample::SampleCity& c : region.cities)
+        if (!c.region)
+            expected << QStringLiteral("town%1+").arg(c.index);
+    expected << QStringLiteral("prog1+") << QStringLiteral("town1001+") << QStringLiteral("town1002-");
+    EXPECT_EQ(rows, expected);
+
+    // Every package passes the check against the sample's own key.
+    Recorder recorder;
+    std::vector<TItemRef> all;
+    for (const auto& [ref, checked] : updater.OfferedRows())
+        all.push_back(ref);
+    const TInstallRunResult run = updater.InstallSelected(all, recorder.view());
+    EXPECT_EQ(run.Queued, int(all.size()));
+    EXPECT_TRUE(run.Installed);
+
+    // The main program's data-version request gets a date after any last update.
+    server.clearRequests();
+    TServerRequests requests;
+    QString reply;
+    ASSERT_TRUE(requests.QueryDataVersion(server.baseUrl().chopped(1), QStringLiteral("zarechny"), QStringLiteral("1"),
+                                          reply, 40000));
+    ASSERT_TRUE(DataVersionReply(reply));
+    EXPECT_GT(*DataVersionReply(reply), 40000);
+}
+
+TEST_F(SampleUpdatesTest, ModuleDescriptionsNameArchivesThatUnpack)
+{
+    const sample::SampleCity& city = region.cities.back();
+    const QString key = city.folder.toLower();
+    QSettings ini(QDir(serverFolder.path()).filePath(key + QStringLiteral(".upd")), QSettings::IniFormat);
+    for (const char* section : {"Afisha", "Nedv"}) {
+        SCOPED_TRACE(section);
+        ini.beginGroup(QString::fromLatin1(section));
+        EXPECT_GT(ini.value(QStringLiteral("Ver")).toInt(), 0);
+        const QString file = ini.value(QStringLiteral("File")).toString();
+        const QString archive = QDir(serverFolder.path()).filePath(file);
+        EXPECT_EQ(ini.value(QStringLiteral("Size")).toLongLong(), QFileInfo(archive).size());
+        const auto entries = readArchive(archive);
+        ASSERT_EQ(entries.count(QStringLiteral("module.txt")), 1u);
+        EXPECT_TRUE(QString::fromUtf8(entries.at(QStringLiteral("module.txt"))).contains(city.name));
+        ini.endGroup();
+        EXPECT_EQ(server.requestCount(("/" + file).toUtf8()), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StandIns.h"
+#include "updater/core/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(SingleInstanceTest, ALaterCopyActivatesTheFirst)
+{
+    TSingleInstance first(QStringLiteral("guard-test"));
+    ASSERT_TRUE(first.Acquire());
+    const QString folder = first.Folder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QFile::permissions(folder) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TSingleInstance second(QStringLiteral("guard-test"));
+    EXPECT_FALSE(second.Acquire());
+    QSignalSpy activated(&first, &TSingleInstance::Activated);
+    EXPECT_TRUE(second.ActivateFirst());
+    EXPECT_TRUE(activated.wait(3000));
+
+    // With no first copy, nobody answers.
+    TSingleInstance alone(QStringLiteral("guard-test-alone"));
+    EXPECT_FALSE(alone.ActivateFirst(200));
+}
+
+TEST(SingleInstanceTest, AFolderOthersCanEnterIsNotTrusted)
+{
+    const QString folder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(QStringLiteral("guard-open"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther);
+    TSingleInstance guard(QStringLiteral("guard-open"));
+    EXPECT_EQ(guard.Folder(), QString());
+    EXPECT_TRUE(guard.Acquire()) << "the program still runs, without the guard";
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("lock"))));
+}
+
+// The real program, started several times at once against the loopback server.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        server.setRoute("/upd/update.php", QByteArray("<MIRVTL><UPDATE_TOWN/></MIRVTL>"));
+    }
+    void TearDown() override
+    {
+        for (auto& p : processes)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+    }
+    QProcess* start()
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MIRVTL_UPDATE_SERVERS"), server.baseUrl());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QStringLiteral(MIRVTL_UPDATER_PROGRAM), {});
+        processes.push_back(std::move(p));
+        return processes.back().get();
+    }
+    int running() const
+    {
+        return int(std::count_if(processes.begin(), processes.end(),
+                                 [](const auto& p) { return p->state() != QProcess::NotRunning; }));
+    }
+
+    LoopbackHttpServer server;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(StartupTest, CopiesStartedAtOnceLeaveOneThatAloneAsksTheServer)
+{
+    for (int i = 0; i < 3; ++i)
+        start();
+    ASSERT_TRUE(waitUntil([&] { return running() == 1; }, 15000)) << running() << " copies run";
+    for (const auto& p : processes)
+        if (p->state() == QProcess::NotRunning) {
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        }
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount("/upd/update.php") == 1; }, 10000));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(server.requestCount("/upd/update.php"), 1);
+
+    // SIGTERM ends the survivor as a session end does.
+    for (const auto& p : processes)
+        if (p->state() != QProcess::NotRunning) {
+            p->terminate();
+            ASSERT_TRUE(p->waitForFinished(5000));
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        }
+}
+
+TEST_F(StartupTest, TheLockOfACrashedCopyIsTakenOver)
+{
+    QProcess* crashed = start();
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount("/upd/update.php") == 1; }, 10000));
+    ::kill(pid_t(crashed->processId()), SIGKILL);
+    ASSERT_TRUE(crashed->waitForFinished(3000));
+
+    QProcess* next = start();
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount("/upd/update.php") == 2; }, 10000));
+    EXPECT_NE(next->state(), QProcess::NotRunning);
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+#include "platform/Dialogs.h"
+#include "tests/updater/UpdaterFixture.h"
+#include "updater/ui/SettingsDialog.h"
+#include "updater/ui/UpdateForm.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QButtonGroup>
+#include <QTest>
+
+namespace {
+
+class UpdateFormTest : public UpdaterFixture {
+protected:
+    void SetUp() override
+    {
+        UpdaterFixture::SetUp();
+        layOutInstallation();
+        previousSink = platform::setMessageSink([this](const QString& text, platform::MessageIcon) { messages << text; });
+        serveList({tver, novgorod, pskov}, {mirvtl});
+        for (const TownItem& t : {tver, novgorod, pskov})
+            servePackage(t.filename, signedTown(t));
+        servePackage(mirvtl.filename, signedProg(mirvtl));
+    }
+    void TearDown() override
+    {
+        platform::setMessageSink(previousSink);
+        UpdaterFixture::TearDown();
+    }
+    // The window as the program makes it, with the tray the test asks for.
+    std::unique_ptr<Tupdateform> makeForm(bool tray = true)
+    {
+        auto form = std::make_unique<Tupdateform>(updater, tray);
+        updater.Options.ProxyMode = 0; // the options were just loaded
+        form->OnBalloon = [this](const Tupdateform::TBalloon& b) {
+            balloons << QStringLiteral("%1|%2|%3").arg(b.Title, b.Text, b.Error ? "error" : "info");
+        };
+        return form;
+    }
+    static QCheckBox* box(Tupdateform& f, const QString& tag) { return f.findChild<QCheckBox*>("check" + tag); }
+    // A click on the box itself: the row's box spans the whole cell.
+    static void click(QCheckBox* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
+    static QString progress(Tupdateform& f, const QString& tag)
+    {
+        const auto* l = f.findChild<QLabel*>("progress" + tag);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    QStringList listedNames() const
+    {
+        QStringList out;
+        for (const QString& line : QString::fromUtf8([&] {
+                 QFile f(path(QStringLiteral("installer.list")));
+                 return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+             }()).split(u'\n'))
+            if (line.contains(QStringLiteral("<package")))
+                out << line.section(u'"', 3, 3);
+        return out;
+    }
+
+    QStringList balloons, messages;
+    platform::MessageSink previousSink;
+    const TownItem tver{12, QStringLiteral("Тверь"), {2010, 6, 1, 0, 0}, QStringLiteral("town12.rar")};
+    const TownItem novgorod{40, QStringLiteral("Новгород"), {2011, 2, 1, 0, 0}, QStringLiteral("town40.rar"), true};
+    const TownItem pskov{41, QStringLiteral("Псков"), {2011, 3, 1, 0, 0}, QStringLiteral("town41.rar")};
+    const ProgItem mirvtl{3, QStringLiteral("mirvtl.exe"), {1, 0, 0, 2}, QStringLiteral("mirvtl-1.0.0.2.rar")};
+};
+
+TEST_F(UpdateFormTest, AnAutomaticCheckCountsDownAndInstallsTheCheckedRows)
+{
+    auto form = makeForm();
+    form->show();
+    form->sbbCheckClick();
+
+    // Updates are checked; the mandatory new city has no box; the other new city is left out.
+    ASSERT_TRUE(box(*form, "town12"));
+    EXPECT_TRUE(box(*form, "town12")->isChecked());
+    EXPECT_TRUE(box(*form, "prog3")->isChecked());
+    EXPECT_FALSE(box(*form, "town40"));
+    EXPECT_FALSE(box(*form, "town41")->isChecked());
+    EXPECT_TRUE(form->sbInstall->isEnabled());
+    EXPECT_TRUE(form->slSumSize->isVisible());
+    EXPECT_EQ(form->slSumSize->text(), FormatSize(1012 + 2048 + 1040));
+    EXPECT_EQ(balloons, QStringList{QStringLiteral("Доступны обновления для Мирв-ТЛ|На сервере доступны обновления для "
+                                                   "компонентов справочника. Загрузка начнется автоматически через "
+                                                   "20 секунд.|info")});
+
+    // Ticking the new city adds its size at once.
+    click(box(*form, "town41"));
+    EXPECT_EQ(form->slSumSize->text(), FormatSize(1012 + 2048 + 1040 + 1041));
+
+    // The countdown: captions 19 down to 0, then the install run on the next tick.
+    EXPECT_TRUE(form->TimerUpd->isActive());
+    EXPECT_TRUE(form->sButton1->isVisible());
+    QStringList captions;
+    for (int i = 0; i < 20; ++i) {
+        form->TimerUpdTimer();
+        captions << form->sbInstall->text();
+    }
+    EXPECT_EQ(captions.first(), QStringLiteral("&Установить выбранные (19)"));
+    EXPECT_EQ(captions.last(), QStringLiteral("&Установить выбранные (0)"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.list"))));
+    form->TimerUpdTimer();
+
+    EXPECT_EQ(listedNames(), (QStringList{"Тверь", "Новгород", "Псков", "Компонент 3"}));
+    EXPECT_EQ(progress(*form, "town12"), QStringLiteral("Установка.."));
+    EXPECT_EQ(balloons.last(), QStringLiteral("Мирв-ТЛ успешно обновлено|Загружено и установлено обновлений: 4|info"));
+    EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные"));
+    EXPECT_FALSE(form->TimerUpd->isActive());
+    EXPECT_FALSE(form->sButton1->isVisible());
+    EXPECT_TRUE(form->sbInstall->isEnabled());
+    EXPECT_TRUE(form->sbbCheck->isEnabled());
+    EXPECT_FALSE(updater.Busy);
+}
+
+TEST_F(UpdateFormTest, TheUserChoosesWhatToInstall)
+{
+    updater.Options.UpdateMode = 1;
+    ASSERT_TRUE(updater.Options.Save());
+    auto form = makeForm();
+    form->show();
+    form->sbbCheckClick();
+    EXPECT_FALSE(form->TimerUpd->isActive());
+    EXPECT_FALSE(form->sButton1->isVisible());
+    EXPECT_TRUE(balloons.value(0).endsWith(QStringLiteral("Нажмите на это сообщение, чтобы выбрать компоненты для "
+                                                          "обновления.|info")));
+
+    click(box(*form, "town12"));
+    click(box(*form, "prog3"));
+    EXPECT_EQ(form->slSumSize->text(), FormatSize(1040));
+    QTest::mouseClick(form->sbInstall, Qt::LeftButton);
+    EXPECT_EQ(listedNames(), QStringList{"Новгород"});
+    EXPECT_EQ(progress(*form, "town12"), QString());
+}
+
+TEST_F(UpdateFormTest, AFailedCheckStopsTheCountdownOfTheCheckBefore)
+{
+    auto form = makeForm();
+    form->sbbCheckClick();
+    ASSERT_TRUE(form->TimerUpd->isActive());
+    form->TimerUpdTimer();
+
+    server.setRoute("/upd/update.php", LoopbackHttpServer::Route(500, "down"));
+    form->sbbCheckClick();
+    EXPECT_FALSE(form->TimerUpd->isActive());
+    EXPECT_FALSE(form->sButton1->isVisible());
+    EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные"));
+    EXPECT_FALSE(form->sbInstall->isEnabled());
+    EXPECT_FALSE(box(*form, "town12"));
+    EXPECT_EQ(form->Document.RowCount(), 0);
+    EXPECT_EQ(balloons.last(), QStringLiteral("Ошибка|") + ConnectionErrorText() + QStringLiteral("|error"));
+
+    // Nothing offered: no countdown either.
+    serveList({}, {});
+    form->sbbCheckClick();
+    EXPECT_FALSE(form->TimerUpd->isActive());
+    EXPECT_FALSE(form->sbInstall->isEnabled());
+    EXPECT_FALSE(form->slSumSize->isVisible());
+}
+
+TEST_F(UpdateFormTest, WithoutAutomaticChecksTheWindowStartsWithTheHints)
+{
+    updater.Options.AutoCheckUpdate = false;
+    ASSERT_TRUE(updater.Options.Save());
+    auto form = makeForm(false);
+    form->Start();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible()) << "no notification area: the window stays open";
+    EXPECT_EQ(form->Document.Items.size(), 2u);
+    EXPECT_FALSE(form->sbInstall->isEnabled());
+    EXPECT_EQ(server.requestCount("/upd/update.php"), 0);
+}
+
+TEST_F(UpdateFormTest, TheSettingsDialogShowsAndKeepsTheOptions)
+{
+    updater.Options.ProxyMode = 2;
+    updater.Options.UpdateMode = 5;
+    updater.Options.ProxyPassword = QStringLiteral("секрет");
+    ASSERT_TRUE(updater.Options.Save());
+    auto form = makeForm();
+    updater.Options.ProxyMode = 2; // as read from the file
+    TfSettins& d = *form->fSettins;
+
+    bool shown = false;
+    QTimer::singleShot(0, &d, [&] {
+        shown = true;
+        EXPECT_TRUE(d.srbProxyAuto->isChecked()) << "mode 2 shows the system settings";
+        EXPECT_EQ(d.FUpdateCheckAct->checkedId(), 0) << "an unknown mode shows the first choice";
+        EXPECT_EQ(d.seProxyPass->text(), QStringLiteral("секрет"));
+        EXPECT_EQ(d.seProxyPass->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(d.seProxyServer->isEnabled());
+        d.srbProxyManual->click();
+        EXPECT_TRUE(d.seProxyServer->isEnabled());
+        EXPECT_TRUE(d.scbProxyAuth->isEnabled());
+        d.scbUpdateCheck->click();
+        EXPECT_FALSE(d.srgUpdateCheckAct->isEnabled());
+        d.seProxyServer->setText(QStringLiteral("proxy.local"));
+        d.seProxyPort->setText(QStringLiteral("80a"));
+        d.accept();
+    });
+    form->sBitBtn3Click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(updater.Options.ProxyMode, 3);
+    EXPECT_EQ(updater.Options.ProxyPort, 8080);
+    EXPECT_FALSE(updater.Options.AutoCheckUpdate);
+    EXPECT_EQ(updater.Options.UpdateMode, 0);
+
+    // Kept in the file at once; a Cancel changes nothing.
+    TUpdaterOptions saved;
+    saved.ProgramName = updater.Options.ProgramName;
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.ProxyServer, QStringLiteral("proxy.local"));
+    EXPECT_EQ(saved.ProxyPassword, QStringLiteral("секрет"));
+    QTimer::singleShot(0, &d, [&] {
+        d.srbProxyNo->setChecked(true);
+        d.reject();
+    });
+    form->sBitBtn3Click();
+    EXPECT_EQ(updater.Options.ProxyMode, 3);
+
+    // Mode 2 turns into 1 on OK.
+    updater.Options.ProxyMode = 2;
+    QTimer::singleShot(0, &d, [&] { d.accept(); });
+    form->sBitBtn3Click();
+    EXPECT_EQ(updater.Options.ProxyMode, 1);
+}
+
+TEST_F(UpdateFormTest, ClosingHidesToTheTrayAndTheMenuEndsTheProgram)
+{
+    auto form = makeForm();
+    form->show();
+    EXPECT_FALSE(form->close()) << "the close only hides the window";
+    EXPECT_FALSE(form->isVisible());
+    form->Activate();
+    EXPECT_FALSE(form->isVisible()) << "a window hidden in the tray stays hidden";
+    form->N3->trigger();
+    EXPECT_TRUE(form->isVisible());
+    form->showMinimized();
+    form->Activate();
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_EQ(form->N1->text(), QStringLiteral("Запустить Мирв-ТЛ"));
+
+    updater.Options.UpdateMode = 1;
+    form->N4->trigger();
+    EXPECT_FALSE(form->isVisible());
+    TUpdaterOptions saved;
+    saved.ProgramName = updater.Options.ProgramName;
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.UpdateMode, 1) << "the options are saved as the window closes";
+}
+
+TEST_F(UpdateFormTest, ClosingDuringTheRunAsksThenStopsIt)
+{
+    LoopbackHttpServer::Route slow(200, signedTown(tver));
+    slow.chunkSize = 512;
+    slow.chunkDelayMs = 40;
+    server.setRoute("/files/" + tver.filename.toUtf8(), slow);
+    auto form = makeForm();
+    form->show();
+    form->sbbCheckClick();
+
+    QStringList questions;
+    bool answer = false;
+    form->ConfirmClose = [&](const QString& q) {
+        questions << q;
+        return answer;
+    };
+    QTimer::singleShot(60, form.get(), [&] { form->N4Click(); });
+    QTimer::singleShot(120, form.get(), [&] {
+        answer = true;
+        form->N4Click();
+    });
+    form->sbInstallClick();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0], QStringLiteral("В данный момент выполняется загрузка обновлений Мирв-ТЛ.\r\n Вы "
+                                           "действительно желаете прервать загрузку?"));
+    // Stopped: the rows after it were not fetched and nothing went to the installer.
+    EXPECT_EQ(server.requestCount("/files/" + novgorod.filename.toUtf8()), 0);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.list"))));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(updater.Busy);
+}
+
+} // namespace

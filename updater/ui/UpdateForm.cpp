@@ -1,0 +1,476 @@
+#include "updater/ui/UpdateForm.h"
+
+#include "platform/Dialogs.h"
+#include "platform/RichStyles.h"
+#include "updater/ui/SettingsDialog.h"
+#include "updater/ui/UpdateStyles.h"
+#include "updater/ui/UpdaterPictures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString InstallCaption = QStringLiteral("&Установить выбранные");
+
+QLabel* styledLabel(const QString& text, int textStyle, int paraStyle, QWidget* parent = nullptr)
+{
+    auto* label = new QLabel(text, parent);
+    ApplyUpdateStyle(label, textStyle, paraStyle);
+    return label;
+}
+
+} // namespace
+
+Tupdateform::Tupdateform(TUpdater& Updater, bool TrayAvailable, QWidget* parent)
+    : QWidget(parent), FUpdater(Updater), FTrayAvailable(TrayAvailable)
+{
+    setObjectName(QStringLiteral("updateform"));
+    setWindowTitle(QStringLiteral("Центр обновления"));
+    setWindowIcon(TrayImage(0));
+
+    rvUpdate = new QScrollArea;
+    rvUpdate->setObjectName(QStringLiteral("rvUpdate"));
+    rvUpdate->setWidgetResizable(true);
+    rvUpdate->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FList = new QWidget;
+    FList->setAutoFillBackground(true);
+    FList->setBackgroundRole(QPalette::Base);
+    FListLayout = new QVBoxLayout(FList);
+    FListLayout->setContentsMargins(6, 0, 6, 6);
+    FListLayout->setSpacing(0);
+    FListLayout->addStretch();
+    rvUpdate->setWidget(FList);
+
+    sLabel1 = new QLabel(QStringLiteral("Размер выбранных обновлений:"));
+    slSumSize = new QLabel;
+    QFont bold = slSumSize->font();
+    bold.setBold(true);
+    slSumSize->setFont(bold);
+    sLabel1->hide();
+    slSumSize->hide();
+    FStatus = new QLabel;
+    FStatus->setWordWrap(true);
+    FStatus->hide();
+
+    sbbCheck = new QPushButton(QStringLiteral("&Проверить обновление"));
+    sBitBtn3 = new QPushButton(QStringLiteral("&Настройки"));
+    sButton1 = new QPushButton(QStringLiteral("Стоп"));
+    sButton1->hide();
+    sbInstall = new QPushButton(InstallCaption);
+    sbInstall->setIcon(MenuImage(MenuImageIndex(FUpdater.Options.ProgramName)));
+    sbInstall->setDefault(true);
+    sbInstall->setEnabled(false);
+    for (QPushButton* b : {sbbCheck, sBitBtn3, sButton1, sbInstall})
+        b->setAutoDefault(false);
+    connect(sbbCheck, &QPushButton::clicked, this, &Tupdateform::sbbCheckClick);
+    connect(sBitBtn3, &QPushButton::clicked, this, &Tupdateform::sBitBtn3Click);
+    connect(sButton1, &QPushButton::clicked, this, &Tupdateform::sButton1Click);
+    connect(sbInstall, &QPushButton::clicked, this, &Tupdateform::sbInstallClick);
+
+    auto* sizes = new QHBoxLayout;
+    sizes->addWidget(sLabel1);
+    sizes->addWidget(slSumSize);
+    sizes->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(sbbCheck);
+    buttons->addWidget(sBitBtn3);
+    buttons->addStretch();
+    buttons->addWidget(sButton1);
+    buttons->addWidget(sbInstall);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(rvUpdate, 1);
+    layout->addWidget(FStatus);
+    layout->addLayout(sizes);
+    layout->addLayout(buttons);
+    // A fixed single border, centred on the screen.
+    setFixedSize(560, 420);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    TimerUpd = new QTimer(this);
+    TimerUpd->setInterval(1000);
+    connect(TimerUpd, &QTimer::timeout, this, &Tupdateform::TimerUpdTimer);
+    FTrayTimer = new QTimer(this);
+    FTrayTimer->setInterval(300);
+    connect(FTrayTimer, &QTimer::timeout, this, [this] {
+        FTrayFrame = (FTrayFrame + 1) % TrayFrameCount;
+        TrayIcon->setIcon(TrayImage(FTrayFrame));
+    });
+
+    TrayPopup = new QMenu(this);
+    N1 = TrayPopup->addAction(QStringLiteral("Запустить ") + FUpdater.Options.ProgramName, this, &Tupdateform::N1Click);
+    TrayPopup->addSeparator();
+    N3 = TrayPopup->addAction(QStringLiteral("Показать центр обновления"), this, &Tupdateform::N3Click);
+    N4 = TrayPopup->addAction(QStringLiteral("Закрыть центр обновления"), this, &Tupdateform::N4Click);
+    TrayIcon = new QSystemTrayIcon(TrayImage(0), this);
+    TrayIcon->setToolTip(windowTitle());
+    TrayIcon->setContextMenu(TrayPopup);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            N3Click();
+    });
+    connect(TrayIcon, &QSystemTrayIcon::messageClicked, this, &Tupdateform::N3Click);
+
+    fSettins = new TfSettins(this);
+    ConfirmClose = [this](const QString& question) {
+        return QMessageBox::question(this, FUpdater.Options.ProgramName, question,
+                                     QMessageBox::Ok | QMessageBox::Cancel)
+            == QMessageBox::Ok;
+    };
+    FUpdater.Options.Load();
+}
+
+Tupdateform::~Tupdateform() = default;
+
+void Tupdateform::Start()
+{
+    if (FTrayAvailable)
+        TrayIcon->show();
+    else
+        show();
+    // After the event loop runs, so that the icon is there before the first request.
+    QTimer::singleShot(0, this, [this] {
+        if (FUpdater.Options.AutoCheckUpdate)
+            sbbCheckClick();
+        else
+            CreateDocUpdate(TDocType::Hints);
+    });
+}
+
+void Tupdateform::ShowBalloon(const QString& Title, const QString& Text, bool Error, int Seconds)
+{
+    if (OnBalloon)
+        OnBalloon({Title, Text, Error, Seconds});
+    if (FTrayAvailable) {
+        TrayIcon->showMessage(Title, Text, Error ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information,
+                              Seconds * 1000);
+    } else {
+        FStatus->setText(Title + QStringLiteral(": ") + Text);
+        FStatus->show();
+    }
+}
+
+void Tupdateform::SetTrayAnimation(bool On)
+{
+    if (On) {
+        FTrayTimer->start();
+        return;
+    }
+    FTrayTimer->stop();
+    FTrayFrame = 0;
+    TrayIcon->setIcon(TrayImage(0));
+}
+
+void Tupdateform::StopCountdown()
+{
+    TimerUpd->stop();
+    sButton1->hide();
+    sbInstall->setText(InstallCaption);
+}
+
+void Tupdateform::sbbCheckClick()
+{
+    if (FUpdater.Busy)
+        return;
+    // A countdown of an earlier check never outlives a new one.
+    StopCountdown();
+    SetTrayAnimation(true);
+    const auto stopAnimation = qScopeGuard([this] { SetTrayAnimation(false); });
+    const TCheckResult result = FUpdater.Check();
+    if (result == TCheckResult::Busy)
+        return;
+    if (result == TCheckResult::Failed) {
+        ShowBalloon(QStringLiteral("Ошибка"), ConnectionErrorText(), true, 10);
+        CreateDocUpdate(TDocType::ConnectionError);
+        sbInstall->setEnabled(false);
+        sLabel1->hide();
+        slSumSize->hide();
+        return;
+    }
+    if (CreateDocUpdate(TDocType::Offers) == 0) {
+        sbInstall->setEnabled(false);
+        sLabel1->hide();
+        slSumSize->hide();
+        return;
+    }
+    sbInstall->setEnabled(true);
+    ShowSelectedSize();
+    const QString title = QStringLiteral("Доступны обновления для ") + FUpdater.Options.ProgramName;
+    if (FUpdater.Options.UpdateMode == 0) {
+        ShowBalloon(title,
+                    QStringLiteral("На сервере доступны обновления для компонентов справочника. Загрузка начнется "
+                                   "автоматически через ")
+                        + QString::number(CountdownLength) + QStringLiteral(" секунд."),
+                    false, 10);
+        CountdownTicks = 0;
+        TimerUpd->start();
+        sButton1->show();
+    } else if (FUpdater.Options.UpdateMode == 1) {
+        ShowBalloon(title,
+                    QStringLiteral("На сервере доступны обновления для компонентов справочника. Нажмите на это "
+                                   "сообщение, чтобы выбрать компоненты для обновления."),
+                    false, 10);
+    }
+}
+
+int Tupdateform::CreateDocUpdate(TDocType DocType)
+{
+    Document = BuildUpdateDocument(FUpdater, DocType);
+    FProgressLabels.clear();
+    while (FListLayout->count() > 1) {
+        QLayoutItem* item = FListLayout->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    int at = 0;
+    for (const TUpdateItem& item : Document.Items) {
+        QWidget* w = nullptr;
+        if (const auto* p = std::get_if<TUpdateParagraph>(&item))
+            w = styledLabel(p->Text, p->TextStyle, p->ParaStyle);
+        else
+            w = MakeRow(std::get<TUpdateRow>(item));
+        FListLayout->insertWidget(at++, w);
+    }
+    // The list shows its end, as it did while the items were added.
+    QTimer::singleShot(0, rvUpdate, [view = QPointer<QScrollArea>(rvUpdate)] {
+        if (view)
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    });
+    return DocType == TDocType::Offers ? Document.RowCount() : 1;
+}
+
+QWidget* Tupdateform::MakeRow(const TUpdateRow& Row)
+{
+    const QString tag = Row.Ref.Tag();
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("table") + tag);
+    frame->setAutoFillBackground(true);
+    frame->setBackgroundRole(QPalette::Window);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, platform::colorFromBgr(Row.Colour));
+    frame->setPalette(palette);
+
+    auto* first = new QVBoxLayout;
+    first->setContentsMargins(4, 2, 0, 2);
+    first->setSpacing(0);
+    if (Row.BoxVisible) {
+        auto* box = new QCheckBox(Row.Caption);
+        box->setObjectName(QStringLiteral("check") + tag);
+        box->setChecked(Row.Checked);
+        box->setEnabled(Row.Enabled);
+        connect(box, &QCheckBox::toggled, this, [this, ref = Row.Ref](bool on) { RowChecked(ref, on); });
+        first->addWidget(box);
+    } else {
+        // The box of a mandatory item is not offered; its name still tells what comes.
+        first->addWidget(new QLabel(Row.Caption));
+    }
+    QLabel* progress = styledLabel(Row.State, TUpdateStyle::Progress, TUpdateStyle::Left);
+    progress->setObjectName(QStringLiteral("progress") + tag);
+    FProgressLabels.emplace(tag, progress);
+    first->addWidget(progress);
+    first->addStretch();
+
+    auto* second = new QVBoxLayout;
+    second->setContentsMargins(0, 0, 0, 0);
+    second->setSpacing(0);
+    for (const QString& line : Row.Details)
+        second->addWidget(styledLabel(line, TUpdateStyle::Descr, TUpdateStyle::Right));
+    if (Row.Mandatory)
+        second->addWidget(styledLabel(QStringLiteral("Обязательное"), TUpdateStyle::DefaultUpdate, TUpdateStyle::Right));
+
+    auto* cells = new QHBoxLayout(frame);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setSpacing(0);
+    cells->addLayout(first, 60);
+    cells->addLayout(second, 40);
+    return frame;
+}
+
+void Tupdateform::RowChecked(const TItemRef& Row, bool Checked)
+{
+    // An item listed twice is one choice: its other rows follow.
+    for (TUpdateRow* row : Document.Rows(Row))
+        row->Checked = Checked;
+    for (QCheckBox* box : FList->findChildren<QCheckBox*>(QStringLiteral("check") + Row.Tag()))
+        if (box->isChecked() != Checked) {
+            const QSignalBlocker block(box);
+            box->setChecked(Checked);
+        }
+    ShowSelectedSize();
+}
+
+void Tupdateform::ShowSelectedSize()
+{
+    sLabel1->show();
+    slSumSize->show();
+    slSumSize->setText(FormatSize(GetSelectedSize()));
+}
+
+void Tupdateform::SetRowText(const TItemRef& Row, const QString& Text)
+{
+    for (TUpdateRow* row : Document.Rows(Row))
+        row->State = Text;
+    const auto [from, to] = FProgressLabels.equal_range(Row.Tag());
+    for (auto it = from; it != to; ++it)
+        if (it->second)
+            it->second->setText(Text);
+}
+
+void Tupdateform::SetControlsEnabled(bool Enabled)
+{
+    rvUpdate->setEnabled(Enabled);
+    sbbCheck->setEnabled(Enabled);
+    sbInstall->setEnabled(Enabled);
+}
+
+void Tupdateform::sbInstallClick()
+{
+    if (FUpdater.Busy)
+        return;
+    SetControlsEnabled(false);
+    StopCountdown();
+    SetTrayAnimation(true);
+
+    TInstallView view;
+    view.SetRowText = [this](const TItemRef& row, const QString& text) { SetRowText(row, text); };
+    view.ShowBalloon = [this](const QString& title, const QString& text, bool error, int seconds) {
+        ShowBalloon(title, text, error, seconds);
+    };
+    // Modal: the program is ended only after the user has read it.
+    view.AskClose = [](const QString& message) { platform::showMessage(message, platform::MessageIcon::Information); };
+    view.ShowError = [](const QString& message) {
+        platform::showMessage(QStringLiteral("Программа установки не запускается.\n") + message,
+                              platform::MessageIcon::Error);
+    };
+    view.EndProgram = [this] { FSelfEnd = true; };
+    FUpdater.InstallSelected(Document.CheckedRows(), view);
+
+    SetControlsEnabled(true);
+    SetTrayAnimation(false);
+    // Closing only now: the run's own event loops have all returned.
+    if (FSelfEnd || FCloseWhenIdle)
+        FinalClose();
+}
+
+void Tupdateform::TimerUpdTimer()
+{
+    if (CountdownTicks < CountdownLength) {
+        ++CountdownTicks;
+        sbInstall->setText(InstallCaption + QStringLiteral(" (") + QString::number(CountdownLength - CountdownTicks)
+                           + u')');
+        return;
+    }
+    StopCountdown();
+    sbInstallClick();
+}
+
+void Tupdateform::sButton1Click() { StopCountdown(); }
+
+void Tupdateform::sBitBtn3Click()
+{
+    fSettins->Fill(FUpdater.Options);
+    if (fSettins->exec() != QDialog::Accepted)
+        return;
+    fSettins->Apply(FUpdater.Options);
+    // A session may end without telling: what was chosen is kept at once.
+    FUpdater.Options.Save();
+}
+
+void Tupdateform::N1Click() { FUpdater.StartMainProgram(); }
+
+void Tupdateform::N3Click()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void Tupdateform::N4Click() { RequestClose(true); }
+
+void Tupdateform::RequestClose(bool Ask)
+{
+    // The session ends: a message box the run waits on must not keep it.
+    for (QWidget* modal = QApplication::activeModalWidget(); !Ask && modal; modal = QApplication::activeModalWidget())
+        if (!modal->close())
+            break;
+    if (FUpdater.Busy) {
+        if (Ask
+            && !ConfirmClose(QStringLiteral("В данный момент выполняется загрузка обновлений ")
+                             + FUpdater.Options.ProgramName
+                             + QStringLiteral(".\r\n Вы действительно желаете прервать загрузку?")))
+            return;
+        FCloseWhenIdle = true;
+        FUpdater.StopRun();
+        hide();
+        return;
+    }
+    FinalClose();
+}
+
+void Tupdateform::FinalClose()
+{
+    FMinimizeToTray = false;
+    FClosing = true;
+    close();
+    TrayIcon->hide();
+    FUpdater.Options.Save();
+    QCoreApplication::quit();
+}
+
+void Tupdateform::Activate()
+{
+    if (isMinimized())
+        showNormal();
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void Tupdateform::closeEvent(QCloseEvent* e)
+{
+    if (FClosing) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    if (FTrayAvailable && FMinimizeToTray) {
+        hide();
+        TrayIcon->show();
+        return;
+    }
+    RequestClose(true);
+}
+
+void Tupdateform::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // Minimised to the tray, where there is one.
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && FTrayAvailable && FMinimizeToTray)
+        QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void Tupdateform::keyPressEvent(QKeyEvent* e)
+{
+    // The install button is the window's default button.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && sbInstall->isEnabled()) {
+        sbInstall->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

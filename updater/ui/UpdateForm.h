@@ -1,0 +1,111 @@
+#pragma once
+// The updater's window ("Центр обновления") and its tray icon. The program lives
+// in the notification area: the window opens from the icon and hides to it again.
+// It shows the update list, checks, installs the checked rows, and in automatic
+// mode installs by itself after a countdown on the install button. Without a
+// notification area the window stays open and closing it ends the program.
+#include "updater/core/UpdateDocument.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QSystemTrayIcon;
+class QTimer;
+class QVBoxLayout;
+class TfSettins;
+
+class Tupdateform : public QWidget {
+    Q_OBJECT
+public:
+    Tupdateform(TUpdater& Updater, bool TrayAvailable, QWidget* parent = nullptr);
+    ~Tupdateform() override;
+
+    // The start of the program: the tray icon, then the first check or the hints.
+    // Hidden in the tray, or shown when there is no notification area.
+    void Start();
+    // Builds the list; the number of rows of the offers, 1 for the other documents.
+    int CreateDocUpdate(TDocType DocType);
+    qint64 GetSelectedSize() const { return Document.SelectedSize(); }
+    void ShowSelectedSize();
+    // Another copy asked this one to show itself: a minimised window comes back and
+    // is raised; a window hidden in the tray stays there.
+    void Activate();
+    // Ends the program, asking first when `Ask` and an install run is under way;
+    // a run under way is stopped and the program ends when it has returned.
+    void RequestClose(bool Ask);
+
+    struct TBalloon {
+        QString Title, Text;
+        bool Error = false;
+        int Seconds = 0;
+    };
+    // Every balloon, also when no notification area shows it (tests record them).
+    std::function<void(const TBalloon&)> OnBalloon;
+    // Asks whether to break off the install run; OK and Cancel.
+    std::function<bool(const QString& Question)> ConfirmClose;
+
+    TUpdateDocument Document;
+    int CountdownLength = 20;
+    int CountdownTicks = 0;
+
+    QPushButton* sbInstall = nullptr;
+    QPushButton* sButton1 = nullptr;
+    QPushButton* sbbCheck = nullptr;
+    QPushButton* sBitBtn3 = nullptr;
+    QScrollArea* rvUpdate = nullptr;
+    QLabel* sLabel1 = nullptr;
+    QLabel* slSumSize = nullptr;
+    QLabel* FStatus = nullptr; // the balloons, when there is no notification area
+    QSystemTrayIcon* TrayIcon = nullptr;
+    QMenu* TrayPopup = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QTimer* TimerUpd = nullptr;
+    TfSettins* fSettins = nullptr;
+
+public slots:
+    void sbbCheckClick();
+    void sbInstallClick();
+    void sButton1Click();
+    void sBitBtn3Click();
+    void TimerUpdTimer();
+    void N1Click();
+    void N3Click();
+    void N4Click();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void ShowBalloon(const QString& Title, const QString& Text, bool Error, int Seconds);
+    void SetTrayAnimation(bool On);
+    void SetRowText(const TItemRef& Row, const QString& Text);
+    void RowChecked(const TItemRef& Row, bool Checked);
+    void StopCountdown();
+    void SetControlsEnabled(bool Enabled);
+    void FinalClose();
+    QWidget* MakeRow(const TUpdateRow& Row);
+
+    TUpdater& FUpdater;
+    bool FTrayAvailable;
+    bool FMinimizeToTray = true;
+    bool FClosing = false;      // closed for good: the close is let through
+    bool FCloseWhenIdle = false; // close once the install run has returned
+    bool FSelfEnd = false;
+    QTimer* FTrayTimer = nullptr;
+    int FTrayFrame = 0;
+    QWidget* FList = nullptr;
+    QVBoxLayout* FListLayout = nullptr;
+    std::multimap<QString, QPointer<QLabel>> FProgressLabels; // by row tag
+};

@@ -1,0 +1,37 @@
+#include "updater/ui/UpdaterApp.h"
+
+#include "updater/core/SingleInstance.h"
+#include "updater/ui/CommandLine.h"
+#include "updater/ui/SessionEnd.h"
+#include "updater/ui/UpdateForm.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+#ifndef MIRVTL_PROGRAM_NAME
+#define MIRVTL_PROGRAM_NAME "Мирв-ТЛ"
+#endif
+
+int RunUpdater(int argc, char** argv)
+{
+    const QString programName = QString::fromUtf8(MIRVTL_PROGRAM_NAME);
+    if (WantsCommandLine(argc, argv))
+        return RunCommandLine(argc, argv, programName);
+
+    QApplication app(argc, argv);
+    // The program lives in the tray: a closed dialog with the window hidden must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window, tray icon or request: a second copy only hands over and ends.
+    TSingleInstance guard(UpdaterInstanceName(programName));
+    if (!guard.Acquire()) {
+        guard.ActivateFirst();
+        return 0;
+    }
+
+    TUpdater updater(programName);
+    Tupdateform form(updater, QSystemTrayIcon::isSystemTrayAvailable());
+    QObject::connect(&guard, &TSingleInstance::Activated, &form, &Tupdateform::Activate);
+    const TSessionEnd sessionEnd([&form] { form.RequestClose(false); });
+    form.Start();
+    return app.exec();
+}
