@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QTimer>
 
 #include <cmath>
 
@@ -139,6 +138,7 @@ void TServerRequests::ConfigureHttp()
     Http.setProxy(direct);
     Http.setConnectTimeout(TimeoutMs);
     Http.setTransferTimeout(TimeoutMs);
+    Http.setDeadline(TimeoutMs);
     Http.setMaxBodySize(MaxReplySize);
 }
 
@@ -147,11 +147,6 @@ bool TServerRequests::get(const QUrl& url, QString& reply)
     if (!url.isValid() || Http.busy())
         return false;
     ConfigureHttp();
-    // The client's time-outs bound each phase; this bounds the whole request.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [this] { Http.stop(); });
-    deadline.start(TimeoutMs);
     const platform::HttpResult result = Http.get(url);
     if (!result.ok)
         return false;
