@@ -215,8 +215,8 @@ private:
                                                                               : ref.mid(1).toUInt(&ok, 10);
             if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                 return fail(QStringLiteral("bad character reference"));
-            const char32_t c = code;
-            out += QString::fromUcs4(&c, 1);
+            // Not QString::fromUcs4, which would take U+FEFF for a byte order mark and drop it.
+            out += QChar::fromUcs4(code);
         } else {
             return fail(QStringLiteral("unknown entity &%1;").arg(ref.toString()));
         }

@@ -83,6 +83,9 @@ TEST(Xml, RefusesWhatItMustNotExpand)
     const auto refs = Document::parse("<r>&#1055;&#x440;&lt;&amp;</r>");
     ASSERT_TRUE(refs);
     EXPECT_EQ(refs->root.text, QStringLiteral("Пр<&"));
+    const auto bom = Document::parse("<r>&#xFEFF;</r>");
+    ASSERT_TRUE(bom);
+    EXPECT_EQ(bom->root.text, QStringLiteral("\uFEFF"));
 }
 
 TEST(Xml, SaveReplacesWholeFilesOnly)
