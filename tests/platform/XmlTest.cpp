@@ -129,6 +129,12 @@ bool strictReaderAccepts(const QByteArray& bytes)
     return !r.hasError();
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString fromUcs4(std::initializer_list<char32_t> codes)
 {
     const std::u32string s(codes);
@@ -247,10 +253,8 @@ TEST(Xml, SaveThatCannotBeWrittenWholeKeepsTheOldFile)
     old.root = Element(QStringLiteral("Options"));
     old.root.addChild(QStringLiteral("SkinName"), QStringLiteral("Синий"));
     ASSERT_TRUE(old.save(path));
-    QFile before(path);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray oldBytes = before.readAll();
-    before.close();
+    const QByteArray oldBytes = fileBytes(path);
+    ASSERT_FALSE(oldBytes.isEmpty());
 
     Document big;
     big.root = Element(QStringLiteral("Options"));
@@ -276,9 +280,7 @@ TEST(Xml, SaveThatCannotBeWrittenWholeKeepsTheOldFile)
     }
     EXPECT_FALSE(ok);
     EXPECT_FALSE(err.isEmpty());
-    QFile after(path);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), oldBytes);
+    EXPECT_EQ(fileBytes(path), oldBytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Options.xml"});
     // With room again, the same save succeeds.
     EXPECT_TRUE(big.save(path));
