@@ -131,7 +131,7 @@ TMapBlobSpan UnscrambleMapBlobInPlace(QByteArray& blob, const QByteArray& table)
     const QByteArray key = blockMask(s, table);
     const auto* mask = reinterpret_cast<const unsigned char*>(key.constData());
     auto* blocks = reinterpret_cast<unsigned char*>(blob.data()) + blocksStart;
-    auto block = [blocks, s](qint64 i) { return blocks + i * s; };
+    auto block = [blocks, size = s](qint64 i) { return blocks + i * size; };
     // Each cycle of the permutation: the first block waits in `held` while
     // the others move up to their places, XOR-ed on the way.
     std::vector<unsigned char> held(static_cast<std::size_t>(s));
