@@ -20,24 +20,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <initializer_list>
 
 namespace {
-
-// Runs `done` on every way out of a scope.
-template <class F>
-class TOnExit {
-public:
-    explicit TOnExit(F f) : FDone(std::move(f)) {}
-    ~TOnExit() { FDone(); }
-    TOnExit(const TOnExit&) = delete;
-    TOnExit& operator=(const TOnExit&) = delete;
-
-private:
-    F FDone;
-};
 
 const QString LoadingCaption = QStringLiteral("Загрузка города..");
 const QString DirectoryWords = QStringLiteral(" телефонный справочник организаций");
@@ -135,25 +124,13 @@ void ApplyModules(TTown& town, TCityWindow& window)
     modules.Discont = o.Discont == 1;
     modules.TVShow = o.TVShow;
     modules.View3D = o.View3D;
-    try {
-        window.ShowModuleTabs(modules);
-    } catch (const std::exception&) {
-        ShowErrorMessage(11);
-    }
-    try {
-        window.ShowModuleMenu(modules);
-    } catch (const std::exception&) {
-        ShowErrorMessage(12);
-    }
+    RunStep(11, [&] { window.ShowModuleTabs(modules); });
+    RunStep(12, [&] { window.ShowModuleMenu(modules); });
     if (!town.Map)
         return;
     TGeovant& map = *town.Map;
-    try {
-        ApplySmoothing(map, o);
-    } catch (const std::exception&) {
-        ShowErrorMessage(13);
+    if (!RunStep(13, [&] { ApplySmoothing(map, o); }))
         map.Options.SetAntiAliasing(zybSmoothingModeNone);
-    }
     const double scale = map.Scale();
     if (scale <= o.MinScale)
         window.SetZoomButtons(true, false);
@@ -193,11 +170,7 @@ static int ResultModeToShow(const TTown& town)
 static void LoadPictLib(TDataModule1& dm, const TTown& town)
 {
     dm.ZybIcon.Clear();
-    try {
-        dm.ZybIcon.AddLibrary(QDir(town.Folder).filePath(QStringLiteral("pict.lib")));
-    } catch (const std::exception&) {
-        ShowErrorMessage(14);
-    }
+    RunStep(14, [&] { dm.ZybIcon.AddLibrary(QDir(town.Folder).filePath(QStringLiteral("pict.lib"))); });
 }
 
 TGeovant* CreateTownMap(QWidget* page)
@@ -288,53 +261,45 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
     if (!dm)
         return false;
     TTown& town = *Towns[static_cast<std::size_t>(index)];
-    ++FBusy;
     Window->SetTownsEnabled(false);
     Window->SetBannerTimer(false);
-    const TOnExit restore([this] {
-        --FBusy;
+    const auto restore = qScopeGuard([this] {
         Window->SetTownsEnabled(true);
         Window->SetBannerTimer(true);
     });
+    const QScopedValueRollback busy(FBusy, FBusy + 1);
 
     if (!dm->ConnectInfo(town)) {
         ShowErrorMessage(3);
         return false;
     }
-    try {
-        OpenTownRow(*dm);
-    } catch (const std::exception&) {
+    if (!RunStep("reading the Town row", [&] { OpenTownRow(*dm); }))
         return false;
-    }
 
     bool result = true;
     TSplashTexts texts;
-    try {
-        const platform::DbDataset& t = dm->TblOptions;
-        texts.TownName = t.field(QStringLiteral("Name")).asText();
-        texts.DataDate =
-            TownDataDate(t.field(QStringLiteral("Year")).asInt(), t.field(QStringLiteral("Month")).asInt());
-        texts.PhoneCode = t.field(QStringLiteral("PhoneKode")).asText();
-    } catch (const std::exception&) {
-        ShowErrorMessage(4);
+    if (!RunStep(4, [&] {
+            const platform::DbDataset& t = dm->TblOptions;
+            texts.TownName = t.field(QStringLiteral("Name")).asText();
+            texts.DataDate =
+                TownDataDate(t.field(QStringLiteral("Year")).asInt(), t.field(QStringLiteral("Month")).asInt());
+            texts.PhoneCode = t.field(QStringLiteral("PhoneKode")).asText();
+        }))
         result = false;
-    }
     // Loading over, the splash waits for "Далее" (or, when it could not be
     // made, the window is enabled) on every way out from here.
-    const TOnExit loaded([this, &town] { Window->SplashLoaded(town); });
-    try {
-        ReadSplashTexts(dm->TblOptions, texts);
-        Window->ShowSplash(town, texts);
-    } catch (const std::exception&) {
-        ShowErrorMessage(5);
+    const auto loaded = qScopeGuard([this, &town] { Window->SplashLoaded(town); });
+    if (!RunStep(5, [&] {
+            ReadSplashTexts(dm->TblOptions, texts);
+            Window->ShowSplash(town, texts);
+        }))
         result = false;
-    }
 
     if (town.Loaded || town.Opened) {
         if (town.TabSheet)
             Window->SetCurrentPage(town.TabSheet);
-        --FBusy; // the switch below handles this city itself
-        const TOnExit rebusy([this] { ++FBusy; });
+        // The switch below handles this city itself.
+        const QScopedValueRollback idle(FBusy, FBusy - 1);
         SelectTown(town.Name);
         return result && Current == index;
     }
@@ -347,24 +312,15 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
     // The splash texts failing make the result false, but the city still
     // opens and becomes current; only a failed opening keeps it from that.
     bool opened = true;
-    if (!town.Map) {
-        try {
+    if (!town.Map)
+        opened = RunStep(6, [&] {
             town.Map = CreateTownMap(town.TabSheet);
             Window->BindMapEvents(*town.Map);
-        } catch (const std::exception&) {
-            ShowErrorMessage(6);
-            opened = false;
-        }
-    }
+        });
     if (town.Map) {
-        Opening = &town;
-        const TOnExit opened_([this] { Opening = nullptr; });
-        try {
-            town.Open(*dm, *this);
-        } catch (const std::exception&) {
-            ShowErrorMessage(25, platform::MessageIcon::Error);
+        const QScopedValueRollback opening(Opening, &town);
+        if (!RunStep(25, platform::MessageIcon::Error, [&] { town.Open(*dm, *this); }))
             opened = false;
-        }
     }
     result = result && opened;
     // The tab may have been closed while the server was asked.
@@ -376,11 +332,12 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
         Current = index;
     if (Window->CurrentPage() != town.TabSheet)
         Window->SetCurrentPage(town.TabSheet);
-    // The list shown belongs to the city of the shown tab, never to the one before.
-    if (opened)
+    // The list, the mini map and the map tool shown belong to the city of the
+    // shown tab, never to the one before: also when only its splash texts failed.
+    if (opened) {
         Window->ShowTownResults(ResultModeToShow(town));
-    if (result)
         Window->TownMadeCurrent(town);
+    }
 
     ShowTownTitles(*this, town, false);
     Window->SetPageCaption(town.TabSheet, town.Name);
@@ -392,16 +349,13 @@ void TWorld::AddTownTab(const QString& name, bool hideCloseButton)
     TTown* town = Town(FindTown(name));
     if (!Window || !town || town->Loaded || town->TabSheet)
         return;
-    ++FBusy;
-    const TOnExit restore([this] { --FBusy; });
+    const QScopedValueRollback busy(FBusy, FBusy + 1);
     Window->LayoutTabs(Window->PageCount() + 1);
     town->TabSheet = Window->AddPage(town->Name, hideCloseButton);
-    try {
+    RunStep(6, [&] {
         town->Map = CreateTownMap(town->TabSheet);
         Window->BindMapEvents(*town->Map);
-    } catch (const std::exception&) {
-        ShowErrorMessage(6);
-    }
+    });
     town->Opened = false;
 }
 
@@ -426,7 +380,7 @@ void TWorld::SelectTown(const QString& name)
     if (!Window || !DataModule1)
         return;
     Window->SetBannerTimer(false);
-    const TOnExit restart([this] { Window->SetBannerTimer(true); });
+    const auto restart = qScopeGuard([this] { Window->SetBannerTimer(true); });
     const int index = FindTown(name);
     if (index < 0)
         return;
@@ -438,17 +392,13 @@ void TWorld::SelectTown(const QString& name)
         return;
     }
     TDataModule1& dm = *DataModule1;
-    ++FBusy;
-    const TOnExit idle([this] { --FBusy; });
+    const QScopedValueRollback busy(FBusy, FBusy + 1);
     if (!dm.ConnectInfo(town)) {
         ShowErrorMessage(3, platform::MessageIcon::Error);
         return;
     }
     Current = index;
-    try {
-        OpenTownRow(dm);
-    } catch (const std::exception&) {
-    }
+    RunStep("reading the Town row", [&] { OpenTownRow(dm); });
     // The region base shows its list of cities in place of the tool panel.
     if (town.IsRegion) {
         Window->HideToolPanel();
@@ -477,9 +427,8 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     TGeovant& map = *Map;
     MapReady = false;
     map.BeginUpdate();
-    bool resumed = false;
-    const TOnExit resume([&] {
-        if (!resumed && Map)
+    auto resume = qScopeGuard([this] {
+        if (Map)
             Map->EndUpdate();
     });
 
@@ -542,7 +491,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
 
     // Resuming draws the map once; the redraws after it only draw again
     // what has changed since.
-    resumed = true;
+    resume.dismiss();
     map.EndUpdate();
     map.Redraw();
     map.update();
