@@ -14,6 +14,7 @@
 #include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 #include "platform/TextUtil.h"
 #include "platform/Xml.h"
 
@@ -520,6 +521,22 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     CheckDataVersion(requests, GetServerUrl(ProgramName), key, userId, Year, Month, world.LastUpdate);
 }
 
+void TTown::WriteOptionsFile(const QString& settingsFolder) const
+{
+    if (settingsFolder.isEmpty() || !Options || !Map)
+        return;
+    const QString file = TownOptionsFile(settingsFolder, Options->Town);
+    const bool existed = !file.isEmpty() && QFileInfo::exists(file);
+    if (WriteTownOptionsFile(file, *Options, {Map->XWind(), Map->YWind(), Map->Scale()}))
+        return;
+    const QString text = (existed ? QStringLiteral("Ошибка при сохранении настроек города: ")
+                                  : QStringLiteral("Ошибка при создании файла настроек города: ")) +
+                         Name;
+    qCWarning(lcDirectory).noquote() << text << "--" << (file.isEmpty() ? Options->Town : file);
+    if (ShowDiagnostics)
+        platform::showMessage(text);
+}
+
 void TWorld::CloseTownTab(int tabIndex)
 {
     if (!Window)
@@ -528,12 +545,8 @@ void TWorld::CloseTownTab(int tabIndex)
     if (!town)
         return;
     // The city's view and choices outlive its tab.
-    if (town->Loaded && town->Options) {
-        const QString file = TownOptionsFile(GetSettingsFolder(), town->Options->Town);
-        if (!file.isEmpty() && town->Map)
-            WriteTownOptionsFile(file, *town->Options,
-                                 {town->Map->XWind(), town->Map->YWind(), town->Map->Scale()});
-    }
+    if (town->Loaded)
+        town->WriteOptionsFile(GetSettingsFolder());
     town->Loaded = false;
     town->Opened = false;
     if (town->Map) {
@@ -588,6 +601,7 @@ bool TWorld::SaveOptions(const QString& fileName) const
         }
     if (doc.save(fileName))
         return true;
+    qCWarning(lcDirectory) << "Options.xml cannot be written:" << fileName;
     if (ShowDiagnostics)
         platform::showMessage(QStringLiteral("Ошибка при сохранении настроек программы в: ") + fileName);
     return false;
@@ -601,10 +615,7 @@ void TWorld::SaveSettings()
     for (const auto& town : Towns) {
         if (!town->Loaded)
             continue;
-        if (town->Options && town->Map && !folder.isEmpty())
-            if (const QString file = TownOptionsFile(folder, town->Options->Town); !file.isEmpty())
-                WriteTownOptionsFile(file, *town->Options,
-                                     {town->Map->XWind(), town->Map->YWind(), town->Map->Scale()});
+        town->WriteOptionsFile(folder);
         town->Loaded = false;
         if (town->Base)
             for (const QString& temp : town->Base->TempFiles)
