@@ -66,6 +66,10 @@ TEST_F(CityOpening, LoadTownOpensTheCityInItsTab)
     EXPECT_EQ(t.Options->TownName, name(1));
     EXPECT_EQ(t.Options->Town, sample::sampleTownKey(region->cities[1]));
     EXPECT_EQ(t.Options->Tool, 1);
+    // The Town row's start view looks at the map: the check of the view
+    // against the map's extent keeps it.
+    EXPECT_DOUBLE_EQ(t.Map->Scale(), sample::SampleStartScale);
+    EXPECT_FLOAT_EQ(t.Map->XWind(), float(t.Options->P1));
     EXPECT_EQ(window->PageCaption(pageOf(t)), name(1));
     EXPECT_TRUE(window->windowTitle().contains(name(1)));
     EXPECT_TRUE(t.Map->Filter);
