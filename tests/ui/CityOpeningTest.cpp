@@ -31,6 +31,14 @@
 
 namespace {
 
+// The sample city's Town table loses one of its columns.
+void dropTownColumn(const QTemporaryDir& programs, const sample::SampleCity& city, const QString& column)
+{
+    platform::DbConnection db;
+    db.open(QDir(programs.path()).filePath(city.folder + QStringLiteral("/info.db")), platform::DbMode::ReadWrite);
+    db.execScript(QStringLiteral("ALTER TABLE Town DROP COLUMN \"%1\";").arg(column));
+}
+
 class CityOpening : public SampleWindowTest {
 protected:
     void SetUp() override
@@ -185,11 +193,7 @@ TEST(CityOpeningBroken, CityWithoutPhoneCodeGetsTheMiniMapAndItsTool)
     ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 11}, &region, &error))
         << error.toStdString();
     const sample::SampleCity& damaged = region.cities[2];
-    {
-        platform::DbConnection db;
-        db.open(QDir(programs.path()).filePath(damaged.folder + QStringLiteral("/info.db")), platform::DbMode::ReadWrite);
-        db.execScript(QStringLiteral("ALTER TABLE Town DROP COLUMN PhoneKode;"));
-    }
+    dropTownColumn(programs, damaged, QStringLiteral("PhoneKode"));
 
     TDataModule1 dm;
     DiscoverTowns(dm.World, programs.path());
@@ -356,11 +360,7 @@ TEST(CityOpeningBroken, TownTableWithoutAColumnEndsTheOpening)
     ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 9}, &region, &error))
         << error.toStdString();
     const sample::SampleCity& damaged = region.cities[1];
-    {
-        platform::DbConnection db;
-        db.open(QDir(programs.path()).filePath(damaged.folder + QStringLiteral("/info.db")), platform::DbMode::ReadWrite);
-        db.execScript(QStringLiteral("ALTER TABLE Town DROP COLUMN kmap;"));
-    }
+    dropTownColumn(programs, damaged, QStringLiteral("kmap"));
 
     TDataModule1 dm;
     DiscoverTowns(dm.World, programs.path());
