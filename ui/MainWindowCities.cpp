@@ -168,11 +168,9 @@ void TForm1::Geovant1Progress(TGeovant& sender, int position)
 {
     // The map that reports is the one loading; its city becomes current only
     // once it has opened.
-    try {
+    RunStep(18, [&] {
         for (const auto& town : world_.Towns)
             if (town->Map == &sender)
                 SplashProgress(*town, position);
-    } catch (const std::exception&) {
-        ShowErrorMessage(18);
-    }
+    });
 }

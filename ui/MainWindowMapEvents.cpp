@@ -8,6 +8,7 @@
 #include "directory/World.h"
 #include "map/control/Geovant.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 #include "platform/TextUtil.h"
 #include "ui/PlaceholderEdit.h"
 #include "ui/StreetHouses.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include <algorithm>
@@ -145,9 +147,8 @@ void TForm1::Geovant1KeyDown(TGeovant&, int& key, TShiftState)
     // not start one of their own, so held keys never nest deeper.
     if (keysPending)
         return;
-    keysPending = true;
+    const QScopedValueRollback pending(keysPending, true);
     QApplication::processEvents();
-    keysPending = false;
 }
 
 void TForm1::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState, int, int)
@@ -330,7 +331,8 @@ void TForm1::HouseClick()
         list.Visible = false;
         showDropDown(TDropKind::Houses);
         sBFindClick();
-    } catch (const std::exception&) {
+    } catch (const platform::Error& e) {
+        qCWarning(lcUi) << "the house chosen cannot be shown:" << e.what();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/FlightPlan.h"
 #include "ui/LineMashtab.h"
 
+#include <QScopeGuard>
 #include <QThread>
 #include <QToolButton>
 
@@ -30,15 +31,6 @@ int nint(double v)
         return 0;
     return int(std::clamp(std::nearbyint(v), -1e9, 1e9));
 }
-
-// Runs the callable when the scope ends, however it ends.
-template <class F>
-struct ScopeExit {
-    F f;
-    ~ScopeExit() { f(); }
-};
-template <class F>
-ScopeExit(F) -> ScopeExit<F>;
 
 // A type code shown or hidden only when it is not in that state already.
 void switchLayers(TGeovant& map, std::initializer_list<int> codes, bool show)
@@ -94,13 +86,13 @@ void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
         const int objectView = map.Options.ObjectView();
         const zybSmothing smoothing = map.Options.AntiAliasing();
         Flying = true;
-        const ScopeExit restore{[&] {
+        const auto restore = qScopeGuard([&] {
             map.Options.SetObjectView(objectView);
             map.Options.SetAntiAliasing(smoothing);
             Flying = false;
             if (town->FlyMap)
                 town->FlyMap->SetMainGeovant(nullptr);
-        }};
+        });
         if (!town->FlyMap) {
             auto* fly = new TGeovant(&map);
             fly->hide();
@@ -204,7 +196,7 @@ void TForm1::Geovant1BlinkObject(TGeovant& sender, const TZYBMapObjectMem& objec
 
 void TForm1::UpdateHouseNumberFont(TGeovant& map, double scale)
 {
-    const TTown* town = world_.CurrentTown();
+    const TTown* town = world_.WindowTown();
     const int font = town && town->Options ? town->Options->Font : 0;
     const double size = font > 0 ? std::trunc(scale / font) : std::numeric_limits<double>::quiet_NaN();
     if (!std::isfinite(size) || size < std::numeric_limits<int>::min() || size > std::numeric_limits<int>::max()) {
@@ -247,7 +239,7 @@ void TForm1::ChangeScale1(int delta)
         return;
     TGeovant& map = *town->Map;
     map.Options.SetNotify(false);
-    const ScopeExit notify{[&map] { map.Options.SetNotify(true); }};
+    const auto notify = qScopeGuard([&map] { map.Options.SetNotify(true); });
     float x0 = 0, y0 = 0;
     map.GetViewCenter(x0, y0);
     map.SetScale(map.Scale() + delta);
@@ -395,15 +387,12 @@ void TForm1::OnMashtabChangeMy(float scale)
     if (!town || !town->Map)
         return;
     TGeovant& map = *town->Map;
-    // A slider move never ends in an error; the map is drawn once.
-    try {
-        map.BeginUpdate();
-        float cx = 0, cy = 0;
-        map.GetViewCenter(cx, cy);
-        map.CenterAt(cx, cy, scale);
-        UpdateHouseNumberFont(map, map.Scale());
-    } catch (const std::exception&) {
-    }
+    // The map is drawn once.
+    map.BeginUpdate();
+    float cx = 0, cy = 0;
+    map.GetViewCenter(cx, cy);
+    map.CenterAt(cx, cy, scale);
+    UpdateHouseNumberFont(map, map.Scale());
     map.EndUpdate();
     map.repaint();
 }
@@ -423,6 +412,7 @@ void TForm1::TownMapReady(TTown& town)
     bar->ShowScale(float(town.Map->Scale()));
     bar->OnChange = [this](float scale) { OnMashtabChangeMy(scale); };
     town.ScaleBar = bar;
+    UpdateHouseNumberFont(*town.Map, town.Map->Scale());
 }
 
 void TForm1::BindMapViewEvents(TGeovant& map)

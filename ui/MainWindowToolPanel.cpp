@@ -443,7 +443,7 @@ void TForm1::syncSideButtons()
 
 void TForm1::setToolTab(int tab)
 {
-    TTown* town = world_.Opening ? world_.Opening : world_.CurrentTown();
+    TTown* town = world_.WindowTown();
     if (town && town->Options)
         town->Options->ToolTab = tab;
 }
@@ -602,15 +602,13 @@ void TForm1::sBMiniMapClick()
 
 void TForm1::AttachMiniMap(TTown& town)
 {
-    try {
+    RunStep(23, [&] {
         for (const auto& other : world_.Towns)
             if (other->Map)
                 SetSmallView(*other->Map, nullptr);
         if (town.Map && SetSmallView(*town.Map, fMinimap->SmallPreView))
             DrawSmallView(*town.Map);
-    } catch (const std::exception&) {
-        ShowErrorMessage(23);
-    }
+    });
 }
 
 void TForm1::HideToolPanel()

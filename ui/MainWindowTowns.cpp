@@ -225,7 +225,7 @@ void TForm1::ShowTownList()
     doc.clear();
     doc.body.addText(QStringLiteral("Для поиска информации об организациях выберите нужный город:"),
                      RVText::BlueHeadings, RVPara::NormalText);
-    const TTown* current = world_.CurrentTown();
+    const TTown* current = world_.WindowTown();
     for (const auto& town : world_.Towns)
         if (!current || town->Name != current->Name)
             doc.body.addText(town->Name, RVText::TownName, RVPara::StopsIndent);

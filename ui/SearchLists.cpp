@@ -1,6 +1,8 @@
 #include "ui/SearchLists.h"
 
 #include "directory/Town.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/TextUtil.h"
 
 #include <QChar>
@@ -452,7 +454,8 @@ void TSearchLists::streetListClick(TTown& town)
         }
         if (Events.ShowStreet)
             Events.ShowStreet(*line);
-    } catch (const std::exception&) {
+    } catch (const platform::Error& e) {
+        qCWarning(lcUi) << "the street chosen cannot be shown:" << e.what();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "directory/Startup.h"
 #include "directory/Town.h"
 #include "platform/Db.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "ui/Tips.h"
@@ -272,7 +273,8 @@ void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* picture
         try {
             pictures->open();
             rows = true;
-        } catch (const std::exception&) {
+        } catch (const platform::DbError& e) {
+            qCWarning(lcUi) << "the splash pictures cannot be read:" << e.what();
         }
     }
     for (TSplashPicture* picture : Start) {
@@ -287,7 +289,8 @@ void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* picture
                                                  Qt::SmoothTransformation));
             picture->Tag = id;
             picture->setCursor(id >= 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        } catch (const std::exception&) {
+        } catch (const platform::DbError& e) {
+            qCWarning(lcUi) << "a splash picture cannot be read:" << e.what();
         }
         pictures->next();
     }
@@ -295,7 +298,8 @@ void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* picture
     if (tipsQuery) {
         try {
             LoadTips(FTown, *tipsQuery, ProgramName, texts.TownName);
-        } catch (const std::exception&) {
+        } catch (const platform::DbError& e) {
+            qCWarning(lcUi) << "the tips cannot be read:" << e.what();
         }
     }
     const bool tips = !FTown.Tips.isEmpty();
@@ -363,7 +367,8 @@ void TSplash::BannerClick(int place)
         }
         out.close();
         open();
-    } catch (const std::exception&) {
+    } catch (const platform::DbError& e) {
+        qCWarning(lcUi) << "the help file of organisation" << id << "cannot be read:" << e.what();
     }
 }
 

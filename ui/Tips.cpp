@@ -2,6 +2,7 @@
 
 #include "directory/Town.h"
 #include "platform/Db.h"
+#include "platform/Log.h"
 
 #include <QLabel>
 #include <QRandomGenerator>
@@ -42,7 +43,8 @@ void LoadTips(TTown& town, platform::DbDataset& query, const QString& programNam
         return;
     try {
         query.open(QStringLiteral("SELECT * FROM Tips"));
-    } catch (const platform::DbError&) {
+    } catch (const platform::DbError& e) {
+        qCDebug(lcUi) << "no Tips table, the built-in tips are shown:" << e.what();
         if (town.Tips.isEmpty())
             town.Tips = BuiltInTips(programName, townName);
         return;

@@ -6,24 +6,38 @@
 #include "directory/Startup.h"
 #include "directory/TownOptions.h"
 #include "map/control/Geovant.h"
+#include "map/control/MiniPreview.h"
 #include "platform/Db.h"
+#include "platform/RichView.h"
 #include "platform/Xml.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/support/sample/SampleStreets.h"
 #include "tests/support/sample/TownTableUnit.h"
 #include "ui/MainWindow.h"
+#include "ui/ToolWindows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// The sample city's Town table loses one of its columns.
+void dropTownColumn(const QTemporaryDir& programs, const sample::SampleCity& city, const QString& column)
+{
+    platform::DbConnection db;
+    db.open(QDir(programs.path()).filePath(city.folder + QStringLiteral("/info.db")), platform::DbMode::ReadWrite);
+    db.execScript(QStringLiteral("ALTER TABLE Town DROP COLUMN \"%1\";").arg(column));
+}
 
 class CityOpening : public SampleWindowTest {
 protected:
@@ -60,6 +74,10 @@ TEST_F(CityOpening, LoadTownOpensTheCityInItsTab)
     EXPECT_EQ(t.Options->TownName, name(1));
     EXPECT_EQ(t.Options->Town, sample::sampleTownKey(region->cities[1]));
     EXPECT_EQ(t.Options->Tool, 1);
+    // The Town row's start view looks at the map: the check of the view
+    // against the map's extent keeps it.
+    EXPECT_DOUBLE_EQ(t.Map->Scale(), sample::SampleStartScale);
+    EXPECT_FLOAT_EQ(t.Map->XWind(), float(t.Options->P1));
     EXPECT_EQ(window->PageCaption(pageOf(t)), name(1));
     EXPECT_TRUE(window->windowTitle().contains(name(1)));
     EXPECT_TRUE(t.Map->Filter);
@@ -138,6 +156,89 @@ TEST_F(CityOpening, ClosedTabWritesItsSettingsAndReopensFromThem)
     EXPECT_EQ(b.Map->GetObjectCount(), expectedObjects(1));
     EXPECT_EQ(b.Options->CC, 123456);
     EXPECT_EQ(window->PageCount(), 2);
+}
+
+// The region base opened while another city is current lists that city among
+// the others, and not itself: the list is of the opening city's others.
+TEST_F(CityOpening, RegionBaseOpenedAfterACityListsTheOtherCities)
+{
+    TLoadList list;
+    AddRegionBase(dm.World, list);
+    TTown& regionBase = town(0);
+    ASSERT_TRUE(regionBase.IsRegion);
+    regionBase.ShowTownPanel = true;
+    openCity(name(1));
+    openCity(name(0));
+    ASSERT_EQ(dm.World.Current, regionBase.Id);
+
+    EXPECT_FALSE(window->sTownPanel->isHidden());
+    QStringList listed;
+    const auto& items = window->rvTown->model().body.items;
+    for (std::size_t i = 1; i < items.size(); ++i)
+        listed << items[i].text;
+    QStringList others;
+    for (const auto& t : dm.World.Towns)
+        if (t.get() != &regionBase)
+            others << t->Name;
+    EXPECT_EQ(listed, others);
+}
+
+// A city whose splash texts fail (a Town table without PhoneKode) still opens
+// and becomes current: the mini map shows its map and its own tool is down.
+TEST(CityOpeningBroken, CityWithoutPhoneCodeGetsTheMiniMapAndItsTool)
+{
+    QTemporaryDir programs, appData;
+    sample::SampleRegion region;
+    QString error;
+    ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 11}, &region, &error))
+        << error.toStdString();
+    const sample::SampleCity& damaged = region.cities[2];
+    dropTownColumn(programs, damaged, QStringLiteral("PhoneKode"));
+
+    TDataModule1 dm;
+    DiscoverTowns(dm.World, programs.path());
+    TForm1 window(dm.World);
+    dm.World.AppDataFolder = appData.path();
+    window.BindWorld();
+    ASSERT_TRUE(dm.World.LoadTown(region.cities[1].name, false));
+    qobject_cast<TSplash*>(dm.World.CurrentTown()->Splash.data())->sbNext->click();
+    window.sSBmeasure->click();
+    ASSERT_TRUE(window.sSBmeasure->isChecked());
+
+    LogRecorder log;
+    EXPECT_FALSE(dm.World.LoadTown(damaged.name, false)); // entry 4: the result is false
+    TTown& opened = *dm.World.Town(dm.World.FindTown(damaged.name));
+    EXPECT_EQ(dm.World.Current, opened.Id);
+    EXPECT_EQ(SmallView(*opened.Map), window.fMinimap->SmallPreView);
+    EXPECT_EQ(SmallView(*dm.World.Town(dm.World.FindTown(region.cities[1].name))->Map), nullptr);
+    EXPECT_TRUE(window.sSBdragmap->isChecked());
+    EXPECT_FALSE(window.sSBmeasure->isChecked());
+    // What failed is in the log, beside the entry.
+    const auto warnings = log.warnings("mirvtl.directory");
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const QString& w) {
+        return w.startsWith(ErrorMessages(4)) && w.contains(QStringLiteral("PhoneKode"));
+    }));
+    dm.World.Window = nullptr;
+}
+
+// The house-number font is sized for the scale as the city opens, also when
+// the city comes back at the high zoom it was left at.
+TEST_F(CityOpening, HouseNumberFontFollowsTheScaleTheCityOpensAt)
+{
+    TTown& t = openCity(name(1));
+    ASSERT_TRUE(t.Options);
+    ASSERT_GT(t.Options->Font, 0);
+    const auto expected = [&t] { return std::max(6, int(t.Map->Scale() / t.Options->Font)); };
+    EXPECT_EQ(t.Map->Options.mpNumberDomSizeFont(), expected());
+
+    float cx = 0, cy = 0;
+    t.Map->GetViewCenter(cx, cy);
+    t.Map->CenterAt(cx, cy, float(t.Options->MaxScale * 0.9));
+    window->spcTownsCloseBtnClick(pageOf(t));
+    openCity(name(1));
+    ASSERT_GT(t.Map->Scale(), t.Options->MaxScale * 0.8);
+    EXPECT_EQ(t.Map->Options.mpNumberDomSizeFont(), expected());
+    EXPECT_GT(expected(), 8); // not the size every map starts with
 }
 
 TEST_F(CityOpening, LastTabClosedLeavesNoCurrentCity)
@@ -259,11 +360,7 @@ TEST(CityOpeningBroken, TownTableWithoutAColumnEndsTheOpening)
     ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 9}, &region, &error))
         << error.toStdString();
     const sample::SampleCity& damaged = region.cities[1];
-    {
-        platform::DbConnection db;
-        db.open(QDir(programs.path()).filePath(damaged.folder + QStringLiteral("/info.db")), platform::DbMode::ReadWrite);
-        db.execScript(QStringLiteral("ALTER TABLE Town DROP COLUMN kmap;"));
-    }
+    dropTownColumn(programs, damaged, QStringLiteral("kmap"));
 
     TDataModule1 dm;
     DiscoverTowns(dm.World, programs.path());
@@ -273,9 +370,15 @@ TEST(CityOpeningBroken, TownTableWithoutAColumnEndsTheOpening)
     const int before = dm.World.Current;
     ShowDiagnostics = true;
     MessageRecorder messages;
+    LogRecorder log;
     EXPECT_FALSE(dm.World.LoadTown(damaged.name, false));
     ShowDiagnostics = false;
     EXPECT_EQ(messages.texts(), std::vector<QString>{ErrorMessages(25)});
+    // The log tells which column is missing.
+    const auto warnings = log.warnings("mirvtl.directory");
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const QString& w) {
+        return w.startsWith(ErrorMessages(25)) && w.contains(QStringLiteral("kmap"));
+    }));
     EXPECT_EQ(dm.World.Current, before);
     // The tabs are enabled again; the window waits for "Далее" on the splash.
     EXPECT_TRUE(window.spcTowns->isEnabledTo(&window));

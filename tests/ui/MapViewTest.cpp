@@ -290,10 +290,10 @@ TEST_F(MapView, TheButtonsAnd3DActOnTheCurrentCity)
 
 TEST_F(MapView, LayersFollowAZoomSequence)
 {
-    // Sample thresholds: ScaleMA 8, ScaleFNT 25, ScaleSCND 60.
-    ASSERT_EQ(options().ScaleMA, 8);
-    ASSERT_EQ(options().ScaleFNT, 25);
-    ASSERT_EQ(options().ScaleSCND, 60);
+    // Thresholds of the test's own: ScaleMA 8, ScaleFNT 25, ScaleSCND 60.
+    options().ScaleMA = 8;
+    options().ScaleFNT = 25;
+    options().ScaleSCND = 60;
     const TZybTypeSet& f = map().FilterSet;
     map().SetScale(100);
     EXPECT_TRUE(f.Test(99));

@@ -1,11 +1,11 @@
 #include "directory/Town.h"
+#include "platform/Error.h"
 #include "ui/SearchLists.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -353,8 +353,8 @@ TEST_F(ListsFixture, ClickingAStreetCollectsItsHousesAndShowsIt)
     EXPECT_FALSE(lists.Houses.Visible);
     EXPECT_EQ(town.Find->Street, QStringLiteral("ул. Ленина"));
 
-    // A map that fails on the way leaves the choice made and nothing else.
-    lists.Events.CollectHouses = [](TStreet&) { throw std::runtime_error("map"); };
+    // A failure on the way leaves the choice made and nothing else.
+    lists.Events.CollectHouses = [](TStreet&) { throw platform::Error("map"); };
     log.clear();
     lists.Streets.Lines = {QStringLiteral("ул. Мира")};
     lists.ListClick(town, TDropKind::Streets, 0);
