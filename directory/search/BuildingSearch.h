@@ -13,8 +13,8 @@ class TTown;
 struct TBuildingAddress {
     QString Street;
     QString House;
-    QString Street1;
-    QString House1;
+    QString Street1 = {};
+    QString House1 = {};
 };
 
 // Lists the organisations with an address at the building, each once, in

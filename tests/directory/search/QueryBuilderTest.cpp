@@ -1,4 +1,5 @@
 #include "directory/DataModule.h"
+#include "directory/search/BuildingSearch.h"
 #include "directory/search/QueryBuilder.h"
 #include "platform/TextUtil.h"
 #include "tests/support/sample/SampleFolder.h"
@@ -358,6 +359,49 @@ TEST_F(QueryBuilderFixture, SelectMainOpensOneOrganisation)
     EXPECT_TRUE(base().Results.empty());
     TBase other;
     EXPECT_FALSE(other.SelectMain(2));
+}
+
+TEST_F(QueryBuilderFixture, BuildingSearchListsTheOrganisationsAtItsAddresses)
+{
+    const auto building = [&](const TBuildingAddress& b) {
+        const TSearchRun run = SearchBuilding(city->dm, city->town, b);
+        EXPECT_NE(run.Outcome, TSearchOutcome::Failed) << run.Error.toStdString();
+        return resultIds(base());
+    };
+    // Streets and houses compare ignoring letter case and the blanks around them.
+    EXPECT_THAT(building({QStringLiteral("УЛ. ЛЕНИНА"), QStringLiteral(" 5 ")}), ElementsAreArray({1}));
+    EXPECT_EQ(base().ResultCaption, QStringLiteral("Выбрано здание: УЛ. ЛЕНИНА,  5 "));
+    // A corner house: both addresses, in title order.
+    EXPECT_THAT(building({QStringLiteral("ул. Ленина"), QStringLiteral("5"), QStringLiteral("пр-т Мира"),
+                          QStringLiteral("12а")}),
+                ElementsAreArray({1, 2}));
+    EXPECT_EQ(base().ResultCaption, QStringLiteral("Выбрано здание: ул. Ленина, 5/пр-т Мира, 12а"));
+    // A second address without its house is none.
+    EXPECT_THAT(building({QStringLiteral("ул. Ленина"), QStringLiteral("5"), QStringLiteral("пр-т Мира")}),
+                ElementsAreArray({1}));
+    EXPECT_EQ(base().ResultCaption, QStringLiteral("Выбрано здание: ул. Ленина, 5"));
+
+    // Without a house, or for a city info.db is not connected to, nothing runs.
+    EXPECT_EQ(SearchBuilding(city->dm, city->town, {QStringLiteral("ул. Ленина"), {}}).Outcome, TSearchOutcome::NotRun);
+    TTown other;
+    other.Base = std::make_unique<TBase>();
+    EXPECT_EQ(SearchBuilding(city->dm, other, {QStringLiteral("ул. Ленина"), QStringLiteral("5")}).Outcome,
+              TSearchOutcome::NotRun);
+    EXPECT_EQ(base().ResultCaption, QStringLiteral("Выбрано здание: ул. Ленина, 5"));
+}
+
+TEST(QueryBuilder, BuildingSearchThatFailsKeepsTheCaption)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeDb(dir.filePath("info.db"), QString::fromUtf8(FixtureSchema).replace(QStringLiteral("Streets"), QStringLiteral("Roads")));
+    SearchCity city(dir.path());
+    ASSERT_TRUE(city.connected);
+    city.town.Base->ResultCaption = QStringLiteral("Рубрика: Кафе");
+    const TSearchRun run = SearchBuilding(city.dm, city.town, {QStringLiteral("ул. Ленина"), QStringLiteral("5")});
+    EXPECT_EQ(run.Outcome, TSearchOutcome::Failed);
+    EXPECT_FALSE(run.Error.isEmpty());
+    EXPECT_EQ(city.town.Base->ResultCaption, QStringLiteral("Рубрика: Кафе"));
 }
 
 TEST(QueryBuilder, WordConditionAndSplitting)
