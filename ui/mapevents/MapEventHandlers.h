@@ -32,7 +32,6 @@ public:
     // Asks a Yes/No question owned by the window; unset, a message box asks.
     std::function<bool(const QString& text, const QString& title)> AskQuestion;
 
-    // ---- actions and timers ----
     // Map and street maintenance; the list is suspended, so nothing runs them.
     QObject* ActionList1 = nullptr;
     QAction* ClearLogo = nullptr;
