@@ -170,6 +170,25 @@ TEST(GeovantInput, HandDragEndsWithTheGesture)
     QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {350, 100});
 }
 
+TEST(GeovantInput, TheReleaseEndsTheDragOfTheInstrumentThatTookThePress)
+{
+    auto m = shownMap();
+    m->SetInstrument(iDragMap);
+    Log log;
+    logEvents(*m, log);
+    QTest::mousePress(m.get(), Qt::LeftButton, {}, {100, 100});
+    // Another instrument chosen while the hand holds the map: moves reach
+    // the new one, the release still lets go of the map.
+    m->SetInstrument(iPick);
+    const float x = m->XWind();
+    QTest::mouseMove(m.get(), {150, 100});
+    EXPECT_FLOAT_EQ(m->XWind(), x);
+    EXPECT_TRUE(m->DraggingMap());
+    QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {150, 100});
+    EXPECT_FALSE(m->DraggingMap());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after scroll"), 1);
+}
+
 // ---- The pick instrument's selection ---------------------------------------------------------
 
 TEST(GeovantInput, PickPressSelectsTheTopmostObject)
