@@ -19,12 +19,6 @@ void TGeovant::BindRenderer()
     r.OnPaintBackground = [this](TCanvas& canvas, float X1, float Y1, float X2, float Y2) {
         FireEvent(OnPaintBackground, canvas, X1, Y1, X2, Y2);
     };
-    r.OnFilteredObject = [this](const TZYBMapObjectMem& object, bool& visible) {
-        FireEvent(OnFilteredObject, object, visible);
-    };
-    r.OnHeightObject = [this](const TZYBMapObjectMem& object, float& height) {
-        FireEvent(OnHeightObject, object, height);
-    };
     r.OnBlinkObject = [this](const TZYBMapObjectMem& object, TZYBMapPen& pen, TZYBMapBrush& brush) {
         FireEvent(OnBlinkObject, object, pen, brush);
     };
@@ -89,6 +83,20 @@ void TGeovant::PrepareRenderer()
     scene.FarPoints = FFarPoints;
     scene.MarkNodes = CurrentInstrument().MarksNodes();
     FRenderer->SetScene(std::move(scene));
+    // Asked of every candidate of a collection: bound only while the map has
+    // a handler.
+    if (OnFilteredObject)
+        FRenderer->OnFilteredObject = [this](const TZYBMapObjectMem& object, bool& visible) {
+            FireEvent(OnFilteredObject, object, visible);
+        };
+    else
+        FRenderer->OnFilteredObject = nullptr;
+    if (OnHeightObject)
+        FRenderer->OnHeightObject = [this](const TZYBMapObjectMem& object, float& height) {
+            FireEvent(OnHeightObject, object, height);
+        };
+    else
+        FRenderer->OnHeightObject = nullptr;
 }
 
 void TGeovant::Redraw()
