@@ -248,8 +248,7 @@ bool TGeovant::FindObjectsAt(float X, float Y)
                 bool visible = FilterSet.Test(o.TypeCode);
                 if (!visible)
                     continue;
-                if (OnFilteredObject)
-                    OnFilteredObject(o, visible);
+                FireEvent(OnFilteredObject, o, visible);
                 if (!visible)
                     continue;
             }
