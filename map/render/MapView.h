@@ -13,13 +13,12 @@ struct TZybMapView {
     // The picture's size in pixels.
     int Width = 0;
     int Height = 0;
-    // Pixels per map unit at size factor 1: Scale × 0.01 as the map control
+    // Pixels per map unit (at size factor 1): Scale × 0.01 as the map control
     // keeps it; the size rules of the collection use it.
     double Zoom = 1;
     // Multiplies every width, text size and icon size; 1 on the screen.
     float SizeFactor = 1;
 
-    float PixelsPerUnit() const { return float(Zoom * SizeFactor); }
     // The whole picture in map units, at least one pixel each way.
     TSingleRect Window() const
     {
