@@ -450,6 +450,9 @@ public:
     void AddUndoRecord(std::span<const int> Indexes, int Operation);
     // OnUndoAction with whether any record exists.
     void DoUndoAction();
+    // Takes the newest record off the stack for an undo that applies it;
+    // false when there is none. Fires OnUndoAction.
+    bool TakeLastUndo(TOperationUndo& record);
 
     // ---- Linked maps ----------------------------------------------------------
     TGeovant* MainGeovant() const { return FMainGeovant; }

@@ -354,6 +354,14 @@ void TGeovant::DoUndoAction()
     FireEvent(OnUndoAction, !FUndo.Empty());
 }
 
+bool TGeovant::TakeLastUndo(TOperationUndo& record)
+{
+    if (!FUndo.TakeLast(record))
+        return false;
+    DoUndoAction();
+    return true;
+}
+
 // ---- Geometry of edits ---------------------------------------------------------------------
 
 void TGeovant::MoveObject(TZYBMapObjectMem& Object, float DX, float DY)

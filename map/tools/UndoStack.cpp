@@ -20,3 +20,12 @@ void TZybUndoStack::Add(const TZybMapList& objects, std::span<const int> indexes
     }
     FRecords.push_back(std::move(record));
 }
+
+bool TZybUndoStack::TakeLast(TOperationUndo& record)
+{
+    if (FRecords.empty())
+        return false;
+    record = std::move(FRecords.back());
+    FRecords.pop_back();
+    return true;
+}

@@ -38,6 +38,8 @@ public:
     // the objects at `indexes` of `objects` is appended. Indexes not in the
     // list are left out of it.
     void Add(const TZybMapList& objects, std::span<const int> indexes, qint32 operation, int levels);
+    // Removes the newest record into `record`; false when there is none.
+    bool TakeLast(TOperationUndo& record);
 
 private:
     std::vector<TOperationUndo> FRecords;

@@ -217,6 +217,50 @@ TEST(GeovantHit, RaisedBuildingsAreHitOnRoofAndWalls)
     EXPECT_EQ(m->LocateAt(110, 80), -1);
 }
 
+TEST(GeovantHit, InThreeDTheBuildingDrawnOnTopIsTaken)
+{
+    auto m = makeMap();
+    m->Options.SetView3DAngle(90);
+    m->Options.SetMinScale3D(50);
+    m->Options.SetView3D(true);
+    // The nearer building's roof (y 90..110) covers the back of the one
+    // behind it at the click.
+    TZYBMapObjectMem behind = rect(*m, 100, 100, 120, 120);
+    behind.Height = 10;
+    TZYBMapObjectMem front = rect(*m, 100, 130, 120, 150);
+    front.Height = 40;
+    TZYBMapObjectMem flat = rect(*m, 90, 90, 130, 160);
+    m->Objects() = {behind, front, flat};
+    m->NeedRedraw = true;
+    m->Redraw();
+    const Ints drawn = m->Plane3DList(0);
+    ASSERT_EQ(drawn, (Ints{0, 1})) << "the nearer building is drawn last";
+    EXPECT_TRUE(m->FindObjectsAt(110, 105));
+    EXPECT_EQ(m->FoundObjects, (Ints{2, 0, 1})) << "the flat object first, then the buildings as drawn";
+    EXPECT_EQ(m->LocateAt(110, 105), 1);
+    // Listed the other way round, the order still follows the drawing.
+    m->Objects() = {front, behind, flat};
+    EXPECT_EQ(m->LocateAt(110, 105), 0);
+}
+
+TEST(GeovantHit, ThePainterKeepsTheNoteMargin)
+{
+    auto m = makeMap();
+    m->Objects().push_back(note(*m, 100, 100));
+    m->Objects().push_back(rect(*m, 300, 200, 320, 220));
+    const QImage icon = m->Painter().NoteIcon(QStringLiteral("Default"), QString()).Image;
+    EXPECT_EQ(m->NoteMargin(), QPoint());
+    m->NeedRedraw = true;
+    m->Redraw();
+    EXPECT_EQ(m->NoteMargin(), QPoint(icon.width() + 30, icon.height() + 30));
+    for (bool indexed : {false, true}) {
+        m->SetUseIndex(indexed);
+        m->SetIndexSize(100);
+        EXPECT_TRUE(m->FindObjectsAt(100 + icon.width() / 2.0f - 1, 100)) << indexed;
+        EXPECT_EQ(m->FoundObjects, Ints{0}) << indexed;
+    }
+}
+
 TEST(GeovantHit, SpatialIndexGivesTheSameHits)
 {
     auto m = makeMap();
