@@ -105,9 +105,12 @@ bool ApplyUndo(TGeovant& map, const TOperationUndo& record)
     map.Data().Header.ObjectCount = qint32(list.size());
     map.Index().Rebuild();
     map.ComputeExtent();
+    // The selection is dropped as a press on empty map drops it.
     map.BufferActive = false;
+    map.BufferIndex = -1;
     map.SelectedObject = false;
     map.SelectedObjects.clear();
+    map.SetTypeOperand(0);
     map.NeedRedraw = true;
     map.Redraw();
     map.update();
