@@ -509,6 +509,8 @@ private:
     static TZybFrame IndexFrame(const TZYBMapObjectMem& object);
     // Posting: the address texts become the buffer's address record.
     void TakeBufferAddress();
+    // The address texts of the buffer's record (houses cut to 12 characters).
+    void TakeAddressTexts();
 
     TZybMapData FData;
     TZybMapIndex FIndex;

@@ -86,6 +86,12 @@ void TGeovant::EditObject(int Index)
     // The record is copied; its shape, address and extra blocks stay shared
     // with the listed object until the buffer is posted.
     Buffer = objects[size_t(Index)];
+    TakeAddressTexts();
+    BufferActive = true;
+}
+
+void TGeovant::TakeAddressTexts()
+{
     TAdres address;
     GetAddress(Buffer, address);
     BufferTown = address.Town;
@@ -93,7 +99,6 @@ void TGeovant::EditObject(int Index)
     BufferHouse = address.House.left(12);
     BufferStreet1 = address.Street1;
     BufferHouse1 = address.House1.left(12);
-    BufferActive = true;
 }
 
 void TGeovant::SetBufferText(const TZYBMapText& Text)
@@ -222,13 +227,7 @@ void TGeovant::CloneObject(int DX, int DY)
     CloneObjectDeep(source, FData.Header.NextObjectId, dx, dy, copy);
     copy.ID = id;
     Buffer = std::move(copy);
-    TAdres address;
-    GetAddress(Buffer, address);
-    BufferTown = address.Town;
-    BufferStreet = address.Street;
-    BufferHouse = address.House.left(12);
-    BufferStreet1 = address.Street1;
-    BufferHouse1 = address.House1.left(12);
+    TakeAddressTexts();
     PostObject();
     NeedRedraw = true;
 }

@@ -4,6 +4,7 @@
 #include "map/control/Geovant.h"
 
 #include "tests/map/MapTestUtil.h"
+#include "tests/map/control/MapInputTestUtil.h"
 #include "tests/support/MapUndo.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SampleMap.h"
@@ -22,39 +23,22 @@
 namespace {
 
 using Ints = std::vector<int>;
-using Log = std::vector<std::string>;
 
-std::unique_ptr<TGeovant> makeMap(int w = 400, int h = 300)
+TZYBMapObjectMem withId(TZYBMapObjectMem o, qint32 id)
 {
-    auto m = std::make_unique<TGeovant>();
-    m->resize(w, h);
-    m->SetScale(100);
-    m->SetXWind(0);
-    m->SetYWind(0);
-    return m;
-}
-
-TZYBMapObjectMem rect(TGeovant& m, float x1, float y1, float x2, float y2, qint32 id = 0)
-{
-    TZYBMapObjectMem o;
     o.ID = id;
-    o.Kind = cPolygon;
-    o.TypeCode = 100;
-    o.Points = std::make_shared<TZybPoints>(TZybPoints{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
-    o.Size = 4;
-    m.CalcObjectFrame(o);
     return o;
 }
 
 // A map of n squares in a row, posted through the buffer, ids 1..n.
 std::unique_ptr<TGeovant> rowOfSquares(int n)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->SetUseIndex(true);
     m->Data().Header.NextObjectId = 1;
     for (int i = 0; i < n; ++i) {
         m->AppendObject();
-        m->Buffer = rect(*m, float(i * 20), 0, float(i * 20 + 10), 10, m->Buffer.ID);
+        m->Buffer = withId(rect(*m, float(i * 20), 0, float(i * 20 + 10), 10), m->Buffer.ID);
         m->PostObject();
     }
     return m;
@@ -134,7 +118,7 @@ TEST(GeovantEdit, AppendObjectTakesItsKindFromTheInstrument)
         {iBezier, cBezier},   {iBezierFill, cBezierFill}, {iEllipse, cEllipse}, {iText, cText},
         {iBitmap, cBitmap},   {iZametka, cZametka},   {iPick, cPolygon},      {iMeasure, cPolygon},
     };
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Objects().push_back(rect(*m, 0, 0, 10, 10));
     m->Data().Header.NextObjectId = 77;
     int appended = 0;
@@ -160,11 +144,11 @@ TEST(GeovantEdit, AppendObjectTakesItsKindFromTheInstrument)
 
 TEST(GeovantEdit, PostingANewObjectTurnsItsAddressIntoIds)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->SetIndexSize(100);
     m->SetUseIndex(true);
     m->Options.SetAddressUpperCase(false);
-    m->Objects().push_back(rect(*m, 1000, 1000, 1010, 1010, 1));
+    m->Objects().push_back(withId(rect(*m, 1000, 1000, 1010, 1010), 1));
     m->Data().Header.ObjectCount = 1;
     m->Data().Header.NextObjectId = 5;
     m->Index().Rebuild();
@@ -227,7 +211,7 @@ TEST(GeovantEdit, PostingANewObjectTurnsItsAddressIntoIds)
 TEST(GeovantEdit, PostsThatWriteNothing)
 {
     MessageRecorder messages;
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Objects().push_back(rect(*m, 100, 100, 110, 110));
     m->ComputeExtent();
     int before = 0, after = 0;
@@ -304,14 +288,15 @@ TEST(GeovantEdit, DeleteObject)
 
 TEST(GeovantEdit, CloneGivesTheCopyAndItsChildrenNewIds)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->SetScale(200);
     m->Data().Header.NextObjectId = 500;
     m->Streets().Add(QStringLiteral("пр. Победы"), 0);
     TZYBMapObjectMem group;
     group.ID = 10;
     group.Kind = cGroup;
-    group.Children = std::make_shared<TZybMapList>(TZybMapList{rect(*m, 0, 0, 10, 10, 11), rect(*m, 20, 0, 30, 10, 12)});
+    group.Children = std::make_shared<TZybMapList>(
+        TZybMapList{withId(rect(*m, 0, 0, 10, 10), 11), withId(rect(*m, 20, 0, 30, 10), 12)});
     group.Size = 2;
     group.HasAddress = 1;
     group.Address = std::make_shared<TZybMapAddress>();
@@ -420,7 +405,7 @@ TEST(GeovantEdit, UndoRecordsAreTrimmedToTheLevels)
 
 TEST(GeovantEdit, EditsKeepTheMapConsistentAndUndoGivesItBack)
 {
-    auto m = makeMap(800, 600);
+    auto m = hiddenMap(800, 600);
     m->SetUseIndex(true);
     m->SetIndexSize(500);
     m->LoadFromStream(WriteMapStream(MakeSampleMap({.Objects = 600, .Seed = 3}), 14));
@@ -533,7 +518,7 @@ TEST(GeovantEdit, AnUndoRecordOfAnObjectThatMovedIsRefused)
 
 TEST(GeovantEdit, RedrawObjectRedrawsOnlyItsRectangle)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->SetBackgroundColor(clWhite);
     m->Objects().push_back(rect(*m, 10, 10, 50, 50));
     m->Objects().push_back(rect(*m, 200, 10, 240, 50));
@@ -557,13 +542,13 @@ TEST(GeovantEdit, RedrawObjectRedrawsOnlyItsRectangle)
 TEST(GeovantEdit, ALinkedMapPostsIntoItsMastersList)
 {
     auto master = rowOfSquares(2);
-    auto view = makeMap();
+    auto view = hiddenMap();
     view->SetMainGeovant(master.get());
     view->AppendObject();
-    view->Buffer = rect(*view, 5000, 5000, 5010, 5010, view->Buffer.ID);
+    view->Buffer = withId(rect(*view, 5000, 5000, 5010, 5010), view->Buffer.ID);
     view->PostObject();
     master->AppendObject();
-    master->Buffer = rect(*master, 9000, 5000, 9010, 5010, master->Buffer.ID);
+    master->Buffer = withId(rect(*master, 9000, 5000, 9010, 5010), master->Buffer.ID);
     master->PostObject();
     EXPECT_EQ(ids(*master), (Ints{1, 2, 3, 4})) << "one counter for one list";
     EXPECT_EQ(master->GetObjectCount(), 4);

@@ -33,6 +33,18 @@ std::unique_ptr<TGeovant> mapWithSquare()
     return m;
 }
 
+// A text with its frame, its local centre at its point.
+TZYBMapObjectMem textAt(TGeovant& m, float x, float y, float size, const QString& words)
+{
+    TZYBMapObjectMem text;
+    text.Kind = cText;
+    text.TypeCode = 100;
+    m.SetObjectText(text, {x, y, 0, 0, size, words});
+    m.CalcObjectFrame(text);
+    m.ReinitCentre(text);
+    return text;
+}
+
 const TZYBMapObjectMem& listed(TGeovant& m, int i = 0)
 {
     return m.Objects()[size_t(i)];
@@ -117,12 +129,7 @@ TEST(PickInstrument, PickPressSelectsTheTopmostObject)
 TEST(PickInstrument, ClicksOnTheSelectionCycleItsEditMode)
 {
     auto m = mapWithSquare();
-    TZYBMapObjectMem text;
-    text.Kind = cText;
-    text.TypeCode = 100;
-    m->SetObjectText(text, {250, 40, 0, 0, 30, QStringLiteral("Парк")});
-    m->CalcObjectFrame(text);
-    m->Objects().push_back(text);
+    m->Objects().push_back(textAt(*m, 250, 40, 30, QStringLiteral("Парк")));
     TZYBMapObjectMem ellipse = rect(*m, 250, 150, 330, 230);
     ellipse.Kind = cEllipse;
     m->Objects().push_back(ellipse);
@@ -330,19 +337,12 @@ TEST(PickInstrument, ModeTwoTurnsAboutTheLocalCentreAndMovesIt)
     drag(*m, {150, 150}, {{160, 155}, {170, 160}});
     EXPECT_EQ(TZybMapPoint(listed(*m).CenterX, listed(*m).CenterY), (TZybMapPoint{170, 160}));
     EXPECT_NEAR((*listed(*m).Points)[1].X, 150, 0.01);
-
 }
 
 TEST(PickInstrument, ASlowTurnStillTurnsAText)
 {
     auto m = mapWithSquare();
-    TZYBMapObjectMem text;
-    text.Kind = cText;
-    text.TypeCode = 100;
-    m->SetObjectText(text, {20, 300, 0, 0, 40, QStringLiteral("Центральный парк культуры и отдыха")});
-    m->CalcObjectFrame(text);
-    m->ReinitCentre(text);
-    m->Objects()[0] = text;
+    m->Objects()[0] = textAt(*m, 20, 300, 40, QStringLiteral("Центральный парк культуры и отдыха"));
     m->Index().Rebuild();
     click(*m, {60, 320});
     click(*m, {60, 320});
