@@ -376,7 +376,7 @@ public:
         ::DeleteObjectPoint(Object, Index, Options.mpLocked());
     }
     void DeleteBufferPoint(int Index) { DeleteObjectPoint(Buffer, Index); }
-    // The text of a text object (kind 3); the buffer's forms keep BufferText too.
+    // The text of a text object (kind 3); SetBufferText keeps BufferText too.
     bool GetObjectText(const TZYBMapObjectMem& Object, TZYBMapText& Text) const { return ::GetObjectText(Object, Text); }
     bool GetBufferText(TZYBMapText& Text) const { return ::GetObjectText(Buffer, Text); }
     void SetObjectText(TZYBMapObjectMem& Object, const TZYBMapText& Text)
