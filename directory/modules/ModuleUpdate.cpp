@@ -16,8 +16,6 @@
 #define MIRVTL_MODULE_SERVERS ""
 #endif
 
-Q_LOGGING_CATEGORY(lcModules, "mirvtl.modules")
-
 namespace {
 
 constexpr int ServerCount = 5;

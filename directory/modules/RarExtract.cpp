@@ -83,7 +83,7 @@ bool installFiles(const QString& staged, const QString& aside, const QStringList
 
 } // namespace
 
-void RarLog(const QString& text) { qCInfo(lcModules).noquote() << text; }
+void RarLog(const QString& text) { qCDebug(lcModules).noquote() << text; }
 
 TRarExtractResult RarExtract(const QString& archiveName, const QString& destination, const TRarLog& log)
 {

@@ -144,6 +144,7 @@ bool TfUpdate::downloadAndUnpack()
     const TModuleDownload d = Update.DownloadFile(ModuleFileUrl(base, FOffer.UpdateFile),
                                                   ModuleFileUrl(base, FOffer.UpdateFileNew), target,
                                                   sLabel4->text(), progress);
+    sButton2->setEnabled(false);
     if (!d.Ok) {
         if (!d.Stopped)
             platform::showMessage(DownloadFailed, platform::MessageIcon::Warning);
@@ -171,7 +172,6 @@ void TfUpdate::sButton1Click()
     FDownloading = false;
     sBitBtn2->setEnabled(true);
     sBitBtn1->setEnabled(true);
-    sButton2->setEnabled(false);
     if (installed)
         accept();
     else
@@ -180,7 +180,11 @@ void TfUpdate::sButton1Click()
 
 void TfUpdate::sButton2Click() { Update.Stop(); }
 
-void TfUpdate::FormShow() { sProgressBar->setValue(0); }
+void TfUpdate::FormShow()
+{
+    sProgressBar->setValue(0);
+    sBitBtn2->setFocus();
+}
 
 void TfUpdate::reject()
 {

@@ -4,6 +4,7 @@
 #include "platform/Xml.h"
 #include "tests/support/PackageSigner.h"
 #include "tests/support/RarWriter.h"
+#include "tests/support/sample/SampleRandom.h"
 #include "tests/support/sample/TownTableUnit.h"
 
 #include "tests/support/LoopbackHttpServer.h"
@@ -112,6 +113,32 @@ Offer programOffer(const TestSigningKey& key)
     return o;
 }
 
+// What the new version of a module brings, as its archive's note tells it.
+QByteArray moduleNote(const SampleCity& city, const QString& section, int version)
+{
+    SampleRandom random(city.index, QStringLiteral("module note ") + section);
+    static const char* const flats[] = {"1-комнатная квартира", "2-комнатная квартира", "3-комнатная квартира",
+                                        "комната в общежитии", "дом с участком", "гараж"};
+    static const char* const events[] = {"концерт камерного оркестра", "спектакль «Ревизор»", "выставка акварели",
+                                         "кинопремьера", "детский утренник", "вечер бардовской песни"};
+    QString note = QStringLiteral("Модуль %1 города %2, версия %3.\nЧто нового:\n").arg(section, city.name).arg(version);
+    for (int i = 1; i <= 120; ++i) {
+        if (section == u"Nedv")
+            note += QStringLiteral("%1. %2, %3 м², %4 тыс. руб.\n")
+                        .arg(i)
+                        .arg(QString::fromUtf8(flats[random.between(0, 5)]))
+                        .arg(random.between(18, 140))
+                        .arg(random.between(300, 9000));
+        else
+            note += QStringLiteral("%1. %2, %3 число, начало в %4:00\n")
+                        .arg(i)
+                        .arg(QString::fromUtf8(events[random.between(0, 5)]))
+                        .arg(random.between(1, 28))
+                        .arg(random.between(10, 20));
+    }
+    return note.toUtf8();
+}
+
 // A module description and its archive, holding the city's module database when
 // the program folder has one.
 bool writeModules(const SampleCity& city, const QString& programFolder, const QString& serverFolder, QString* error)
@@ -125,11 +152,7 @@ bool writeModules(const SampleCity& city, const QString& programFolder, const QS
         std::vector<RarEntry> entries;
         if (db.open(QIODevice::ReadOnly))
             entries.push_back({QString::fromLatin1(database), db.readAll()});
-        entries.push_back({QStringLiteral("module.txt"),
-                           QStringLiteral("Модуль %1 города %2, версия %3.\n")
-                               .arg(QString::fromLatin1(section), city.name)
-                               .arg(version)
-                               .toUtf8()});
+        entries.push_back({QStringLiteral("module.txt"), moduleNote(city, QString::fromLatin1(section), version)});
         const QByteArray bytes = writeStoredRar(entries);
         if (!writeFile(QDir(serverFolder).filePath(archive), bytes, error))
             return false;
@@ -198,7 +221,7 @@ bool writeUpdateServerFolder(const SampleRegion& region, const QString& programF
                      QByteArray::number(qint64(platform::toDayNumber(newest))), error);
 }
 
-int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFolder)
+int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFolder, int paceMs)
 {
     const QDir folder(serverFolder);
     int files = 0;
@@ -212,7 +235,12 @@ int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFol
         if (rel.endsWith(QStringLiteral(".php")))
             body.replace(ServerAddressMark, server.baseUrl().toUtf8());
         const QByteArray route = '/' + QUrl::toPercentEncoding(rel, "/");
-        server.setRoute(route, body);
+        LoopbackHttpServer::Route answer{200, body};
+        if (paceMs > 0 && rel.endsWith(QStringLiteral(".rar"))) {
+            answer.chunkSize = 1024;
+            answer.chunkDelayMs = paceMs;
+        }
+        server.setRoute(route, answer);
         if (QFileInfo(rel).fileName() == u"index.php")
             server.setRoute(route.left(route.size() - qsizetype(std::strlen("index.php"))), body);
         ++files;
