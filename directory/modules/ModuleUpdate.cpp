@@ -3,6 +3,7 @@
 #include "directory/Town.h"
 #include "directory/modules/ModulesLog.h"
 #include "platform/Cp1251.h"
+#include "platform/ServerList.h"
 #include "platform/TextUtil.h"
 
 #include <QDir>
@@ -31,17 +32,7 @@ bool sameServer(const QUrl& a, const QUrl& b)
 
 } // namespace
 
-QStringList ModuleServerUrls()
-{
-    const QByteArray override = qgetenv("MIRVTL_MODULE_SERVERS");
-    QStringList servers =
-        QString::fromUtf8(override.isEmpty() ? QByteArray(MIRVTL_MODULE_SERVERS) : override).split(u';');
-    for (QString& s : servers)
-        s = s.trimmed();
-    while (servers.size() < ServerCount)
-        servers.push_back(QString());
-    return servers;
-}
+QStringList ModuleServerUrls() { return platform::serverList("MIRVTL_MODULE_SERVERS", MIRVTL_MODULE_SERVERS, ServerCount); }
 
 QString ModuleServerUrl(int afsurl, const QStringList& servers)
 {

@@ -1,15 +1,13 @@
 #include "platform/Http.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using platform::HttpClient;
 using Route = LoopbackHttpServer::Route;
@@ -442,13 +440,6 @@ TEST_F(HttpTest, DownloadOntoAFullDiskFailsAndKeepsTheOldFile)
 {
     const QByteArray body(10 * 1024, 'f');
     server.setRoute("/f.rar", body);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const auto restore = qScopeGuard([&] {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    });
     for (const qint64 block : {qint64(0), qint64(1024)}) {
         SCOPED_TRACE(block);
         QFile old(path("f.rar"));
@@ -456,12 +447,12 @@ TEST_F(HttpTest, DownloadOntoAFullDiskFailsAndKeepsTheOldFile)
         old.write("old");
         old.close();
         client.setBlockSize(block);
-        // No file may grow beyond 4 KB: every write past it fails, as on a full disk.
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const auto r = client.download(server.url("f.rar"), path("f.rar"));
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        platform::HttpResult r;
+        {
+            const FileSizeLimit fullDisk(4096);
+            ASSERT_TRUE(fullDisk.active());
+            r = client.download(server.url("f.rar"), path("f.rar"));
+        }
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_EQ(readFile(path("f.rar")), "old");

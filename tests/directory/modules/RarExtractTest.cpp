@@ -1,15 +1,13 @@
 #include "directory/modules/RarExtract.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/RarWriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -160,19 +158,10 @@ TEST_F(RarExtractTest, FullDiskChangesNothing)
     const QByteArray archive = writeStoredRar({{"ndv.db", "new"}, {"afisha.db", QByteArray(64 * 1024, 'A')}});
     put(city + "/upd.rar", archive);
     const auto before = snapshot();
-    // No file may grow beyond 16 KB: every write past it fails, as on a full disk.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     TRarExtractResult result;
     {
-        const auto restore = qScopeGuard([&] {
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, previousHandler);
-        });
-        rlimit small = saved;
-        small.rlim_cur = 16 * 1024;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const FileSizeLimit fullDisk(16 * 1024);
+        ASSERT_TRUE(fullDisk.active());
         result = RarExtract(city + "/upd.rar", city, {});
     }
     EXPECT_FALSE(result.Ok);

@@ -2,10 +2,10 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/sample/UpdateServerFolder.h"
 #include "tests/ui/SampleWindowFixture.h"
+#include "tests/ui/modules/DialogUser.h"
 #include "ui/modules/UpdateForm.h"
 
 #include <QFile>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -40,15 +40,7 @@ TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesAnOpenCitysModules)
 
     MessageRecorder messages;
     for (const TModuleKind kind : {TModuleKind::Nedv, TModuleKind::Afisha}) {
-        QTimer user;
-        user.setInterval(5);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (dialog.isVisible()) {
-                user.stop();
-                dialog.sBitBtn2->click();
-            }
-        });
-        user.start();
+        const DialogUser user(dialog, [&dialog] { dialog.sBitBtn2->click(); });
         EXPECT_EQ(RunModuleUpdate(town, kind,
                                   {[this] { dm.DisconnectNedv(); }, [this, &town] { dm.ConnectNedv(town); }}),
                   TModuleUpdateResult::Installed);

@@ -1,9 +1,11 @@
 #include "directory/Town.h"
 #include "platform/Db.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RarWriter.h"
+#include "tests/ui/modules/DialogUser.h"
 #include "ui/modules/UpdateForm.h"
 
 #include <QDir>
@@ -13,13 +15,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using Route = LoopbackHttpServer::Route;
 
@@ -102,18 +100,12 @@ protected:
     // as soon as the dialog shows.
     TModuleUpdateResult run(TModuleKind kind = TModuleKind::Nedv)
     {
-        QTimer user;
-        user.setInterval(5);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (!dialog.isVisible())
-                return;
-            user.stop();
+        const DialogUser user(dialog, [this] {
             shown = true;
             EXPECT_EQ(dialog.sEdit1->text(), "30");
             EXPECT_EQ(dialog.sEdit2->text(), "40");
             dialog.sBitBtn2->click();
         });
-        user.start();
         return RunModuleUpdate(town, kind, connection);
     }
     QMap<QString, QByteArray> cityFiles() const { return folderSnapshot(town.Folder, {"temp.upd", "upd.rar"}); }
@@ -323,19 +315,10 @@ TEST_F(UpdateFormTest, StopOrCloseInTheMiddleInstallsNothing)
 TEST_F(UpdateFormTest, FullDiskInstallsNothing)
 {
     const auto before = cityFiles();
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     TModuleUpdateResult result;
     {
-        const auto restore = qScopeGuard([&] {
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, previousHandler);
-        });
-        // No file may grow beyond 4 KB: every write past it fails, as on a full disk.
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const FileSizeLimit fullDisk(4096);
+        ASSERT_TRUE(fullDisk.active());
         result = run();
     }
     EXPECT_EQ(result, TModuleUpdateResult::NotInstalled);
@@ -347,17 +330,11 @@ TEST_F(UpdateFormTest, FullDiskInstallsNothing)
 TEST_F(UpdateFormTest, OfferWithoutAnArchiveDoesNothingUntilClosed)
 {
     server.setRoute("/kamensk.upd", "[Nedv]\nVer=40\n");
-    QTimer user;
-    user.setInterval(5);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!dialog.isVisible())
-            return;
-        user.stop();
+    const DialogUser user(dialog, [this] {
         dialog.sBitBtn2->click();
         EXPECT_TRUE(dialog.isVisible());
         dialog.sBitBtn1->click();
     });
-    user.start();
     EXPECT_EQ(RunModuleUpdate(town, TModuleKind::Nedv, connection), TModuleUpdateResult::NotInstalled);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(town.Options->VerNdv, 30);
