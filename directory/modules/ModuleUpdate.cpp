@@ -1,8 +1,8 @@
 #include "directory/modules/ModuleUpdate.h"
 
 #include "directory/Town.h"
-#include "directory/modules/ModulesLog.h"
 #include "platform/Cp1251.h"
+#include "platform/Log.h"
 #include "platform/ServerList.h"
 #include "platform/TextUtil.h"
 
@@ -120,12 +120,12 @@ TModuleCheck TModuleUpdate::CheckUpdate(const TTown& town, TModuleKind kind)
     if (!url.isValid()) {
         check.Result = TModuleCheck::Status::Failed;
         check.Error = QStringLiteral("no module server for index %1").arg(o.AfsUrl);
-        qCWarning(lcModules) << "module check of" << o.Town << "failed:" << check.Error;
+        qCWarning(lcDirectory) << "module check of" << o.Town << "failed:" << check.Error;
         return check;
     }
     if (!DownloadINIFile(url, file, &check.Error)) {
         check.Result = TModuleCheck::Status::Failed;
-        qCWarning(lcModules) << "module description" << url.toDisplayString() << "failed:" << check.Error;
+        qCWarning(lcDirectory) << "module description" << url.toDisplayString() << "failed:" << check.Error;
         return check;
     }
     QFile f(file);
@@ -220,7 +220,7 @@ TModuleDownload TModuleUpdate::DownloadFile(const QUrl& url, const QUrl& sizeUrl
     d.Stopped = r.stopped;
     d.Error = r.error;
     if (!r.ok)
-        qCWarning(lcModules) << "module archive" << url.toDisplayString() << "failed:" << r.error;
+        qCWarning(lcDirectory) << "module archive" << url.toDisplayString() << "failed:" << r.error;
     return d;
 }
 

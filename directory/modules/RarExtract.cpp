@@ -1,7 +1,7 @@
 #include "directory/modules/RarExtract.h"
 
-#include "directory/modules/ModulesLog.h"
 #include "platform/Archive.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -45,7 +45,7 @@ bool installFiles(const QString& staged, const QString& aside, const QStringList
         for (auto m = done.rbegin(); m != done.rend(); ++m) {
             QFile::remove(m->target);
             if (!m->old.isEmpty() && !QFile::rename(m->old, m->target))
-                qCWarning(lcModules) << "cannot put back" << m->target << "from" << m->old;
+                qCWarning(lcDirectory) << "cannot put back" << m->target << "from" << m->old;
         }
     };
     for (const QString& rel : files) {
@@ -83,7 +83,7 @@ bool installFiles(const QString& staged, const QString& aside, const QStringList
 
 } // namespace
 
-void RarLog(const QString& text) { qCDebug(lcModules).noquote() << text; }
+void RarLog(const QString& text) { qCDebug(lcDirectory).noquote() << text; }
 
 TRarExtractResult RarExtract(const QString& archiveName, const QString& destination, const TRarLog& log)
 {

@@ -10,7 +10,7 @@
 
 // The unpacking's log of what it does, one text at a time.
 using TRarLog = std::function<void(const QString& text)>;
-// The program's log: the texts are debug output of the modules' logging category.
+// The program's log: the texts are debug output of the directory's logging category.
 void RarLog(const QString& text);
 
 struct TRarExtractResult {

@@ -1,8 +1,8 @@
 #include "ui/modules/UpdateForm.h"
 
 #include "directory/Town.h"
-#include "directory/modules/ModulesLog.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -152,7 +152,7 @@ bool TfUpdate::downloadAndUnpack()
     }
     const TRarExtractResult unpacked = RarExtract(target, FTown->Folder);
     if (!unpacked.Ok) {
-        qCWarning(lcModules) << "module archive" << target << "not installed:" << unpacked.Error;
+        qCWarning(lcUi) << "module archive" << target << "not installed:" << unpacked.Error;
         platform::showMessage(UnpackFailed, platform::MessageIcon::Warning);
         return false;
     }
