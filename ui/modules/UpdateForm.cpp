@@ -52,7 +52,10 @@ TfUpdate::TfUpdate(QWidget* parent) : QDialog(parent)
     sLabel1 = new QLabel(QStringLiteral("Доступно обновление!"), this);
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
     QFont big = sLabel1->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
+    if (big.pointSizeF() > 0)
+        big.setPointSizeF(big.pointSizeF() * 1.6);
+    else
+        big.setPixelSize(big.pixelSize() * 8 / 5);
     big.setBold(true);
     sLabel1->setFont(big);
     sLabel1->setAlignment(Qt::AlignCenter);
@@ -168,6 +171,7 @@ void TfUpdate::sButton1Click()
     sBitBtn2->setEnabled(false);
     sBitBtn1->setEnabled(false);
     sButton2->setEnabled(true);
+    sButton2->setFocus();
     const bool installed = downloadAndUnpack();
     FDownloading = false;
     sBitBtn2->setEnabled(true);

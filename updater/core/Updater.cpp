@@ -384,7 +384,9 @@ bool TUpdater::ProgrammVersionLess(const TProgrammVersion& A, const TProgrammVer
 std::vector<std::pair<TItemRef, bool>> TUpdater::OfferedRows() const
 {
     std::vector<std::pair<TItemRef, bool>> rows;
-    for (const TUpdateRow* row : BuildUpdateDocument(*this, TDocType::Offers).Rows())
+    // The rows point into the document: it must outlive the loop.
+    const TUpdateDocument document = BuildUpdateDocument(*this, TDocType::Offers);
+    for (const TUpdateRow* row : document.Rows())
         rows.emplace_back(row->Ref, row->Checked);
     return rows;
 }
