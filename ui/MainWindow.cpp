@@ -73,6 +73,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     buildAdPanel();
     buildTownPanel();
     buildMenus();
+    buildEventsGuide();
     buildTimers();
     buildToolHandlers();
     buildResultEvents();

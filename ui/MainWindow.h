@@ -39,6 +39,7 @@ class QTimer;
 class QToolButton;
 class QUrl;
 class TPlaceholderEdit;
+class TfAfisha;
 class TfMeasureResult;
 class TfMinimap;
 class TGeovant;
@@ -447,6 +448,13 @@ public:
     // Places the floating panels for the window's size.
     void ArrangePanels();
 
+    // ---- the events guide ----
+    TfAfisha* fAfisha = nullptr;
+    // "Афиша города": the guide of the current city, modally.
+    void N12Click();
+    // "Телепрограмма": the current city's TV programme.
+    void nTVClick();
+
     // ---- the tool panel's tabs, the map tools, the mini map, the hints ----
     TfMeasureResult* fMeasureResult = nullptr;
     TfMinimap* fMinimap = nullptr;
@@ -519,6 +527,7 @@ private:
     void buildMapToolBar();
     void buildAdPanel();
     void buildMenus();
+    void buildEventsGuide();
     void buildTimers();
     // The handlers of the view: wheel, scale change, blink colours.
     void BindMapViewEvents(TGeovant& map);
