@@ -112,8 +112,10 @@ TMeasureStatus AfishaMeasureStatus(const TMeasure& measure, double today)
     TMeasureStatus s;
     if (!std::isfinite(first) || !std::isfinite(last))
         return s;
-    // The last day counts up to its evening.
+    // The last day counts up to its evening; the first from its midnight, so
+    // that a run stored with its time still starts on its day.
     last += 0.99;
+    first = std::floor(first);
     s.Finished = last < today;
     if (first > today)
         s.StartsIn = int(std::lround(first - today));

@@ -1,5 +1,7 @@
 #include "tests/support/ChmWriter.h"
 
+#include "platform/Cp1251.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -66,8 +68,8 @@ QByteArray systemFile(const QString& title, const QString& home)
         u16(out, quint16(z.size()));
         out += z;
     };
-    entry(2, home.mid(home.startsWith(u'/') ? 1 : 0).toUtf8());
-    entry(3, title.toUtf8());
+    entry(2, platform::toCp1251(home.mid(home.startsWith(u'/') ? 1 : 0)));
+    entry(3, platform::toCp1251(title));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "directory/events/AfishaCalendar.h"
 #include "platform/RichStyles.h"
 
+#include <algorithm>
 #include <functional>
 
 using platform::colorFromBgr;
@@ -31,6 +32,9 @@ const QColor ActiveCaption(0, 84, 227);
 constexpr int kWidePicture = 301;
 constexpr int kListDescLength = 150;
 constexpr int kOneRowHeight = 200;
+constexpr int kPictureColumn = 50;
+// The picture paragraph's indent and a little air on the right.
+constexpr int kPictureMargin = 10;
 
 enum Look { Plain = 0, Bold = 1, Underline = 2, Italic = 4, Strike = 8, Super = 16, Link = 32 };
 
@@ -114,7 +118,6 @@ void eventRow(RichTable& t, const TAfisha& afisha, const TMeasure& m, const TAfi
     pictureCell.color = afisha.CellColor;
     titleCell.color = afisha.CellColor;
     placesCell.color = colorFromBgr(kListCellColor);
-    pictureCell.width = RichLength::pixels(50);
     placesCell.width = RichLength::pixels(150);
 
     RichTable places(1);
@@ -153,6 +156,18 @@ void eventRow(RichTable& t, const TAfisha& afisha, const TMeasure& m, const TAfi
     c.addText(m.desc.left(kListDescLength), atsNormal, apsDescr);
 }
 
+// The picture column is 50 pixels wide, or as wide as its widest picture.
+void widenPictureColumn(RichTable& t)
+{
+    int widest = kPictureColumn;
+    for (int r = 0; r < t.rows(); ++r)
+        for (const platform::RichItem& it : t.cell(r, 0).content.items)
+            if (it.kind == platform::RichItemKind::Picture)
+                widest = std::max(widest, it.image.width() + kPictureMargin);
+    for (int r = 0; r < t.rows(); ++r)
+        t.cell(r, 0).width = RichLength::pixels(widest);
+}
+
 void eventList(platform::RichDocument& doc, const TAfisha& afisha, const TAfishaDocContext& context)
 {
     RichContent& box = outerCell(doc);
@@ -165,6 +180,7 @@ void eventList(platform::RichDocument& doc, const TAfisha& afisha, const TAfisha
         for (const auto& m : afisha.Measures)
             if (m->type == type.id)
                 eventRow(t, afisha, *m, context);
+        widenPictureColumn(t);
         box.addText(type.name, atsHead, apsHead);
         if (t.rows() == 0) {
             RichTable empty = guideTable(1, 1);

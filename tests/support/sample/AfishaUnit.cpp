@@ -1,5 +1,6 @@
 #include "tests/support/sample/AfishaUnit.h"
 
+#include "platform/Cp1251.h"
 #include "platform/DateUtil.h"
 #include "tests/support/ChmWriter.h"
 #include "tests/support/sample/SampleDb.h"
@@ -271,13 +272,13 @@ const char* const DayNames[] = {"Понедельник", "Вторник", "С�
 
 QString htmlPage(const QString& title, const QString& body)
 {
-    return QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+    return QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
                           "<title>%1</title></head><body bgcolor=\"#FFF8E2\"><h2>%1</h2>%2</body></html>")
         .arg(title, body);
 }
 
 // A week of TV programme from the sample's day as a compiled help file: a
-// contents page and one page a day.
+// contents page and one page a day, in the Windows code page as help files are.
 QByteArray tvProgramme(const SampleRegion& region, const SampleCity& city)
 {
     static const char* const Slots[] = {"07:00", "09:00", "11:30", "13:00", "17:00", "19:00", "21:00", "23:30"};
@@ -298,10 +299,10 @@ QByteArray tvProgramme(const SampleRegion& region, const SampleCity& city)
                                  QString::fromUtf8(Channels[c].shows[(s + d + c) % 8]));
             body += QStringLiteral("</table>");
         }
-        files.push_back({QStringLiteral("/") + page, htmlPage(caption, body).toUtf8()});
+        files.push_back({QStringLiteral("/") + page, platform::toCp1251(htmlPage(caption, body))});
     }
     const QString title = QStringLiteral("Телепрограмма. %1").arg(city.name);
-    files.insert(files.begin(), {QStringLiteral("/index.htm"), htmlPage(title, index).toUtf8()});
+    files.insert(files.begin(), {QStringLiteral("/index.htm"), platform::toCp1251(htmlPage(title, index))});
     return writeStoredChm(files, title, QStringLiteral("/index.htm"));
 }
 
