@@ -4,48 +4,13 @@
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "platform/Dialogs.h"
+#include "platform/Termination.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// SIGTERM (the updater ends the program so) closes the window as the user
-// would, so that the settings are written. The handler only writes a byte.
-int termPipe[2] = {-1, -1};
-
-void onTerm(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto n = ::write(termPipe[1], &byte, 1);
-}
-
-void closeOnTerm(QWidget& window)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, termPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
-        notifier->setEnabled(false);
-        char byte = 0;
-        [[maybe_unused]] const auto n = ::read(termPipe[0], &byte, 1);
-        window.close();
-    });
-    struct sigaction action {};
-    action.sa_handler = onTerm;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -64,13 +29,17 @@ int main(int argc, char** argv)
     window.BindWorld();
     const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
                                [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
-    closeOnTerm(window);
+    platform::endEventLoopsOnTerm();
     if (const QScreen* screen = window.screen())
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     OpenLoadList(startup.LoadList, openers);
     SettleLastUpdate(world);
-    const int rc = app.exec();
+    // SIGTERM during the opening (a message box was up) ends the program at once.
+    const int rc = platform::termRequested() ? EXIT_SUCCESS : app.exec();
+    // Closed as the user would close it, so that the settings are written.
+    if (platform::termRequested())
+        window.close();
     world.Window = nullptr;
     return rc;
 }

@@ -2,6 +2,7 @@
 
 #include "directory/DataModule.h"
 #include "platform/Db.h"
+#include "platform/Log.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ std::vector<TPhone> readPhones(DbConnection& info, int adrId)
     const int phone = set.columnIndex(QStringLiteral("Phone"));
     const int comment = set.columnIndex(QStringLiteral("Comment"));
     std::vector<TPhone> phones;
+    platform::SkippedRows skipped(lcDirectory(), "Phones");
     for (int r = 0; r < set.recordCount(); ++r) {
         const auto row = set.row(r);
         try {
@@ -59,8 +61,9 @@ std::vector<TPhone> readPhones(DbConnection& info, int adrId)
             p.Comment = row.field(comment).asText();
             p.Number = FormatPhone(row.field(phone).asText(), p.Kind);
             phones.push_back(std::move(p));
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             // A telephone that does not read costs only itself.
+            skipped.add(e);
         }
     }
     return phones;
@@ -81,6 +84,7 @@ std::vector<TAdr> readAddresses(DbConnection& info, int id, const TWorkTimes& wo
     const int number = set.columnIndex(QStringLiteral("Number"));
     const int workTime = set.columnIndex(QStringLiteral("id_worktime"));
     std::vector<TAdr> list;
+    platform::SkippedRows skipped(lcDirectory(), "Adr");
     for (int r = 0; r < set.recordCount(); ++r) {
         const auto row = set.row(r);
         try {
@@ -98,8 +102,9 @@ std::vector<TAdr> readAddresses(DbConnection& info, int id, const TWorkTimes& wo
             if (const auto w = row.field(workTime).toInt())
                 a.WorkTime = findWorkTime(workTimes, *w);
             list.push_back(std::move(a));
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             // A damaged address row is left out; the others stay.
+            skipped.add(e);
         }
     }
     for (TAdr& a : list)
@@ -149,7 +154,8 @@ bool TBase::LoadMainDetails(int id, TMain& main, const TDetailsSource& source) c
             mail = optionalText(contacts.field(QStringLiteral("mail")));
         }
         addresses = readAddresses(info, id, WorkTimes);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        qCWarning(lcDirectory) << "the details of organisation" << id << "cannot be read:" << e.what();
         return false;
     }
 
@@ -157,7 +163,8 @@ bool TBase::LoadMainDetails(int id, TMain& main, const TDetailsSource& source) c
     if (source.Discont) {
         try {
             main.Discont = readDiscont(info, id);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            qCWarning(lcDirectory) << "the discount of organisation" << id << "cannot be read:" << e.what();
             main.Discont.reset();
         }
     }
@@ -165,7 +172,8 @@ bool TBase::LoadMainDetails(int id, TMain& main, const TDetailsSource& source) c
         try {
             if (const auto comment = readComment(*source.User, main.Id))
                 main.Comment = *comment;
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            qCWarning(lcDirectory) << "the comment of organisation" << id << "cannot be read:" << e.what();
         }
     }
 

@@ -14,30 +14,20 @@
 #include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 #include "platform/TextUtil.h"
 #include "platform/Xml.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <initializer_list>
 
 namespace {
-
-// Runs `done` on every way out of a scope.
-template <class F>
-class TOnExit {
-public:
-    explicit TOnExit(F f) : FDone(std::move(f)) {}
-    ~TOnExit() { FDone(); }
-    TOnExit(const TOnExit&) = delete;
-    TOnExit& operator=(const TOnExit&) = delete;
-
-private:
-    F FDone;
-};
 
 const QString LoadingCaption = QStringLiteral("Загрузка города..");
 const QString DirectoryWords = QStringLiteral(" телефонный справочник организаций");
@@ -135,25 +125,13 @@ void ApplyModules(TTown& town, TCityWindow& window)
     modules.Discont = o.Discont == 1;
     modules.TVShow = o.TVShow;
     modules.View3D = o.View3D;
-    try {
-        window.ShowModuleTabs(modules);
-    } catch (const std::exception&) {
-        ShowErrorMessage(11);
-    }
-    try {
-        window.ShowModuleMenu(modules);
-    } catch (const std::exception&) {
-        ShowErrorMessage(12);
-    }
+    RunStep(11, [&] { window.ShowModuleTabs(modules); });
+    RunStep(12, [&] { window.ShowModuleMenu(modules); });
     if (!town.Map)
         return;
     TGeovant& map = *town.Map;
-    try {
-        ApplySmoothing(map, o);
-    } catch (const std::exception&) {
-        ShowErrorMessage(13);
+    if (!RunStep(13, [&] { ApplySmoothing(map, o); }))
         map.Options.SetAntiAliasing(zybSmoothingModeNone);
-    }
     const double scale = map.Scale();
     if (scale <= o.MinScale)
         window.SetZoomButtons(true, false);
@@ -193,11 +171,7 @@ static int ResultModeToShow(const TTown& town)
 static void LoadPictLib(TDataModule1& dm, const TTown& town)
 {
     dm.ZybIcon.Clear();
-    try {
-        dm.ZybIcon.AddLibrary(QDir(town.Folder).filePath(QStringLiteral("pict.lib")));
-    } catch (const std::exception&) {
-        ShowErrorMessage(14);
-    }
+    RunStep(14, [&] { dm.ZybIcon.AddLibrary(QDir(town.Folder).filePath(QStringLiteral("pict.lib"))); });
 }
 
 TGeovant* CreateTownMap(QWidget* page)
@@ -288,53 +262,45 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
     if (!dm)
         return false;
     TTown& town = *Towns[static_cast<std::size_t>(index)];
-    ++FBusy;
     Window->SetTownsEnabled(false);
     Window->SetBannerTimer(false);
-    const TOnExit restore([this] {
-        --FBusy;
+    const auto restore = qScopeGuard([this] {
         Window->SetTownsEnabled(true);
         Window->SetBannerTimer(true);
     });
+    const QScopedValueRollback busy(FBusy, FBusy + 1);
 
     if (!dm->ConnectInfo(town)) {
         ShowErrorMessage(3);
         return false;
     }
-    try {
-        OpenTownRow(*dm);
-    } catch (const std::exception&) {
+    if (!RunStep("reading the Town row", [&] { OpenTownRow(*dm); }))
         return false;
-    }
 
     bool result = true;
     TSplashTexts texts;
-    try {
-        const platform::DbDataset& t = dm->TblOptions;
-        texts.TownName = t.field(QStringLiteral("Name")).asText();
-        texts.DataDate =
-            TownDataDate(t.field(QStringLiteral("Year")).asInt(), t.field(QStringLiteral("Month")).asInt());
-        texts.PhoneCode = t.field(QStringLiteral("PhoneKode")).asText();
-    } catch (const std::exception&) {
-        ShowErrorMessage(4);
+    if (!RunStep(4, [&] {
+            const platform::DbDataset& t = dm->TblOptions;
+            texts.TownName = t.field(QStringLiteral("Name")).asText();
+            texts.DataDate =
+                TownDataDate(t.field(QStringLiteral("Year")).asInt(), t.field(QStringLiteral("Month")).asInt());
+            texts.PhoneCode = t.field(QStringLiteral("PhoneKode")).asText();
+        }))
         result = false;
-    }
     // Loading over, the splash waits for "Далее" (or, when it could not be
     // made, the window is enabled) on every way out from here.
-    const TOnExit loaded([this, &town] { Window->SplashLoaded(town); });
-    try {
-        ReadSplashTexts(dm->TblOptions, texts);
-        Window->ShowSplash(town, texts);
-    } catch (const std::exception&) {
-        ShowErrorMessage(5);
+    const auto loaded = qScopeGuard([this, &town] { Window->SplashLoaded(town); });
+    if (!RunStep(5, [&] {
+            ReadSplashTexts(dm->TblOptions, texts);
+            Window->ShowSplash(town, texts);
+        }))
         result = false;
-    }
 
     if (town.Loaded || town.Opened) {
         if (town.TabSheet)
             Window->SetCurrentPage(town.TabSheet);
-        --FBusy; // the switch below handles this city itself
-        const TOnExit rebusy([this] { ++FBusy; });
+        // The switch below handles this city itself.
+        const QScopedValueRollback idle(FBusy, FBusy - 1);
         SelectTown(town.Name);
         return result && Current == index;
     }
@@ -347,24 +313,15 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
     // The splash texts failing make the result false, but the city still
     // opens and becomes current; only a failed opening keeps it from that.
     bool opened = true;
-    if (!town.Map) {
-        try {
+    if (!town.Map)
+        opened = RunStep(6, [&] {
             town.Map = CreateTownMap(town.TabSheet);
             Window->BindMapEvents(*town.Map);
-        } catch (const std::exception&) {
-            ShowErrorMessage(6);
-            opened = false;
-        }
-    }
+        });
     if (town.Map) {
-        Opening = &town;
-        const TOnExit opened_([this] { Opening = nullptr; });
-        try {
-            town.Open(*dm, *this);
-        } catch (const std::exception&) {
-            ShowErrorMessage(25, platform::MessageIcon::Error);
+        const QScopedValueRollback opening(Opening, &town);
+        if (!RunStep(25, platform::MessageIcon::Error, [&] { town.Open(*dm, *this); }))
             opened = false;
-        }
     }
     result = result && opened;
     // The tab may have been closed while the server was asked.
@@ -376,11 +333,12 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
         Current = index;
     if (Window->CurrentPage() != town.TabSheet)
         Window->SetCurrentPage(town.TabSheet);
-    // The list shown belongs to the city of the shown tab, never to the one before.
-    if (opened)
+    // The list, the mini map and the map tool shown belong to the city of the
+    // shown tab, never to the one before: also when only its splash texts failed.
+    if (opened) {
         Window->ShowTownResults(ResultModeToShow(town));
-    if (result)
         Window->TownMadeCurrent(town);
+    }
 
     ShowTownTitles(*this, town, false);
     Window->SetPageCaption(town.TabSheet, town.Name);
@@ -392,16 +350,13 @@ void TWorld::AddTownTab(const QString& name, bool hideCloseButton)
     TTown* town = Town(FindTown(name));
     if (!Window || !town || town->Loaded || town->TabSheet)
         return;
-    ++FBusy;
-    const TOnExit restore([this] { --FBusy; });
+    const QScopedValueRollback busy(FBusy, FBusy + 1);
     Window->LayoutTabs(Window->PageCount() + 1);
     town->TabSheet = Window->AddPage(town->Name, hideCloseButton);
-    try {
+    RunStep(6, [&] {
         town->Map = CreateTownMap(town->TabSheet);
         Window->BindMapEvents(*town->Map);
-    } catch (const std::exception&) {
-        ShowErrorMessage(6);
-    }
+    });
     town->Opened = false;
 }
 
@@ -426,7 +381,7 @@ void TWorld::SelectTown(const QString& name)
     if (!Window || !DataModule1)
         return;
     Window->SetBannerTimer(false);
-    const TOnExit restart([this] { Window->SetBannerTimer(true); });
+    const auto restart = qScopeGuard([this] { Window->SetBannerTimer(true); });
     const int index = FindTown(name);
     if (index < 0)
         return;
@@ -438,17 +393,13 @@ void TWorld::SelectTown(const QString& name)
         return;
     }
     TDataModule1& dm = *DataModule1;
-    ++FBusy;
-    const TOnExit idle([this] { --FBusy; });
+    const QScopedValueRollback busy(FBusy, FBusy + 1);
     if (!dm.ConnectInfo(town)) {
         ShowErrorMessage(3, platform::MessageIcon::Error);
         return;
     }
     Current = index;
-    try {
-        OpenTownRow(dm);
-    } catch (const std::exception&) {
-    }
+    RunStep("reading the Town row", [&] { OpenTownRow(dm); });
     // The region base shows its list of cities in place of the tool panel.
     if (town.IsRegion) {
         Window->HideToolPanel();
@@ -477,9 +428,8 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     TGeovant& map = *Map;
     MapReady = false;
     map.BeginUpdate();
-    bool resumed = false;
-    const TOnExit resume([&] {
-        if (!resumed && Map)
+    auto resume = qScopeGuard([this] {
+        if (Map)
             Map->EndUpdate();
     });
 
@@ -542,7 +492,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
 
     // Resuming draws the map once; the redraws after it only draw again
     // what has changed since.
-    resumed = true;
+    resume.dismiss();
     map.EndUpdate();
     map.Redraw();
     map.update();
@@ -571,6 +521,22 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     CheckDataVersion(requests, GetServerUrl(ProgramName), key, userId, Year, Month, world.LastUpdate);
 }
 
+void TTown::WriteOptionsFile(const QString& settingsFolder) const
+{
+    if (settingsFolder.isEmpty() || !Options || !Map)
+        return;
+    const QString file = TownOptionsFile(settingsFolder, Options->Town);
+    const bool existed = !file.isEmpty() && QFileInfo::exists(file);
+    if (WriteTownOptionsFile(file, *Options, {Map->XWind(), Map->YWind(), Map->Scale()}))
+        return;
+    const QString text = (existed ? QStringLiteral("Ошибка при сохранении настроек города: ")
+                                  : QStringLiteral("Ошибка при создании файла настроек города: ")) +
+                         Name;
+    qCWarning(lcDirectory).noquote() << text << "--" << (file.isEmpty() ? Options->Town : file);
+    if (ShowDiagnostics)
+        platform::showMessage(text);
+}
+
 void TWorld::CloseTownTab(int tabIndex)
 {
     if (!Window)
@@ -579,12 +545,8 @@ void TWorld::CloseTownTab(int tabIndex)
     if (!town)
         return;
     // The city's view and choices outlive its tab.
-    if (town->Loaded && town->Options) {
-        const QString file = TownOptionsFile(GetSettingsFolder(), town->Options->Town);
-        if (!file.isEmpty() && town->Map)
-            WriteTownOptionsFile(file, *town->Options,
-                                 {town->Map->XWind(), town->Map->YWind(), town->Map->Scale()});
-    }
+    if (town->Loaded)
+        town->WriteOptionsFile(GetSettingsFolder());
     town->Loaded = false;
     town->Opened = false;
     if (town->Map) {
@@ -639,6 +601,7 @@ bool TWorld::SaveOptions(const QString& fileName) const
         }
     if (doc.save(fileName))
         return true;
+    qCWarning(lcDirectory) << "Options.xml cannot be written:" << fileName;
     if (ShowDiagnostics)
         platform::showMessage(QStringLiteral("Ошибка при сохранении настроек программы в: ") + fileName);
     return false;
@@ -652,10 +615,7 @@ void TWorld::SaveSettings()
     for (const auto& town : Towns) {
         if (!town->Loaded)
             continue;
-        if (town->Options && town->Map && !folder.isEmpty())
-            if (const QString file = TownOptionsFile(folder, town->Options->Town); !file.isEmpty())
-                WriteTownOptionsFile(file, *town->Options,
-                                     {town->Map->XWind(), town->Map->YWind(), town->Map->Scale()});
+        town->WriteOptionsFile(folder);
         town->Loaded = false;
         if (town->Base)
             for (const QString& temp : town->Base->TempFiles)

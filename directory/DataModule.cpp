@@ -1,6 +1,9 @@
 #include "directory/DataModule.h"
 
+#include "directory/ErrorMessages.h"
+
 #include "platform/Cp1251.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
 
@@ -149,7 +152,8 @@ bool TDataModule1::connect(platform::DbConnection& connection, std::initializer_
             options.password = DatabasePassword;
         connection.open(path, mode, options);
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        qCWarning(lcDirectory) << "cannot connect to" << path << "--" << e.what();
         return false;
     }
 }
@@ -216,14 +220,16 @@ void TDataModule1::QMainAfterOpen(const DbDataset& set, TTown& town)
             Events.ProgressStart(set.recordCount());
         base.Results.reserve(static_cast<std::size_t>(set.recordCount()));
         const TMainColumns columns(set);
+        platform::SkippedRows skipped(lcDirectory(), "the result list");
         for (int r = 0; r < set.recordCount(); ++r) {
             try {
                 TMainPtr m = readMain(set.row(r), columns, base, areaFilter);
                 m->Expandable = !suppress || m->Header.isEmpty();
                 m->Commented = base.IsCommented(m->Id);
                 base.Results.push_back(std::move(m));
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
                 // Left out: every consumer of the list walks it without gaps.
+                skipped.add(e);
             }
             if (Events.Progress)
                 Events.Progress(r + 1);
@@ -246,6 +252,7 @@ void TDataModule1::qMainUserAfterOpen(const DbDataset& set, TTown& town)
     if (Events.RemoveResultMarks)
         Events.RemoveResultMarks(town);
     const TMainColumns columns(set);
+    platform::SkippedRows skipped(lcDirectory(), "the user rubric's list");
     for (int r = 0; r < set.recordCount(); ++r) {
         const DbRow row = set.row(r);
         try {
@@ -259,7 +266,8 @@ void TDataModule1::qMainUserAfterOpen(const DbDataset& set, TTown& town)
             m->Commented = uComment.isMissing() ? base.IsCommented(m->Id) : uComment.asBool();
             m->UserTopics = userTopicIds(textOr(row.field(columns.uTopics)));
             base.Results.push_back(std::move(m));
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            skipped.add(e);
         }
         // The caller set the bar's maximum to the whole list: positions count on across batches.
         if (Events.Progress)
@@ -279,13 +287,14 @@ namespace {
 
 // Name and id of every row; a list rebuilt only when the table has rows.
 template <typename T>
-bool readNamed(const DbDataset& set, std::vector<T>& into)
+bool readNamed(const DbDataset& set, std::vector<T>& into, const char* what)
 {
     if (set.isEmpty())
         return false;
     const int name = set.columnIndex(QStringLiteral("Name"));
     const int id = set.columnIndex(QStringLiteral("Id"));
     into.clear();
+    platform::SkippedRows skipped(lcDirectory(), what);
     for (int r = 0; r < set.recordCount(); ++r) {
         try {
             const auto itemId = set.row(r).field(id).toInt();
@@ -295,7 +304,8 @@ bool readNamed(const DbDataset& set, std::vector<T>& into)
             item.Id = *itemId;
             item.Name = set.row(r).field(name).asText();
             into.push_back(std::move(item));
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            skipped.add(e);
         }
     }
     return true;
@@ -307,20 +317,20 @@ void TDataModule1::TblTopicsAfterOpen(const DbDataset& set, TTown& town)
 {
     if (!town.Base)
         return;
-    if (readNamed(set, town.Base->Topics) && Events.TopicsLoaded)
+    if (readNamed(set, town.Base->Topics, "Topics") && Events.TopicsLoaded)
         Events.TopicsLoaded(town);
 }
 
 void TDataModule1::TblStreetsAfterOpen(const DbDataset& set, TTown& town)
 {
     if (town.Base)
-        readNamed(set, town.Base->Streets);
+        readNamed(set, town.Base->Streets, "Streets");
 }
 
 void TDataModule1::TblStreetMapAfterOpen(const DbDataset& set, TTown& town)
 {
     if (town.Base)
-        readNamed(set, town.Base->Streets);
+        readNamed(set, town.Base->Streets, "Streets");
 }
 
 void TDataModule1::TblUserTopicAfterOpen(const DbDataset& set, TTown& town)
@@ -332,11 +342,13 @@ void TDataModule1::TblUserTopicAfterOpen(const DbDataset& set, TTown& town)
     const int name = set.columnIndex(QStringLiteral("name"));
     const int id = set.columnIndex(QStringLiteral("id"));
     const int icon = set.columnIndex(QStringLiteral("id_icon"));
+    platform::SkippedRows skipped(lcDirectory(), "usertopics");
     for (int r = 0; r < set.recordCount(); ++r) {
         const DbRow row = set.row(r);
         try {
             list.push_back({row.field(id).asInt(), row.field(name).asText(), row.field(icon).asInt()});
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            skipped.add(e);
         }
     }
     if (Events.UserTopicsLoaded)
@@ -354,12 +366,14 @@ void TDataModule1::TblMapBookmarkAfterOpen(const DbDataset& set, TTown& town)
     const int scale = set.columnIndex(QStringLiteral("scale"));
     const int x = set.columnIndex(QStringLiteral("xwind"));
     const int y = set.columnIndex(QStringLiteral("ywind"));
+    platform::SkippedRows skipped(lcDirectory(), "mapbookmarks");
     for (int r = 0; r < set.recordCount(); ++r) {
         const DbRow row = set.row(r);
         try {
             list.push_back({row.field(id).asInt(), row.field(name).asText(), row.field(scale).asReal(),
                             row.field(x).asReal(), row.field(y).asReal()});
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            skipped.add(e);
         }
     }
     if (Events.BookmarksLoaded)
@@ -372,6 +386,7 @@ void TDataModule1::ADONedvQueryAfterOpen(const DbDataset& set, TTown& town)
         return;
     auto& list = town.Base->NedvOffers;
     list.clear();
+    platform::SkippedRows skipped(lcDirectory(), "nedv");
     for (int r = 0; r < set.recordCount(); ++r) {
         const DbRow row = set.row(r);
         const auto text = [&](const char* name) { return row.field(QLatin1String(name)).asText(); };
@@ -398,7 +413,8 @@ void TDataModule1::ADONedvQueryAfterOpen(const DbDataset& set, TTown& town)
             n.IdMap2 = row.field(QStringLiteral("id_map2")).toInt().value_or(-1);
             n.Visible = true;
             list.push_back(std::move(n));
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            skipped.add(e);
         }
     }
 }
@@ -418,12 +434,7 @@ bool TDataModule1::LoadMainDetails(TTown& town, TMain& main)
 
 void TDataModule1::OpenCityLists(TTown& town)
 {
-    const auto open = [](DbDataset& d) {
-        try {
-            d.open();
-        } catch (const DbError&) {
-        }
-    };
+    const auto open = [](DbDataset& d) { RunStep("opening a list of the city", [&] { d.open(); }); };
     if (FUserTown == &town && ADOUserConnection.isOpen())
         for (DbDataset* d : {&TblUserTopic, &TblMapBookmark, &TblAdditional, &TblUJumps})
             open(*d);

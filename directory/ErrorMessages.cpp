@@ -1,5 +1,7 @@
 #include "directory/ErrorMessages.h"
 
+#include "platform/Log.h"
+
 #include <QtGlobal>
 #include <array>
 
@@ -82,11 +84,23 @@ platform::MessageIcon ErrorMessageIcon(int index)
 
 void ShowErrorMessage(int index) { ShowErrorMessage(index, ErrorMessageIcon(index)); }
 
-void ShowErrorMessage(int index, platform::MessageIcon icon)
+void ShowErrorMessage(int index, platform::MessageIcon icon) { ShowErrorMessage(index, icon, QString()); }
+
+void ShowErrorMessage(int index, platform::MessageIcon icon, const QString& detail)
 {
+    const QString text = ErrorMessages(index);
+    const QString logged = text.isEmpty() ? QStringLiteral("Error#%1").arg(index) : text;
+    if (detail.isEmpty())
+        qCWarning(lcDirectory).noquote() << logged;
+    else
+        qCWarning(lcDirectory).noquote() << logged << "--" << detail;
     if (!ShowDiagnostics && index != AlwaysShown)
         return;
-    const QString text = ErrorMessages(index);
     if (!text.isEmpty())
         platform::showMessage(text, icon);
+}
+
+void LogStepFailure(const char* step, const QString& detail)
+{
+    qCWarning(lcDirectory).noquote() << step << "failed --" << detail;
 }

@@ -131,7 +131,7 @@ TMapBlobSpan UnscrambleMapBlobInPlace(QByteArray& blob, const QByteArray& table)
     const QByteArray key = blockMask(s, table);
     const auto* mask = reinterpret_cast<const unsigned char*>(key.constData());
     auto* blocks = reinterpret_cast<unsigned char*>(blob.data()) + blocksStart;
-    auto block = [blocks, s](qint64 i) { return blocks + i * s; };
+    auto block = [blocks, size = s](qint64 i) { return blocks + i * size; };
     // Each cycle of the permutation: the first block waits in `held` while
     // the others move up to their places, XOR-ed on the way.
     std::vector<unsigned char> held(static_cast<std::size_t>(s));
@@ -158,19 +158,26 @@ TMapBlobSpan UnscrambleMapBlobInPlace(QByteArray& blob, const QByteArray& table)
     return span;
 }
 
+namespace {
+
+// The unscrambled stream read into the map: a stream the map refuses, or a
+// failure while it is read, is diagnostic 16.
+bool loadStream(QByteArrayView stream, const std::function<bool(QByteArrayView stream)>& load)
+{
+    bool loaded = false;
+    if (RunStep(16, [&] { loaded = load && load(stream); }) && !loaded)
+        ShowErrorMessage(16);
+    return loaded;
+}
+
+} // namespace
+
 bool LoadMapFromBlob(QByteArrayView blob, const std::function<bool(QByteArrayView stream)>& load)
 {
     const TMapBlobStream unscrambled = UnscrambleMapBlob(blob);
     if (!unscrambled.Complete)
         ShowErrorMessage(15);
-    bool loaded = false;
-    try {
-        loaded = load && load(unscrambled.Stream);
-    } catch (const std::exception&) {
-        loaded = false;
-    }
-    if (!loaded)
-        ShowErrorMessage(16);
+    const bool loaded = loadStream(unscrambled.Stream, load);
     return unscrambled.Complete && loaded;
 }
 
@@ -180,13 +187,6 @@ bool LoadMapFromBlob(QByteArray&& blob, const std::function<bool(QByteArrayView 
     const TMapBlobSpan span = UnscrambleMapBlobInPlace(own);
     if (!span.Complete)
         ShowErrorMessage(15);
-    bool loaded = false;
-    try {
-        loaded = load && load(QByteArrayView(own).sliced(span.Offset, span.Size));
-    } catch (const std::exception&) {
-        loaded = false;
-    }
-    if (!loaded)
-        ShowErrorMessage(16);
+    const bool loaded = loadStream(QByteArrayView(own).sliced(span.Offset, span.Size), load);
     return span.Complete && loaded;
 }

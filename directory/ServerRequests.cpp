@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QTimer>
 
 #include <cmath>
 
@@ -142,6 +141,7 @@ void TServerRequests::ConfigureHttp()
     Http.setProxy(direct);
     Http.setConnectTimeout(TimeoutMs);
     Http.setTransferTimeout(TimeoutMs);
+    Http.setDeadline(TimeoutMs);
     Http.setMaxBodySize(MaxReplySize);
 }
 
@@ -150,11 +150,6 @@ bool TServerRequests::get(const QUrl& url, QString& reply)
     if (!url.isValid() || Http.busy())
         return false;
     ConfigureHttp();
-    // The client's time-outs bound each phase; this bounds the whole request.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [this] { Http.stop(); });
-    deadline.start(TimeoutMs);
     const platform::HttpResult result = Http.get(url);
     if (!result.ok)
         return false;

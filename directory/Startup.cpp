@@ -7,6 +7,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DateUtil.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
 #include "platform/Xml.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -33,11 +35,6 @@ QString findFile(const QString& folder, const QString& name)
     return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 } // namespace
-
-bool TLoadList::contains(const QString& name) const
-{
-    return std::any_of(Entries.begin(), Entries.end(), [&](const TLoadTowns& e) { return e.Name == name; });
-}
 
 TStartupSettings CurrentStartupSettings(const QStringList& arguments)
 {
@@ -67,6 +64,7 @@ void DiscoverTowns(TWorld& world, const QString& programFolder)
             continue;
         const auto info = ReadCityInfo(descriptor);
         if (!info) {
+            qCWarning(lcDirectory) << descriptor << "is no readable city descriptor";
             failed = true;
             continue;
         }
@@ -139,9 +137,14 @@ bool ReadStartupOptions(const QByteArray& content, TWorld& world, TLoadList& lis
     const platform::xml::Element& options = doc->root;
 
     if (const auto* tabs = options.child(u"TownTabs")) {
+        // The names listed so far, exact: the file may hold any number of tabs.
+        QSet<QString> listed;
+        for (const TLoadTowns& e : list.Entries)
+            listed.insert(e.Name);
         for (const auto& tab : tabs->children) {
-            if (list.contains(tab.text))
+            if (listed.contains(tab.text))
                 continue;
+            listed.insert(tab.text);
             bool active = false;
             if (!list.FoundActive) {
                 const auto flag = tab.attribute(u"Active");
@@ -179,9 +182,10 @@ bool ReadStartupOptions(const QByteArray& content, TWorld& world, TLoadList& lis
 bool ReadStartupOptionsFile(const QString& path, TWorld& world, TLoadList& list)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return ReadStartupOptions(file.readAll(), world, list);
+    if (file.open(QIODevice::ReadOnly) && ReadStartupOptions(file.readAll(), world, list))
+        return true;
+    qCWarning(lcDirectory) << path << "cannot be read; start-up goes on without it";
+    return false;
 }
 
 void MakeUserId(TWorld& world, const std::function<qint64()>& machineNumber)

@@ -26,7 +26,6 @@ struct TLoadTowns {
 struct TLoadList {
     std::vector<TLoadTowns> Entries;
     bool FoundActive = false;
-    bool contains(const QString& name) const; // exact, letter case counts
 };
 
 // What start-up takes from the running program; tests make their own.

@@ -58,7 +58,12 @@ public:
     // Its tab became the shown one: a lazy tab loads, an open city becomes current.
     void TabShow(TWorld& world);
     // Moves the map's window 20 pixels: 0 left, 1 up, 2 right, 3 down, and
-    // shows it. A failure leaves the map as it is; a call made while one is
-    // running (a key handled from inside it) is ignored.
+    // shows it. A call made while one is running (a key handled from inside
+    // it) is ignored.
     void ScrollMap(int direction);
+    // Writes its settings and its map's view into its settings file in
+    // `settingsFolder` (nothing without a folder, settings or map). A file
+    // that cannot be made or written is logged, and shown while diagnostics
+    // are on.
+    void WriteOptionsFile(const QString& settingsFolder) const;
 };

@@ -2,6 +2,8 @@
 
 #include "map/control/Geovant.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 constexpr int kScrollPixels = 20;
@@ -13,13 +15,8 @@ void TTown::ScrollMap(int direction)
 {
     if (scrolling || !Map || direction < 0 || direction > 3)
         return;
-    scrolling = true;
-    try {
-        Map->ScrollBy(direction, kScrollPixels, kScrollPixels);
-        Map->Redraw();
-        Map->repaint();
-    } catch (...) {
-        // A map that cannot scroll stays where it is.
-    }
-    scrolling = false;
+    const QScopedValueRollback guard(scrolling, true);
+    Map->ScrollBy(direction, kScrollPixels, kScrollPixels);
+    Map->Redraw();
+    Map->repaint();
 }

@@ -3,6 +3,7 @@
 #include "directory/ErrorMessages.h"
 #include "directory/Town.h"
 #include "directory/TownOptions.h"
+#include "platform/Log.h"
 
 #include <QStringList>
 
@@ -80,11 +81,7 @@ TTownMapValues ReadTownRow(const DbDataset& t, const QString& settingsFolder, TT
     o.WWW = text(t, u"WWW");
     o.Email = text(t, u"email");
     o.Font = integer(t, u"font");
-    try {
-        o.PhoneKode = text(t, u"PhoneKode");
-    } catch (const DbError&) {
-        ShowErrorMessage(4);
-    }
+    RunStep(4, [&] { o.PhoneKode = text(t, u"PhoneKode"); });
     settleScale(o);
 
     map.Mashtab = integer(t, u"Mas");
@@ -117,13 +114,12 @@ TTownMapValues ReadTownRow(const DbDataset& t, const QString& settingsFolder, TT
     if (o.Transp)
         o.VerTrnsp = byte(t, u"VerTrnsp");
     o.Rasp = boolean(t, u"rasp");
-    try {
-        o.TVShow = boolean(t, u"tvshow");
-        if (o.TVShow)
-            o.VerTV = integer(t, u"vertv");
-    } catch (const DbError&) {
+    if (!RunStep("reading the TV programme module", [&] {
+            o.TVShow = boolean(t, u"tvshow");
+            if (o.TVShow)
+                o.VerTV = integer(t, u"vertv");
+        }))
         o.TVShow = false;
-    }
     return map;
 }
 
@@ -183,11 +179,13 @@ std::optional<QByteArray> ReadTownMapBlob(platform::DbConnection& db, qint64 row
             db.scalar(QStringLiteral("SELECT typeof(file) FROM Town WHERE rowid = ?"), {rowid});
         if (type != platform::DbValue(QStringLiteral("blob")))
             return std::nullopt;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        qCWarning(lcDirectory) << "the map blob cannot be looked up:" << e.what();
         return std::nullopt;
     }
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(handle, "main", "Town", "file", rowid, 0, &blob) != SQLITE_OK) {
+        qCWarning(lcDirectory) << "the map blob cannot be opened:" << sqlite3_errmsg(handle);
         sqlite3_blob_close(blob);
         return std::nullopt;
     }
@@ -195,6 +193,8 @@ std::optional<QByteArray> ReadTownMapBlob(platform::DbConnection& db, qint64 row
     QByteArray bytes(qsizetype(std::max(size, 0)), Qt::Uninitialized);
     adviseLargePages(bytes);
     const bool read = size <= 0 || sqlite3_blob_read(blob, bytes.data(), size, 0) == SQLITE_OK;
+    if (!read)
+        qCWarning(lcDirectory) << "the map blob cannot be read:" << sqlite3_errmsg(handle);
     sqlite3_blob_close(blob);
     if (!read)
         return std::nullopt;

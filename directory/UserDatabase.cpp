@@ -1,6 +1,7 @@
 #include "directory/UserDatabase.h"
 
 #include "platform/Db.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,8 @@ bool EnsureUserDatabase(const QString& cityFolder)
         db.close();
         // QFile::rename never replaces a user.db that appeared meanwhile.
         made = QFile::rename(path, target);
-    } catch (const platform::DbError&) {
+    } catch (const platform::DbError& e) {
+        qCWarning(lcDirectory) << "user.db cannot be made:" << e.what();
         made = false;
     }
     if (!made)

@@ -1,6 +1,7 @@
 #include "directory/WorkTime.h"
 
 #include "platform/Db.h"
+#include "platform/Log.h"
 
 #include <cmath>
 
@@ -57,6 +58,7 @@ bool readWorkTimes(platform::DbConnection& db, TWorkTimes& into)
                     return false;
             }
 
+        platform::SkippedRows skipped(lcDirectory(), "worktime");
         for (int r = 0; r < set.recordCount(); ++r) {
             const platform::DbRow row = set.row(r);
             try {
@@ -77,12 +79,14 @@ bool readWorkTimes(platform::DbConnection& db, TWorkTimes& into)
                     day.LunchEnd = workTimeOfDay(row.field(col[5]).asDayNumber());
                 }
                 into.push_back(std::move(w));
-            } catch (const platform::DbError&) {
+            } catch (const platform::DbError& e) {
                 // A damaged row costs only its own schedule.
+                skipped.add(e);
             }
         }
         return true;
-    } catch (const platform::DbError&) {
+    } catch (const platform::DbError& e) {
+        qCWarning(lcDirectory) << "the working hours cannot be read:" << e.what();
         return false;
     }
 }

@@ -34,6 +34,8 @@ public:
     TTown* Town(int index) const;
     // The current city; null while none is.
     TTown* CurrentTown() const { return Town(Current); }
+    // The city the window works for: the one opening just now, else the current one.
+    TTown* WindowTown() const { return Opening ? Opening : CurrentTown(); }
     // Appends a city with the next id and makes it the current one.
     TTown& AddTown(const QString& name, const QString& folder, int year, int month);
 

@@ -2,6 +2,7 @@
 
 #include "platform/DateUtil.h"
 #include "platform/DbText.h"
+#include "platform/Log.h"
 #include "platform/TextUtil.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@
 namespace platform {
 
 DbError::DbError(int code, const QString& message)
-    : std::runtime_error(message.toStdString()), FCode(code)
+    : Error(message.toStdString()), FCode(code)
 {
 }
 
@@ -647,8 +648,9 @@ DbTransaction::~DbTransaction()
         return;
     try {
         finish(false);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // The connection failed or was closed; SQLite has ended the transaction.
+        qCWarning(lcPlatform) << "a transaction left open did not roll back:" << e.what();
     }
 }
 

@@ -9,6 +9,8 @@
 // registers a LIKE that ignores letter case for Cyrillic and Latin text and the
 // collation RU_NOCASE (see DbText.h); statements name the collation where text
 // is compared with = or ordered: "ORDER BY Title COLLATE RU_NOCASE".
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -19,7 +21,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,7 +29,7 @@ struct sqlite3;
 
 namespace platform {
 
-class DbError : public std::runtime_error {
+class DbError : public Error {
 public:
     // `code` is SQLite's extended result code, or 0 for a failure of this layer
     // (a missing column, a value of the wrong type, a closed connection).

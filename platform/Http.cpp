@@ -31,6 +31,9 @@ public:
 };
 
 constexpr int MaxRedirects = 5;
+// What the network layer may hold unread: without a bound it reads a fast server
+// into memory as quickly as the socket gives it, however slowly the sink writes.
+constexpr qint64 ReadBufferSize = 256 * 1024;
 
 } // namespace
 
@@ -52,23 +55,15 @@ namespace {
 
 class MemorySink final : public detail::HttpSink {
 public:
-    explicit MemorySink(qint64 limit) : FLimit(limit) {}
     bool open(QString&) override { return true; }
-    bool write(const QByteArray& data, QString& error) override
+    bool write(const QByteArray& data, QString&) override
     {
-        if (FBody.size() + data.size() > FLimit) {
-            error = QStringLiteral("answer larger than %1 bytes").arg(FLimit);
-            return false;
-        }
         FBody += data;
         return true;
     }
     bool finish(QString&) override { return true; }
     void discard() override { FBody.clear(); }
     QByteArray FBody;
-
-private:
-    qint64 FLimit;
 };
 
 class FileSink final : public detail::HttpSink {
@@ -158,8 +153,8 @@ void HttpClient::stop()
 
 HttpResult HttpClient::get(const QUrl& url)
 {
-    MemorySink sink(FMaxBodySize);
-    HttpResult r = run(url, sink);
+    MemorySink sink;
+    HttpResult r = run(url, sink, {.maxBytes = FMaxBodySize, .deadline = FDeadline});
     if (r.ok)
         r.body = std::move(sink.FBody);
     return r;
@@ -168,10 +163,10 @@ HttpResult HttpClient::get(const QUrl& url)
 HttpResult HttpClient::download(const QUrl& url, const QString& path)
 {
     FileSink sink(path);
-    return run(url, sink);
+    return run(url, sink, {.maxBytes = FMaxDownloadSize, .minBytes = FMinThroughput, .window = FThroughputWindow});
 }
 
-HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink)
+HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink, const Limits& limits)
 {
     HttpResult r;
     if (FBusy) {
@@ -189,6 +184,7 @@ HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink)
     FStopRequested = false;
     QString failure;
     QNetworkReply* reply = FManager->get(makeRequest(url));
+    reply->setReadBufferSize(ReadBufferSize);
     FReply = reply;
 
     QEventLoop loop;
@@ -212,14 +208,42 @@ HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink)
         else
             fail(QStringLiteral("redirect to a refused address"));
     });
-    // Progress is reported per block read: the reply's own progress signal is throttled.
+    const QString tooLarge = QStringLiteral("answer larger than %1 bytes").arg(limits.maxBytes);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() < 300 && announced > limits.maxBytes)
+            fail(tooLarge);
+    });
+    // The silence limit lets a trickle go on for ever: a get() has a deadline,
+    // a download a least amount per window.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        fail(QStringLiteral("no complete answer within %1 ms").arg(limits.deadline));
+    });
+    if (limits.deadline > 0)
+        deadline.start(limits.deadline);
     qint64 received = 0;
+    qint64 receivedBeforeWindow = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, reply, [&] {
+        if (received - receivedBeforeWindow < limits.minBytes)
+            fail(QStringLiteral("fewer than %1 bytes in %2 ms").arg(limits.minBytes).arg(limits.window));
+        receivedBeforeWindow = received;
+    });
+    if (limits.minBytes > 0 && limits.window > 0)
+        window.start(limits.window);
+    // Progress is reported per block read: the reply's own progress signal is throttled.
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray data = reply->readAll();
         // The body of an error answer is not what was asked for.
-        if (status >= 300 || data.isEmpty())
+        if (status >= 300 || data.isEmpty() || !failure.isEmpty())
             return;
+        if (received + data.size() > limits.maxBytes) {
+            fail(tooLarge);
+            return;
+        }
         QString err;
         if (!sink.write(data, err)) {
             fail(err);
@@ -252,7 +276,9 @@ HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink)
     else {
         const QByteArray rest = reply->readAll();
         QString err;
-        if ((rest.isEmpty() || sink.write(rest, err)) && sink.finish(err))
+        if (received + rest.size() > limits.maxBytes)
+            r.error = tooLarge;
+        else if ((rest.isEmpty() || sink.write(rest, err)) && sink.finish(err))
             r.ok = true;
         else
             r.error = err;

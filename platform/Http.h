@@ -61,8 +61,21 @@ public:
     void setConnectTimeout(int ms) { FConnectTimeout = ms; }
     // Longest silence while the answer is read; 0 waits for ever, so keep it set.
     void setTransferTimeout(int ms) { FTransferTimeout = ms; }
+    // Longest a get() may take in all, however the server trickles its answer;
+    // 0: no limit beyond the other time-outs.
+    void setDeadline(int ms) { FDeadline = ms; }
     // Largest body get() keeps in memory; larger answers fail.
     void setMaxBodySize(qint64 bytes) { FMaxBodySize = bytes; }
+    // Largest answer a download writes; a larger one fails as soon as it is
+    // announced or read, and leaves no file.
+    void setMaxDownloadSize(qint64 bytes) { FMaxDownloadSize = bytes; }
+    // A download has no deadline: it goes on while it progresses, and fails when
+    // fewer than `bytes` arrive within any `windowMs` (`bytes` 0: no such rule).
+    void setMinThroughput(qint64 bytes, int windowMs)
+    {
+        FMinThroughput = bytes;
+        FThroughputWindow = windowMs;
+    }
     void setProxy(const ProxySettings& proxy);
     void setUserAgent(const QByteArray& agent) { FUserAgent = agent; }
 
@@ -74,7 +87,8 @@ public:
     // GET into memory.
     HttpResult get(const QUrl& url);
     // GET streamed into `path`, which is replaced only when the whole answer arrived;
-    // on any failure the previous file stays as it was.
+    // on any failure the previous file stays as it was. The size cap and the
+    // throughput rule above apply to every call that writes a file.
     HttpResult download(const QUrl& url, const QString& path);
 
     // Ends the running call (it fails with `stopped` set); usable from its progress
@@ -83,13 +97,24 @@ public:
     bool busy() const { return FBusy; }
 
 private:
-    HttpResult run(const QUrl& url, detail::HttpSink& sink);
+    // What bounds one call, besides the time-outs that every call has.
+    struct Limits {
+        qint64 maxBytes = 0;
+        int deadline = 0;
+        qint64 minBytes = 0;
+        int window = 0;
+    };
+    HttpResult run(const QUrl& url, detail::HttpSink& sink, const Limits& limits);
     QNetworkRequest makeRequest(const QUrl& url) const;
 
     std::unique_ptr<QNetworkAccessManager> FManager;
     int FConnectTimeout = 10000;
     int FTransferTimeout = 60000;
+    int FDeadline = 120000;
     qint64 FMaxBodySize = 32 * 1024 * 1024;
+    qint64 FMaxDownloadSize = qint64(2) * 1024 * 1024 * 1024;
+    qint64 FMinThroughput = 16 * 1024;
+    int FThroughputWindow = 60000;
     QByteArray FUserAgent;
     ProgressHandler FProgress;
     bool FBusy = false;

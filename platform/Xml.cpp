@@ -2,8 +2,17 @@
 
 #include "platform/Cp1251.h"
 
-#include <QSaveFile>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace platform::xml {
 
@@ -206,8 +215,8 @@ private:
                                                                               : ref.mid(1).toUInt(&ok, 10);
             if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                 return fail(QStringLiteral("bad character reference"));
-            const char32_t c = code;
-            out += QString::fromUcs4(&c, 1);
+            // Not QString::fromUcs4, which would take U+FEFF for a byte order mark and drop it.
+            out += QChar::fromUcs4(code);
         } else {
             return fail(QStringLiteral("unknown entity &%1;").arg(ref.toString()));
         }
@@ -334,7 +343,7 @@ private:
             }
         }
         // Indentation between child elements is layout, not content.
-        if (!el.children.empty() && text.trimmed().isEmpty())
+        if (!el.children.empty() && std::all_of(text.cbegin(), text.cend(), isSpace))
             text.clear();
         el.text = std::move(text);
         return true;
@@ -355,9 +364,31 @@ QString decodeBytes(const QByteArray& data)
 
 // ---- Writer ----------------------------------------------------------------
 
+// A character XML cannot hold, not even as a reference (NUL, most C0 controls,
+// U+FFFE, U+FFFF); surrogates are judged in pairs by the caller.
+bool outsideXml(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+}
+
 void escapeInto(QString& out, const QString& text, bool attribute)
 {
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isSurrogate()) {
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            } else {
+                out += QChar(QChar::ReplacementCharacter);
+            }
+            continue;
+        }
+        // Written as it stands it would make the whole file unreadable.
+        if (outsideXml(c.unicode())) {
+            out += QChar(QChar::ReplacementCharacter);
+            continue;
+        }
         switch (c.unicode()) {
         case u'&': out += QLatin1String("&amp;"); break;
         case u'<': out += QLatin1String("&lt;"); break;
@@ -369,8 +400,8 @@ void escapeInto(QString& out, const QString& text, bool attribute)
                 out += c;
             break;
         default:
-            // Control characters, and line ends inside attributes, survive as references.
-            if (c.unicode() < 0x20 && (attribute || (c != u'\n' && c != u'\t')))
+            // CR, and line ends and tabs inside attributes, survive as references.
+            if (c.unicode() < 0x20 && (attribute || c == u'\r'))
                 out += QStringLiteral("&#%1;").arg(c.unicode());
             else
                 out += c;
@@ -378,9 +409,13 @@ void escapeInto(QString& out, const QString& text, bool attribute)
     }
 }
 
+// `depth` < 0 writes without layout: inside an element that has both text and
+// children, every blank between the tags would become part of its text.
 void writeElement(QString& out, const Element& el, int depth)
 {
-    const QString indent(depth * 2, u' ');
+    const bool layout = depth >= 0;
+    const QString indent(layout ? depth * 2 : 0, u' ');
+    const QLatin1String lineEnd(layout ? "\n" : "");
     out += indent;
     out += u'<';
     out += el.name;
@@ -392,20 +427,55 @@ void writeElement(QString& out, const Element& el, int depth)
         out += u'"';
     }
     if (el.children.empty() && el.text.isEmpty()) {
-        out += QLatin1String("/>\n");
+        out += QLatin1String("/>");
+        out += lineEnd;
         return;
     }
     out += u'>';
     escapeInto(out, el.text, false);
     if (!el.children.empty()) {
-        out += u'\n';
+        const bool childLayout = layout && el.text.isEmpty();
+        if (childLayout)
+            out += u'\n';
         for (const Element& c : el.children)
-            writeElement(out, c, depth + 1);
-        out += indent;
+            writeElement(out, c, childLayout ? depth + 1 : -1);
+        if (childLayout)
+            out += indent;
     }
     out += QLatin1String("</");
     out += el.name;
-    out += QLatin1String(">\n");
+    out += u'>';
+    out += lineEnd;
+}
+
+// The version as the declaration may hold it ("1." and digits); anything else
+// would make the file unreadable, so it is written as 1.0.
+QString declarationVersion(const QString& version)
+{
+    static const QRegularExpression valid(QStringLiteral("^1\\.[0-9]+$"));
+    return valid.match(version).hasMatch() ? version : QStringLiteral("1.0");
+}
+
+// A save killed between the temporary file's creation and its rename leaves
+// "<name>.XXXXXX" behind. Only old ones go: a fresh one may be another
+// instance's save under way.
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDir dir = target.absoluteDir();
+    const QString prefix = target.fileName() + u'.';
+    const QDateTime before = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString name = f.fileName();
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        const QStringView suffix = QStringView(name).mid(prefix.size());
+        const bool random = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+            return c.unicode() < 0x80 && c.isLetterOrNumber();
+        });
+        if (random && f.lastModified().toUTC() < before)
+            QFile::remove(f.absoluteFilePath());
+    }
 }
 
 } // namespace
@@ -430,25 +500,31 @@ QByteArray Document::serialize() const
 {
     QString out;
     if (declaration)
-        out += QStringLiteral("<?xml version=\"%1\" encoding=\"utf-8\"?>\n").arg(version.isEmpty() ? QStringLiteral("1.0") : version);
+        out += QStringLiteral("<?xml version=\"%1\" encoding=\"utf-8\"?>\n").arg(declarationVersion(version));
     writeElement(out, root, 0);
     return out.toUtf8();
 }
 
 bool Document::save(const QString& path, QString* error) const
 {
+    removeStaleTemporaries(path);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    const auto failed = [&](const QString& why) {
         if (error)
-            *error = f.errorString();
-        return false;
-    }
+            *error = why;
+        return false; // the temporary file goes with `f`; the old file stays
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return failed(f.errorString());
     const QByteArray bytes = serialize();
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
+    // The write is only buffered: a full disk shows at the flush, which commit()
+    // would not report, and at the sync, which it ignores.
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        return failed(f.errorString());
+    if (::fsync(f.handle()) != 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!f.commit())
+        return failed(f.errorString());
     return true;
 }
 

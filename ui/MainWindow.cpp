@@ -3,16 +3,12 @@
 #include "directory/Startup.h"
 #include "directory/World.h"
 #include "platform/RichView.h"
-#include "ui/PlaceholderEdit.h"
 #include "ui/RVStyle1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -23,7 +19,6 @@ namespace {
 constexpr int kHintShowMs = 3000;
 constexpr int kPanelMargin = 4;
 constexpr int kTabBarHeight = 22;
-constexpr int kCollapsedPanelHeight = 135;
 
 // The form's fonts are Windows ones; each is drawn with a family this system has.
 void substituteFormFonts()
@@ -32,6 +27,12 @@ void substituteFormFonts()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+}
+
+// The edition that calls its map a plan.
+bool planEdition()
+{
+    return ProgramName.compare(QStringLiteral("КвилоБУР"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -64,24 +65,38 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
         p.setColor(QPalette::Window, p.color(QPalette::Active, QPalette::Highlight));
         setPalette(p);
     }
-    buildTownTabs();
-    buildDirectoryPanel();
-    buildToolPanel();
-    buildDropDowns();
-    buildSearchActions();
-    buildMapToolBar();
-    buildAdPanel();
-    buildTownPanel();
-    buildMenus();
-    buildEventsGuide();
-    buildTimers();
-    buildToolHandlers();
-    buildResultEvents();
+    // Each feature puts its controls in their places; the order is the
+    // window's focus order.
+    Towns = std::make_unique<TTownTabs>(*this, world_);
+    Directory = std::make_unique<TDirectoryPanel>(*this, world_);
+    Cards = std::make_unique<TResultCardsView>(*this, world_);
+    RealEstate = std::make_unique<TRealEstateView>(*Directory->stsNedv, RVStyle1);
+    Transport = std::make_unique<TTransportView>(*Directory->stsTransp, RVStyle1);
+    Directory->AddPanelButtons();
+    Tools = std::make_unique<TToolPanel>(*this, world_);
+    Search = std::make_unique<TSearchPanel>(*this, world_);
+    Rubrics = std::make_unique<TRubricsTab>(*Tools->sTabSheet1);
+    Transport->AddToolTabs(*Tools->TabTransp, *Tools->TabTransp1);
+    MapBookmarks = std::make_unique<TBookmarksTab>(*Tools->Bookmarks);
+    RealEstate->AddToolTab(*Tools->sTabSheet3);
+    Search->AddDropDowns();
+    MapTools = std::make_unique<TMapToolBar>(*this, world_);
+    Banners = std::make_unique<TBanners>(*this, *Directory);
+    TownList = std::make_unique<TTownListPanel>(*this, world_);
+    MapView = std::make_unique<TMapViewController>(*this, world_);
+    MapEvents = std::make_unique<TMapEventHandlers>(*this, world_);
+    Splash = std::make_unique<TCitySplash>(*this, world_);
+    Events = std::make_unique<TEventsGuide>(*this, world_, *Directory);
+    // Every result view's links and clicks go to the cards.
+    for (platform::RichView* view : {Cards->rvFull, RealEstate->rvNedvView, Transport->rvTransp})
+        Cards->BindView(*view);
+
     // The panels float over the maps; the movable tool panel over the others.
-    for (QWidget* w : {ToolPanel, sBannerPanel, sRecBtnPanel, sToolPanel, sTownPanel})
+    for (QWidget* w : {MapTools->ToolPanel, Directory->sBannerPanel, Banners->sRecBtnPanel, Tools->sToolPanel,
+                       TownList->sTownPanel})
         w->raise();
-    for (QWidget* w : {static_cast<QWidget*>(sLTopicBox), static_cast<QWidget*>(sLStreetBox),
-                       static_cast<QWidget*>(sLNumberBox)})
+    for (QWidget* w : {static_cast<QWidget*>(Search->sLTopicBox), static_cast<QWidget*>(Search->sLStreetBox),
+                       static_cast<QWidget*>(Search->sLNumberBox)})
         w->raise();
     // One filter for the whole window: the drag bar, the tab bar's mouse position
     // and the hints.
@@ -97,34 +112,56 @@ TForm1::~TForm1()
     qApp->removeEventFilter(this);
 }
 
-QList<TPlaceholderEdit*> TForm1::SearchBoxes() const
+void TForm1::FormCreate()
 {
-    return {sEMegaFind, sETitle, sEPhone, sETopic, sEStreet, sENumber, sEWWW, sEEmail};
+    Search->SetHints();
+    Transport->SetHints();
+    if (planEdition()) {
+        MapTools->UsePlanCaptions();
+        Tools->UsePlanCaptions();
+    }
+    Towns->FillTownMenu();
+    LayoutTabs(PageCount());
+}
+
+void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
+{
+    MapView->ViewMapObj(ids, map);
+}
+
+void TForm1::StartBlink(std::span<const int> ids, TGeovant& map)
+{
+    MapView->StartBlink(ids, map);
+}
+
+void TForm1::ShowResults(int mode)
+{
+    Cards->ShowResults(mode);
 }
 
 void TForm1::ArrangePanels()
 {
-    const QRect area = spcTowns->geometry();
+    const QRect area = Towns->spcTowns->geometry();
     const int top = area.top() + kTabBarHeight + kPanelMargin;
-    const int panelWidth = 320;
-    // Hidden, the directory panel keeps its banner and buttons only.
-    const int height = panelHidden_ ? kCollapsedPanelHeight : std::max(this->height() - 80, kCollapsedPanelHeight);
-    sBannerPanel->setGeometry(area.left() + kPanelMargin, top, panelWidth,
-                              std::min(height, area.bottom() - top - kPanelMargin));
-    sToolPanel->move(sBannerPanel->geometry().right() + kPanelMargin, top);
-    ToolPanel->adjustSize();
-    ToolPanel->move(area.right() - ToolPanel->width() - kPanelMargin, top);
-    sRecBtnPanel->adjustSize();
-    sRecBtnPanel->move(area.right() - sRecBtnPanel->width() - kPanelMargin,
-                       area.bottom() - sRecBtnPanel->height() - kPanelMargin);
-    sTownPanel->resize(360, 300);
-    sTownPanel->move(area.center() - QPoint(sTownPanel->width() / 2, sTownPanel->height() / 2));
+    QWidget* directory = Directory->sBannerPanel;
+    directory->setGeometry(area.left() + kPanelMargin, top, TDirectoryPanel::Width,
+                           std::min(Directory->PanelHeight(height()), area.bottom() - top - kPanelMargin));
+    Tools->sToolPanel->move(directory->geometry().right() + kPanelMargin, top);
+    QWidget* mapTools = MapTools->ToolPanel;
+    mapTools->adjustSize();
+    mapTools->move(area.right() - mapTools->width() - kPanelMargin, top);
+    QWidget* ads = Banners->sRecBtnPanel;
+    ads->adjustSize();
+    ads->move(area.right() - ads->width() - kPanelMargin, area.bottom() - ads->height() - kPanelMargin);
+    QWidget* towns = TownList->sTownPanel;
+    towns->resize(360, 300);
+    towns->move(area.center() - QPoint(towns->width() / 2, towns->height() / 2));
 }
 
 void TForm1::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    LayoutTabs(spcTowns->count());
+    LayoutTabs(PageCount());
     ArrangePanels();
 }
 
@@ -137,22 +174,9 @@ void TForm1::closeEvent(QCloseEvent* e)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
-    searchListEvent(watched, e);
-    if (watched == spcTowns->tabBar() && e->type() == QEvent::MouseMove)
-        tabMousePos_ = static_cast<QMouseEvent*>(e)->position().toPoint();
-    if (watched == sDragBar1) {
-        // The tool panel moves with its drag bar, inside the window.
-        if (e->type() == QEvent::MouseButtonPress) {
-            dragGrab_ = static_cast<QMouseEvent*>(e)->position().toPoint();
-            sLTopicBox->hide();
-        } else if (e->type() == QEvent::MouseMove &&
-                   (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) {
-            QPoint p = sToolPanel->mapToParent(static_cast<QMouseEvent*>(e)->position().toPoint() - dragGrab_);
-            p.setX(std::clamp(p.x(), 0, std::max(0, width() - sToolPanel->width())));
-            p.setY(std::clamp(p.y(), 0, std::max(0, height() - sToolPanel->height())));
-            sToolPanel->move(p);
-        }
-    }
+    Search->ListEvent(watched, e);
+    Towns->TabBarEvent(watched, e);
+    Tools->DragBarEvent(watched, e);
     // Hints of this window's controls go away after a while.
     if (e->type() == QEvent::ToolTip) {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -165,44 +189,143 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
     return QMainWindow::eventFilter(watched, e);
 }
 
-void TForm1::pressToolButton(int tab)
+// ---- what the city model asks of the window ----
+
+int TForm1::PageCount() const
 {
-    if (QToolButton* b = sideButtonOf(sPageControl1->widget(tab)))
-        b->setChecked(true);
+    return Towns->PageCount();
 }
 
-void TForm1::sSpeedButton6Click()
+int TForm1::PageIndex(const QWidget* page) const
 {
-    sSpeedButton5->show();
-    for (QWidget* w : std::initializer_list<QWidget*>{sBHistoryBack, sBHistoryNext, SpeedButton1, SpeedButton2})
-        w->setEnabled(false);
-    rememberedHeight_ = sBannerPanel->height();
-    panelHidden_ = true;
-    sBannerPanel->resize(sBannerPanel->width(), kCollapsedPanelHeight);
-    sToolPanel->hide();
-    for (QToolButton* b : {ToolButton, TopicButton, TranspButton, BookmarkBtn, NedvBtn})
-        b->setChecked(false);
-    sSpeedButton6->hide();
+    return Towns->PageIndex(page);
 }
 
-void TForm1::sSpeedButton5Click()
+QWidget* TForm1::Page(int index) const
 {
-    sSpeedButton5->hide();
-    sSpeedButton6->show();
-    panelHidden_ = false;
-    ArrangePanels();
-    const int tab = Hooks.ToolTab ? Hooks.ToolTab() : -1;
-    if (tab == -1)
-        return;
-    const TTown* town = world_.CurrentTown();
-    for (QWidget* w : std::initializer_list<QWidget*>{sBHistoryBack, sBHistoryNext, SpeedButton1, SpeedButton2})
-        w->setEnabled(true);
-    // The side button of the tab is shown down where the panel is shown, never
-    // on the region base.
-    if (!sToolPanel->isVisible() && !(town && town->IsRegion)) {
-        if (QWidget* page = sPageControl1->widget(tab))
-            sPageControl1->setCurrentWidget(page);
-        sToolPanel->show();
-        pressToolButton(tab);
-    }
+    return Towns->TownPage(index);
+}
+
+QString TForm1::PageCaption(int index) const
+{
+    return Towns->PageCaption(index);
+}
+
+QWidget* TForm1::AddPage(const QString& caption, bool hideCloseButton)
+{
+    return Towns->TownPage(Towns->AddTownPage(caption, hideCloseButton));
+}
+
+void TForm1::SetPageCaption(QWidget* page, const QString& caption)
+{
+    Towns->SetPageCaption(page, caption);
+}
+
+QWidget* TForm1::CurrentPage() const
+{
+    return Towns->CurrentPage();
+}
+
+void TForm1::SetCurrentPage(QWidget* page)
+{
+    Towns->SetCurrentPage(page);
+}
+
+void TForm1::LayoutTabs(int tabCount)
+{
+    Towns->LayoutTabs(tabCount);
+}
+
+void TForm1::SetTownsEnabled(bool enabled)
+{
+    Towns->spcTowns->setEnabled(enabled);
+    // The window starts disabled; once the first city is through (opened or
+    // failed), the user can reach the city menu, unless a splash still waits
+    // for "Далее".
+    if (enabled && !Splash->AnyShown())
+        setEnabled(true);
+}
+
+void TForm1::SetBannerTimer(bool running)
+{
+    Banners->SetBannerTimer(running);
+}
+
+void TForm1::SetCaption(const QString& caption)
+{
+    // Set directly: the application display name would add a suffix to it.
+    setWindowTitle(caption);
+}
+
+void TForm1::ShowTownPanel(bool show)
+{
+    TownList->ShowTownPanel(show);
+}
+
+void TForm1::BindMapEvents(TGeovant& map)
+{
+    MapEvents->BindMapEvents(map);
+}
+
+void TForm1::TownMadeCurrent(TTown& town)
+{
+    MapTools->TownMadeCurrent(town);
+}
+
+void TForm1::ShowTownResults(int mode)
+{
+    Cards->ShowResults(mode);
+}
+
+void TForm1::ShowModuleTabs(const TCityModules& modules)
+{
+    Directory->ShowModuleTabs(modules);
+    Tools->ShowModuleTabs(modules);
+}
+
+void TForm1::ShowModuleMenu(const TCityModules& modules)
+{
+    Directory->ShowModuleMenu(modules);
+    Tools->ShowModuleButtons(modules);
+    MapTools->sB3d->setChecked(modules.View3D);
+}
+
+void TForm1::SetZoomButtons(bool zoomIn, bool zoomOut)
+{
+    MapTools->SetZoomButtons(zoomIn, zoomOut);
+}
+
+void TForm1::HideToolPanel()
+{
+    Tools->HideToolPanel();
+}
+
+void TForm1::OpenSearchPanel()
+{
+    Tools->OpenSearchPanel();
+}
+
+bool TForm1::ToolPanelShown() const
+{
+    return Tools->ToolPanelShown();
+}
+
+void TForm1::ShowSplash(TTown& town, const TSplashTexts& texts)
+{
+    Splash->ShowSplash(town, texts);
+}
+
+void TForm1::SplashProgress(TTown& town, int position)
+{
+    Splash->SplashProgress(town, position);
+}
+
+void TForm1::SplashLoaded(TTown& town)
+{
+    Splash->SplashLoaded(town);
+}
+
+void TForm1::TownMapReady(TTown& town)
+{
+    MapView->TownMapReady(town);
 }

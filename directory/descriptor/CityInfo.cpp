@@ -51,18 +51,15 @@ std::optional<Head> parseHead(const QByteArray& line)
     Head h;
     h.rest = line;
     QByteArray f;
-    // A missing '*' leaves the whole text as the field, which then fails as a number.
-    if (!takeField(h.rest, f)) {
-        f = h.rest;
-        h.rest.clear();
-    }
+    // The year and the month are the text before their '*': without one the
+    // field is empty, which fails as a number.
+    if (!takeField(h.rest, f))
+        return std::nullopt;
     const auto y = intField(f);
     if (!y)
         return std::nullopt;
-    if (!takeField(h.rest, f)) {
-        f = h.rest;
-        h.rest.clear();
-    }
+    if (!takeField(h.rest, f))
+        return std::nullopt;
     const auto m = intField(f);
     if (!m)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "directory/events/AfishaDb.h"
 
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -150,11 +151,13 @@ TMeasureList TAfishaDb::LoadFilms(double periodStart, double periodEnd, const QL
     params.set(QStringLiteral("start"), std::floor(periodStart));
     DbDataset q = ADOAfishaConnect.query(PeriodQuery, params);
     TMeasureList measures;
+    // A row without an id or with a damaged date is left out.
+    platform::SkippedRows skipped(lcDirectory(), "measure_place");
     for (q.first(); !q.eof(); q.next()) {
         try {
             addRow(measures, q, locale);
-        } catch (const platform::DbError&) {
-            // A row without an id or with a damaged date is left out.
+        } catch (const platform::DbError& e) {
+            skipped.add(e);
         }
     }
     return measures;
@@ -195,7 +198,8 @@ int TAfishaDb::CurrentVersion()
         if (q.isEmpty())
             return -1;
         return q.field(QStringLiteral("Version")).toInt().value_or(-1);
-    } catch (const platform::DbError&) {
+    } catch (const platform::DbError& e) {
+        qCWarning(lcDirectory) << "the events guide's version cannot be read:" << e.what();
         return -1;
     }
 }

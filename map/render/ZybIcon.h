@@ -4,6 +4,7 @@
 // stream (a city's "pict.lib" or the built-in library); TZybIcon holds several
 // libraries and serves pictures by library and icon name or number.
 #include "map/MapColor.h"
+#include "platform/Error.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -12,16 +13,15 @@
 #include <QStringList>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 class QIODevice;
 class TZybIcon;
 
 // A library file that cannot be opened or read.
-class TZybIconError : public std::runtime_error {
+class TZybIconError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // Sizes of the stream's records and the capacities of its strings.

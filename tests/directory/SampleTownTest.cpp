@@ -63,13 +63,28 @@ TEST(SampleTown, RowAndMapOfEveryCity)
         ASSERT_TRUE(LoadMapFromBlob(*blob, [&](QByteArrayView s) { return geovant.LoadFromStream(s, false, 0); }));
         EXPECT_EQ(geovant.GetObjectCount(), map.GetObjectCount());
 
-        // The city opens where the overview roads stand in for the street lines.
+        // The city opens where the overview roads stand in for the street lines
+        // and the street names (type code 30, on below ScaleFNT) show, read at
+        // ten pixels or more, and so do the house numbers, at nine points.
         EXPECT_GT(o.M1, o.ScaleMA);
         EXPECT_LT(o.M1, o.ScaleSCND);
+        EXPECT_LT(o.M1, o.ScaleFNT);
+        EXPECT_GE(8 * o.M1 / 100, 10);
+        EXPECT_GT(o.M1, o.MinAdr);
+        ASSERT_GT(o.Font, 0);
+        EXPECT_GE(int(o.M1 / o.Font), 9);
 
-        // The stored view looks at the map.
-        const QPointF centre(o.P1 + 500 * 100 / o.M1, o.P2 + 350 * 100 / o.M1);
-        EXPECT_FALSE(ViewOutsideMap(centre, map.MapMinX, map.MapMinY, map.MapMaxX, map.MapMaxY));
+        // The town fills the map area beside the panels: every corner of the
+        // area lies on the map, and so does the middle of the whole map window,
+        // which the outside-the-map check of city opening looks at.
+        const auto onMap = [&](QPointF screen) {
+            const QPointF at(o.P1 + screen.x() * 100 / o.M1, o.P2 + screen.y() * 100 / o.M1);
+            return !ViewOutsideMap(at, map.MapMinX, map.MapMinY, map.MapMaxX, map.MapMaxY);
+        };
+        const QRectF area(sample::SampleMapArea);
+        for (const QPointF corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()})
+            EXPECT_TRUE(onMap(corner)) << corner.x() << "," << corner.y();
+        EXPECT_TRUE(onMap({640, 500}));
     }
 }
 

@@ -142,8 +142,11 @@ TEST_F(DataVersionCheck, SlowServerIsGivenUp)
     late.delayMs = 3000;
     LoopbackHttpServer::Route stalled{200, "46100"};
     stalled.stallAfter = 2; // "46", then silence
+    LoopbackHttpServer::Route trickled{200, "46100          "};
+    trickled.chunkSize = 1; // never silent for long, never done in time
+    trickled.chunkDelayMs = 100;
     requests.TimeoutMs = 200;
-    for (const auto& route : {late, stalled}) {
+    for (const auto& route : {late, stalled, trickled}) {
         server.setRoute("/upd/", route);
         EXPECT_FALSE(check(0));
     }

@@ -1,9 +1,16 @@
 #include "directory/TownOptions.h"
 
+#include "directory/ErrorMessages.h"
+#include "directory/Town.h"
+#include "map/control/Geovant.h"
 #include "platform/Xml.h"
+#include "tests/support/LogRecorder.h"
+#include "tests/support/MessageRecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -125,4 +132,49 @@ TEST(TownOptions, WriteInCommaLocaleReadsBack)
     EXPECT_TRUE(ReadTownOptionsFile(path, o));
     EXPECT_EQ(o.P1, 1234567.25);
     QLocale::setDefault(before);
+}
+
+// A city's file that cannot be written says so, by the city's name, only while
+// diagnostics are on: "создании" when there was none, "сохранении" when the
+// one there could not be replaced.
+TEST(TownOptions, CityFileThatCannotBeWrittenIsReportedWithDiagnostics)
+{
+    QTemporaryDir dir;
+    TTown town;
+    town.Name = QStringLiteral("Заречный");
+    town.Options = std::make_unique<TOptions>();
+    town.Options->Town = QStringLiteral("zarechny");
+    TGeovant map;
+    town.Map = &map;
+    const QString missingFolder = dir.filePath(QStringLiteral("gone/"));
+    // A folder in the file's place: it exists, but nothing can replace it.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("zarechny.xml"))));
+    const QString made = QStringLiteral("Ошибка при создании файла настроек города: Заречный");
+    const QString saved = QStringLiteral("Ошибка при сохранении настроек города: Заречный");
+
+    for (const bool diagnostics : {false, true}) {
+        SCOPED_TRACE(diagnostics);
+        const QScopedValueRollback on(ShowDiagnostics, diagnostics);
+        MessageRecorder rec;
+        LogRecorder log;
+        town.WriteOptionsFile(missingFolder);
+        town.WriteOptionsFile(dir.path() + QLatin1Char('/'));
+        const std::vector<QString> shown = diagnostics ? std::vector<QString>{made, saved} : std::vector<QString>{};
+        EXPECT_EQ(rec.texts(), shown);
+        EXPECT_EQ(log.warnings("mirvtl.directory").size(), 2u);
+    }
+
+    // A key that would lead outside the folder makes no file either.
+    town.Options->Town = QStringLiteral("../zarechny");
+    const QScopedValueRollback on(ShowDiagnostics, true);
+    MessageRecorder rec;
+    town.WriteOptionsFile(dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(rec.texts(), (std::vector<QString>{made}));
+
+    // With a folder to write in, nothing is shown and the file is there.
+    town.Options->Town = QStringLiteral("ozerskaya");
+    MessageRecorder quiet;
+    town.WriteOptionsFile(dir.path() + QLatin1Char('/'));
+    EXPECT_TRUE(quiet.messages.empty());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ozerskaya.xml"))));
 }

@@ -53,6 +53,9 @@ TEST(CityInfo, MainProgramFields)
         {"2026*3*Город", true, 2026, 3, "", ""},
         {"20x6*3*Город*", false, 0, 0, "", ""},
         {"2026* 3*Город*", false, 0, 0, "", ""},
+        // A year or month without its '*' is an empty field, not a number.
+        {"2009*3", false, 0, 0, "", ""},
+        {"2009", false, 0, 0, "", ""},
         {"", false, 0, 0, "", ""},
     };
     for (const auto& c : cases) {
@@ -79,6 +82,7 @@ TEST(CityInfo, UpdaterFields)
         {"2026*11*Город*район*5*y", true, "район", 5, 0, 0},
         {"2026*11*Город*район*5*y*1", false, "", 0, 0, 0},
         {"2026*11*Город*район*5*1*z", true, "район", 5, 1, 0},
+        {"2026*11", false, "", 0, 0, 0},
     };
     for (const auto& c : cases) {
         const auto info = ParseCityInfoFull(platform::toCp1251(QString::fromUtf8(c.line)));

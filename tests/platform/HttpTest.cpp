@@ -109,9 +109,79 @@ TEST_F(HttpTest, BodyLargerThanTheLimitFails)
     server.setRoute("/big", QByteArray(5000, 'b'));
     client.setMaxBodySize(4096);
     EXPECT_FALSE(client.get(server.url("big")).ok);
-    // A download goes to disk and has no such limit.
+    // A download goes to disk and has a limit of its own.
     EXPECT_TRUE(client.download(server.url("big"), path("big")).ok);
     EXPECT_EQ(readFile(path("big")).size(), 5000);
+}
+
+TEST_F(HttpTest, DownloadLargerThanItsCapFailsAndLeavesTheOldFile)
+{
+    // A server that never stops sending must not fill the memory or the disk.
+    const qint64 cap = 100 * 1024;
+    client.setMaxDownloadSize(cap);
+    const struct {
+        const char* what;
+        qint64 size;
+        bool announced;
+        bool ok;
+    } cases[] = {
+        {"announced, larger", 3 * cap, true, false},
+        {"unannounced, larger", 3 * cap, false, false},
+        {"unannounced, one byte more", cap + 1, false, false},
+        {"exactly the cap", cap, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Route r{200, QByteArray(c.size, 'e')};
+        r.sendLength = c.announced;
+        r.chunkSize = 16 * 1024;
+        server.setRoute("/endless", r);
+        QFile old(path("pkg"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const auto res = client.download(server.url("endless"), path("pkg"));
+        EXPECT_EQ(res.ok, c.ok) << res.error.toStdString();
+        EXPECT_EQ(readFile(path("pkg")).size(), c.ok ? c.size : 3);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pkg"});
+    }
+}
+
+TEST_F(HttpTest, TrickledAnswerEndsAtTheDeadline)
+{
+    // One byte at a time: the silence limit never fires.
+    Route r{200, QByteArray(200, 't')};
+    r.chunkSize = 1;
+    r.chunkDelayMs = 50;
+    server.setRoute("/trickle", r);
+    client.setDeadline(500);
+    const auto got = client.get(server.url("trickle"));
+    EXPECT_FALSE(got.ok);
+    EXPECT_TRUE(got.body.isEmpty());
+    EXPECT_FALSE(got.error.isEmpty());
+}
+
+TEST_F(HttpTest, DownloadGoesOnWhileItProgressesAndEndsWhenItCrawls)
+{
+    client.setMinThroughput(1000, 300);
+    // The deadline of get() is not for downloads.
+    client.setDeadline(100);
+
+    Route crawl{200, QByteArray(200, 'c')};
+    crawl.chunkSize = 1;
+    crawl.chunkDelayMs = 50;
+    server.setRoute("/crawl", crawl);
+    EXPECT_FALSE(client.download(server.url("crawl"), path("crawl")).ok);
+    EXPECT_FALSE(QFile::exists(path("crawl")));
+
+    const QByteArray body(128 * 1024, 's');
+    Route slow{200, body};
+    slow.chunkSize = 4 * 1024;
+    slow.chunkDelayMs = 20;
+    server.setRoute("/slow", slow);
+    const auto res = client.download(server.url("slow"), path("slow"));
+    EXPECT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(readFile(path("slow")), body);
 }
 
 TEST_F(HttpTest, DownloadStreamsWithProgressAndReplacesTheFile)

@@ -1,5 +1,7 @@
 #include "tests/ui/SampleWindowFixture.h"
 
+#include "ui/directorypanel/DirectoryPanel.h"
+
 #include "directory/events/AfishaCalendar.h"
 #include "platform/Paths.h"
 #include "platform/RichView.h"
@@ -47,9 +49,9 @@ protected:
             opened.push_back(url);
             return true;
         });
-        window->Clock = [] { return QDateTime(sample::sampleToday(), QTime(12, 0)); };
         city = &openCity(region->cities[1].name);
-        guide = window->fAfisha;
+        guide = window->Events->fAfisha.get();
+        guide->Clock = [] { return QDateTime(sample::sampleToday(), QTime(12, 0)); };
         guide->Locale = QLocale(QLocale::Russian, QLocale::Russia);
     }
     void TearDown() override
@@ -112,7 +114,7 @@ const std::set<QString> Today = {"Северное сияние", "Тайна с
 
 TEST_F(AfishaWindow, TheMenuItemOpensTheGuideWithEveryEventAndThePeriodButtonsChangeThem)
 {
-    ASSERT_TRUE(window->N12->isVisible());
+    ASSERT_TRUE(window->Directory->N12->isVisible());
     bool shown = false;
     std::set<QString> all;
     std::set<QString> today;
@@ -131,7 +133,7 @@ TEST_F(AfishaWindow, TheMenuItemOpensTheGuideWithEveryEventAndThePeriodButtonsCh
             guide->sBitBtn1->click();
         });
     });
-    window->N12->trigger();
+    window->Directory->N12->trigger();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(guide->isVisible());
     EXPECT_EQ(all.size(), 17u);
@@ -262,15 +264,15 @@ TEST_F(AfishaWindow, ACityWithoutAGuideGetsItsMessageOnceAndTheWindowCloses)
     EXPECT_EQ(messages.texts(), std::vector<QString>{"Не обнаружена база данных Афиши. Переустановите программу."});
     EXPECT_FALSE(guide->isVisible());
     // The TV programme has no window to close: the message, and nothing opens.
-    window->nTV->trigger();
+    window->Directory->nTV->trigger();
     EXPECT_EQ(messages.texts().size(), 2u);
     EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(AfishaWindow, TheTvItemWritesTheProgrammeAndHandsItToTheDesktop)
 {
-    ASSERT_TRUE(window->nTV->isVisible());
-    window->nTV->trigger();
+    ASSERT_TRUE(window->Directory->nTV->isVisible());
+    window->Directory->nTV->trigger();
     ASSERT_EQ(opened.size(), 1u);
     const QString path = opened[0].toLocalFile();
     EXPECT_TRUE(path.endsWith("/tv.chm"));
@@ -323,7 +325,7 @@ TEST_F(AfishaWindow, TheUpdateStepClosesTheGuideShowsTheDialogAndTakesTheNewVers
     guide->sBitBtn4Click();
     EXPECT_EQ(messages.texts().size(), 1u);
 
-    window->nTV->trigger();
+    window->Directory->nTV->trigger();
     EXPECT_EQ(kinds, (std::vector<int>{0, 0, 0, 0, 0, 0, 2}));
     EXPECT_EQ(opened.size(), 1u);
 }

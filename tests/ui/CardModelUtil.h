@@ -3,7 +3,7 @@
 #include "platform/RichDocument.h"
 #include "platform/RichView.h"
 #include "ui/RVStyle1.h"
-#include "ui/ResultCards.h"
+#include "ui/cards/ResultCards.h"
 
 #include <QStringList>
 

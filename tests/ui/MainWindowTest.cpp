@@ -2,8 +2,8 @@
 #include "directory/World.h"
 #include "platform/RichView.h"
 #include "ui/MainWindow.h"
-#include "ui/PlaceholderEdit.h"
 #include "ui/RVStyle1.h"
+#include "ui/widgets/PlaceholderEdit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -135,9 +135,9 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesCaptionsAndHints)
             EXPECT_EQ(widgetHint(o), QString::fromUtf8(c.hint)) << c.name;
         }
     }
-    EXPECT_TRUE(form->BookmarkBtn->toolTip().startsWith(QStringLiteral("<b>Закладки на карте</b>")));
-    EXPECT_TRUE(form->NedvBtn->toolTip().startsWith(QStringLiteral("<b>Недвижимость</b>")));
-    EXPECT_EQ(form->nDiscont->text(), QStringLiteral("Скидки с ") + ProgramName);
+    EXPECT_TRUE(form->Tools->BookmarkBtn->toolTip().startsWith(QStringLiteral("<b>Закладки на карте</b>")));
+    EXPECT_TRUE(form->Tools->NedvBtn->toolTip().startsWith(QStringLiteral("<b>Недвижимость</b>")));
+    EXPECT_EQ(form->Directory->nDiscont->text(), QStringLiteral("Скидки с ") + ProgramName);
 
     // Every member names the control it holds.
     for (const char* name : {"spcTowns", "TownMenu", "sTownPanel", "rvTown", "btn1", "sToolPanel", "sDragBar1",
@@ -156,32 +156,32 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesCaptionsAndHints)
 TEST_F(MainWindowTest, PagesTimersAndHiddenControlsAreAsTheFormHasThem)
 {
     const QStringList tools = {"Рубрики", "Поиск", "Транспорт", "Закладки на карте", "Недвижимость", "Транспорт"};
-    ASSERT_EQ(form->sPageControl1->count(), tools.size());
+    ASSERT_EQ(form->Tools->sPageControl1->count(), tools.size());
     for (int i = 0; i < tools.size(); ++i)
-        EXPECT_EQ(form->sPageControl1->tabText(i), tools[i]) << i;
+        EXPECT_EQ(form->Tools->sPageControl1->tabText(i), tools[i]) << i;
     // The page indexes are the remembered tool tabs of the cities.
-    EXPECT_EQ(form->sPageControl1->widget(0), form->sTabSheet1);
-    EXPECT_EQ(form->sPageControl1->widget(1), form->sTabSheet2);
-    EXPECT_EQ(form->sPageControl1->widget(3), form->Bookmarks);
-    EXPECT_EQ(form->sPageControl1->widget(4), form->sTabSheet3);
-    EXPECT_EQ(form->spcNavigate->tabText(0), QStringLiteral("Организации"));
-    EXPECT_EQ(form->spcNavigate->tabText(1), QStringLiteral("Недвижимость"));
-    EXPECT_EQ(form->spcNavigate->tabText(2), QStringLiteral("Транспорт"));
-    EXPECT_EQ(form->BannerTimer->interval(), 5000);
-    EXPECT_EQ(form->MenuTimer->interval(), 2000);
-    EXPECT_FALSE(form->BannerTimer->isActive());
-    const QList<QWidget*> hidden = {form->scbFindInArea, form->sListBox2,   form->sbZoomIn,
-                                    form->sbZoomOut,     form->sSpeedButton32, form->sSpeedButton5,
-                                    form->sTownPanel,    form->sLTopicBox,  form->sLStreetBox,
-                                    form->sLNumberBox,   form->scbAgent};
+    EXPECT_EQ(form->Tools->sPageControl1->widget(0), form->Tools->sTabSheet1);
+    EXPECT_EQ(form->Tools->sPageControl1->widget(1), form->Tools->sTabSheet2);
+    EXPECT_EQ(form->Tools->sPageControl1->widget(3), form->Tools->Bookmarks);
+    EXPECT_EQ(form->Tools->sPageControl1->widget(4), form->Tools->sTabSheet3);
+    EXPECT_EQ(form->Directory->spcNavigate->tabText(0), QStringLiteral("Организации"));
+    EXPECT_EQ(form->Directory->spcNavigate->tabText(1), QStringLiteral("Недвижимость"));
+    EXPECT_EQ(form->Directory->spcNavigate->tabText(2), QStringLiteral("Транспорт"));
+    EXPECT_EQ(form->Banners->BannerTimer->interval(), 5000);
+    EXPECT_EQ(form->Directory->MenuTimer->interval(), 2000);
+    EXPECT_FALSE(form->Banners->BannerTimer->isActive());
+    const QList<QWidget*> hidden = {form->Search->scbFindInArea, form->Rubrics->sListBox2,   form->MapTools->sbZoomIn,
+                                    form->MapTools->sbZoomOut,     form->MapTools->sSpeedButton32, form->Directory->sSpeedButton5,
+                                    form->TownList->sTownPanel,    form->Search->sLTopicBox,  form->Search->sLStreetBox,
+                                    form->Search->sLNumberBox,   form->RealEstate->scbAgent};
     for (QWidget* w : hidden)
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
-    for (QAction* a : {form->N6, form->N7, form->N11, form->N16, form->nDiscont})
+    for (QAction* a : {form->Cards->N6, form->Cards->N7, form->Cards->N11, form->Cards->N16, form->Directory->nDiscont})
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
-    EXPECT_EQ(form->scbNedvSort->count(), 3);
-    EXPECT_EQ(form->scbNedvSort->currentText(), QStringLiteral("Количеству комнат"));
+    EXPECT_EQ(form->RealEstate->scbNedvSort->count(), 3);
+    EXPECT_EQ(form->RealEstate->scbNedvSort->currentText(), QStringLiteral("Количеству комнат"));
     // One style sheet for every view.
-    for (platform::RichView* v : {form->rvFull, form->rvNedvView, form->rvTransp, form->rvTown})
+    for (platform::RichView* v : {form->Cards->rvFull, form->RealEstate->rvNedvView, form->Transport->rvTransp, form->TownList->rvTown})
         EXPECT_EQ(v->model().styles(), form->RVStyle1);
     EXPECT_EQ(form->RVStyle1->textStyleCount(), RVText::Count);
     EXPECT_EQ(form->minimumSize(), QSize(800, 600));
@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, SearchBoxesFollowThePlaceholderRule)
 {
     const QStringList hints = {"Введите слово для поиска..", "Поиск по названию..", "№ телефона..",
                                "Поиск по рубрике..", "Поиск по улице..", "№ дома..", "Адрес сайта..", "E-mail.."};
-    const auto boxes = form->SearchBoxes();
+    const auto boxes = form->Search->SearchBoxes();
     ASSERT_EQ(boxes.size(), 8);
     for (int i = 0; i < 8; ++i) {
         TPlaceholderEdit* box = boxes[i];
@@ -214,13 +214,13 @@ TEST_F(MainWindowTest, SearchBoxesFollowThePlaceholderRule)
         EXPECT_EQ(box->value(), QStringLiteral("cafe"));
 
         // Leaving with a text keeps it; leaving empty (or blank) brings the hint back.
-        form->sBFind->setFocus();
+        form->Search->sBFind->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(box->Tag(), 1);
         EXPECT_EQ(box->value(), QStringLiteral("cafe"));
         box->setFocus();
         box->setText(QStringLiteral("  "));
-        form->sBFind->setFocus();
+        form->Search->sBFind->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(box->Tag(), 0);
         EXPECT_EQ(box->text(), hints[i]);
@@ -231,21 +231,21 @@ TEST_F(MainWindowTest, SearchBoxesFollowThePlaceholderRule)
 TEST_F(MainWindowTest, ValueChangesNeverCarryTheHint)
 {
     QStringList seen;
-    QObject::connect(form->sETitle, &TPlaceholderEdit::valueChanged, [&](const QString& t) { seen << t; });
-    form->sETitle->setFocus();
-    QTest::keyClicks(form->sETitle, QStringLiteral("ab"));
-    form->sSpeedButton20->click(); // the clear button puts the hint back
-    EXPECT_EQ(form->sETitle->Tag(), 0);
-    EXPECT_EQ(form->sETitle->text(), QStringLiteral("Поиск по названию.."));
-    form->sETitle->setValue(QStringLiteral("№ дома..")); // another box's hint is an ordinary text
+    QObject::connect(form->Search->sETitle, &TPlaceholderEdit::valueChanged, [&](const QString& t) { seen << t; });
+    form->Search->sETitle->setFocus();
+    QTest::keyClicks(form->Search->sETitle, QStringLiteral("ab"));
+    form->Search->sSpeedButton20->click(); // the clear button puts the hint back
+    EXPECT_EQ(form->Search->sETitle->Tag(), 0);
+    EXPECT_EQ(form->Search->sETitle->text(), QStringLiteral("Поиск по названию.."));
+    form->Search->sETitle->setValue(QStringLiteral("№ дома..")); // another box's hint is an ordinary text
     // Entering empties the box, the clear button empties the value.
     EXPECT_EQ(seen, (QStringList{"", "a", "ab", "", "№ дома.."}));
-    EXPECT_EQ(form->sETitle->value(), QStringLiteral("№ дома.."));
+    EXPECT_EQ(form->Search->sETitle->value(), QStringLiteral("№ дома.."));
     // A click brings the box out of its hint even while it keeps the focus.
-    form->sETitle->showHint();
-    QTest::mouseClick(form->sETitle, Qt::LeftButton);
-    EXPECT_EQ(form->sETitle->Tag(), 1);
-    EXPECT_TRUE(form->sETitle->text().isEmpty());
+    form->Search->sETitle->showHint();
+    QTest::mouseClick(form->Search->sETitle, Qt::LeftButton);
+    EXPECT_EQ(form->Search->sETitle->Tag(), 1);
+    EXPECT_TRUE(form->Search->sETitle->text().isEmpty());
 }
 
 TEST(LayoutTabs, GivesEveryTabTheSameWidth)
@@ -270,42 +270,42 @@ TEST(LayoutTabs, GivesEveryTabTheSameWidth)
 TEST_F(MainWindowTest, LayoutTabsSizesTheTabsAndPlacesTheButton)
 {
     for (int i = 0; i < 3; ++i) {
-        form->LayoutTabs(form->spcTowns->count() + 1);
-        form->AddTownPage(QStringLiteral("Город %1").arg(i), i == 0);
+        form->LayoutTabs(form->Towns->spcTowns->count() + 1);
+        form->Towns->AddTownPage(QStringLiteral("Город %1").arg(i), i == 0);
     }
     QApplication::processEvents();
-    const int expected = LayoutTabsGeometry(form->spcTowns->width(), form->AddTab->width(), 150, 3).TabWidth;
-    EXPECT_EQ(form->TabWidth(), expected);
-    EXPECT_EQ(form->spcTowns->tabBar()->tabRect(1).width(), expected);
-    EXPECT_EQ(form->spcTowns->tabBar()->tabRect(1).height(), 20);
-    EXPECT_EQ(form->AddTab->geometry().topLeft(), QPoint(3 * expected + 10, 1));
+    const int expected = LayoutTabsGeometry(form->Towns->spcTowns->width(), form->Towns->AddTab->width(), 150, 3).TabWidth;
+    EXPECT_EQ(form->Towns->TabWidth(), expected);
+    EXPECT_EQ(form->Towns->spcTowns->tabBar()->tabRect(1).width(), expected);
+    EXPECT_EQ(form->Towns->spcTowns->tabBar()->tabRect(1).height(), 20);
+    EXPECT_EQ(form->Towns->AddTab->geometry().topLeft(), QPoint(3 * expected + 10, 1));
     // The first tab has no close button, the others have one.
-    const QWidget* first = form->spcTowns->tabBar()->tabButton(0, QTabBar::RightSide);
+    const QWidget* first = form->Towns->spcTowns->tabBar()->tabButton(0, QTabBar::RightSide);
     EXPECT_TRUE(!first || !first->isVisible());
-    ASSERT_NE(form->spcTowns->tabBar()->tabButton(1, QTabBar::RightSide), nullptr);
-    EXPECT_TRUE(form->spcTowns->tabBar()->tabButton(1, QTabBar::RightSide)->isVisible());
+    ASSERT_NE(form->Towns->spcTowns->tabBar()->tabButton(1, QTabBar::RightSide), nullptr);
+    EXPECT_TRUE(form->Towns->spcTowns->tabBar()->tabButton(1, QTabBar::RightSide)->isVisible());
     // Each page holds a container for its map.
-    ASSERT_NE(form->TownPage(1), nullptr);
-    EXPECT_NE(form->TownPage(1)->layout(), nullptr);
+    ASSERT_NE(form->Towns->TownPage(1), nullptr);
+    EXPECT_NE(form->Towns->TownPage(1)->layout(), nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingATabLetsTheCityGoAndRemovesThePage)
 {
     for (int i = 0; i < 2; ++i)
-        form->AddTownPage(QStringLiteral("Город %1").arg(i), false);
+        form->Towns->AddTownPage(QStringLiteral("Город %1").arg(i), false);
     QList<int> closed;
     form->Hooks.CloseTownTab = [&](int index) { closed << index; };
-    emit form->spcTowns->tabCloseRequested(0);
+    emit form->Towns->spcTowns->tabCloseRequested(0);
     EXPECT_EQ(closed, QList<int>{0});
-    ASSERT_EQ(form->spcTowns->count(), 1);
-    EXPECT_EQ(form->spcTowns->tabText(0), QStringLiteral("Город 1"));
-    form->spcTownsCloseBtnClick(5); // no such tab
+    ASSERT_EQ(form->Towns->spcTowns->count(), 1);
+    EXPECT_EQ(form->Towns->spcTowns->tabText(0), QStringLiteral("Город 1"));
+    form->Towns->spcTownsCloseBtnClick(5); // no such tab
     EXPECT_EQ(closed, QList<int>{0});
 }
 
 TEST_F(MainWindowTest, CityMenuListsRegionBasesFirstEachWithASeparator)
 {
-    const QList<QAction*> items = form->TownMenu->actions();
+    const QList<QAction*> items = form->Towns->TownMenu->actions();
     ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Озёрская область (Декабрь 2010)"));
     EXPECT_EQ(items[0]->data().toInt(), 1);
@@ -338,8 +338,8 @@ TEST(TownMenuCaption, NamesTheMonthOrNothing)
 TEST_F(MainWindowTest, CityListLinksOpenTheirCity)
 {
     world.Current = 1;
-    form->ShowTownList();
-    const auto& items = form->rvTown->model().body.items;
+    form->TownList->ShowTownList();
+    const auto& items = form->TownList->rvTown->model().body.items;
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].text, QStringLiteral("Для поиска информации об организациях выберите нужный город:"));
     EXPECT_EQ(items[0].textStyle, RVText::BlueHeadings);
@@ -356,22 +356,22 @@ TEST_F(MainWindowTest, CityListLinksOpenTheirCity)
         loaded << name + (hide ? "+" : "");
         return true;
     };
-    form->sTownPanel->show();
-    form->sTownPanel->raise();
+    form->TownList->sTownPanel->show();
+    form->TownList->sTownPanel->raise();
     QApplication::processEvents();
-    const int serial = form->rvTown->findItem(QStringLiteral("Заречный"));
+    const int serial = form->TownList->rvTown->findItem(QStringLiteral("Заречный"));
     ASSERT_GE(serial, 0);
-    const QRect r = form->rvTown->itemRect(serial);
+    const QRect r = form->TownList->rvTown->itemRect(serial);
     ASSERT_FALSE(r.isEmpty());
-    QTest::mouseClick(form->rvTown->viewport(), Qt::LeftButton, {}, r.center() + QPoint(2, 0));
+    QTest::mouseClick(form->TownList->rvTown->viewport(), Qt::LeftButton, {}, r.center() + QPoint(2, 0));
     EXPECT_EQ(loaded, QStringList{"Заречный"});
     // The heading is no link.
-    const int heading = form->rvTown->findItem(items[0].text);
-    QTest::mouseClick(form->rvTown->viewport(), Qt::LeftButton, {}, form->rvTown->itemRect(heading).center());
+    const int heading = form->TownList->rvTown->findItem(items[0].text);
+    QTest::mouseClick(form->TownList->rvTown->viewport(), Qt::LeftButton, {}, form->TownList->rvTown->itemRect(heading).center());
     EXPECT_EQ(loaded, QStringList{"Заречный"});
 
-    form->btn1->click();
-    EXPECT_FALSE(form->sTownPanel->isVisible());
+    form->TownList->btn1->click();
+    EXPECT_FALSE(form->TownList->sTownPanel->isVisible());
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowSavesTheSettings)
@@ -386,27 +386,27 @@ TEST_F(MainWindowTest, HideAndShowTheDirectoryPanel)
 {
     int toolTab = 1;
     form->Hooks.ToolTab = [&] { return toolTab; };
-    const int fullHeight = form->sBannerPanel->height();
-    form->sSpeedButton6->click();
-    EXPECT_EQ(form->sBannerPanel->height(), 135);
-    EXPECT_FALSE(form->sToolPanel->isVisible());
-    EXPECT_TRUE(form->sSpeedButton5->isVisible());
-    EXPECT_FALSE(form->sSpeedButton6->isVisible());
-    EXPECT_FALSE(form->sBHistoryBack->isEnabled());
+    const int fullHeight = form->Directory->sBannerPanel->height();
+    form->Directory->sSpeedButton6->click();
+    EXPECT_EQ(form->Directory->sBannerPanel->height(), 135);
+    EXPECT_FALSE(form->Tools->sToolPanel->isVisible());
+    EXPECT_TRUE(form->Directory->sSpeedButton5->isVisible());
+    EXPECT_FALSE(form->Directory->sSpeedButton6->isVisible());
+    EXPECT_FALSE(form->Cards->sBHistoryBack->isEnabled());
 
-    form->sSpeedButton5->click();
-    EXPECT_EQ(form->sBannerPanel->height(), fullHeight);
-    EXPECT_TRUE(form->sToolPanel->isVisible());
-    EXPECT_EQ(form->sPageControl1->currentWidget(), form->sTabSheet2);
-    EXPECT_TRUE(form->ToolButton->isChecked());
-    EXPECT_TRUE(form->sBHistoryBack->isEnabled());
+    form->Directory->sSpeedButton5->click();
+    EXPECT_EQ(form->Directory->sBannerPanel->height(), fullHeight);
+    EXPECT_TRUE(form->Tools->sToolPanel->isVisible());
+    EXPECT_EQ(form->Tools->sPageControl1->currentWidget(), form->Tools->sTabSheet2);
+    EXPECT_TRUE(form->Tools->ToolButton->isChecked());
+    EXPECT_TRUE(form->Cards->sBHistoryBack->isEnabled());
 
     // The region base gets no tool panel.
     world.Town(1)->IsRegion = true;
     world.Current = 1;
-    form->sSpeedButton6->click();
-    form->sSpeedButton5->click();
-    EXPECT_FALSE(form->sToolPanel->isVisible());
+    form->Directory->sSpeedButton6->click();
+    form->Directory->sSpeedButton5->click();
+    EXPECT_FALSE(form->Tools->sToolPanel->isVisible());
 }
 
 } // namespace
@@ -415,16 +415,16 @@ namespace {
 
 TEST_F(MainWindowTest, DragBarMovesTheToolPanelAndClosesTheRubricList)
 {
-    form->sLTopicBox->show();
-    const QPoint before = form->sToolPanel->pos();
+    form->Search->sLTopicBox->show();
+    const QPoint before = form->Tools->sToolPanel->pos();
     const QPoint grab(10, 5);
-    QTest::mousePress(form->sDragBar1, Qt::LeftButton, {}, grab);
-    EXPECT_FALSE(form->sLTopicBox->isVisible());
-    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(40, 30)), form->sDragBar1->mapToGlobal(QPointF(grab + QPoint(40, 30))),
+    QTest::mousePress(form->Tools->sDragBar1, Qt::LeftButton, {}, grab);
+    EXPECT_FALSE(form->Search->sLTopicBox->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(40, 30)), form->Tools->sDragBar1->mapToGlobal(QPointF(grab + QPoint(40, 30))),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form->sDragBar1, &move);
-    EXPECT_EQ(form->sToolPanel->pos(), before + QPoint(40, 30));
-    QTest::mouseRelease(form->sDragBar1, Qt::LeftButton, {}, grab + QPoint(40, 30));
+    QApplication::sendEvent(form->Tools->sDragBar1, &move);
+    EXPECT_EQ(form->Tools->sToolPanel->pos(), before + QPoint(40, 30));
+    QTest::mouseRelease(form->Tools->sDragBar1, Qt::LeftButton, {}, grab + QPoint(40, 30));
 }
 
 } // namespace
@@ -439,13 +439,13 @@ TEST(MainWindowEdition, PlanEditionNamesTheMapAPlan)
     world.AddTown(QStringLiteral("Город"), QStringLiteral("/p/a"), 2009, 3);
     {
         TForm1 form(world);
-        EXPECT_EQ(form.N2->text(), QStringLiteral("Печать фрагмента &план-схемы"));
-        EXPECT_EQ(form.N14->text(), QStringLiteral("Печать план-схемы &и справочника"));
-        EXPECT_EQ(form.sPageControl1->tabText(form.sPageControl1->indexOf(form.Bookmarks)),
+        EXPECT_EQ(form.MapTools->N2->text(), QStringLiteral("Печать фрагмента &план-схемы"));
+        EXPECT_EQ(form.MapTools->N14->text(), QStringLiteral("Печать план-схемы &и справочника"));
+        EXPECT_EQ(form.Tools->sPageControl1->tabText(form.Tools->sPageControl1->indexOf(form.Tools->Bookmarks)),
                   QStringLiteral("Закладки на план-схеме"));
-        EXPECT_EQ(form.sSpeedButton29->toolTip(), QStringLiteral("Поиск объектов на план-схеме"));
-        EXPECT_TRUE(form.BookmarkBtn->toolTip().startsWith(QStringLiteral("<b>Закладки на план-схеме</b>")));
-        EXPECT_EQ(form.nDiscont->text(), QStringLiteral("Скидки с КвилоБУР"));
+        EXPECT_EQ(form.MapTools->sSpeedButton29->toolTip(), QStringLiteral("Поиск объектов на план-схеме"));
+        EXPECT_TRUE(form.Tools->BookmarkBtn->toolTip().startsWith(QStringLiteral("<b>Закладки на план-схеме</b>")));
+        EXPECT_EQ(form.Directory->nDiscont->text(), QStringLiteral("Скидки с КвилоБУР"));
         EXPECT_EQ(form.windowTitle(), QStringLiteral("КвилоБУР"));
     }
     ProgramName = saved;

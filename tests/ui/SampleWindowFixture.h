@@ -5,7 +5,7 @@
 #include "directory/Startup.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "ui/MainWindow.h"
-#include "ui/SplashForm.h"
+#include "ui/splash/SplashForm.h"
 
 #include <QPushButton>
 

@@ -79,6 +79,7 @@ protected:
 
     QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
     QString workFile(const QString& name) const { return QDir(updater.WorkFolder).filePath(name); }
+    QString packageFile(const QString& name) const { return QDir(updater.PackageFolder()).filePath(name); }
 
     void writeFile(const QString& p, const QByteArray& bytes)
     {
@@ -131,6 +132,10 @@ protected:
     }
     void serveList(const std::vector<TownItem>& towns, const std::vector<ProgItem>& progs)
     {
+        server.setRoute("/upd/update.php", listXml(towns, progs));
+    }
+    QByteArray listXml(const std::vector<TownItem>& towns, const std::vector<ProgItem>& progs) const
+    {
         QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MIRVTL>\n<UPDATE_TOWN>\n");
         for (const auto& t : towns)
             xml += townXml(t) + u'\n';
@@ -138,7 +143,7 @@ protected:
         for (const auto& p : progs)
             xml += progXml(p) + u'\n';
         xml += QStringLiteral("</UPDATE_PROGRAMM>\n</MIRVTL>\n");
-        server.setRoute("/upd/update.php", xml.toUtf8());
+        return xml.toUtf8();
     }
 
     static QByteArray payloadFor(const QString& filename) { return "Rar!payload of " + filename.toUtf8() + QByteArray(3000, 'r'); }

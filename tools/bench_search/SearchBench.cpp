@@ -4,9 +4,9 @@
 // RU_NOCASE collation, so it gets the built-in ones and words in the case the
 // data are written in, which select the same organisations.
 #include "directory/DataModule.h"
+#include "directory/search/QueryBuilder.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleStreets.h"
-#include "ui/QueryBuilder.h"
 
 #include <QGuiApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/support/sample/SampleRegion.h"
 #include "ui/MainWindow.h"
-#include "ui/PlaceholderEdit.h"
-#include "ui/SplashForm.h"
+#include "ui/splash/SplashForm.h"
+#include "ui/widgets/PlaceholderEdit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,10 +67,10 @@ int main(int argc, char** argv)
     if (auto* splash = qobject_cast<TSplash*>(dm.World.Town(dm.World.Current)->Splash.data()))
         splash->sbNext->click();
     window.show();
-    window.sEMegaFind->enterRule();
-    window.sEMegaFind->setText(keyword);
-    window.sBFind->click();
-    if (!save(window.sBannerPanel, out.filePath(QStringLiteral("cards-collapsed.png"))))
+    window.Search->sEMegaFind->enterRule();
+    window.Search->sEMegaFind->setText(keyword);
+    window.Search->sBFind->click();
+    if (!save(window.Directory->sBannerPanel, out.filePath(QStringLiteral("cards-collapsed.png"))))
         return 1;
 
     TTown* town = dm.World.Town(dm.World.Current);
@@ -89,5 +89,5 @@ int main(int argc, char** argv)
                 a.Shown = true;
     }
     window.ShowResults(1);
-    return save(window.sBannerPanel, out.filePath(QStringLiteral("cards-expanded.png"))) ? 0 : 1;
+    return save(window.Directory->sBannerPanel, out.filePath(QStringLiteral("cards-expanded.png"))) ? 0 : 1;
 }

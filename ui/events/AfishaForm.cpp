@@ -4,6 +4,7 @@
 #include "directory/World.h"
 #include "platform/DateUtil.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
@@ -226,7 +227,8 @@ bool TfAfisha::LoadDB()
             throw platform::DbError(0, QStringLiteral("no current city"));
         Db.Connect(city->Folder, DataModule1 ? DataModule1->DatabasePassword : QString());
         return true;
-    } catch (const platform::DbError&) {
+    } catch (const platform::DbError& e) {
+        qCWarning(lcUi) << "the events guide cannot be opened:" << e.what();
         if (!dbMessageShown_) {
             dbMessageShown_ = true;
             platform::showMessage(QStringLiteral("Не обнаружена база данных Афиши. Переустановите программу."),
@@ -246,6 +248,7 @@ bool TfAfisha::LoadFilms(double periodStart, double periodEnd)
         Afisha.Measures = Db.LoadFilms(periodStart, periodEnd, Locale);
         return true;
     } catch (const platform::DbError& e) {
+        qCWarning(lcUi) << "the events of the period cannot be read:" << e.what();
         platform::showMessage(e.message(), platform::MessageIcon::Error);
         return false;
     }
@@ -253,11 +256,14 @@ bool TfAfisha::LoadFilms(double periodStart, double periodEnd)
 
 void TfAfisha::LoadTypesMeasure()
 {
-    try {
-        Afisha.Types = Db.LoadTypes(
-            [](const platform::DbError& e) { platform::showMessage(e.message(), platform::MessageIcon::Error); });
-    } catch (const platform::DbError& e) {
+    const auto report = [](const platform::DbError& e) {
+        qCWarning(lcUi) << "the event types cannot be read:" << e.what();
         platform::showMessage(e.message(), platform::MessageIcon::Error);
+    };
+    try {
+        Afisha.Types = Db.LoadTypes(report);
+    } catch (const platform::DbError& e) {
+        report(e);
         Afisha.Types = {{kAllTypesId, QStringLiteral("Все"), true}};
     }
     std::vector<std::pair<QString, int>> tabs;
@@ -288,8 +294,9 @@ void TfAfisha::ShowTV()
         const QString path = WriteTvProgramme(Db.TvProgramme());
         if (!path.isEmpty())
             platform::openFile(path);
-    } catch (const platform::DbError&) {
+    } catch (const platform::DbError& e) {
         // No programme in this guide: nothing to open.
+        qCWarning(lcUi) << "the TV programme cannot be read:" << e.what();
     }
 }
 

@@ -35,19 +35,32 @@ bool acceptablePackageName(const QString& name)
 
 QString packagePath(const TUpdater& u, const QString& filename)
 {
-    if (u.WorkFolder.isEmpty() || !acceptablePackageName(filename))
+    const QString folder = u.PackageFolder();
+    if (folder.isEmpty() || !acceptablePackageName(filename))
         return {};
-    return platform::childPath(u.WorkFolder, filename);
+    return platform::childPath(folder, filename);
 }
 
 bool downloadItem(TUpdater& u, const TItemRef& ref, const QString& url, const QString& filename)
 {
     const QString path = packagePath(u, filename);
-    if (path.isEmpty()) {
+    if (path.isEmpty() || !QDir().mkpath(u.PackageFolder())) {
         qWarning("updater: package %s refused: no work folder or not a plain file name", qPrintable(ref.Tag()));
         return false;
     }
     return u.DownloadFile(url, ref, path);
+}
+
+// The list the installer is given must still hold every package queued in this run.
+bool installListHolds(const QString& file, const QStringList& paths)
+{
+    const auto doc = platform::xml::Document::load(file);
+    if (!doc || doc->root.name != u"InstallList")
+        return false;
+    return std::all_of(paths.begin(), paths.end(), [&](const QString& p) {
+        return std::any_of(doc->root.children.begin(), doc->root.children.end(),
+                           [&](const platform::xml::Element& e) { return e.attribute(u"path") == p; });
+    });
 }
 
 } // namespace
@@ -164,6 +177,11 @@ TQueueResult TUpdatedProgramm::QueueInstall(TUpdater& Updater) const
 QString TUpdater::InstallListFile() const
 {
     return WorkFolder.isEmpty() ? QString() : QDir(WorkFolder).filePath(QStringLiteral("InstallList.xml"));
+}
+
+QString TUpdater::PackageFolder() const
+{
+    return WorkFolder.isEmpty() ? QString() : QDir(WorkFolder).filePath(QStringLiteral("packages"));
 }
 
 bool TUpdater::AddInstallPackage(TItemRef::TKind Kind, int Index, const QString& Name, bool SelfClose, int Wait,
@@ -315,10 +333,12 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
 
     // Install phase: close what is about to be replaced, check and list every package.
     std::vector<TItemRef> queued;
-    const auto queueResult = [&](const TItemRef& row, TQueueResult r) {
+    QStringList queuedPaths;
+    const auto queueResult = [&](const TItemRef& row, const QString& filename, TQueueResult r) {
         if (r == TQueueResult::Queued) {
             ++run.Queued;
             queued.push_back(row);
+            queuedPaths << packagePath(*this, filename);
         } else if (r != TQueueResult::Missing) {
             rowText(row, RowDownloadFailed);
         }
@@ -330,7 +350,7 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
         rowText(s.Ref(), RowInstalling);
         if (CloseProgram(ExeBaseName, FProgramName) != 0)
             run.ClosedMain = true;
-        if (queueResult(s.Ref(), s.QueueInstall(*this)))
+        if (queueResult(s.Ref(), s.filename, s.QueueInstall(*this)))
             s.HasUpdate = false;
     }
     for (TUpdatedProgramm& p : ServerProgramms) {
@@ -339,22 +359,26 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
         rowText(p.Ref(), RowInstalling);
         if (!IsSelf(p.localFile) && CloseProgram(p.localFile, FProgramName) != 0)
             run.ClosedMain = true;
-        if (queueResult(p.Ref(), p.QueueInstall(*this)) && p.action == 1)
+        if (queueResult(p.Ref(), p.filename, p.QueueInstall(*this)) && p.action == 1)
             run.SelfEnd = true;
         p.HasUpdate = false;
     }
 
     if (run.Queued > 0) {
-        const QString folder = QDir::cleanPath(platform::programFolder());
-        const platform::RunResult installer =
-            platform::runAndWait(QDir(folder).filePath(QStringLiteral("installer")), {folder, InstallListFile()});
-        run.Installed = installer.started && !installer.crashed && installer.exitCode == 0;
-        if (!installer.started) {
-            if (View.ShowError)
-                View.ShowError(installer.error);
-        } else if (!run.Installed) {
-            qWarning("updater: the installer failed: %s",
-                     qPrintable(installer.crashed ? installer.error : QString::number(installer.exitCode)));
+        if (!installListHolds(InstallListFile(), queuedPaths)) {
+            qWarning("updater: %s lost packages of this run; the installer is not started", qPrintable(InstallListFile()));
+        } else {
+            const QString folder = QDir::cleanPath(platform::programFolder());
+            const platform::RunResult installer =
+                platform::runAndWait(QDir(folder).filePath(QStringLiteral("installer")), {folder, InstallListFile()});
+            run.Installed = installer.started && !installer.crashed && installer.exitCode == 0;
+            if (!installer.started) {
+                if (View.ShowError)
+                    View.ShowError(installer.error);
+            } else if (!run.Installed) {
+                qWarning("updater: the installer failed: %s",
+                         qPrintable(installer.crashed ? installer.error : QString::number(installer.exitCode)));
+            }
         }
         if (!run.Installed) {
             // What did not get installed stays offered.

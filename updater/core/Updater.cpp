@@ -22,6 +22,9 @@
 #ifndef MIRVTL_UPDATE_SERVERS
 #define MIRVTL_UPDATE_SERVERS ""
 #endif
+#ifndef MIRVTL_MAX_PACKAGE_MB
+#define MIRVTL_MAX_PACKAGE_MB 2048
+#endif
 
 namespace {
 
@@ -69,7 +72,8 @@ QString TItemRef::Tag() const
 }
 
 TUpdater::TUpdater(const QString& ProgramName)
-    : ServerUrls(buildServerUrls()), SelfPath(QCoreApplication::applicationFilePath()), FProgramName(ProgramName)
+    : ServerUrls(buildServerUrls()), SelfPath(QCoreApplication::applicationFilePath()),
+      MaxPackageSize(qint64(MIRVTL_MAX_PACKAGE_MB) * 1024 * 1024), FProgramName(ProgramName)
 {
     Options.ProgramName = ProgramName;
     ExeBaseName = GetExeBaseName(ProgramName);
@@ -116,6 +120,9 @@ void TUpdater::ConfigureHttp()
 {
     Http.setConnectTimeout(ConnectTimeoutMs);
     Http.setTransferTimeout(TransferTimeoutMs);
+    Http.setDeadline(ListDeadlineMs);
+    Http.setMaxDownloadSize(MaxPackageSize);
+    Http.setMinThroughput(PackageMinBytes, PackageWindowMs);
     platform::ProxySettings proxy;
     proxy.mode = Options.ProxyMode;
     proxy.host = Options.ProxyServer;

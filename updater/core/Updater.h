@@ -130,6 +130,13 @@ public:
     QString SelfPath;
     // How long the main program may take to save and end before it is killed.
     int CloseGraceMs = 5000;
+    // The update list is small: a server that trickles it is given up on.
+    int ListDeadlineMs = 60000;
+    // A package may be large and the line slow, but it must keep coming, and it
+    // must not be larger than the build allows.
+    qint64 PackageMinBytes = 16 * 1024;
+    int PackageWindowMs = 60000;
+    qint64 MaxPackageSize;
 
     static QString GetExeBaseName(const QString& Edition);
     static QString GetEditionFolder(const QString& Edition);
@@ -178,6 +185,9 @@ public:
     bool AddInstallPackage(TItemRef::TKind Kind, int Index, const QString& Name, bool SelfClose, int Wait,
                            int Action, const QString& Path, const QString& Params);
     QString InstallListFile() const;
+    // Where packages are downloaded: a folder of their own inside the work folder,
+    // so that no name the server gives replaces one of the updater's own files.
+    QString PackageFolder() const;
     // Ends the running copies of the program file `Target` of the program folder
     // after telling the user; the id of the last one ended, 0 when none.
     pid_t CloseProgram(const QString& Target, const QString& Name);

@@ -86,8 +86,8 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
     const QByteArray stream = WriteMapStream(map, 14);
     const QByteArray blob = ScrambleMapBlob(stream, 32 * 1024, random.next(), MapBlobTable());
 
-    // The first view shows the middle of the map at a scale where the whole
-    // town fits a window of about 1000 by 700 pixels.
+    // The first view puts the middle of the town in the middle of the map
+    // area beside the panels, at a scale where names and numbers show.
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (size_t i = 0; i < map.Objects.size(); ++i) {
         const auto& frame = map.Objects[i].Frame;
@@ -96,11 +96,10 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
         maxX = i == 0 ? frame[2].X : std::max<double>(maxX, frame[2].X);
         maxY = i == 0 ? frame[2].Y : std::max<double>(maxY, frame[2].Y);
     }
-    const double width = std::max(1.0, maxX - minX);
-    const double height = std::max(1.0, maxY - minY);
-    const double scale = std::clamp(std::min(1000.0 / width, 700.0 / height) * 100.0, 1.0, 400.0);
-    const double p1 = (minX + maxX) / 2.0 - 500.0 * 100.0 / scale;
-    const double p2 = (minY + maxY) / 2.0 - 350.0 * 100.0 / scale;
+    const double scale = SampleStartScale;
+    const QPointF middle = QRectF(SampleMapArea).center();
+    const double p1 = (minX + maxX) / 2.0 - middle.x() * 100.0 / scale;
+    const double p2 = (minY + maxY) / 2.0 - middle.y() * 100.0 / scale;
 
     const bool modules = !city.region;
     const QString key = sampleTownKey(city);
@@ -113,8 +112,9 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
             0, 0, JetTrue, 4,                                                // SprPosition MapMove 3d AntiAliasing
             city.index, city.name, city.year, city.month,
             QStringLiteral("www.%1-spravka.ru").arg(key), QStringLiteral("info@%1-spravka.ru").arg(key),
-            30, phoneCode, map.Header.Mashtab, 1,                           // font PhoneKode Mas kmap
-            2.0, 400.0, 8, 25, 60, 100, 60,                                   // minscale maxscale ScaleMA/FNT/SCND min_3 min_adr
+            SampleFontDivisor, phoneCode, map.Header.Mashtab, 1,            // font PhoneKode Mas kmap
+            2.0, 400.0, 8, SampleDetailScale, SampleDetailScale,              // minscale maxscale ScaleMA/FNT/SCND
+            100, SampleHouseNumberScale,                                      // min_3 min_adr
             1, JetTrue,                                                       // help tips
             modules ? JetTrue : 0, 0, modules ? random.between(10, 40) : 0,   // afs afsurl verafs
             modules ? JetTrue : 0, modules ? random.between(5, 30) : 0,       // ndv verndv

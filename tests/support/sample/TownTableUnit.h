@@ -6,9 +6,25 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QRect>
 #include <cstdint>
 
 namespace sample {
+
+// The first view of a sample city: the middle of the town in the middle of the
+// map area a 1280 by 1024 window leaves beside its panels (in map pixels: right
+// of the directory panel, below the map tool bar, left of the scale slider),
+// at a scale where the town fills that area, street names read at 10 pixels
+// and house numbers show.
+inline constexpr QRect SampleMapArea{328, 40, 890, 950};
+inline constexpr double SampleStartScale = 125;
+// House numbers show above this scale.
+inline constexpr int SampleHouseNumberScale = 90;
+// Below it the overview roads and the street names show, above it the street
+// lines of the detailed layer.
+inline constexpr int SampleDetailScale = 200;
+// The house-number font is the scale divided by this: 9 at the start.
+inline constexpr int SampleFontDivisor = 13;
 
 class TownTableUnit : public SampleUnit {
 public:

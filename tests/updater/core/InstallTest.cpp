@@ -55,7 +55,7 @@ TEST_F(InstallTest, VerifiedPackagesAreInstalledAndTheMainProgramRestarted)
 
     // Downloads land in the work folder, with progress on their rows.
     for (const QString& f : {tver.filename, novgorod.filename, mirvtl.filename})
-        EXPECT_TRUE(QFileInfo(workFile(f)).isFile()) << f.toStdString();
+        EXPECT_TRUE(QFileInfo(packageFile(f)).isFile()) << f.toStdString();
     const QStringList texts = recorder.textsOf(QStringLiteral("town12"));
     ASSERT_GE(texts.size(), 5);
     EXPECT_EQ(texts.first(), QStringLiteral("Загрузка.."));
@@ -77,11 +77,11 @@ TEST_F(InstallTest, VerifiedPackagesAreInstalledAndTheMainProgramRestarted)
     };
     EXPECT_EQ(attrs(packages[0]), QStringLiteral("index=12 name=Тверь path=%1 params=town 12 action=0 wait=0 "
                                                  "selfclose=False kind=town")
-                                      .arg(workFile(tver.filename)));
+                                      .arg(packageFile(tver.filename)));
     EXPECT_EQ(attrs(packages[1]).section(u' ', 0, 1), QStringLiteral("index=40 name=Новгород"));
     EXPECT_EQ(attrs(packages[2]), QStringLiteral("index=3 name=Компонент 3 path=%1 params=-q 'x y' action=0 wait=0 "
                                                  "selfclose=False kind=prog")
-                                      .arg(workFile(mirvtl.filename)));
+                                      .arg(packageFile(mirvtl.filename)));
 
     // The main program was asked for once, ended with SIGTERM and started again.
     EXPECT_EQ(recorder.asks.size(), 1);
@@ -153,7 +153,7 @@ TEST_F(InstallTest, PackagesThatFailTheCheckNeverReachTheInstaller)
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.args")))) << "the installer did not run";
         EXPECT_EQ(recorder.lastText(QStringLiteral("town12")), QStringLiteral("Ошибка при загрузке"));
         EXPECT_FALSE(QFile::exists(workFile("InstallList.xml")));
-        EXPECT_EQ(QDir(updater.WorkFolder).entryList(QDir::Files | QDir::Hidden), QStringList())
+        EXPECT_EQ(QDir(updater.PackageFolder()).entryList(QDir::Files | QDir::Hidden), QStringList())
             << "a refused package is deleted";
         EXPECT_TRUE(updater.ServerTowns[0].HasUpdate);
         if (!c.downloads) {
@@ -172,7 +172,7 @@ TEST_F(InstallTest, NonWebPackageAddressIsRefused)
     item.file = QUrl::fromLocalFile(path(QStringLiteral("tver/info.dat"))).toString();
     const TInstallRunResult run = checkAndInstall({item}, {});
     EXPECT_EQ(run.Queued, 0);
-    EXPECT_FALSE(QFile::exists(workFile(tver.filename)));
+    EXPECT_FALSE(QFile::exists(packageFile(tver.filename)));
     EXPECT_EQ(recorder.lastText(QStringLiteral("town12")), QStringLiteral("Ошибка при загрузке"));
 }
 
@@ -230,7 +230,7 @@ TEST_F(InstallTest, AnEarlierEntryOfTheSameItemIsReplaced)
     EXPECT_EQ(run.Queued, 1);
     const auto packages = listedPackages();
     ASSERT_EQ(packages.size(), 3u);
-    EXPECT_EQ(packages[0].attribute(u"path"), workFile(tver.filename));
+    EXPECT_EQ(packages[0].attribute(u"path"), packageFile(tver.filename));
     EXPECT_EQ(packages[0].attribute(u"params"), QStringLiteral("town 12"));
     EXPECT_EQ(packages[1].attribute(u"path"), QStringLiteral("/old/prog12.rar"));
     EXPECT_EQ(packages[2].attribute(u"path"), QStringLiteral("/old/seven.rar"));
@@ -340,12 +340,96 @@ TEST_F(InstallTest, InstallListHoldsExactlyTheVerifiedPackages)
     QStringList listed;
     for (const auto& e : listedPackages())
         listed << e.attribute(u"path").value_or(QString());
-    EXPECT_EQ(listed, (QStringList{workFile(tver.filename), workFile(other.filename)}));
-    EXPECT_FALSE(QFile::exists(workFile(novgorod.filename)));
-    EXPECT_FALSE(QFile::exists(workFile(mirvtl.filename)));
+    EXPECT_EQ(listed, (QStringList{packageFile(tver.filename), packageFile(other.filename)}));
+    EXPECT_FALSE(QFile::exists(packageFile(novgorod.filename)));
+    EXPECT_FALSE(QFile::exists(packageFile(mirvtl.filename)));
     EXPECT_EQ(recorder.lastText(QStringLiteral("town40")), QStringLiteral("Ошибка при загрузке"));
     EXPECT_EQ(recorder.lastText(QStringLiteral("prog3")), QStringLiteral("Ошибка при загрузке"));
     EXPECT_EQ(recorder.lastText(QStringLiteral("prog4")), QStringLiteral("Установка.."));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallTest, PackageNamesCannotReplaceTheUpdatersOwnFiles)
+{
+    // Mandatory new cities whose packages the server names after the updater's own files.
+    const TownItem list{40, QStringLiteral("Новгород"), {2011, 2, 1, 0, 0}, QStringLiteral("InstallList.xml"), true};
+    const TownItem options{41, QStringLiteral("Псков"), {2011, 2, 1, 0, 0}, QStringLiteral("options.xml"), true};
+    servePackage(tver.filename, signedTown(tver));
+    servePackage(list.filename, payloadFor(list.filename));
+    servePackage(options.filename, payloadFor(options.filename));
+    serveList({tver, list, options}, {});
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    const QByteArray ownOptions = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Options/>\n";
+    writeFile(workFile("options.xml"), ownOptions);
+
+    std::vector<TItemRef> rows;
+    for (const auto& [ref, checked] : updater.OfferedRows())
+        if (checked)
+            rows.push_back(ref);
+    ASSERT_EQ(rows.size(), 3u);
+    const TInstallRunResult run = updater.InstallSelected(rows, recorder.view());
+    EXPECT_EQ(run.Queued, 1);
+    EXPECT_TRUE(run.Installed);
+    QFile kept(workFile("options.xml"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), ownOptions);
+    const auto packages = listedPackages();
+    ASSERT_EQ(packages.size(), 1u);
+    EXPECT_EQ(packages[0].attribute(u"path"), packageFile(tver.filename));
+    EXPECT_EQ(recorder.lastText(QStringLiteral("town40")), QStringLiteral("Ошибка при загрузке"));
+    EXPECT_EQ(recorder.lastText(QStringLiteral("town41")), QStringLiteral("Ошибка при загрузке"));
+}
+
+TEST_F(InstallTest, AListThatLostItsPackagesIsNeverHandedOn)
+{
+    servePackage(tver.filename, signedTown(tver));
+    servePackage(mirvtl.filename, signedProg(mirvtl));
+    serveList({tver}, {mirvtl});
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    // The list goes after the city was queued and before the program file is.
+    TInstallView view = recorder.view();
+    view.SetRowText = [&, record = view.SetRowText](const TItemRef& row, const QString& text) {
+        record(row, text);
+        if (row.Tag() == u"prog3" && text == u"Установка..")
+            QFile::remove(workFile("InstallList.xml"));
+    };
+    const TInstallRunResult run = updater.InstallSelected({{TItemRef::TKind::Town, 12}, {TItemRef::TKind::Programm, 3}}, view);
+    EXPECT_FALSE(run.Installed);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.args")))) << "the installer did not run";
+    EXPECT_EQ(recorder.balloons,
+              (QStringList{QStringLiteral("Ошибка|Произошла ошибка при установке обновлений.|error|10")}));
+    EXPECT_TRUE(updater.ServerTowns[0].HasUpdate);
+    EXPECT_TRUE(updater.ServerProgramms[0].HasUpdate);
+}
+
+TEST_F(InstallTest, TrickledListAndPackagesThatNeverEndAreGivenUp)
+{
+    // One byte at a time: never silent long enough for the transfer time-out.
+    LoopbackHttpServer::Route trickle(200, listXml({tver}, {}));
+    trickle.chunkSize = 1;
+    trickle.chunkDelayMs = 20;
+    server.setRoute("/upd/update.php", trickle);
+    updater.ListDeadlineMs = 300;
+    EXPECT_EQ(updater.Check(), TCheckResult::Failed);
+
+    updater.PackageMinBytes = 1000;
+    updater.PackageWindowMs = 300;
+    updater.MaxPackageSize = 2 * signedTown(tver).size();
+    LoopbackHttpServer::Route endless(200, QByteArray(3 * updater.MaxPackageSize, 'e'));
+    endless.sendLength = false;
+    endless.chunkSize = 1024;
+    trickle.body = signedTown(tver);
+    for (const auto& route : {trickle, endless}) {
+        recorder = {};
+        server.setRoute("/files/" + tver.filename.toUtf8(), route);
+        const TInstallRunResult run = checkAndInstall({tver}, {});
+        EXPECT_EQ(run.Queued, 0);
+        EXPECT_EQ(recorder.lastText(QStringLiteral("town12")), QStringLiteral("Ошибка при загрузке"));
+        EXPECT_EQ(QDir(updater.PackageFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 } // namespace

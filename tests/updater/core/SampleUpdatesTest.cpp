@@ -98,8 +98,9 @@ TEST_F(SampleUpdatesTest, ModuleDescriptionsNameArchivesThatUnpack)
         auto entries = readArchive(archive);
         ASSERT_EQ(entries.count(QStringLiteral("module.txt")), 1u);
         // The events guide's archive brings the city's guide.
-        if (QByteArray(section) == "Afisha")
+        if (QByteArray(section) == "Afisha") {
             EXPECT_TRUE(entries[QStringLiteral("afisha.db")].startsWith("SQLite format 3"));
+        }
         EXPECT_TRUE(QString::fromUtf8(entries.at(QStringLiteral("module.txt"))).contains(city.name));
         ini.endGroup();
         EXPECT_EQ(server.requestCount(("/" + file).toUtf8()), 0);

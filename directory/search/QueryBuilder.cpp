@@ -1,0 +1,190 @@
+#include "directory/search/QueryBuilder.h"
+
+#include "directory/DataModule.h"
+#include "platform/TextUtil.h"
+
+namespace {
+
+const QString Quote = QStringLiteral("\"");
+
+// The keyword box looks at these columns at once.
+const QStringList KeywordColumns{QStringLiteral("Main.MEMO"),   QStringLiteral("Main.Title"),
+                                 QStringLiteral("Topics.Name"), QStringLiteral("Streets.Name"),
+                                 QStringLiteral("Adr.Number"),  QStringLiteral("Phones.Phone")};
+
+void append(TCondition& into, const TCondition& part, const QString& joiner)
+{
+    if (part.isEmpty())
+        return;
+    if (!into.isEmpty())
+        into.Sql += joiner;
+    into.Sql += part.Sql;
+    into.Params.insert(into.Params.end(), part.Params.begin(), part.Params.end());
+}
+
+// Streets and house numbers are compared whole, as typed (blanks kept), once
+// the text is more than blanks.
+TCondition equalCondition(const QString& column, const QString& text)
+{
+    if (platform::trimText(text).isEmpty())
+        return {};
+    return {column + QStringLiteral(" = ? COLLATE RU_NOCASE"), {platform::DbValue(text)}};
+}
+
+QString describe(const TFind& find)
+{
+    QString d;
+    const auto add = [&d](const QString& text, const QString& prefix) {
+        if (platform::trimText(text).isEmpty())
+            return;
+        if (!d.isEmpty())
+            d += QStringLiteral(", ");
+        d += prefix + text;
+    };
+    add(find.Mega, QStringLiteral("ключевое слово "));
+    add(find.Title, QStringLiteral("название "));
+    add(find.Street, {});
+    add(find.Number, {});
+    add(find.Topic, QStringLiteral(" в рубрике "));
+    add(find.Phone, QStringLiteral(" т. "));
+    add(find.Www, QStringLiteral(" сайт "));
+    add(find.Email, QStringLiteral(" почта "));
+    return QStringLiteral("Вы искали: ") + d;
+}
+
+} // namespace
+
+QString RemoveAll(const QString& text, const QString& part)
+{
+    if (part.isEmpty())
+        return text;
+    QString s = text;
+    return s.remove(part);
+}
+
+QStringList SplitWords(const QString& text)
+{
+    return text.split(u' ', Qt::SkipEmptyParts);
+}
+
+namespace {
+
+// "all of terms[first, last)" grouped as a balanced tree, so that a text of
+// thousands of words stays far below SQLite's limit on expression depth.
+TCondition allOf(const std::vector<TCondition>& terms, std::size_t first, std::size_t last)
+{
+    if (last - first == 1)
+        return terms[first];
+    const std::size_t mid = first + (last - first) / 2;
+    const auto group = [&](std::size_t a, std::size_t b) {
+        TCondition c = allOf(terms, a, b);
+        if (b - a > 1)
+            c.Sql = u'(' + c.Sql + u')';
+        return c;
+    };
+    TCondition left = group(first, mid);
+    append(left, group(mid, last), QStringLiteral(" and "));
+    return left;
+}
+
+} // namespace
+
+TCondition WordCondition(const QStringList& columns, const QString& text)
+{
+    // A word typed twice asks for nothing more.
+    QStringList words = SplitWords(text);
+    words.removeDuplicates();
+    TCondition all;
+    if (words.isEmpty())
+        return all;
+    for (const QString& column : columns) {
+        std::vector<TCondition> terms;
+        terms.reserve(static_cast<std::size_t>(words.size()));
+        for (const QString& word : words)
+            terms.push_back({QStringLiteral("(") + column + QStringLiteral(" like ?)"), {platform::DbValue(u'%' + word + u'%')}});
+        append(all, allOf(terms, 0, terms.size()), QStringLiteral(" or "));
+    }
+    return all;
+}
+
+TBuildResult BuildWhere(TFind& find, TBase& base)
+{
+    if (find.NothingTyped())
+        return TBuildResult::NothingTyped;
+
+    const auto clean = [](const QString& text) { return RemoveAll(text, Quote); };
+    const TCondition parts[] = {
+        WordCondition(KeywordColumns, clean(find.Mega)),
+        WordCondition({QStringLiteral("Main.Title")}, clean(find.Title)),
+        WordCondition({QStringLiteral("Topics.Name")}, clean(find.Topic)),
+        equalCondition(QStringLiteral("Streets.Name"), clean(find.Street)),
+        equalCondition(QStringLiteral("Adr.Number"), clean(find.Number)),
+        WordCondition({QStringLiteral("Phones.Phone")}, clean(RemoveAll(find.Phone, QStringLiteral("-")))),
+        WordCondition({QStringLiteral("Main.Mail")}, clean(find.Email)),
+        WordCondition({QStringLiteral("Main.WWW")}, clean(find.Www)),
+    };
+    TCondition where;
+    for (const TCondition& part : parts)
+        if (!part.isEmpty())
+            append(where, {QStringLiteral("( ") + part.Sql + QStringLiteral(" )"), part.Params}, QStringLiteral(" and "));
+    if (where.isEmpty())
+        return TBuildResult::NothingLeft;
+
+    find.Where = QStringLiteral(" and ") + where.Sql;
+    find.WhereParams = std::move(where.Params);
+    find.WhereCaption = describe(find);
+    base.ResultCaption = find.WhereCaption;
+    return TBuildResult::Built;
+}
+
+QString SearchStatement(const QString& where)
+{
+    // One row per organisation without comparing whole rows: the joined rows
+    // only pick the ids.
+    return QStringLiteral("SELECT Main.* FROM Main WHERE Main.Id IN (SELECT Main.Id FROM Main"
+                          " JOIN Adr ON Main.Id = Adr.Id_Main"
+                          " LEFT JOIN Phones ON Adr.Id = Phones.Id_Adr"
+                          " JOIN Jumps ON Main.Id = Jumps.Id_Main"
+                          " JOIN Streets ON Streets.id = Adr.Id_Street"
+                          " JOIN Topics ON Topics.id = Jumps.Id_Topic"
+                          " WHERE 1=1")
+           + where + QStringLiteral(") ORDER BY Main.Title COLLATE RU_NOCASE");
+}
+
+TSearchRun RunSearch(TDataModule1& dm, TTown& town)
+{
+    if (!town.Opened || !town.Find || !town.Base || dm.InfoTown() != &town)
+        return {};
+    TFind& find = *town.Find;
+    TBase& base = *town.Base;
+    const QString oldCaption = base.ResultCaption;
+    const QString oldWhere = find.Where;
+    const std::vector<platform::DbValue> oldParams = find.WhereParams;
+    const QString oldWhereCaption = find.WhereCaption;
+
+    switch (BuildWhere(find, base)) {
+    case TBuildResult::NothingLeft:
+        return {};
+    case TBuildResult::NothingTyped:
+        if (find.Where.isEmpty())
+            return {};
+        // The previous search again: its own caption, not that of whatever
+        // list was shown since.
+        base.ResultCaption = find.WhereCaption;
+        break;
+    case TBuildResult::Built:
+        break;
+    }
+
+    platform::DbParams params;
+    for (const platform::DbValue& v : find.WhereParams)
+        params.add(v);
+    const TSearchRun run = OpenOrganisations(dm, SearchStatement(find.Where), params);
+    if (run.Outcome == TSearchOutcome::Failed) {
+        base.ResultCaption = oldCaption;
+        find.Where = oldWhere;
+        find.WhereParams = oldParams;
+        find.WhereCaption = oldWhereCaption;
+    }
+    return run;
+}

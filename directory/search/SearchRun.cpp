@@ -1,0 +1,13 @@
+#include "directory/search/SearchRun.h"
+
+#include "directory/DataModule.h"
+
+TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params)
+{
+    try {
+        dm.QMain.open(statement, params);
+    } catch (const platform::DbError& e) {
+        return {TSearchOutcome::Failed, e.message()};
+    }
+    return {dm.QMain.recordCount() > 0 ? TSearchOutcome::Found : TSearchOutcome::NothingFound, {}};
+}

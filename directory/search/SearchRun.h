@@ -1,0 +1,25 @@
+#pragma once
+// How one search of the directory ended. Every search lists what it found the
+// same way: it gives the data module's organisation query its statement, and
+// the query's after-open handler builds the city's results.
+#include "platform/Db.h"
+
+#include <QString>
+
+class TDataModule1;
+
+enum class TSearchOutcome {
+    NotRun,       // nothing to search for, or the city is not the open one: leave the cards as they are
+    Found,        // the query returned rows: the cards in their normal mode
+    NothingFound, // the query returned no row: the cards show the search's empty-list text
+    Failed,       // the query failed: the previous results and caption stay
+};
+
+struct TSearchRun {
+    TSearchOutcome Outcome = TSearchOutcome::NotRun;
+    QString Error; // the database's message when Failed
+};
+
+// Opens the organisation query with the statement; Failed, with the database's
+// message, when the statement does not run.
+TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params);

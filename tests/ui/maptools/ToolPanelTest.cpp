@@ -1,0 +1,336 @@
+// The tool panel of the main window on a generated sample folder: the side
+// buttons open and close its tabs and each city remembers its tab; the map tool
+// buttons switch the current city's map tool; the hints come back after
+// "Очистить" and the tips button; the mini map follows the current city.
+#include "directory/DataModule.h"
+#include "directory/Startup.h"
+#include "directory/splash/Tips.h"
+#include "map/control/Geovant.h"
+#include "map/control/MiniPreview.h"
+#include "platform/Db.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/sample/TipsUnit.h"
+#include "tests/ui/SampleWindowFixture.h"
+#include "ui/MainWindow.h"
+#include "ui/maptools/ToolWindows.h"
+#include "ui/splash/SplashForm.h"
+#include "ui/widgets/PlaceholderEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolPanel : public SampleWindowTest {
+protected:
+    // Shown, so that the buttons take clicks where the user would make them.
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        window->show();
+    }
+    // The region base by -1, the cities by 1, 2...
+    TTown& open(int i)
+    {
+        const QString name = i < 0 ? region->regionBase()->name : cityNamed(i);
+        return openCity(name);
+    }
+    // The i-th city that is not the region base.
+    QString cityNamed(int i) const
+    {
+        for (const auto& c : region->cities)
+            if (!c.region && --i == 0)
+                return c.name;
+        return {};
+    }
+    const sample::SampleCity& sampleCity(const TTown& town) const { return *region->city(town.Name); }
+    void showTab(const TTown& town) { window->Towns->spcTowns->setCurrentWidget(town.TabSheet); }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    bool panelOpen() const { return !window->Tools->sToolPanel->isHidden(); }
+    // The side buttons that are down, by name.
+    QStringList down() const
+    {
+        QStringList out;
+        for (QToolButton* b : {window->Tools->ToolButton, window->Tools->TopicButton, window->Tools->TranspButton, window->Tools->BookmarkBtn,
+                               window->Tools->NedvBtn})
+            if (b->isChecked())
+                out << b->objectName();
+        return out;
+    }
+    static int toolTab(const TTown& town) { return town.Options->ToolTab; }
+};
+
+TEST_F(ToolPanel, SideButtonsOpenSwitchAndCloseTheirTabs)
+{
+    TTown& town = open(1);
+    // A city opens on its search tab; the close button starts the table from a closed panel.
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->sTabSheet2);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("ToolButton")});
+    click(window->Tools->sSpeedButton28);
+    EXPECT_FALSE(panelOpen());
+    EXPECT_TRUE(down().isEmpty());
+
+    struct Step {
+        QToolButton* TToolPanel::*button;
+        bool open;
+        QWidget* TToolPanel::*page;
+        int toolTab;
+        const char* down;
+    };
+    const Step steps[] = {
+        {&TToolPanel::ToolButton, true, &TToolPanel::sTabSheet2, 1, "ToolButton"},
+        {&TToolPanel::ToolButton, false, nullptr, -1, nullptr}, // pressed twice: closed again
+        {&TToolPanel::TopicButton, true, &TToolPanel::sTabSheet1, 0, "TopicButton"},
+        {&TToolPanel::ToolButton, true, &TToolPanel::sTabSheet2, 1, "ToolButton"}, // open on another tab: switches
+        {&TToolPanel::BookmarkBtn, true, &TToolPanel::Bookmarks, 3, "BookmarkBtn"},
+        {&TToolPanel::BookmarkBtn, false, nullptr, -1, nullptr},
+        {&TToolPanel::TopicButton, true, &TToolPanel::sTabSheet1, 0, "TopicButton"},
+        {&TToolPanel::TopicButton, false, nullptr, 0, nullptr}, // the rubric tab stays remembered
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(n++);
+        click((*window->Tools).*s.button);
+        EXPECT_EQ(panelOpen(), s.open);
+        if (s.open) {
+            EXPECT_EQ(window->Tools->sPageControl1->currentWidget(), (*window->Tools).*s.page);
+            EXPECT_EQ(window->Tools->sToolPanel->height(), 265);
+        }
+        EXPECT_EQ(toolTab(town), s.toolTab);
+        EXPECT_EQ(down(), s.down ? QStringList{QString::fromLatin1(s.down)} : QStringList{});
+    }
+}
+
+TEST_F(ToolPanel, TabChangesAndTheCloseButton)
+{
+    TTown& town = open(1);
+    ASSERT_TRUE(panelOpen());
+    window->Tools->sPageControl1->setCurrentWidget(window->Tools->sTabSheet3);
+    EXPECT_EQ(window->Tools->sToolPanel->height(), 300);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("NedvBtn")});
+    EXPECT_EQ(toolTab(town), window->Tools->sPageControl1->indexOf(window->Tools->sTabSheet3));
+    window->Tools->sPageControl1->setCurrentWidget(window->Tools->TabTransp);
+    EXPECT_EQ(window->Tools->sToolPanel->height(), 265);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("TranspButton")});
+    EXPECT_EQ(toolTab(town), 2);
+
+    click(window->Tools->sSpeedButton28);
+    EXPECT_FALSE(panelOpen());
+    EXPECT_TRUE(down().isEmpty());
+    EXPECT_EQ(toolTab(town), 2);
+    // "Показать" after "Скрыть" opens the city's last tab again.
+    window->Directory->sSpeedButton6->click();
+    window->Directory->sSpeedButton5->click();
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->TabTransp);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("TranspButton")});
+}
+
+TEST_F(ToolPanel, TheRegionBaseRefusesTheSearchTabAndClosesThePanel)
+{
+    // Start-up marks the region base; the fixture only discovers the cities.
+    dm.World.Town(dm.World.FindTown(region->regionBase()->name))->IsRegion = true;
+    TTown& city = open(1);
+    TTown& base = open(-1);
+    ASSERT_TRUE(base.IsRegion);
+    {
+        MessageRecorder messages;
+        click(window->Tools->ToolButton);
+        EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral(
+                                        "Поиск организаций не доступен на карте области. Выберите нужный город в "
+                                        "меню \"Открыть\".")});
+    }
+    EXPECT_FALSE(panelOpen());
+    EXPECT_TRUE(down().isEmpty());
+
+    // Brought forward, a city opens the panel on its search tab; the region
+    // base closes it again.
+    showTab(city);
+    ASSERT_EQ(dm.World.Current, city.Id);
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->sTabSheet2);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("ToolButton")});
+    showTab(base);
+    ASSERT_EQ(dm.World.Current, base.Id);
+    EXPECT_FALSE(panelOpen());
+    EXPECT_TRUE(down().isEmpty());
+}
+
+TEST_F(ToolPanel, EachCityKeepsItsToolTabAndMapTool)
+{
+    TTown& a = open(1);
+    click(window->Tools->TopicButton);
+    click(window->MapTools->sSBlinse);
+    EXPECT_EQ(a.Map->Instrument(), iLinza);
+    EXPECT_EQ(a.Options->Tool, 1 + 1);
+
+    TTown& b = open(2);
+    EXPECT_EQ(b.Options->Tool, 1);
+    EXPECT_TRUE(window->MapTools->sSBdragmap->isChecked());
+    EXPECT_EQ(b.Map->Instrument(), iDragMap);
+    click(window->Tools->BookmarkBtn);
+    EXPECT_EQ(window->Hooks.ToolTab(), 3);
+
+    showTab(a);
+    ASSERT_EQ(dm.World.Current, a.Id);
+    EXPECT_EQ(window->Hooks.ToolTab(), 0);
+    EXPECT_TRUE(window->MapTools->sSBlinse->isChecked());
+    EXPECT_EQ(a.Map->Instrument(), iLinza);
+    EXPECT_EQ(b.Map->Instrument(), iDragMap);
+}
+
+TEST_F(ToolPanel, TheMeasureButtonTurnsMeasuringOnAndOffAgain)
+{
+    TTown& town = open(1);
+    TfMeasureResult& result = *window->MapTools->fMeasureResult;
+    click(window->MapTools->sSBmeasure);
+    EXPECT_EQ(town.Map->Instrument(), iMeasure);
+    EXPECT_EQ(town.Options->Tool, 3);
+    EXPECT_FALSE(result.isHidden());
+    EXPECT_EQ(result.lSumm->text(), QStringLiteral("0 м."));
+
+    result.lSumm->setText(QStringLiteral("120 м."));
+    click(window->MapTools->sSBmeasure); // pressed while measuring: back to dragging
+    EXPECT_EQ(town.Map->Instrument(), iDragMap);
+    EXPECT_TRUE(window->MapTools->sSBdragmap->isChecked());
+    EXPECT_FALSE(window->MapTools->sSBmeasure->isChecked());
+    EXPECT_TRUE(result.isHidden());
+    EXPECT_EQ(result.lSumm->text(), QStringLiteral("0 м."));
+    EXPECT_EQ(town.Options->Tool, 1);
+
+    // Closing the result window while measuring does the same.
+    click(window->MapTools->sSBmeasure);
+    result.lLast->setText(QStringLiteral("7 м."));
+    result.close();
+    EXPECT_EQ(town.Map->Instrument(), iDragMap);
+    EXPECT_TRUE(window->MapTools->sSBdragmap->isChecked());
+    EXPECT_TRUE(result.isHidden());
+    EXPECT_EQ(result.lLast->text(), QStringLiteral("0 м."));
+
+    // The lens, then the hidden region button.
+    click(window->MapTools->sSBlinse);
+    EXPECT_EQ(town.Map->Instrument(), iLinza);
+    window->MapTools->sSpeedButton32->click();
+    EXPECT_EQ(town.Map->Instrument(), iRegionRect);
+}
+
+TEST_F(ToolPanel, ClearAndTheTipsButtonBringThePlaceholdersBack)
+{
+    TTown& town = open(1);
+    click(window->Tools->ToolButton);
+    for (TPlaceholderEdit* box : window->Search->SearchBoxes()) {
+        box->enterRule();
+        box->setText(QStringLiteral("аптека"));
+    }
+    window->Search->sBClear->click();
+    for (TPlaceholderEdit* box : window->Search->SearchBoxes()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->Tag(), 0);
+        EXPECT_EQ(box->text(), box->hint());
+        EXPECT_TRUE(box->value().isEmpty());
+    }
+    EXPECT_TRUE(window->Search->sEMegaFind->font().bold());
+    EXPECT_EQ(window->Search->sEMegaFind->hint(), QStringLiteral("Введите слово для поиска.."));
+
+    // The tips button: a box with the user's text shows its placeholder, and
+    // the city forgets the text, so a switch of cities does not bring it back.
+    window->Search->sEStreet->enterRule();
+    window->Search->sEStreet->setText(QStringLiteral("Садовая"));
+    EXPECT_EQ(town.Find->RestoreText(TSearchBox::Street), QStringLiteral("Садовая"));
+    window->Search->sLTopicBox->show();
+    click(window->Search->sSpeedButton4);
+    EXPECT_EQ(window->Search->sEStreet->text(), QStringLiteral("Поиск по улице.."));
+    EXPECT_EQ(window->Search->sEStreet->Tag(), 0);
+    EXPECT_TRUE(town.Find->RestoreText(TSearchBox::Street).isEmpty());
+    EXPECT_TRUE(window->Search->sLTopicBox->isHidden());
+
+    // Typing into a box that got its placeholder back while it kept the focus
+    // replaces the placeholder.
+    for (const QChar c : QStringLiteral("кафе")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(window->Search->sETitle, &press);
+    }
+    EXPECT_EQ(window->Search->sETitle->text(), QStringLiteral("кафе"));
+    EXPECT_EQ(window->Search->sETitle->Tag(), 1);
+}
+
+TEST_F(ToolPanel, TheMiniMapFollowsTheCurrentCity)
+{
+    TTown& a = open(1);
+    TSmallPreView* preview = window->MapTools->fMinimap->SmallPreView;
+    EXPECT_EQ(SmallView(*a.Map), preview);
+    click(window->MapTools->sBMiniMap);
+    EXPECT_TRUE(window->MapTools->sBMiniMap->isChecked());
+    EXPECT_FALSE(window->MapTools->fMinimap->isHidden());
+    EXPECT_FALSE(preview->Rendered().isNull());
+
+    TTown& b = open(2);
+    EXPECT_EQ(SmallView(*b.Map), preview);
+    EXPECT_EQ(SmallView(*a.Map), nullptr);
+    showTab(a);
+    EXPECT_EQ(SmallView(*a.Map), preview);
+    EXPECT_EQ(SmallView(*b.Map), nullptr);
+
+    click(window->MapTools->sBMiniMap);
+    EXPECT_TRUE(window->MapTools->fMinimap->isHidden());
+    click(window->MapTools->sBMiniMap);
+    window->MapTools->fMinimap->close(); // its close box releases the button
+    EXPECT_FALSE(window->MapTools->sBMiniMap->isChecked());
+}
+
+TEST_F(ToolPanel, TipsComeFromTheCityOrAreBuiltIn)
+{
+    TTown& city = open(1);
+    LoadTips(city, dm.QAdr, ProgramName, city.Name);
+    EXPECT_EQ(city.Tips, sample::sampleTips(sampleCity(city)));
+    LoadTips(city, dm.QAdr, ProgramName, city.Name); // filled once
+    EXPECT_EQ(city.Tips.size(), 5);
+    QLabel label;
+    ShowRandomTip(city, label);
+    EXPECT_TRUE(city.Tips.contains(label.text()));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+
+    // The region base has no Tips table: its splash gave it the built-in tips,
+    // with the names put in.
+    TTown& base = open(-1);
+    ASSERT_EQ(base.Tips.size(), 14);
+    EXPECT_EQ(base.Tips[0], QStringLiteral("В ") + ProgramName + u' ' + base.Name +
+                                QStringLiteral(" есть Афиша всей культурной жизни города! Театры, музеи, кино, "
+                                               "клубы, цирк, концерты, спортивные события и многое другое.."));
+    EXPECT_EQ(base.Tips[7], QStringLiteral("Что в ") + ProgramName + u' ' + base.Name +
+                                QStringLiteral(" можно расположить справочник как слева, так и справа."));
+    EXPECT_EQ(base.Tips[13], QStringLiteral("Что существует возможность посмотреть Афишу на текущий день, на завтра, "
+                                            "на выходные, на месяц вперёд."));
+}
+
+TEST(Tips, AnEmptyTableGivesNoTipAndAMissingColumnReachesTheCaller)
+{
+    QTemporaryDir dir;
+    platform::DbConnection db;
+    db.open(dir.filePath(QStringLiteral("info.db")), platform::DbMode::Create);
+    db.exec(QStringLiteral("CREATE TABLE Tips (id INTEGER PRIMARY KEY, tipsText TEXT)"));
+    platform::DbDataset query(&db);
+    TTown town;
+    LoadTips(town, query, QStringLiteral("П"), QStringLiteral("Г"));
+    EXPECT_TRUE(town.Tips.isEmpty());
+    EXPECT_TRUE(RandomTip(town).isEmpty());
+    QLabel label(QStringLiteral("прежний"));
+    ShowRandomTip(town, label);
+    EXPECT_TRUE(label.text().isEmpty());
+
+    db.exec(QStringLiteral("DROP TABLE Tips"));
+    db.exec(QStringLiteral("CREATE TABLE Tips (id INTEGER PRIMARY KEY, other TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO Tips (other) VALUES ('x')"));
+    EXPECT_THROW(LoadTips(town, query, QStringLiteral("П"), QStringLiteral("Г")), platform::DbError);
+}
+
+} // namespace

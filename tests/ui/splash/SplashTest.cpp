@@ -1,0 +1,255 @@
+// The splash of an opening city: what it shows, its progress, its pictures and
+// their help files, and "Далее", which gives the window back.
+#include "directory/DataModule.h"
+#include "directory/ErrorMessages.h"
+#include "directory/TownTable.h"
+#include "map/control/Geovant.h"
+#include "platform/Db.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/ui/SampleWindowFixture.h"
+#include "ui/MainWindow.h"
+#include "ui/splash/SplashForm.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray png(QColor colour)
+{
+    QImage image(260, 120, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class Splash : public SampleWindowTest {
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        previous = platform::setOpenUrlHandler([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        platform::setOpenUrlHandler(previous);
+        SampleWindowTest::TearDown();
+    }
+
+    QString name(int i) const { return region->cities[std::size_t(i)].name; }
+    TTown& town(int i) { return *dm.World.Town(dm.World.FindTown(name(i))); }
+    TSplash* splash(int i) { return qobject_cast<TSplash*>(town(i).Splash.data()); }
+    QString infoDb(int i) const
+    {
+        return QDir(programs->path()).filePath(region->cities[std::size_t(i)].folder + QStringLiteral("/info.db"));
+    }
+    void exec(int i, const QString& sql, const platform::DbParams& params = {})
+    {
+        platform::DbConnection db;
+        db.open(infoDb(i), platform::DbMode::ReadWrite);
+        db.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS splash (File BLOB, id_main INTEGER);"));
+        db.exec(sql, params);
+    }
+
+    platform::OpenUrlHandler previous;
+    QList<QUrl> opened;
+};
+
+TEST_F(Splash, ShowsTheCityWhileItLoadsAndNextGivesTheWindowBack)
+{
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    TSplash* s = splash(1);
+    ASSERT_TRUE(s);
+    const sample::SampleCity& city = region->cities[1];
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_EQ(s->lCity->text(), town(1).Options->TownName);
+    EXPECT_EQ(s->LVersion->text(), TownDataDate(city.year, city.month));
+    EXPECT_EQ(s->lPhoneKode->text(), QStringLiteral("Телефонный код города: ") + town(1).Options->PhoneKode);
+    EXPECT_FALSE(s->lPhoneKode->isHidden());
+    EXPECT_FALSE(s->sLabelFX2->isHidden());
+    EXPECT_TRUE(s->lPhoneS->text().startsWith(QStringLiteral("Справочная служба")));
+    EXPECT_FALSE(s->lWWW->isHidden());
+    EXPECT_FALSE(s->Label2->isHidden());
+    EXPECT_EQ(s->lWWW->text(), town(1).Options->WWW);
+    EXPECT_EQ(s->lEmail->text(), town(1).Options->Email);
+    // The bar went through the map's percentages to the last step of opening.
+    EXPECT_EQ(s->sProgressBar1->minimum(), -10);
+    EXPECT_EQ(s->sProgressBar1->maximum(), 105);
+    EXPECT_EQ(s->sProgressBar1->value(), 105);
+    EXPECT_TRUE(s->sProgressBar1->isHidden());
+    EXPECT_TRUE(s->sbNext->isEnabled());
+    EXPECT_TRUE(s->Timer1->isActive());
+    // The city's tips show in the area below the pictures.
+    EXPECT_EQ(s->height(), 475);
+    EXPECT_FALSE(s->pnlTips->isHidden());
+
+    // The map's loading progress goes to the splash of the city of that map.
+    ASSERT_TRUE(town(1).Map->OnProgress);
+    town(1).Map->OnProgress(*town(1).Map, 37);
+    EXPECT_EQ(s->sProgressBar1->value(), 37);
+
+    s->lWWWClick();
+    s->lEmailClick();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("http://") + town(1).Options->WWW));
+    EXPECT_EQ(opened[1].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened[1].path(), town(1).Options->Email);
+
+    QTest::keyClick(s, Qt::Key_Return);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(town(1).Opened);
+}
+
+TEST_F(Splash, EnterDoesNothingBeforeLoadingIsOver)
+{
+    TTown& t = town(1);
+    TSplash s(t, {}, nullptr, nullptr, window.get());
+    s.show();
+    EXPECT_FALSE(s.sbNext->isEnabled());
+    QTest::keyClick(&s, Qt::Key_Return);
+    EXPECT_TRUE(s.isVisible());
+    s.LoadingDone();
+    QTest::keyClick(&s, Qt::Key_Return);
+    EXPECT_FALSE(s.isVisible());
+}
+
+TEST_F(Splash, GoesWhenTheMainWindowCloses)
+{
+    window->show();
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    ASSERT_TRUE(splash(1));
+    EXPECT_TRUE(splash(1)->isVisible());
+    window->close();
+    EXPECT_FALSE(splash(1)->isVisible());
+}
+
+TEST_F(Splash, OpeningTheCityAgainReplacesItsSplash)
+{
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    QPointer<QWidget> first = town(1).Splash;
+    passSplash(town(1));
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    EXPECT_TRUE(first.isNull());
+    ASSERT_TRUE(splash(1));
+    EXPECT_TRUE(splash(1)->isVisible());
+    EXPECT_FALSE(window->isEnabled());
+    passSplash(town(1));
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(Splash, WithoutPhoneCodeAndWithTips)
+{
+    exec(2, QStringLiteral("UPDATE Town SET PhoneKode = ''"));
+    town(2).Tips = QStringList{QStringLiteral("Первый совет"), QStringLiteral("Второй совет")};
+    ASSERT_TRUE(dm.World.LoadTown(name(2), false));
+    TSplash* s = splash(2);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->lPhoneKode->isHidden());
+    EXPECT_TRUE(s->sLabelFX2->isHidden());
+    EXPECT_EQ(s->height(), 475);
+    EXPECT_FALSE(s->pnlTips->isHidden());
+    const QString tip = s->lbl_tiptext->text();
+    EXPECT_TRUE(town(2).Tips.contains(tip));
+    s->lbl_NextTipClick();
+    EXPECT_NE(s->lbl_tiptext->text(), tip);
+    EXPECT_TRUE(town(2).Tips.contains(s->lbl_tiptext->text()));
+    passSplash(town(2));
+}
+
+// The city's tips come from its Tips table when the splash is made.
+TEST_F(Splash, ShowsTheTipsOfTheCitysTable)
+{
+    ASSERT_TRUE(town(2).Tips.isEmpty());
+    ASSERT_TRUE(dm.World.LoadTown(name(2), false));
+    TSplash* s = splash(2);
+    ASSERT_TRUE(s);
+    ASSERT_FALSE(town(2).Tips.isEmpty());
+    EXPECT_EQ(s->height(), 475);
+    EXPECT_TRUE(town(2).Tips.contains(s->lbl_tiptext->text()));
+    passSplash(town(2));
+}
+
+// A Town row without the publisher's telephones: no splash (entry 5), the
+// result is false, yet the city opens, becomes current and the window is usable.
+TEST_F(Splash, RowWithoutItsSplashTextsOpensWithoutSplash)
+{
+    exec(2, QStringLiteral("ALTER TABLE Town DROP COLUMN PhoneM"));
+    ShowDiagnostics = true;
+    MessageRecorder messages;
+    EXPECT_FALSE(dm.World.LoadTown(name(2), false));
+    ShowDiagnostics = false;
+    EXPECT_EQ(messages.texts(), std::vector<QString>{ErrorMessages(5)});
+    EXPECT_FALSE(town(2).Splash);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(dm.World.Current, town(2).Id);
+    EXPECT_GT(town(2).Map->GetObjectCount(), 0);
+}
+
+// Two rows fill the top places; a picture's click writes its organisation's
+// help file once and opens it.
+TEST_F(Splash, PicturesInTableOrderOpenTheirHelpFiles)
+{
+    platform::DbConnection probe;
+    probe.open(infoDb(0), platform::DbMode::Read);
+    const int id = probe.query(QStringLiteral("SELECT min(Id) AS id FROM Main")).field(QStringLiteral("id")).asInt();
+    probe.close();
+    ASSERT_GT(id, 0);
+    exec(0, QStringLiteral("DELETE FROM splash"));
+    exec(0, QStringLiteral("INSERT INTO splash VALUES (?, ?), (?, 0)"), {png(Qt::red), id, png(Qt::blue)});
+    exec(0, QStringLiteral("ALTER TABLE Main ADD COLUMN fileB BLOB"));
+    exec(0, QStringLiteral("UPDATE Main SET File = 'help.chm', fileB = ? WHERE Id = ?"), {QByteArray("first"), id});
+
+    ASSERT_TRUE(dm.World.LoadTown(name(0), true));
+    TSplash* s = splash(0);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->HasPicture(0));
+    EXPECT_TRUE(s->HasPicture(1));
+    EXPECT_FALSE(s->HasPicture(2));
+    EXPECT_FALSE(s->HasPicture(3));
+    EXPECT_EQ(s->PictureId(0), id);
+    EXPECT_EQ(s->PictureId(1), 0);
+
+    s->BannerClick(1); // no organisation: nothing opens
+    EXPECT_TRUE(opened.isEmpty());
+
+    const QString help = QDir(platform::privateTempFolder()).filePath(QStringLiteral("tmp%1.chm").arg(id));
+    QFile::remove(help);
+    s->BannerClick(0);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(help));
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("first"));
+    file.close();
+    EXPECT_EQ(town(0).Base->TempFiles, QStringList{help});
+
+    // The second click opens the file the first one wrote.
+    exec(0, QStringLiteral("UPDATE Main SET fileB = ? WHERE Id = ?"), {QByteArray("second"), id});
+    s->BannerClick(0);
+    ASSERT_EQ(opened.size(), 2);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("first"));
+    file.close();
+    EXPECT_EQ(town(0).Base->TempFiles.size(), 1);
+    QFile::remove(help);
+    passSplash(town(0));
+}
+
+} // namespace

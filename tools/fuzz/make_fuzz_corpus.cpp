@@ -1,0 +1,152 @@
+// Writes the seed corpora of the fuzz targets into sub-folders of the folder
+// given, one per target: sample inputs of every kind the readers meet, and a
+// few damaged ones.
+#include "directory/descriptor/CityInfo.h"
+#include "tests/support/IconLibraryWriter.h"
+#include "tests/support/MapStreamWriter.h"
+#include "tests/support/OptionsXmlFixture.h"
+#include "tests/support/SampleMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+void put(const QDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile f(dir.filePath(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QDir folder(const QDir& root, const QString& name)
+{
+    root.mkpath(name);
+    return QDir(root.filePath(name));
+}
+
+void mapStreams(const QDir& dir)
+{
+    const QByteArray noLimit(1, '\0'); // the target's first byte: no object limit
+    for (int v = 1; v <= 14; ++v) {
+        const QByteArray s = WriteMapStream(MakeSampleMap({.Objects = 40, .Seed = quint32(v), .Version = v}), v);
+        put(dir, QStringLiteral("town-v%1").arg(v), noLimit + s);
+        put(dir, QStringLiteral("cut-v%1").arg(v), noLimit + s.left(s.size() * 2 / 3));
+    }
+    QByteArray deep = WriteMapHeader({}, 14, 1, 0, 0);
+    TZYBMapObjectMem group;
+    group.Kind = cGroup;
+    group.Size = 1;
+    QByteArray record;
+    AppendMapObject(record, group, 14);
+    for (int i = 0; i < 80; ++i)
+        deep += record.left(56);
+    put(dir, QStringLiteral("deep-groups"), noLimit + deep);
+}
+
+void iconLibraries(const QDir& dir)
+{
+    IconLibraryWriter lib;
+    lib.label = QStringLiteral("Библиотека значков");
+    lib.libraryName = QStringLiteral("mirv-tl");
+    const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue};
+    const char* names[] = {"Аптека", "Кафе", "Остановка"};
+    for (int i = 0; i < 3; ++i) {
+        QImage image(8 + 4 * i, 8 + 4 * i, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        lib.addImage(QString::fromUtf8(names[i]), image, 0x00FFFF00, i != 1);
+    }
+    const QByteArray bytes = lib.toBytes();
+    put(dir, QStringLiteral("library"), bytes);
+    put(dir, QStringLiteral("cut"), bytes.left(bytes.size() - 100));
+    lib.countOverride = 1000000;
+    put(dir, QStringLiteral("count-too-large"), lib.toBytes());
+    lib.countOverride.reset();
+    lib.flag = 2;
+    put(dir, QStringLiteral("not-a-library"), lib.toBytes());
+}
+
+void settingsFiles(const QDir& dir)
+{
+    OptionsFixture options;
+    options.userId = QStringLiteral("-1234567890");
+    options.skinName = QStringLiteral("Синий");
+    options.saveLastLoad = QStringLiteral("True");
+    options.lastUpdate = QStringLiteral("45000,5");
+    options.tabs = {{QStringLiteral("Озёрская область"), QStringLiteral("False")},
+                    {QStringLiteral("Каменск"), QStringLiteral("True")}};
+    put(dir, QStringLiteral("options"), optionsXml(options));
+    put(dir, QStringLiteral("town"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Options>\n  <sprposition>0</sprposition>\n"
+                                     "  <p1>-139,96</p1>\n  <m1>38.1</m1>\n  <3d>True</3d>\n  <LastSynk>45000</LastSynk>\n"
+                                     "</Options>\n");
+    put(dir, QStringLiteral("install-list"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<InstallList>\n"
+        "  <package index=\"12\" name=\"Каменск\" path=\"/home/u/.config/mirv-tl/updater/packages/town12.rar\" "
+        "params=\"-q &quot;x y&quot;\" action=\"0\" wait=\"0\" selfclose=\"False\" kind=\"town\"/>\n"
+        "</InstallList>\n");
+    put(dir, QStringLiteral("mixed"), "<r>текст <b>жирный</b> и <i a='1'>&#x44F;&amp;<![CDATA[<x>]]></i><!-- c --></r>");
+    put(dir, QStringLiteral("cp1251"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?><r t=\"\xCC\xE8\xF0\">\xCC\xE8\xF0</r>");
+    put(dir, QStringLiteral("odd-version"), "\xEF\xBB\xBF<?xml version=\"1&amp;0\"?>\r\n<r>a\r\nb&#13;</r>");
+}
+
+void updateLists(const QDir& dir)
+{
+    const QByteArray list =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MIRVTL>\n<UPDATE_TOWN>\n"
+        "<town index=\"12\" tname=\"Каменск\" mnem=\"km\" year=\"2023\" month=\"10\" day=\"1\" hour=\"0\" minute=\"0\" "
+        "file=\"http://upd.example/files/town12.rar\" filename=\"town12.rar\" filesize=\"1048576\" isDefault=\"False\" "
+        "text=\"\" action=\"0\" params=\"town 12\"/>\n"
+        "<town index=\"40\" tname=\"Заречный\" mnem=\"zr\" year=\"2023\" month=\"9\" day=\"15\" hour=\"12\" minute=\"30\" "
+        "file=\"http://upd.example/files/town40.rar\" filename=\"town40.rar\" filesize=\"2000\" isDefault=\"1\" "
+        "text=\"новый город\" action=\"0\" params=\"\"/>\n"
+        "</UPDATE_TOWN>\n<UPDATE_PROGRAMM>\n"
+        "<prog index=\"3\" tname=\"Мирв-ТЛ\" mnem=\"p\" major=\"1\" minor=\"0\" release=\"0\" build=\"2\" "
+        "file=\"http://upd.example/files/mirvtl.rar\" filename=\"mirvtl.rar\" filesize=\"5000000\" isDefault=\"True\" "
+        "text=\"\" action=\"1\" params=\"-q\" localFile=\"mirvtl.exe\"/>\n"
+        "</UPDATE_PROGRAMM>\n</MIRVTL>\n";
+    put(dir, QStringLiteral("list"), list);
+    put(dir, QStringLiteral("cut"), list.left(list.size() / 2));
+    put(dir, QStringLiteral("cp1251"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?><MIRVTL><UPDATE_TOWN>"
+                                       "<t index=\"1\" tname=\"\xCC\xE8\xF0\" mnem=\"\" year=\"1\" month=\"1\" day=\"1\" "
+                                       "hour=\"1\" minute=\"1\" file=\"\" filename=\"\" filesize=\"0\" isDefault=\"0\" "
+                                       "text=\"\" action=\"300\" params=\"\"/></UPDATE_TOWN></MIRVTL>");
+    put(dir, QStringLiteral("wrong-root"), "<mirvtl><UPDATE_TOWN/></mirvtl>");
+}
+
+void cityDescriptors(const QDir& dir)
+{
+    const QString lines[] = {
+        QStringLiteral("2023*10*Каменск*Каменский район*12*56,1*60,5"),
+        QStringLiteral("2009*3*Заречный*"),
+        QStringLiteral("2009*3"),
+        QStringLiteral("2010*5*Озёрская область*t*x*0*0"),
+    };
+    int n = 0;
+    for (const QString& line : lines) {
+        put(dir, QStringLiteral("info-%1").arg(++n), "first line\r\n" + ScrambledCityInfoLine(line) + "\r\n");
+        put(dir, QStringLiteral("plain-%1").arg(n), line.toUtf8());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_fuzz_corpus FOLDER\n");
+        return 2;
+    }
+    const QDir root(QString::fromLocal8Bit(argv[1]));
+    root.mkpath(".");
+    mapStreams(folder(root, QStringLiteral("map_stream")));
+    iconLibraries(folder(root, QStringLiteral("icon_library")));
+    settingsFiles(folder(root, QStringLiteral("xml")));
+    updateLists(folder(root, QStringLiteral("update_list")));
+    cityDescriptors(folder(root, QStringLiteral("city_info")));
+    return 0;
+}

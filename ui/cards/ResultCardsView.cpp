@@ -1,0 +1,330 @@
+#include "ui/cards/ResultCardsView.h"
+
+#include "directory/DataModule.h"
+#include "directory/ErrorMessages.h"
+#include "directory/ServerRequests.h"
+#include "directory/Startup.h"
+#include "directory/World.h"
+#include "map/control/Geovant.h"
+#include "platform/Dialogs.h"
+#include "platform/RichView.h"
+#include "platform/Shell.h"
+#include "ui/MainWindow.h"
+#include "ui/RVStyle1.h"
+#include "ui/cards/ResultCards.h"
+#include "ui/cards/WorkHoursDisplay.h"
+#include "ui/widgets/FormControls.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TMain* resultById(TBase& base, int id)
+{
+    for (const TMainPtr& m : base.Results)
+        if (m && m->Id == id)
+            return m.get();
+    return nullptr;
+}
+
+} // namespace
+
+TResultCardsView::TResultCardsView(TForm1& window, TWorld& world) : window_(window), world_(world)
+{
+    using namespace formcontrols;
+    TDirectoryPanel& panel = *window.Directory;
+    auto* sl = new QVBoxLayout(panel.stsSprav);
+    sl->setContentsMargins(0, 0, 0, 0);
+    rvFull = resultView(panel.stsSprav, "rvFull", window.RVStyle1);
+    sl->addWidget(rvFull);
+
+    QWidget* row = panel.sSpravBtnPanel;
+    SpeedButton2 = toolButton(row, "SpeedButton2", QStringLiteral("▲"), QStringLiteral("Свернуть все карточки"));
+    SpeedButton1 = toolButton(row, "SpeedButton1", QStringLiteral("▼"), QStringLiteral("Развернуть все карточки"));
+    sBHistoryBack = toolButton(row, "sBHistoryBack", QStringLiteral("◄"), QStringLiteral("История: назад"));
+    sBHistoryNext = toolButton(row, "sBHistoryNext", QStringLiteral("►"), QStringLiteral("История: вперед"));
+    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton2, SpeedButton1, sBHistoryBack, sBHistoryNext})
+        panel.AddRowButton(w);
+
+    PopupMenu1 = new QMenu(&window);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N6 = menuItem(PopupMenu1, "N6", QStringLiteral("Копировать выделенное"));
+    N7 = menuItem(PopupMenu1, "N7", QStringLiteral("Копировать всю карточку"));
+    N4 = menuItem(PopupMenu1, "N4", QStringLiteral("&Добавить комментарий"));
+    N5 = menuItem(PopupMenu1, "N5", QStringLiteral("&Изменить комментарий"));
+    N8 = menuItem(PopupMenu1, "N8", QStringLiteral("&Удалить комментарий"));
+    N11 = menuItem(PopupMenu1, "N11", QStringLiteral("Д&обавить рубрику"));
+    N16 = menuItem(PopupMenu1, "N16", QStringLiteral("И&зменить рубрику"));
+    N15 = menuItem(PopupMenu1, "N15", QStringLiteral("Копировать &адрес сайта"));
+    N9 = menuItem(PopupMenu1, "N9", QStringLiteral("&Развернуть все карточки"));
+    N10 = menuItem(PopupMenu1, "N10", QStringLiteral("&Свернуть все карточки"));
+    for (QAction* a : {N6, N7, N11, N16})
+        a->setVisible(false);
+
+    DataServers = DataServerUrls();
+    connect(N9, &QAction::triggered, this, &TResultCardsView::SpeedButton1Click);
+    connect(N10, &QAction::triggered, this, &TResultCardsView::SpeedButton2Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TResultCardsView::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TResultCardsView::SpeedButton2Click);
+    connect(sBHistoryBack, &QToolButton::clicked, this, &TResultCardsView::sBHistoryBackClick);
+    connect(sBHistoryNext, &QToolButton::clicked, this, &TResultCardsView::sBHistoryNextClick);
+}
+
+QList<QWidget*> TResultCardsView::ListButtons() const
+{
+    return {sBHistoryBack, sBHistoryNext, SpeedButton1, SpeedButton2};
+}
+
+void TResultCardsView::BindView(platform::RichView& view)
+{
+    connect(&view, &platform::RichView::jump, this, &TResultCardsView::rvFullJump);
+    connect(&view, &platform::RichView::mouseUp, this,
+            [this](const platform::RichHit& hit, Qt::MouseButton button, const QPoint& globalPos) {
+                if (button == Qt::LeftButton)
+                    SelectCell(hit);
+                else if (button == Qt::RightButton)
+                    SelectCellRight(hit, globalPos);
+            });
+}
+
+void TResultCardsView::ShowResults(int mode)
+{
+    showResults(mode, false);
+}
+
+void TResultCardsView::ShowSearchRun(const TSearchRun& run, int emptyMode)
+{
+    switch (run.Outcome) {
+    case TSearchOutcome::Found:
+        ShowResults(1);
+        break;
+    case TSearchOutcome::NothingFound:
+        ShowResults(emptyMode);
+        break;
+    case TSearchOutcome::Failed:
+        platform::showMessage(run.Error, platform::MessageIcon::Error);
+        break;
+    case TSearchOutcome::NotRun:
+        break;
+    }
+}
+
+void TResultCardsView::showResults(int mode, bool keepScroll)
+{
+    TTown* town = world_.CurrentTown();
+    if (!town || !town->Base)
+        return;
+    TBase& base = *town->Base;
+    TDirectoryPanel& panel = *window_.Directory;
+    panel.spcNavigate->setTabText(panel.spcNavigate->indexOf(panel.stsSprav), ResultsTabCaption(base.Results.size()));
+
+    const QDateTime now = Clock();
+    TResultsPage page;
+    page.Mode = mode;
+    page.Caption = base.ResultCaption;
+    page.ProgramName = ProgramName;
+    page.Now = now;
+    if (const std::optional<bool> outdated = DataOutdated(town->Year, town->Month, now)) {
+        page.Outdated = *outdated;
+        page.TownWWW = town->Options ? town->Options->WWW : QString();
+    } else {
+        ShowErrorMessage(8);
+    }
+    TCardLook look = town->Options ? TCardLook::FromOptions(*town->Options) : TCardLook();
+    if (!PdfReportCaption.isEmpty())
+        look.PdfReportCaption = PdfReportCaption;
+
+    if (panel.Hidden())
+        panel.sSpeedButton5Click();
+    base.ResultMode = mode;
+    BuildResultsPage(rvFull->model().body, base.Results, page, look, *window_.RVStyle1);
+    rvFull->format(keepScroll ? platform::RichView::Scroll::Keep : platform::RichView::Scroll::Top);
+    panel.spcNavigate->setCurrentWidget(panel.stsSprav);
+}
+
+void TResultCardsView::SelectCellRight(const platform::RichHit& hit, const QPoint& globalPos)
+{
+    if (CardLinks.PrepareCardMenu)
+        CardLinks.PrepareCardMenu(CardIdOfHit(hit));
+    PopupMenu1->popup(globalPos);
+}
+
+TMain* TResultCardsView::ChExpanded(const QString& idText)
+{
+    TTown* town = world_.CurrentTown();
+    if (!town || !town->Base)
+        return nullptr;
+    for (const TMainPtr& m : town->Base->Results)
+        if (m && QString::number(m->Id) == idText) {
+            m->Expanded = !m->Expanded;
+            return m.get();
+        }
+    return nullptr;
+}
+
+void TResultCardsView::SelectCell(const platform::RichHit& hit)
+{
+    // The innermost cell decides: a click inside a card's inner tables is no toggle.
+    if (hit.cells.isEmpty() || hit.cells.front().tableTag != CardTable::Results)
+        return;
+    TTown* town = world_.CurrentTown();
+    if (!town || !town->Base)
+        return;
+    TMain* main = ChExpanded(QString::number(hit.cells.front().firstItemTag));
+    if (!main)
+        return;
+    if (main->Expanded) {
+        if (DataModule1)
+            DataModule1->LoadMainDetails(*town, *main);
+        if (!main->FileName.isEmpty() && CardLinks.ShowArticle)
+            CardLinks.ShowArticle(*town, *main);
+    }
+    showResults(1, true);
+}
+
+void TResultCardsView::SpeedButton1Click()
+{
+    TTown* town = world_.CurrentTown();
+    if (!town || !town->Base || town->Base->Results.empty())
+        return;
+    const TResults results = town->Base->Results;
+    QProgressBar* progress = window_.Search->sProgressBar1;
+    progress->setMaximum(10 * int(results.size()));
+    progress->setValue(0);
+    progress->show();
+    for (const TMainPtr& m : results) {
+        if (!m || !m->InArea)
+            continue;
+        m->Expanded = true;
+        if (DataModule1)
+            DataModule1->LoadMainDetails(*town, *m);
+        progress->setValue(progress->value() + 10);
+    }
+    showResults(1, true);
+    progress->hide();
+}
+
+void TResultCardsView::SpeedButton2Click()
+{
+    TTown* town = world_.CurrentTown();
+    if (!town || !town->Base || town->Base->Results.empty())
+        return;
+    for (const TMainPtr& m : town->Base->Results)
+        if (m)
+            m->Expanded = false;
+    showResults(1, true);
+}
+
+void TResultCardsView::sBHistoryBackClick()
+{
+    TTown* town = world_.CurrentTown();
+    if (town && town->History && town->Base && town->History->Back(*town->Base))
+        ShowResults(1);
+}
+
+void TResultCardsView::sBHistoryNextClick()
+{
+    TTown* town = world_.CurrentTown();
+    if (town && town->History && town->Base && town->History->Next(*town->Base))
+        ShowResults(1);
+}
+
+void TResultCardsView::openLink(const QUrl& url)
+{
+    if (IsOpenableLink(url))
+        platform::openUrl(url);
+}
+
+void TResultCardsView::rvFullJump(const platform::RichHit& hit)
+{
+    TTown* town = world_.CurrentTown();
+    if (!town || !town->Base || !hit.onItem())
+        return;
+    TBase& base = *town->Base;
+    const QString townKey = town->Options ? town->Options->Town : QString();
+    const auto showOnMap = [&](std::span<const int> objects) {
+        if (town->Map && !objects.empty()) {
+            window_.ViewMapObj(objects, *town->Map);
+            window_.StartBlink(objects, *town->Map);
+        }
+    };
+    const QString server = GetServerUrl(ProgramName, DataServers);
+    switch (hit.textStyle) {
+    case RVText::URL:
+        openLink(SiteClickRequest(server, hit.text, townKey, world_.UserId, hit.tag, town->Year, town->Month));
+        break;
+    case RVText::OnlineCatalogue:
+        openLink(CatalogueRequest(server, townKey, world_.UserId, hit.tag + town->IdTown, town->Year, town->Month));
+        break;
+    case RVText::EMail:
+        openLink(MailtoUrl(hit.text));
+        break;
+    case RVText::Topics:
+        if (CardLinks.FindTopicByName) {
+            base.ResultCaption = QStringLiteral("Рубрика: ") + hit.text;
+            CardLinks.FindTopicByName(hit.text);
+            rvFull->scrollToTop();
+        }
+        break;
+    case RVText::UTopics:
+        if (CardLinks.ShowUserTopic) {
+            base.ResultCaption = QStringLiteral("Рубрика: ") + hit.text;
+            CardLinks.ShowUserTopic(hit.tag);
+            rvFull->scrollToTop();
+        }
+        break;
+    case RVText::Addr:
+        if (hit.tag != -1) {
+            const int object = hit.tag;
+            showOnMap(std::span<const int>(&object, 1));
+        }
+        break;
+    case RVText::AddrIdMap:
+        if (hit.tag != -1 && town->Map) {
+            town->Map->FindById(hit.tag, false);
+            const std::vector<int> found = town->Map->FoundObjects;
+            showOnMap(found);
+        }
+        break;
+    case RVText::Article:
+        if (TMain* m = resultById(base, hit.tag); m && !m->FileName.isEmpty() && CardLinks.ShowArticle)
+            CardLinks.ShowArticle(*town, *m);
+        break;
+    case RVText::Discont:
+        if (TMain* m = resultById(base, hit.tag); m && CardLinks.ShowDiscont)
+            CardLinks.ShowDiscont(*town, *m);
+        break;
+    case RVText::HoursShow:
+        for (const TMainPtr& m : base.Results) {
+            if (!m)
+                continue;
+            for (TAdr& a : m->Addresses)
+                if (a.Id == hit.tag && a.WorkTime && MakeWorkTimeTable(a, Clock())) {
+                    a.Shown = true;
+                    showResults(1, true);
+                    return;
+                }
+        }
+        break;
+    case RVText::StationsOtstup:
+    case RVText::ShowRoute:
+    case RVText::CoverageZone:
+        if (CardLinks.TransportLink)
+            CardLinks.TransportLink(hit);
+        break;
+    case RVText::AgencyShow:
+    case RVText::AgencyLoad:
+    case RVText::AllAgencies:
+    case RVText::AllOffers:
+        if (CardLinks.NedvLink)
+            CardLinks.NedvLink(hit);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,209 @@
+#include "ui/maptools/MapToolBar.h"
+
+#include "directory/ErrorMessages.h"
+#include "directory/ServerRequests.h"
+#include "directory/World.h"
+#include "map/control/Geovant.h"
+#include "map/control/MiniPreview.h"
+#include "ui/MainWindow.h"
+#include "ui/maptools/ToolWindows.h"
+#include "ui/widgets/FormControls.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace formcontrols;
+
+TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world_(world)
+{
+    ToolPanel = panel(&window, "ToolPanel");
+    auto* lay = new QHBoxLayout(ToolPanel);
+    lay->setContentsMargins(2, 2, 2, 2);
+    lay->setSpacing(1);
+    sSBdragmap = toolButton(ToolPanel, "sSBdragmap", QStringLiteral("Основной"), QStringLiteral("Инструмент: Основной"), true);
+    sSBdragmap->setProperty("Tag", 1);
+    sSBdragmap->setChecked(true);
+    sSBlinse = toolButton(ToolPanel, "sSBlinse", QStringLiteral("Лупа"), QStringLiteral("Инструмент: Лупа"), true);
+    sSBlinse->setProperty("Tag", 2);
+    sSBmeasure = toolButton(ToolPanel, "sSBmeasure", QStringLiteral("Линейка"),
+                            QStringLiteral("Инструмент: измерение расстояний"), true);
+    sSBmeasure->setProperty("Tag", 3);
+    auto* tools = new QButtonGroup(ToolPanel);
+    tools->setExclusive(true);
+    for (QToolButton* b : {sSBdragmap, sSBlinse, sSBmeasure})
+        tools->addButton(b);
+    sBMiniMap = toolButton(ToolPanel, "sBMiniMap", QStringLiteral("Общий вид"), QStringLiteral("Общий вид"), true);
+    sB3d = toolButton(ToolPanel, "sB3d", QStringLiteral("3D"), QStringLiteral("Псевдо3D"), true);
+    sbZoomIn = toolButton(ToolPanel, "sbZoomIn", QStringLiteral("+"));
+    sbZoomOut = toolButton(ToolPanel, "sbZoomOut", QStringLiteral("−"));
+    sSpeedButton32 = toolButton(ToolPanel, "sSpeedButton32", QStringLiteral("▭"));
+    sSpeedButton29 = toolButton(ToolPanel, "sSpeedButton29", QStringLiteral("Найти"), QStringLiteral("Поиск объектов на карте"));
+    sSpeedButton37 = toolButton(ToolPanel, "sSpeedButton37", QStringLiteral("Печать"));
+    sSpeedButton37->setPopupMode(QToolButton::InstantPopup);
+    sbOptions = toolButton(ToolPanel, "sbOptions", QStringLiteral("Настройки"), QStringLiteral("Настройки"));
+    sbUpdate = toolButton(ToolPanel, "sbUpdate", QStringLiteral("Обновить"), QStringLiteral("Запустить центр обновлений"));
+    sSpeedButton8 = toolButton(ToolPanel, "sSpeedButton8", QStringLiteral("?"), QStringLiteral("Помощь"));
+    for (QToolButton* b : {sSBdragmap, sSBlinse, sSBmeasure, sBMiniMap, sB3d, sbZoomIn, sbZoomOut, sSpeedButton32,
+                           sSpeedButton29, sSpeedButton37, sbOptions, sbUpdate, sSpeedButton8})
+        lay->addWidget(b);
+    for (QToolButton* b : {sbZoomIn, sbZoomOut, sSpeedButton32})
+        b->hide();
+    ToolPanel->adjustSize();
+
+    DDPrint = new QMenu(&window);
+    DDPrint->setObjectName(QStringLiteral("DDPrint"));
+    DDPrint->setToolTipsVisible(true);
+    N2 = menuItem(DDPrint, "N2", QStringLiteral("Печать фрагмента &карты"));
+    N3 = menuItem(DDPrint, "N3", QStringLiteral("Печать &справочника"),
+                  QStringLiteral("Печатаются только развернутые карточки справочника"));
+    N14 = menuItem(DDPrint, "N14", QStringLiteral("Печать карты и справочника"));
+    sSpeedButton37->setMenu(DDPrint);
+
+    fMeasureResult = new TfMeasureResult(&window);
+    fMinimap = new TfMinimap(&window);
+    fMeasureResult->OnCloseQuery = [this] { sSBmeasureClick(); };
+    fMinimap->OnClose = [this] {
+        if (sBMiniMap->isChecked())
+            sBMiniMap->setChecked(false);
+    };
+    connect(sSBdragmap, &QToolButton::clicked, this, &TMapToolBar::sSBdragmapClick);
+    connect(sSBlinse, &QToolButton::clicked, this, &TMapToolBar::sSBlinseClick);
+    connect(sSBmeasure, &QToolButton::clicked, this, &TMapToolBar::sSBmeasureClick);
+    connect(sSpeedButton32, &QToolButton::clicked, this, &TMapToolBar::sSpeedButton32Click);
+    connect(sBMiniMap, &QToolButton::clicked, this, &TMapToolBar::sBMiniMapClick);
+    connect(sbUpdate, &QToolButton::clicked, this, &TMapToolBar::sbUpdateClick);
+}
+
+void TMapToolBar::SetTool(int tool)
+{
+    TTown* town = world_.CurrentTown();
+    if (!town)
+        return;
+    if (!fMeasureResult->isHidden())
+        fMeasureResult->hide();
+    TGeovant* map = town->Map;
+    switch (tool) {
+    case 1:
+        if (map)
+            map->SetInstrument(iDragMap);
+        break;
+    case 2:
+        if (map)
+            map->SetInstrument(iLinza);
+        break;
+    case 3:
+        // Right of the window, left of where the mini map stands, under the map tools.
+        fMeasureResult->move(window_.x() + window_.width() - fMeasureResult->width() - fMinimap->width() - 10,
+                             window_.y() + ToolPanel->y() + ToolPanel->height() + 30);
+        fMeasureResult->show();
+        if (map)
+            map->SetInstrument(iMeasure);
+        break;
+    default:
+        return;
+    }
+    if (town->Options)
+        town->Options->Tool = quint8(tool);
+}
+
+void TMapToolBar::sSBdragmapClick()
+{
+    SetTool(1);
+}
+
+void TMapToolBar::sSBlinseClick()
+{
+    SetTool(2);
+}
+
+void TMapToolBar::sSBmeasureClick()
+{
+    fMeasureResult->lLast->setText(QStringLiteral("0 м."));
+    fMeasureResult->lSumm->setText(QStringLiteral("0 м."));
+    if (sSBmeasure->isChecked() && !fMeasureResult->isHidden()) {
+        // The group keeps one tool down: pressing the drag tool releases the measure.
+        sSBdragmap->setChecked(true);
+        SetTool(1);
+    } else {
+        sSBmeasure->setChecked(true);
+        SetTool(3);
+    }
+}
+
+void TMapToolBar::sSpeedButton32Click()
+{
+    if (TTown* town = world_.CurrentTown(); town && town->Map)
+        town->Map->SetInstrument(iRegionRect);
+}
+
+void TMapToolBar::ShowTool(int tool)
+{
+    switch (tool) {
+    case 2:
+        sSBlinse->setChecked(true);
+        fMeasureResult->hide();
+        break;
+    case 3:
+        sSBmeasure->setChecked(true);
+        fMeasureResult->show();
+        break;
+    default:
+        sSBdragmap->setChecked(true);
+        fMeasureResult->hide();
+        break;
+    }
+}
+
+void TMapToolBar::sBMiniMapClick()
+{
+    // The button has already changed its state: up means the window goes.
+    if (!sBMiniMap->isChecked()) {
+        fMinimap->hide();
+        return;
+    }
+    fMinimap->move(window_.x() + window_.width() - fMinimap->width() - 5,
+                   window_.y() + ToolPanel->y() + ToolPanel->height() + 30);
+    fMinimap->show();
+}
+
+void TMapToolBar::AttachMiniMap(TTown& town)
+{
+    RunStep(23, [&] {
+        for (const auto& other : world_.Towns)
+            if (other->Map)
+                SetSmallView(*other->Map, nullptr);
+        if (town.Map && SetSmallView(*town.Map, fMinimap->SmallPreView))
+            DrawSmallView(*town.Map);
+    });
+}
+
+void TMapToolBar::sbUpdateClick()
+{
+    RunUpdater();
+}
+
+void TMapToolBar::TownMadeCurrent(TTown& town)
+{
+    AttachMiniMap(town);
+    // A city that has just opened shows its own tool too, so that the
+    // previous city's tool button does not stay down.
+    ShowTool(town.Options ? town.Options->Tool : 1);
+}
+
+void TMapToolBar::SetZoomButtons(bool zoomIn, bool zoomOut)
+{
+    sbZoomIn->setEnabled(zoomIn);
+    sbZoomOut->setEnabled(zoomOut);
+}
+
+void TMapToolBar::UsePlanCaptions()
+{
+    N2->setText(QStringLiteral("Печать фрагмента &план-схемы"));
+    N14->setText(QStringLiteral("Печать план-схемы &и справочника"));
+    sSpeedButton29->setToolTip(QStringLiteral("Поиск объектов на план-схеме"));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The map tool bar at the top right of the window: the map tools (drag, lens,
+// measure), the mini map, 3D, the zoom buttons, the search on the map, the
+// print menu, options, the update centre and help; with the measurement
+// result and the mini map windows it opens. Acts on the current city's map.
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QToolButton;
+class QWidget;
+class TfMeasureResult;
+class TfMinimap;
+class TForm1;
+class TTown;
+class TWorld;
+
+class TMapToolBar : public QObject {
+public:
+    TMapToolBar(TForm1& window, TWorld& world);
+
+    QWidget* ToolPanel = nullptr;
+    QToolButton* sSBdragmap = nullptr;
+    QToolButton* sSBlinse = nullptr;
+    QToolButton* sSBmeasure = nullptr;
+    QToolButton* sBMiniMap = nullptr;
+    QToolButton* sB3d = nullptr;
+    QToolButton* sbZoomIn = nullptr;
+    QToolButton* sbZoomOut = nullptr;
+    QToolButton* sSpeedButton32 = nullptr;
+    QToolButton* sSpeedButton29 = nullptr;
+    QToolButton* sSpeedButton37 = nullptr;
+    QMenu* DDPrint = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N14 = nullptr;
+    QToolButton* sbOptions = nullptr;
+    QToolButton* sbUpdate = nullptr;
+    QToolButton* sSpeedButton8 = nullptr;
+
+    TfMeasureResult* fMeasureResult = nullptr;
+    TfMinimap* fMinimap = nullptr;
+
+    void sSBdragmapClick();
+    void sSBlinseClick();
+    // The measuring tool on, or off again when it is on.
+    void sSBmeasureClick();
+    void sSpeedButton32Click();
+    void sBMiniMapClick();
+    void sbUpdateClick();
+    // The current city's map tool: 1 drag, 2 lens, 3 measure.
+    void SetTool(int tool);
+    // The map tool buttons as the city's tool setting says.
+    void ShowTool(int tool);
+    // The mini map shows this city's map, and no other map keeps it.
+    void AttachMiniMap(TTown& town);
+    // The city became the current one: its map tool and the mini map.
+    void TownMadeCurrent(TTown& town);
+    void SetZoomButtons(bool zoomIn, bool zoomOut);
+    // The edition that calls its map a plan.
+    void UsePlanCaptions();
+
+private:
+    TForm1& window_;
+    TWorld& world_;
+};

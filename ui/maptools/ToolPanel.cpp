@@ -1,0 +1,276 @@
+#include "ui/maptools/ToolPanel.h"
+
+#include "directory/CityWindow.h"
+#include "directory/World.h"
+#include "platform/Dialogs.h"
+#include "platform/RichView.h"
+#include "ui/MainWindow.h"
+#include "ui/widgets/FormControls.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace formcontrols;
+
+namespace {
+
+constexpr int kToolPanelHeight = 265;
+constexpr int kNedvPanelHeight = 300;
+
+} // namespace
+
+TToolPanel::TToolPanel(TForm1& window, TWorld& world) : window_(window), world_(world)
+{
+    sToolPanel = panel(&window, "sToolPanel");
+    auto* lay = new QVBoxLayout(sToolPanel);
+    lay->setContentsMargins(2, 2, 2, 2);
+    lay->setSpacing(2);
+
+    sDragBar1 = new QFrame(sToolPanel);
+    sDragBar1->setObjectName(QStringLiteral("sDragBar1"));
+    sDragBar1->setFixedHeight(18);
+    sDragBar1->setCursor(Qt::SizeAllCursor);
+    sDragBar1->setAutoFillBackground(true);
+    {
+        QPalette p = sDragBar1->palette();
+        p.setColor(QPalette::Window, window.palette().color(QPalette::Highlight));
+        p.setColor(QPalette::WindowText, window.palette().color(QPalette::HighlightedText));
+        sDragBar1->setPalette(p);
+    }
+    auto* bar = new QHBoxLayout(sDragBar1);
+    bar->setContentsMargins(4, 0, 0, 0);
+    bar->addStretch();
+    sSpeedButton28 = toolButton(sDragBar1, "sSpeedButton28", QStringLiteral("×"), QStringLiteral("Закрыть"));
+    sSpeedButton28->setFixedSize(16, 16);
+    bar->addWidget(sSpeedButton28);
+    lay->addWidget(sDragBar1);
+
+    sPageControl1 = new QTabWidget(sToolPanel);
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    // All six captions stay in sight, shortened where the panel is narrow.
+    sPageControl1->setUsesScrollButtons(false);
+    sPageControl1->setElideMode(Qt::ElideNone);
+    sPageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; }"));
+    QFont tabFont = sPageControl1->tabBar()->font();
+    tabFont.setPointSize(7);
+    sPageControl1->tabBar()->setFont(tabFont);
+    lay->addWidget(sPageControl1);
+    // The page indexes are the cities' remembered tool tabs: 0 rubrics, 1 search,
+    // 2 transport, 3 bookmarks, 4 real estate.
+    sTabSheet1 = page(sPageControl1, "sTabSheet1", QStringLiteral("Рубрики"));
+    sTabSheet2 = page(sPageControl1, "sTabSheet2", QStringLiteral("Поиск"));
+    TabTransp = page(sPageControl1, "TabTransp", QStringLiteral("Транспорт"));
+    Bookmarks = page(sPageControl1, "Bookmarks", QStringLiteral("Закладки на карте"));
+    sTabSheet3 = page(sPageControl1, "sTabSheet3", QStringLiteral("Недвижимость"));
+    TabTransp1 = page(sPageControl1, "TabTransp1", QStringLiteral("Транспорт"));
+    // The map-stops transport page is shown only for a city without a transport base.
+    sPageControl1->setTabVisible(sPageControl1->indexOf(TabTransp1), false);
+    sPageControl1->setCurrentWidget(sTabSheet2);
+
+    sToolPanel->resize(372, kToolPanelHeight);
+
+    // The side buttons stand on the directory panel; one of the five may be
+    // down, or none.
+    QWidget* directory = window.Directory->sBannerPanel;
+    ToolButton = toolButton(directory, "ToolButton", QStringLiteral("Поиск"), QStringLiteral("<b>Поиск</b>"), true);
+    TopicButton = toolButton(directory, "TopicButton", QStringLiteral("Рубрики"), QStringLiteral("<b>Рубрики</b>"), true);
+    TranspButton = toolButton(directory, "TranspButton", QStringLiteral("Транспорт"),
+                              QStringLiteral("Транспортная схема"), true);
+    BookmarkBtn = toolButton(directory, "BookmarkBtn", QStringLiteral("Закладки"),
+                             QStringLiteral("<b>Закладки на карте</b><br/>Если вам необходимо часто обращаться<br/> к "
+                                            "определенному месту карты, <br/>Вы можете создать \"Закладку\"<br/>для "
+                                            "быстрого возврата к нему."),
+                             true);
+    NedvBtn = toolButton(directory, "NedvBtn", QStringLiteral("Недвижимость"), QStringLiteral("<b>Недвижимость</b>"),
+                         true);
+    auto* group = new QButtonGroup(directory);
+    group->setExclusive(false);
+    for (QToolButton* b : {ToolButton, TopicButton, TranspButton, BookmarkBtn, NedvBtn}) {
+        window.Directory->AddSideButton(b);
+        group->addButton(b);
+    }
+
+    connect(ToolButton, &QToolButton::clicked, this, &TToolPanel::ToolButtonClick);
+    connect(TopicButton, &QToolButton::clicked, this, &TToolPanel::TopicButtonClick);
+    connect(BookmarkBtn, &QToolButton::clicked, this, &TToolPanel::BookmarkBtnClick);
+    connect(sPageControl1, &QTabWidget::currentChanged, this, &TToolPanel::sPageControl1Change);
+    connect(sSpeedButton28, &QToolButton::clicked, this, &TToolPanel::sSpeedButton28Click);
+}
+
+QToolButton* TToolPanel::sideButtonOf(const QWidget* page) const
+{
+    if (page == sTabSheet1)
+        return TopicButton;
+    if (page == sTabSheet2)
+        return ToolButton;
+    if (page == TabTransp || page == TabTransp1)
+        return TranspButton;
+    if (page == Bookmarks)
+        return BookmarkBtn;
+    if (page == sTabSheet3)
+        return NedvBtn;
+    return nullptr;
+}
+
+void TToolPanel::syncSideButtons()
+{
+    // The button of the tab shown is down, every other one up; none while the
+    // panel is closed.
+    QToolButton* down = sToolPanel->isHidden() ? nullptr : sideButtonOf(sPageControl1->currentWidget());
+    for (QToolButton* b : {ToolButton, TopicButton, TranspButton, BookmarkBtn, NedvBtn})
+        b->setChecked(b == down);
+}
+
+void TToolPanel::setToolTab(int tab)
+{
+    TTown* town = world_.WindowTown();
+    if (town && town->Options)
+        town->Options->ToolTab = tab;
+}
+
+bool TToolPanel::toggleToolTab(QWidget* page)
+{
+    for (QWidget* w : window_.Cards->ListButtons())
+        w->show();
+    sToolPanel->resize(sToolPanel->width(), kToolPanelHeight);
+    bool shown = true;
+    if (!sToolPanel->isHidden() && sPageControl1->currentWidget() == page) {
+        sToolPanel->hide();
+        shown = false;
+    } else {
+        sPageControl1->setCurrentWidget(page);
+        sToolPanel->show();
+        sToolPanel->raise();
+    }
+    syncSideButtons();
+    sPageControl1->update();
+    return shown;
+}
+
+void TToolPanel::ToolButtonClick()
+{
+    const TTown* town = world_.CurrentTown();
+    if (town && town->IsRegion) {
+        syncSideButtons();
+        platform::showMessage(QStringLiteral("Поиск организаций не доступен на карте области. Выберите нужный "
+                                             "город в меню \"Открыть\"."));
+        return;
+    }
+    setToolTab(toggleToolTab(sTabSheet2) ? 1 : -1);
+}
+
+void TToolPanel::TopicButtonClick()
+{
+    window_.Cards->rvFull->show();
+    toggleToolTab(sTabSheet1);
+    // The rubric tab is remembered even when the button closed the panel.
+    setToolTab(0);
+}
+
+void TToolPanel::BookmarkBtnClick()
+{
+    window_.Cards->rvFull->show();
+    setToolTab(toggleToolTab(Bookmarks) ? 3 : -1);
+}
+
+void TToolPanel::sPageControl1Change(int index)
+{
+    QWidget* page = sPageControl1->widget(index);
+    if (!page)
+        return;
+    sToolPanel->resize(sToolPanel->width(), page == sTabSheet3 ? kNedvPanelHeight : kToolPanelHeight);
+    syncSideButtons();
+    setToolTab(index);
+}
+
+void TToolPanel::sSpeedButton28Click()
+{
+    sToolPanel->hide();
+    syncSideButtons();
+}
+
+void TToolPanel::HideToolPanel()
+{
+    if (!sToolPanel->isHidden())
+        sSpeedButton28Click();
+}
+
+void TToolPanel::OpenSearchPanel()
+{
+    sToolPanel->resize(sToolPanel->width(), kToolPanelHeight);
+    sPageControl1->setCurrentWidget(sTabSheet2);
+    sToolPanel->show();
+    sToolPanel->raise();
+    syncSideButtons();
+}
+
+bool TToolPanel::ToolPanelShown() const
+{
+    return !sToolPanel->isHidden();
+}
+
+void TToolPanel::pressToolButton(int tab)
+{
+    if (QToolButton* b = sideButtonOf(sPageControl1->widget(tab)))
+        b->setChecked(true);
+}
+
+void TToolPanel::HideWithPanel()
+{
+    sToolPanel->hide();
+    for (QToolButton* b : {ToolButton, TopicButton, TranspButton, BookmarkBtn, NedvBtn})
+        b->setChecked(false);
+}
+
+void TToolPanel::ShowWithPanel(int tab)
+{
+    if (sToolPanel->isVisible())
+        return;
+    if (QWidget* page = sPageControl1->widget(tab))
+        sPageControl1->setCurrentWidget(page);
+    sToolPanel->show();
+    pressToolButton(tab);
+}
+
+void TToolPanel::ShowModuleTabs(const TCityModules& m)
+{
+    sPageControl1->setTabVisible(sPageControl1->indexOf(TabTransp), m.TranspVariant == 2);
+    sPageControl1->setTabVisible(sPageControl1->indexOf(TabTransp1), m.TranspVariant == 1);
+}
+
+void TToolPanel::ShowModuleButtons(const TCityModules& m)
+{
+    NedvBtn->setVisible(m.Nedv);
+    sPageControl1->setTabVisible(sPageControl1->indexOf(sTabSheet3), m.Nedv);
+    TranspButton->setVisible(m.Transp);
+}
+
+void TToolPanel::UsePlanCaptions()
+{
+    sPageControl1->setTabText(sPageControl1->indexOf(Bookmarks), QStringLiteral("Закладки на план-схеме"));
+    BookmarkBtn->setToolTip(QStringLiteral(
+        "<b>Закладки на план-схеме</b><br/>Если вам необходимо часто обращаться<br/> к определенному месту "
+        "план-схемы, <br/>Вы можете создать \"Закладку\"<br/>для быстрого возврата к нему."));
+}
+
+void TToolPanel::DragBarEvent(QObject* watched, QEvent* e)
+{
+    if (watched != sDragBar1)
+        return;
+    if (e->type() == QEvent::MouseButtonPress) {
+        dragGrab_ = static_cast<QMouseEvent*>(e)->position().toPoint();
+        window_.Search->sLTopicBox->hide();
+    } else if (e->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) {
+        QPoint p = sToolPanel->mapToParent(static_cast<QMouseEvent*>(e)->position().toPoint() - dragGrab_);
+        p.setX(std::clamp(p.x(), 0, std::max(0, window_.width() - sToolPanel->width())));
+        p.setY(std::clamp(p.y(), 0, std::max(0, window_.height() - sToolPanel->height())));
+        sToolPanel->move(p);
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The floating tool panel over the map: its drag bar and close button, and its
+// pages (rubrics, search, transport, bookmarks, real estate, the map's stops),
+// which the features fill. The side buttons of the directory panel open it on
+// their page, or close it when it shows that page already.
+#include <QObject>
+#include <QPoint>
+
+class QEvent;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TForm1;
+class TWorld;
+struct TCityModules;
+
+class TToolPanel : public QObject {
+public:
+    TToolPanel(TForm1& window, TWorld& world);
+
+    QWidget* sToolPanel = nullptr;
+    QWidget* sDragBar1 = nullptr;
+    QToolButton* sSpeedButton28 = nullptr;
+    QTabWidget* sPageControl1 = nullptr;
+    QWidget* sTabSheet2 = nullptr; // "Поиск"
+    QWidget* sTabSheet1 = nullptr; // "Рубрики"
+    QWidget* TabTransp = nullptr;
+    QWidget* TabTransp1 = nullptr;
+    QWidget* Bookmarks = nullptr;
+    QWidget* sTabSheet3 = nullptr; // "Недвижимость"
+
+    // The side buttons, on the directory panel.
+    QToolButton* ToolButton = nullptr;
+    QToolButton* TopicButton = nullptr;
+    QToolButton* TranspButton = nullptr;
+    QToolButton* BookmarkBtn = nullptr;
+    QToolButton* NedvBtn = nullptr;
+
+    // Side buttons: each opens the panel on its tab, or closes it when the
+    // panel shows that tab already.
+    void ToolButtonClick();
+    void TopicButtonClick();
+    void BookmarkBtnClick();
+    void sPageControl1Change(int index);
+    // The panel's close button.
+    void sSpeedButton28Click();
+
+    void HideToolPanel();
+    // The panel opens on its search tab, its side button down.
+    void OpenSearchPanel();
+    bool ToolPanelShown() const;
+    // "Скрыть" of the directory panel: the panel goes, every side button up.
+    void HideWithPanel();
+    // "Показать": the panel comes back on that tab, unless it shows already.
+    void ShowWithPanel(int tab);
+    // The transport base's page, or the page of the map's stops.
+    void ShowModuleTabs(const TCityModules& modules);
+    // The side buttons and the page of real estate and transport.
+    void ShowModuleButtons(const TCityModules& modules);
+    // The edition that calls its map a plan.
+    void UsePlanCaptions();
+    // The panel moves with its drag bar, inside the window (the window's event filter).
+    void DragBarEvent(QObject* watched, QEvent* e);
+
+private:
+    void pressToolButton(int tab);
+    QToolButton* sideButtonOf(const QWidget* page) const;
+    void syncSideButtons();
+    // Opens the panel on the page, or closes it when it shows that page;
+    // true when the panel is open afterwards.
+    bool toggleToolTab(QWidget* page);
+    void setToolTab(int tab);
+
+    TForm1& window_;
+    TWorld& world_;
+    QPoint dragGrab_; // where the drag bar was pressed
+};

@@ -1,0 +1,445 @@
+#include "ui/splash/SplashForm.h"
+
+#include "directory/DataModule.h"
+#include "directory/Startup.h"
+#include "directory/Town.h"
+#include "directory/splash/SplashHelp.h"
+#include "directory/splash/Tips.h"
+#include "platform/Db.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kWidth = 561;
+constexpr int kHeight = 475;
+constexpr int kHeightWithoutTips = 453;
+constexpr int kPictureWidth = 260;
+constexpr int kPictureHeight = 120;
+
+QLabel* label(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QFrame* line(QWidget* parent, const char* name, const QRect& where)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    f->setGeometry(where);
+    return f;
+}
+
+// A label that reacts to clicks like a link.
+class TClickLabel : public QLabel {
+public:
+    TClickLabel(QWidget* parent, const char* name, std::function<void()> click)
+        : QLabel(parent), FClick(std::move(click))
+    {
+        setObjectName(QString::fromLatin1(name));
+        setTextFormat(Qt::PlainText);
+        setCursor(Qt::PointingHandCursor);
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
+        setPalette(p);
+        QFont f = font();
+        f.setUnderline(true);
+        setFont(f);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QLabel::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && FClick)
+            FClick();
+    }
+
+private:
+    std::function<void()> FClick;
+};
+
+QString helpFilePath(int id)
+{
+    const QString folder = platform::privateTempFolder();
+    if (folder.isEmpty())
+        return {};
+    return platform::childPath(folder, QStringLiteral("tmp%1.chm").arg(id));
+}
+
+} // namespace
+
+// One advertising picture in its frame: pressing moves it a pixel right and
+// down, releasing moves it back, and a click opens its organisation's help file.
+class TSplashPicture : public QLabel {
+public:
+    TSplashPicture(QWidget* frame, const char* name, std::function<void()> click)
+        : QLabel(frame), FClick(std::move(click))
+    {
+        setObjectName(QString::fromLatin1(name));
+        setGeometry(2, 2, kPictureWidth, kPictureHeight);
+        setAlignment(Qt::AlignCenter);
+    }
+    int Tag = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && !FPressed) {
+            FPressed = true;
+            move(pos() + QPoint(1, 1));
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() != Qt::LeftButton || !FPressed)
+            return;
+        FPressed = false;
+        move(pos() - QPoint(1, 1));
+        if (rect().contains(e->position().toPoint()) && FClick)
+            FClick();
+    }
+
+private:
+    std::function<void()> FClick;
+    bool FPressed = false;
+};
+
+TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pictures, platform::DbDataset* tips,
+                 QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FTown(town),
+      FMainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("Splash"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setAutoFillBackground(true);
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0xF4, 0xF7, 0xFB));
+        setPalette(p);
+    }
+    // A border drawn by the window itself, since the desktop draws none.
+    FBorder = new QFrame(this);
+    FBorder->setFrameShape(QFrame::Box);
+
+    sSpeedButton1 = new QToolButton(this);
+    sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
+    sSpeedButton1->setText(ProgramName);
+    sSpeedButton1->setEnabled(false);
+    sSpeedButton1->setAutoRaise(true);
+    sSpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    {
+        QFont f(QStringLiteral("Arial"), 22, QFont::Bold);
+        sSpeedButton1->setFont(f);
+        QPalette p = sSpeedButton1->palette();
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x1F, 0x4E, 0x8C));
+        sSpeedButton1->setPalette(p);
+    }
+    sSpeedButton1->setGeometry(12, 10, 250, 50);
+    sLabelFX1 = line(this, "sLabelFX1", QRect(12, 62, 250, 3));
+
+    const QFont effect(QStringLiteral("Arial"), 16, QFont::Normal, true);
+    LVersion = label(this, "LVersion");
+    LVersion->setFont(effect);
+    LVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LVersion->setGeometry(276, 10, 272, 26);
+    lCity = label(this, "lCity");
+    lCity->setFont(effect);
+    lCity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lCity->setGeometry(276, 38, 272, 26);
+
+    sLabelFX2 = line(this, "sLabelFX2", QRect(12, 72, 536, 3));
+    lPhoneKode = label(this, "lPhoneKode");
+    lPhoneKode->setGeometry(12, 78, 536, 16);
+
+    const char* names[] = {"Start1", "Start2", "Start3", "Start4"};
+    const QPoint places[] = {{12, 100}, {286, 100}, {12, 228}, {286, 228}};
+    for (int i = 0; i < 4; ++i) {
+        auto* frame = new QFrame(this);
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Sunken);
+        frame->setGeometry(QRect(places[i], QSize(kPictureWidth + 4, kPictureHeight + 4)));
+        Start[std::size_t(i)] = new TSplashPicture(frame, names[i], [this, i] { BannerClick(i); });
+    }
+
+    Label3 = label(this, "Label3", QStringLiteral("Тел."));
+    Label3->setGeometry(12, 362, 30, 16);
+    lPhoneS = label(this, "lPhoneS");
+    lPhoneS->setGeometry(44, 362, 200, 16);
+    lPhoneM = label(this, "lPhoneM");
+    lPhoneM->setGeometry(44, 378, 200, 16);
+    Label1 = label(this, "Label1", QStringLiteral("e-mail:"));
+    Label1->setGeometry(286, 362, 60, 16);
+    lEmail = new TClickLabel(this, "lEmail", [this] { lEmailClick(); });
+    lEmail->setGeometry(348, 362, 200, 16);
+    Label2 = label(this, "Label2", QStringLiteral("Наш сайт:"));
+    Label2->setGeometry(286, 378, 60, 16);
+    lWWW = new TClickLabel(this, "lWWW", [this] { lWWWClick(); });
+    lWWW->setGeometry(348, 378, 200, 16);
+    for (QLabel* l : {Label1, lEmail, Label2, lWWW})
+        l->hide();
+
+    sProgressBar1 = new QProgressBar(this);
+    sProgressBar1->setObjectName(QStringLiteral("sProgressBar1"));
+    sProgressBar1->setTextVisible(false);
+    sProgressBar1->setGeometry(12, 414, 420, 18);
+    sProgressBar1->hide();
+
+    sbNext = new QPushButton(QStringLiteral("Далее  ") + QChar(0x25B8), this);
+    sbNext->setObjectName(QStringLiteral("sbNext"));
+    sbNext->setDefault(true);
+    sbNext->setEnabled(false);
+    sbNext->setGeometry(448, 408, 100, 30);
+    connect(sbNext, &QPushButton::clicked, this, &TSplash::sbNextClick);
+
+    pnlTips = new QFrame(this);
+    pnlTips->setObjectName(QStringLiteral("pnlTips"));
+    static_cast<QFrame*>(pnlTips)->setFrameShape(QFrame::StyledPanel);
+    // Below the height of a splash without tips, so that it is cut off there.
+    pnlTips->setGeometry(6, kHeightWithoutTips, kWidth - 12, kHeight - kHeightWithoutTips - 2);
+    lbl_DidYouKnow = label(pnlTips, "lbl_DidYouKnow", QStringLiteral("Знаете ли вы..."));
+    {
+        QFont f = lbl_DidYouKnow->font();
+        f.setBold(true);
+        lbl_DidYouKnow->setFont(f);
+    }
+    lbl_DidYouKnow->setGeometry(4, 2, 96, 16);
+    lbl_tiptext = label(pnlTips, "lbl_tiptext");
+    lbl_tiptext->setGeometry(102, 2, 330, 16);
+    lbl_NextTip = new TClickLabel(pnlTips, "lbl_NextTip", [this] { lbl_NextTipClick(); });
+    lbl_NextTip->setText(QStringLiteral("Следующий совет.."));
+    lbl_NextTip->setGeometry(440, 2, 104, 16);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TSplash::Timer1Timer);
+
+    FormCreate(texts, pictures, tips);
+    if (mainWindow)
+        mainWindow->installEventFilter(this);
+}
+
+TSplash::~TSplash() = default;
+
+void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* pictures, platform::DbDataset* tipsQuery)
+{
+    Timer1->stop();
+    pnlTips->hide();
+    LVersion->setText(texts.DataDate);
+    lCity->setText(texts.TownName);
+    const bool code = !texts.PhoneCode.isEmpty();
+    if (code)
+        lPhoneKode->setText(QStringLiteral("Телефонный код города: ") + texts.PhoneCode);
+    lPhoneKode->setVisible(code);
+    sLabelFX2->setVisible(code);
+
+    lPhoneS->setText(texts.PhoneS);
+    lPhoneM->setText(texts.PhoneM);
+    lWWW->setText(texts.WWW);
+    lEmail->setText(texts.Email);
+    if (!texts.WWW.isEmpty()) {
+        lWWW->show();
+        Label2->show();
+    }
+    if (!texts.Email.isEmpty()) {
+        lEmail->show();
+        Label1->show();
+    }
+
+    // The table's rows in their order fill the places top left, top right,
+    // bottom left, bottom right; a row that fails leaves its place empty.
+    bool rows = false;
+    if (pictures) {
+        try {
+            pictures->open();
+            rows = true;
+        } catch (const platform::DbError& e) {
+            qCWarning(lcUi) << "the splash pictures cannot be read:" << e.what();
+        }
+    }
+    for (TSplashPicture* picture : Start) {
+        if (!rows || pictures->eof())
+            break;
+        try {
+            const QByteArray file = pictures->field(QStringLiteral("File")).toBlob().value_or(QByteArray());
+            const int id = pictures->field(QStringLiteral("id_main")).asInt();
+            QPixmap pixmap;
+            if (!file.isEmpty() && pixmap.loadFromData(file, "PNG"))
+                picture->setPixmap(pixmap.scaled(kPictureWidth, kPictureHeight, Qt::KeepAspectRatio,
+                                                 Qt::SmoothTransformation));
+            picture->Tag = id;
+            picture->setCursor(id >= 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        } catch (const platform::DbError& e) {
+            qCWarning(lcUi) << "a splash picture cannot be read:" << e.what();
+        }
+        pictures->next();
+    }
+
+    if (tipsQuery) {
+        try {
+            LoadTips(FTown, *tipsQuery, ProgramName, texts.TownName);
+        } catch (const platform::DbError& e) {
+            qCWarning(lcUi) << "the tips cannot be read:" << e.what();
+        }
+    }
+    const bool tips = !FTown.Tips.isEmpty();
+    setFixedSize(kWidth, tips ? kHeight : kHeightWithoutTips);
+    FBorder->setGeometry(rect());
+    if (tips)
+        ShowRandomTip(FTown, *lbl_tiptext);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+int TSplash::PictureId(int place) const
+{
+    return place >= 0 && place < 4 ? Start[std::size_t(place)]->Tag : 0;
+}
+
+bool TSplash::HasPicture(int place) const
+{
+    return place >= 0 && place < 4 && !Start[std::size_t(place)]->pixmap().isNull();
+}
+
+void TSplash::LoadingDone()
+{
+    sProgressBar1->hide();
+    sbNext->setEnabled(true);
+    sbNext->setFocus();
+    Timer1->start();
+    pnlTips->show();
+    for (QWidget* w : {static_cast<QWidget*>(lbl_DidYouKnow), static_cast<QWidget*>(lbl_tiptext),
+                       static_cast<QWidget*>(lbl_NextTip)})
+        w->show();
+}
+
+void TSplash::BannerClick(int place)
+{
+    const int id = PictureId(place);
+    if (id < 1)
+        return;
+    const QString path = helpFilePath(id);
+    if (path.isEmpty())
+        return;
+    auto open = [&] {
+        if (FTown.Base && !FTown.Base->TempFiles.contains(path))
+            FTown.Base->TempFiles << path;
+        platform::openFile(path);
+    };
+    // Written by an earlier click: the database is not read again.
+    if (QFile::exists(path)) {
+        open();
+        return;
+    }
+    // The organisation is looked up in this city's own directory.
+    if (!DataModule1 || DataModule1->InfoTown() != &FTown)
+        return;
+    try {
+        const std::optional<QByteArray> file = ReadHelpFile(DataModule1->QAdr, id);
+        if (!file)
+            return;
+        const QByteArray& help = *file;
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(help) != help.size()) {
+            out.remove();
+            return;
+        }
+        out.close();
+        open();
+    } catch (const platform::DbError& e) {
+        qCWarning(lcUi) << "the help file of organisation" << id << "cannot be read:" << e.what();
+    }
+}
+
+void TSplash::Timer1Timer()
+{
+    // Lit and dark in turn, as if the mouse came and went.
+    FLit = !FLit;
+    sbNext->setAttribute(Qt::WA_UnderMouse, FLit);
+    QFont f = sbNext->font();
+    f.setBold(FLit);
+    sbNext->setFont(f);
+    sbNext->update();
+}
+
+void TSplash::sbNextClick()
+{
+    FTown.Opened = true;
+    if (FMainWindow)
+        FMainWindow->setEnabled(true);
+    close();
+}
+
+void TSplash::closeEvent(QCloseEvent* e)
+{
+    Timer1->stop();
+    if (FMainWindow)
+        FMainWindow->setEnabled(true);
+    QWidget::closeEvent(e);
+}
+
+bool TSplash::eventFilter(QObject* watched, QEvent* e)
+{
+    // The main window closed (by the user or on SIGTERM): the splash goes with
+    // it, so that the program can end.
+    if (watched == FMainWindow && e->type() == QEvent::Hide && !e->spontaneous())
+        close();
+    return QWidget::eventFilter(watched, e);
+}
+
+void TSplash::keyPressEvent(QKeyEvent* e)
+{
+    // Enter is "Далее" once loading is over; before that it does nothing.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (sbNext->isEnabled())
+            sbNextClick();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TSplash::lbl_NextTipClick()
+{
+    if (!FTown.Tips.isEmpty())
+        ShowRandomTip(FTown, *lbl_tiptext);
+}
+
+void TSplash::lWWWClick()
+{
+    platform::openUrl(QUrl(QStringLiteral("http://") + lWWW->text()));
+}
+
+void TSplash::lEmailClick()
+{
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(lEmail->text().trimmed());
+    platform::openUrl(mail);
+}
+
+void ShowRandomTip(const TTown& town, QLabel& label)
+{
+    label.setTextFormat(Qt::PlainText);
+    label.setText(RandomTip(town, label.text()));
+}
