@@ -1,8 +1,8 @@
 #include "tests/support/ChmWriter.h"
 
 #include "platform/Cp1251.h"
+#include "tests/support/LittleEndianBytes.h"
 
-#include <QtEndian>
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,26 +16,9 @@ constexpr int ItspLength = 0x54;
 constexpr int PmglHeaderLength = 0x14;
 constexpr quint32 LanguageRussian = 0x0419;
 
-void u16(QByteArray& out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void u32(QByteArray& out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
-void u64(QByteArray& out, quint64 v)
-{
-    char b[8];
-    qToLittleEndian(v, b);
-    out.append(b, 8);
-}
+void u16(QByteArray& out, quint16 v) { appendLittleEndian(out, v); }
+void u32(QByteArray& out, quint32 v) { appendLittleEndian(out, v); }
+void u64(QByteArray& out, quint64 v) { appendLittleEndian(out, v); }
 
 // A GUID as the format stores it: the first three fields little-endian.
 void guid(QByteArray& out, quint32 a, quint16 b, quint16 c, std::initializer_list<quint8> rest)
