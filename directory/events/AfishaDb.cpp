@@ -48,14 +48,6 @@ const QString PeriodQuery = QStringLiteral(
     "WHERE (NOT ((measure_place.DateStart >= :afterEnd) OR (measure_place.DateEnd < :start))) "
     "ORDER BY measure_place.DateStart DESC, measure_place.id, seans.timeStart");
 
-QImage jpegOf(const platform::DbField& field)
-{
-    QImage image;
-    if (const auto bytes = field.toBlob(); bytes && !bytes->isEmpty())
-        image.loadFromData(*bytes, "JPEG");
-    return image;
-}
-
 TDates datesOf(const DbDataset& q, const QLocale& locale)
 {
     TDates d;
@@ -75,7 +67,7 @@ TPlace placeOf(const DbDataset& q, const QLocale& locale)
     p.logo = q.field(PlaceLogo).toInt().value_or(0);
     p.descr = q.field(PlaceDescr).asText();
     if (p.logo != 0)
-        p.Picture = jpegOf(q.field(PlaceFile));
+        p.Picture = BlobToJpeg(q.field(PlaceFile));
     p.Dates.push_back(datesOf(q, locale));
     return p;
 }
@@ -93,7 +85,7 @@ void addRow(TMeasureList& measures, const DbDataset& q, const QLocale& locale)
         m->desc = q.field(MeasureDesc).asText();
         m->type = q.field(MeasureType).asInt();
         if (m->id_pict != 0)
-            m->Picture = jpegOf(q.field(MeasureFile));
+            m->Picture = BlobToJpeg(q.field(MeasureFile));
         m->Places.push_back(placeOf(q, locale));
         measures.push_back(std::move(m));
         return;
@@ -131,6 +123,14 @@ QString longTimeFormatWithoutZone(const QLocale& locale)
 }
 
 } // namespace
+
+QImage BlobToJpeg(const platform::DbField& field)
+{
+    QImage image;
+    if (const auto bytes = field.toBlob(); bytes && !bytes->isEmpty())
+        image.loadFromData(*bytes, "JPEG");
+    return image;
+}
 
 QString TAfishaDb::DatabasePath(const QString& cityFolder)
 {

@@ -8,6 +8,7 @@
 #include "platform/Db.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QLocale>
 #include <QString>
 
@@ -45,6 +46,10 @@ public:
 private:
     QString FCityFolder;
 };
+
+// A picture blob read as JPEG; a null image for none or for data that is no
+// readable JPEG.
+QImage BlobToJpeg(const platform::DbField& field);
 
 // A show time as the guide writes it: the time of day of `timeStart` in the
 // locale's long time format without its time zone, cut to hours and minutes

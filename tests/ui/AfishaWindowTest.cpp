@@ -330,6 +330,30 @@ TEST_F(AfishaWindow, TheUpdateStepClosesTheGuideShowsTheDialogAndTakesTheNewVers
     EXPECT_EQ(opened.size(), 1u);
 }
 
+TEST(AfishaStyles, TheGuidesSheetHasItsFourteenTextAndTenParagraphStyles)
+{
+    const auto sheet = MakeRVStAfisha();
+    ASSERT_EQ(sheet->textStyleCount(), 14);
+    ASSERT_EQ(sheet->paraStyleCount(), 10);
+    for (const int link : {atsMeasure, atsPlace, atsNext, atsPrev, atsUpdate, atsShowCHM, atsMeasureStrike})
+        EXPECT_TRUE(sheet->textStyle(link).jump) << link;
+    for (const int plain : {atsNormal, atsSeans, atsName, atsHead, atsFinished, atsSkoro, atsNow})
+        EXPECT_FALSE(sheet->textStyle(plain).jump) << plain;
+    const platform::RichTextStyle& head = sheet->textStyle(atsHead);
+    EXPECT_EQ(head.name, "Head");
+    EXPECT_EQ(head.size, 30);
+    EXPECT_EQ(head.raise, 5);
+    EXPECT_EQ(head.color, platform::colorFromBgr(2433209));
+    EXPECT_TRUE(sheet->textStyle(atsMeasureStrike).strikeOut);
+    EXPECT_TRUE(sheet->textStyle(atsNow).superscript);
+    const platform::RichParaStyle& justify = sheet->paraStyle(apsJustify);
+    EXPECT_EQ(std::tie(justify.firstIndent, justify.leftIndent, justify.rightIndent), std::make_tuple(50, 40, 5));
+    EXPECT_EQ(sheet->paraStyle(apsDates).leftIndent, 15);
+    // The guide's own plural takes its forms as one, many, few.
+    EXPECT_EQ(TfAfisha::Plural(3, "день", "дней", "дня"), "дня");
+    EXPECT_EQ(TfAfisha::Plural(12, "день", "дней", "дня"), "дней");
+}
+
 TEST_F(AfishaWindow, TheDetailsStandOnTheBackgroundPicture)
 {
     ASSERT_TRUE(guide->FormShow());
