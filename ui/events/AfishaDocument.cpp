@@ -212,14 +212,18 @@ void eventDetails(platform::RichDocument& doc, const TAfisha& afisha, const TAfi
         head.borderColor = afisha.BorderColor;
         head.cellSpacingX = head.cellSpacingY = 1;
         head.cellPadding = 1;
-        head.cell(0, 0).width = RichLength::percent(80);
+        const bool beside = !m->Picture.isNull() && m->Picture.width() < kWidePicture;
+        // A picture beside the text takes its own width and the text the rest,
+        // since a fifth of the page is narrower than most pictures.
+        if (!beside)
+            head.cell(0, 0).width = RichLength::percent(80);
         head.cell(0, 1).width = RichLength::percent(20);
         withBackground(head, context.Background);
         RichContent& main = head.cell(0, 0).content;
         main.addText(m->Name, atsName, apsName, m->id);
         main.addText(m->desc, atsNormal, apsJustify);
         if (!m->Picture.isNull())
-            (m->Picture.width() < kWidePicture ? head.cell(0, 1).content : main).addPicture(m->Picture, apsImage, m->id);
+            (beside ? head.cell(0, 1).content : main).addPicture(m->Picture, apsImage, m->id);
         box.addTable(std::move(head));
 
         RichTable venues = guideTable(3, 1);

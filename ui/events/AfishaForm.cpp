@@ -68,7 +68,7 @@ TfAfisha::~TfAfisha() = default;
 
 void TfAfisha::buildControls()
 {
-    resize(980, 700);
+    resize(1000, 740);
     auto* root = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;
