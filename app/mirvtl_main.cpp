@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     world.AppDataFolder = settings.AppDataFolder;
     window.BindWorld();
     // The dialogs made at start-up, living for the program's life.
-    TfUpdate updateForm(&window);
+    TfUpdate updateForm;
     const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
                                [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
     platform::endEventLoopsOnTerm();

@@ -60,6 +60,18 @@ struct TModuleCheck {
     QString Error;
 };
 
+// What a module update came to, for its caller.
+struct TModuleUpdateResult {
+    enum Outcome {
+        NothingNewer, // no newer module on the server, or the city has no module updates
+        CheckFailed,  // the description could not be fetched; the user was told so
+        Cancelled,    // offered, but closed, stopped or failed: the installed version stays
+        Installed,    // unpacked into the city folder
+    };
+    Outcome outcome = NothingNewer;
+    QString NewVersion; // Installed: the version now installed, as the dialog shows it
+};
+
 // How a download went.
 struct TModuleDownload {
     bool Ok = false;

@@ -1,24 +1,12 @@
 #include "tests/support/RarWriter.h"
 
 #include "platform/Archive.h"
-
-#include <QtEndian>
+#include "tests/support/LittleEndianBytes.h"
 
 namespace {
 
-void put16(QByteArray& out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray& out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
+void put16(QByteArray& out, quint16 v) { appendLittleEndian(out, v); }
+void put32(QByteArray& out, quint32 v) { appendLittleEndian(out, v); }
 
 // A block: its CRC (the low half of the CRC-32 of everything after the CRC field)
 // and then the header from its type on.

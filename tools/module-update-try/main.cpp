@@ -1,9 +1,9 @@
 // module-update-try --programs <program folder> [--town <city name>]
 // Opens the settings of one city of a program folder (the first that is no
 // region base by default) and shows a window with one button per module kind;
-// each runs the module update as its callers will: the check, the dialog, the
+// each runs the module update as its callers do: the check, the dialog, the
 // download and the unpacking, with the real-estate connection closed and
-// reopened around it. The servers come from the build or MIRVTL_MODULE_SERVERS.
+// reopened around it, and the new version kept as the installed one. The servers come from the build or MIRVTL_MODULE_SERVERS.
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "directory/TownTable.h"
@@ -43,14 +43,14 @@ QString versions(const TTown& town)
         .arg(town.Options->VerNdv);
 }
 
-QString outcome(TModuleUpdateResult r)
+QString outcome(TModuleUpdateResult::Outcome r)
 {
     switch (r) {
-    case TModuleUpdateResult::NoUpdate:
+    case TModuleUpdateResult::NothingNewer:
         return QStringLiteral("Обновление не требуется.");
     case TModuleUpdateResult::CheckFailed:
         return QStringLiteral("Описание обновления не получено.");
-    case TModuleUpdateResult::NotInstalled:
+    case TModuleUpdateResult::Cancelled:
         return QStringLiteral("Обновление не установлено.");
     case TModuleUpdateResult::Installed:
         return QStringLiteral("Обновление установлено.");
@@ -99,12 +99,17 @@ int main(int argc, char** argv)
         auto* button = new QPushButton(QString::fromUtf8(caption), &window);
         layout->addWidget(button);
         QObject::connect(button, &QPushButton::clicked, &window, [&, kind] {
-            result->setText(outcome(RunModuleUpdate(*town, kind, kind == TModuleKind::Nedv ? nedv : TModuleConnection{})));
+            const TModuleUpdateResult r =
+                RunModuleUpdate(*town, kind, kind == TModuleKind::Nedv ? nedv : TModuleConnection{});
+            // As the callers do: the new version becomes the installed one.
+            if (r.outcome == TModuleUpdateResult::Installed)
+                (kind == TModuleKind::Nedv ? town->Options->VerNdv : town->Options->VerAfs) = r.NewVersion.toInt();
+            result->setText(outcome(r.outcome));
             state->setText(versions(*town));
         });
     }
     layout->addWidget(result);
-    TfUpdate updateForm(&window);
+    TfUpdate updateForm;
     window.resize(520, 220);
     window.show();
     return app.exec();

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
@@ -219,18 +220,21 @@ TModuleUpdateResult RunModuleUpdate(TTown& town, TModuleKind kind, const TModule
 {
     TfUpdate* dialog = fUpdate;
     if (!dialog || dialog->isVisible() || !town.Options)
-        return TModuleUpdateResult::NotInstalled;
+        return {TModuleUpdateResult::Cancelled, {}};
     if (!dialog->CheckUpdate(town, kind))
-        return dialog->LastCheck() == TModuleCheck::Status::Failed ? TModuleUpdateResult::CheckFailed
-                                                                    : TModuleUpdateResult::NoUpdate;
-    const int offered = dialog->Offer().Offered;
+        return {dialog->LastCheck() == TModuleCheck::Status::Failed ? TModuleUpdateResult::CheckFailed
+                                                                     : TModuleUpdateResult::NothingNewer,
+                {}};
     if (connection.Close)
         connection.Close();
+    if (const QWidget* over = QApplication::activeWindow()) {
+        dialog->adjustSize();
+        dialog->move(over->geometry().center() - dialog->rect().center());
+    }
     const bool installed = dialog->exec() == QDialog::Accepted;
     if (connection.Reopen)
         connection.Reopen();
     if (!installed)
-        return TModuleUpdateResult::NotInstalled;
-    (kind == TModuleKind::Nedv ? town.Options->VerNdv : town.Options->VerAfs) = offered;
-    return TModuleUpdateResult::Installed;
+        return {TModuleUpdateResult::Cancelled, {}};
+    return {TModuleUpdateResult::Installed, dialog->sEdit2->text()};
 }

@@ -71,8 +71,9 @@ private:
     bool FDownloading = false;
 };
 
-// The program's one dialog, made at start-up with the other dialogs; null
-// before it exists and after it is gone.
+// The program's one dialog, made at start-up with the other dialogs as a form of
+// its own (not a child of the main window, whose controls share some of its
+// control names); null before it exists and after it is gone.
 extern TfUpdate* fUpdate;
 
 // What a caller holds open on the module's files: closed before the dialog
@@ -83,17 +84,11 @@ struct TModuleConnection {
     std::function<void()> Reopen;
 };
 
-enum class TModuleUpdateResult {
-    NoUpdate,     // nothing newer: a caller's update button says the newest version is installed
-    CheckFailed,  // the description could not be fetched; the user was told
-    NotInstalled, // offered, but closed, stopped or failed; the installed version stays
-    Installed,    // unpacked; the city's VerAfs or VerNdv holds the new version
-};
-
 // The module update for the callers (the real-estate update button; the events
 // guide on showing, its update button and link, and before the TV programme):
 // checks `town`'s module of that kind, and when a newer one is offered closes
-// `connection`, shows the dialog modally, opens `connection` again and, when
-// the new version was installed, stores it as the city's installed version.
-// The caller then reloads its module's data.
+// `connection`, shows the dialog modally over the active window and opens
+// `connection` again. When the result is Installed, the caller stores its
+// NewVersion as the city's VerAfs or VerNdv and reloads its module's data; when
+// it is NothingNewer, an update button tells that the newest version is installed.
 TModuleUpdateResult RunModuleUpdate(TTown& town, TModuleKind kind, const TModuleConnection& connection = {});

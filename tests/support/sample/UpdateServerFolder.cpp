@@ -1,6 +1,7 @@
 #include "tests/support/sample/UpdateServerFolder.h"
 
 #include "platform/DateUtil.h"
+#include "platform/Db.h"
 #include "platform/Xml.h"
 #include "tests/support/PackageSigner.h"
 #include "tests/support/RarWriter.h"
@@ -13,8 +14,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstring>
+#include <optional>
 
 namespace sample {
 namespace {
@@ -139,6 +142,27 @@ QByteArray moduleNote(const SampleCity& city, const QString& section, int versio
     return note.toUtf8();
 }
 
+// The module database of the new version: the installed one, and the events
+// guide's own version table telling the new number, as the server's would.
+std::optional<QByteArray> newModuleDatabase(const QString& installed, int version)
+{
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("module.db"));
+    if (!QFile::copy(installed, copy))
+        return std::nullopt;
+    try {
+        platform::DbConnection db;
+        db.open(copy, platform::DbMode::ReadWrite);
+        if (db.tableExists(QStringLiteral("Options")))
+            db.exec(QStringLiteral("UPDATE Options SET Version = ?"), {version});
+        db.close();
+    } catch (const platform::DbError&) {
+        return std::nullopt;
+    }
+    QFile f(copy);
+    return f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt;
+}
+
 // A module description and its archive, holding the city's module database when
 // the program folder has one.
 bool writeModules(const SampleCity& city, const QString& programFolder, const QString& serverFolder, QString* error)
@@ -148,10 +172,10 @@ bool writeModules(const SampleCity& city, const QString& programFolder, const QS
     for (const auto& [section, version, database] :
          {std::tuple{"Afisha", 50, "afisha.db"}, std::tuple{"Nedv", 40, "ndv.db"}}) {
         const QString archive = QStringLiteral("modules/%1-%2.rar").arg(key, QString::fromLatin1(section).toLower());
-        QFile db(QDir(QDir(programFolder).filePath(city.folder)).filePath(QString::fromLatin1(database)));
+        const QString installed = QDir(QDir(programFolder).filePath(city.folder)).filePath(QString::fromLatin1(database));
         std::vector<RarEntry> entries;
-        if (db.open(QIODevice::ReadOnly))
-            entries.push_back({QString::fromLatin1(database), db.readAll()});
+        if (const auto data = QFile::exists(installed) ? newModuleDatabase(installed, version) : std::nullopt)
+            entries.push_back({QString::fromLatin1(database), *data});
         entries.push_back({QStringLiteral("module.txt"), moduleNote(city, QString::fromLatin1(section), version)});
         const QByteArray bytes = writeStoredRar(entries);
         if (!writeFile(QDir(serverFolder).filePath(archive), bytes, error))

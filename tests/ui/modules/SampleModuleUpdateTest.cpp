@@ -3,6 +3,7 @@
 #include "tests/support/sample/UpdateServerFolder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "tests/ui/modules/DialogUser.h"
+#include "ui/events/AfishaForm.h"
 #include "ui/modules/UpdateForm.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace {
 
 class SampleModuleUpdateTest : public SampleWindowTest {};
 
-TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesAnOpenCitysModules)
+TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesTheModulesOfAnOpenCity)
 {
     QTemporaryDir serverFolder;
     QString error;
@@ -24,7 +25,7 @@ TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesAnOpenCitysModules)
     ASSERT_GT(sample::serveUpdateServerFolder(server, serverFolder.path()), 0);
     // As scripts/run-sample.sh points the program at the sample's server.
     setenv("MIRVTL_MODULE_SERVERS", server.baseUrl().toUtf8().constData(), 1);
-    TfUpdate dialog(window.get());
+    TfUpdate dialog;
     unsetenv("MIRVTL_MODULE_SERVERS");
 
     const sample::SampleCity* city = nullptr;
@@ -36,25 +37,37 @@ TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesAnOpenCitysModules)
     ASSERT_NE(city, nullptr);
     TTown& town = openCity(city->name);
     ASSERT_TRUE(town.Options);
-    const int installedGuide = town.Options->VerAfs;
+    const int installedEstate = town.Options->VerNdv;
+    ASSERT_LT(town.Options->VerAfs, 50);
 
     MessageRecorder messages;
-    for (const TModuleKind kind : {TModuleKind::Nedv, TModuleKind::Afisha}) {
+    const QString done = QStringLiteral("Обновление успешно завершено");
+    // Real estate, as its update button will run it.
+    {
         const DialogUser user(dialog, [&dialog] { dialog.sBitBtn2->click(); });
-        EXPECT_EQ(RunModuleUpdate(town, kind,
-                                  {[this] { dm.DisconnectNedv(); }, [this, &town] { dm.ConnectNedv(town); }}),
-                  TModuleUpdateResult::Installed);
+        const TModuleUpdateResult r =
+            RunModuleUpdate(town, TModuleKind::Nedv, {[this] { dm.DisconnectNedv(); }, [this, &town] { dm.ConnectNedv(town); }});
+        EXPECT_EQ(r.outcome, TModuleUpdateResult::Installed);
+        EXPECT_EQ(r.NewVersion, "40");
     }
-    EXPECT_EQ(messages.texts(), (std::vector<QString>{QStringLiteral("Обновление успешно завершено"),
-                                                      QStringLiteral("Обновление успешно завершено")}));
-    EXPECT_EQ(town.Options->VerNdv, 40);
-    EXPECT_EQ(town.Options->VerAfs, 50);
-    EXPECT_LT(installedGuide, 50);
     QFile note(town.Folder + "/module.txt");
     ASSERT_TRUE(note.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(note.readAll()).startsWith(QStringLiteral("Модуль Afisha города %1, версия 50.").arg(city->name)));
-    // The TV programme shares the guide's version: nothing newer now.
-    EXPECT_EQ(RunModuleUpdate(town, TModuleKind::AfishaTV), TModuleUpdateResult::NoUpdate);
+    EXPECT_TRUE(QString::fromUtf8(note.readAll()).startsWith(QStringLiteral("Модуль Nedv города %1, версия 40.").arg(city->name)));
+
+    // The events guide offers its update on showing and takes the new guide.
+    TfAfisha& guide = *window->Events->fAfisha;
+    {
+        const DialogUser user(dialog, [&dialog] { dialog.sBitBtn2->click(); });
+        ASSERT_TRUE(guide.FormShow());
+    }
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{done, done}));
+    EXPECT_EQ(town.Options->VerAfs, 50);
+    EXPECT_EQ(guide.GetCurrVersion(), 50) << "the guide reads the installed afisha.db";
+    // Nothing newer now, for the guide and for the TV programme.
+    guide.sBitBtn4Click();
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("Вы имеете последнюю версию Афиши. \n\rОбновление не требуется. "));
+    EXPECT_EQ(RunModuleUpdate(town, TModuleKind::AfishaTV).outcome, TModuleUpdateResult::NothingNewer);
+    EXPECT_EQ(town.Options->VerNdv, installedEstate) << "the real-estate caller keeps the version itself";
 }
 
 } // namespace

@@ -171,11 +171,11 @@ TEST_F(UpdateFormTest, DialogShowsTheFormsControls)
 TEST_F(UpdateFormTest, UpdateUnpacksAndTheModuleReopensOnTheNewData)
 {
     ASSERT_EQ(offerInDatabase(), QStringLiteral("Продаётся 2-комнатная квартира, ул. Ленина, 5"));
-    EXPECT_EQ(run(), TModuleUpdateResult::Installed);
+    const TModuleUpdateResult result = run();
+    EXPECT_EQ(result.outcome, TModuleUpdateResult::Installed);
+    EXPECT_EQ(result.NewVersion, "40");
     EXPECT_TRUE(shown);
     EXPECT_EQ(messages.texts(), std::vector<QString>{Done});
-    EXPECT_EQ(town.Options->VerNdv, 40);
-    EXPECT_EQ(town.Options->VerAfs, 20);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(reopened, 1);
     EXPECT_EQ(offerInDatabase(), QStringLiteral("Сдаётся дом, ул. Садовая, 12"));
@@ -195,9 +195,10 @@ TEST_F(UpdateFormTest, UpdateUnpacksAndTheModuleReopensOnTheNewData)
     EXPECT_TRUE(dialog.sBitBtn2->isEnabled());
     EXPECT_FALSE(dialog.sButton2->isEnabled());
 
-    // The same version again: nothing is offered.
+    // Once the caller keeps the new version as installed, nothing is offered.
+    town.Options->VerNdv = result.NewVersion.toInt();
     messages.messages.clear();
-    EXPECT_EQ(RunModuleUpdate(town, TModuleKind::Nedv, connection), TModuleUpdateResult::NoUpdate);
+    EXPECT_EQ(RunModuleUpdate(town, TModuleKind::Nedv, connection).outcome, TModuleUpdateResult::NothingNewer);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(closed, 1);
 }
@@ -205,11 +206,11 @@ TEST_F(UpdateFormTest, UpdateUnpacksAndTheModuleReopensOnTheNewData)
 TEST_F(UpdateFormTest, DescriptionThatCannotBeReadShowsNoDialog)
 {
     server.setRoute("/kamensk.upd", Route{404, "<html>Not Found</html>"});
-    EXPECT_EQ(run(), TModuleUpdateResult::CheckFailed);
+    EXPECT_EQ(run().outcome, TModuleUpdateResult::CheckFailed);
     EXPECT_EQ(messages.texts(), std::vector<QString>{DownloadFailed});
     server.setRoute("/kamensk.upd", Route{200, "<html>Not Found</html>"});
     messages.messages.clear();
-    EXPECT_EQ(run(), TModuleUpdateResult::NoUpdate);
+    EXPECT_EQ(run().outcome, TModuleUpdateResult::NothingNewer);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_FALSE(shown);
     EXPECT_EQ(closed, 0);
@@ -266,7 +267,7 @@ TEST_F(UpdateFormTest, EveryBadDownloadOrArchiveLeavesTheCityAsItWas)
         messages.messages.clear();
         shown = false;
         serveArchive(c.route, QByteArray::number(archive.size()));
-        EXPECT_EQ(run(), TModuleUpdateResult::NotInstalled);
+        EXPECT_EQ(run().outcome, TModuleUpdateResult::Cancelled);
         EXPECT_TRUE(shown);
         ASSERT_EQ(messages.messages.size(), 1u);
         const QString text = messages.messages.front().text;
@@ -302,7 +303,7 @@ TEST_F(UpdateFormTest, StopOrCloseInTheMiddleInstallsNothing)
                 dialog.sButton2->click();
         };
         messages.messages.clear();
-        EXPECT_EQ(run(), TModuleUpdateResult::NotInstalled);
+        EXPECT_EQ(run().outcome, TModuleUpdateResult::Cancelled);
         EXPECT_TRUE(messages.messages.empty());
         EXPECT_EQ(gauge.back(), 2);
         EXPECT_FALSE(dialog.isVisible());
@@ -321,7 +322,7 @@ TEST_F(UpdateFormTest, FullDiskInstallsNothing)
         ASSERT_TRUE(fullDisk.active());
         result = run();
     }
-    EXPECT_EQ(result, TModuleUpdateResult::NotInstalled);
+    EXPECT_EQ(result.outcome, TModuleUpdateResult::Cancelled);
     EXPECT_EQ(messages.texts(), std::vector<QString>{DownloadFailed});
     EXPECT_EQ(cityFiles(), before);
     EXPECT_EQ(town.Options->VerNdv, 30);
@@ -335,7 +336,7 @@ TEST_F(UpdateFormTest, OfferWithoutAnArchiveDoesNothingUntilClosed)
         EXPECT_TRUE(dialog.isVisible());
         dialog.sBitBtn1->click();
     });
-    EXPECT_EQ(RunModuleUpdate(town, TModuleKind::Nedv, connection), TModuleUpdateResult::NotInstalled);
+    EXPECT_EQ(RunModuleUpdate(town, TModuleKind::Nedv, connection).outcome, TModuleUpdateResult::Cancelled);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(town.Options->VerNdv, 30);
 }
