@@ -115,11 +115,15 @@ TModuleCheck TModuleUpdate::CheckUpdate(const TTown& town, TModuleKind kind)
         return check;
     }
     const QString base = ModuleServerUrl(o.AfsUrl, Servers);
+    // A build without module servers has nobody to ask: nothing is offered and
+    // nothing is reported, as with the data-version request.
+    if (base.isEmpty())
+        return check;
     const QUrl url = ModuleInfoUrl(base, o.Town);
     const QString file = QDir(town.Folder).filePath(QStringLiteral("temp.upd"));
     if (!url.isValid()) {
         check.Result = TModuleCheck::Status::Failed;
-        check.Error = QStringLiteral("no module server for index %1").arg(o.AfsUrl);
+        check.Error = QStringLiteral("the module server %1 is no web address").arg(base);
         qCWarning(lcDirectory) << "module check of" << o.Town << "failed:" << check.Error;
         return check;
     }

@@ -115,9 +115,14 @@ TEST_F(ModuleUpdateTest, TheCitysServerIndexPicksTheAddress)
     const TModuleCheck second = update.CheckUpdate(town, TModuleKind::Nedv);
     ASSERT_EQ(second.Result, Status::Offer);
     EXPECT_EQ(second.Offer.UpdateBaseUrl, server.baseUrl() + "second/");
-    // An index without a server fails; one out of range takes the first.
+    // An index without a server asks nobody and reports nothing; one out of
+    // range takes the first.
+    const qsizetype asked = server.requests().size();
     town.Options->AfsUrl = 2;
-    EXPECT_EQ(update.CheckUpdate(town, TModuleKind::Nedv).Result, Status::Failed);
+    const TModuleCheck none = update.CheckUpdate(town, TModuleKind::Nedv);
+    EXPECT_EQ(none.Result, Status::NoOffer);
+    EXPECT_TRUE(none.Error.isEmpty());
+    EXPECT_EQ(server.requests().size(), asked);
     describe("[Nedv]\nVer=32\n");
     town.Options->AfsUrl = 7;
     EXPECT_EQ(update.CheckUpdate(town, TModuleKind::Nedv).Offer.Offered, 32);
