@@ -53,6 +53,21 @@ protected:
             QApplication::sendEvent(w, &release);
         }
     }
+    // The second city open in the shown window, `text` typed key by key into
+    // its street box; false when the window never became active.
+    bool typeStreet(const QString& text)
+    {
+        open(1);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return false;
+        TPlaceholderEdit* box = window->Search->sEStreet;
+        box->setFocus();
+        box->enterRule();
+        typeKeys(box, text);
+        return true;
+    }
     // The caption and the card titles or message lines, as shown.
     QStringList shownLines() const { return cardmodel::shownLines(*window->Cards->rvFull); }
 };
@@ -184,15 +199,9 @@ TEST_F(SearchPanel, RubricListFollowsTypingAndEnterSearchesTheChosenRubric)
 
 TEST_F(SearchPanel, UpOnTheSecondLineOfAListStaysInTheList)
 {
-    open(1);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(typeStreet(QStringLiteral("ул")));
     TPlaceholderEdit* box = window->Search->sEStreet;
     QListWidget* list = window->Search->sLStreetBox;
-    box->setFocus();
-    box->enterRule();
-    typeKeys(box, QStringLiteral("ул"));
     ASSERT_TRUE(list->isVisible());
     ASSERT_GE(list->count(), 3);
     QTest::keyClick(box, Qt::Key_Down);
@@ -241,15 +250,9 @@ TEST_F(SearchPanel, KeysWaitingWhenASearchEndsAreDropped)
 
 TEST_F(SearchPanel, AStreetThatMatchesNothingShowsItsWholeMessage)
 {
-    open(1);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(typeStreet(QStringLiteral("щщщщщ")));
     TPlaceholderEdit* box = window->Search->sEStreet;
     QListWidget* list = window->Search->sLStreetBox;
-    box->setFocus();
-    box->enterRule();
-    typeKeys(box, QStringLiteral("щщщщщ"));
     QApplication::processEvents();
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->count(), 1);
