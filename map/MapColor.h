@@ -31,6 +31,12 @@ constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b)
     return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }
 
+// Red, green and blue each inverted; the high byte kept.
+constexpr TColor InvertedColor(TColor c)
+{
+    return c ^ 0x00FFFFFF;
+}
+
 // The one conversion from a stored colour to a drawing colour.
 inline QColor ToQColor(TColor c, uint8_t alpha = 255)
 {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTime>
 
 #include <fcntl.h>
@@ -568,24 +569,18 @@ bool TZybMapData::LoadFromStream(QByteArrayView stream, bool check, int maxObjec
 
     // Whatever happens below, the count follows the list and the lock and the
     // index get their state back.
-    struct Restore {
-        TZybMapData& m;
-        bool lockWas, indexWas;
-        bool indexDone = false;
-        void index()
-        {
-            if (!indexDone) {
-                indexDone = true;
-                m.SetIndexActive(indexWas);
-            }
+    bool indexDone = false;
+    const auto restoreIndex = [this, indexWas, &indexDone] {
+        if (!indexDone) {
+            indexDone = true;
+            SetIndexActive(indexWas);
         }
-        ~Restore()
-        {
-            m.Header.ObjectCount = qint32(m.Objects.size());
-            index();
-            m.FLockOption = lockWas;
-        }
-    } restore{*this, lockWas, indexWas};
+    };
+    const auto restore = qScopeGuard([this, lockWas, &restoreIndex] {
+        Header.ObjectCount = qint32(Objects.size());
+        restoreIndex();
+        FLockOption = lockWas;
+    });
 
     Streets.Clear();
     Towns.Clear();
@@ -624,7 +619,7 @@ bool TZybMapData::LoadFromStream(QByteArrayView stream, bool check, int maxObjec
     if (check)
         CheckObjects();
     ComputeExtent();
-    restore.index();
+    restoreIndex();
     if (Hooks.ShowLoadedMap)
         Hooks.ShowLoadedMap();
     if (OnAfterLoad)

@@ -462,18 +462,3 @@ std::vector<int> TZybMapIndex::CellEntries(int column, int row) const
     const Cell& cell = CellAt(column, row);
     return {FPool.begin() + cell.Offset, FPool.begin() + cell.Offset + cell.Count};
 }
-
-TZybMapIndex::BulkDeletion::BulkDeletion(TZybMapIndex& index, int deletions)
-    : FIndex(index)
-{
-    if (deletions > BulkDeleteLimit && FIndex.Active()) {
-        FRestore = true;
-        FIndex.SetActive(false);
-    }
-}
-
-TZybMapIndex::BulkDeletion::~BulkDeletion()
-{
-    if (FRestore)
-        FIndex.SetActive(true);
-}

@@ -12,6 +12,8 @@
 //                       [this](int i) { return frameOf(object(i)); }});
 //
 // where frameOf copies the record's four Single corners into a TZybFrame.
+#include <QScopeGuard>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -130,19 +132,18 @@ public:
     std::vector<int> CellEntries(int column, int row) const;
 
     // A bulk operation that deletes more than BulkDeleteLimit objects switches the
-    // index off for its duration; the destructor restores the previous state,
-    // which rebuilds the index once from the list as it is then.
-    class BulkDeletion {
-    public:
-        BulkDeletion(TZybMapIndex& index, int deletions);
-        ~BulkDeletion();
-        BulkDeletion(const BulkDeletion&) = delete;
-        BulkDeletion& operator=(const BulkDeletion&) = delete;
-
-    private:
-        TZybMapIndex& FIndex;
-        bool FRestore = false;
-    };
+    // index off while the returned guard lives; the guard restores the previous
+    // state, which rebuilds the index once from the list as it is then.
+    [[nodiscard]] auto BeginBulkDeletion(int deletions)
+    {
+        const bool restore = deletions > BulkDeleteLimit && Active();
+        if (restore)
+            SetActive(false);
+        return qScopeGuard([this, restore] {
+            if (restore)
+                SetActive(true);
+        });
+    }
 
 private:
     // Cells live in one pool; a cell owns the slab [Offset, Offset + Capacity).

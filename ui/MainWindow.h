@@ -10,6 +10,7 @@
 #include "ui/bookmarks/BookmarksTab.h"
 #include "ui/cards/ResultCardsView.h"
 #include "ui/directorypanel/DirectoryPanel.h"
+#include "ui/events/EventsGuide.h"
 #include "ui/mapevents/MapEventHandlers.h"
 #include "ui/maptools/MapToolBar.h"
 #include "ui/maptools/ToolPanel.h"
@@ -76,6 +77,7 @@ public:
     std::unique_ptr<TMapViewController> MapView;   // moving, zooming and blinking the current map
     std::unique_ptr<TMapEventHandlers> MapEvents;  // the handlers of every city map's input
     std::unique_ptr<TCitySplash> Splash;           // the splash of an opening city
+    std::unique_ptr<TEventsGuide> Events;          // the events guide and the TV programme
 
     // ---- what every feature shows through ----
     // The objects (indexes of the map's list) into view by the city's MapMove setting.

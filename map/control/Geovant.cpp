@@ -1,6 +1,7 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
+#include "map/tools/HandInstrument.h"
 #include "platform/TextUtil.h"
 
 #include <QDate>
@@ -43,11 +44,11 @@ TGeovant::TGeovant(QWidget* parent)
               [this](int i) { return frameOf(FData.Objects[size_t(i)]); }})
 {
     FScreenPPI = screenPpi();
-    FDraw = std::make_unique<TDrawObject>(FScreenPPI);
+    FRenderer = std::make_unique<TZybMapRenderer>(FScreenPPI);
     FDraw2 = std::make_unique<TDrawObject>(FScreenPPI);
-    FDraw->Charset = MapCharset;
     FDraw2->Charset = MapCharset;
-    FPainter = std::make_unique<TZybObjectPainter>(*FDraw, FPaintView);
+    FInstruments = MakeInstruments(*this);
+    FOverlays = MakeOverlays(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     SetBufferSize(width(), height());
 
@@ -72,7 +73,7 @@ TGeovant::TGeovant(QWidget* parent)
     FOwnHeader = FData.Header;
     FBuiltInIcon = std::make_unique<TZybIcon>();
     FBuiltInIcon->AddDefaultLibrary();
-    BindPainter();
+    BindRenderer();
 
     RefreshViewSize();
     OptionsChanged();
@@ -121,9 +122,9 @@ void TGeovant::ApplyDefaultOptions()
 
 void TGeovant::BindData()
 {
-    FData.OnBeforeLoad = [this] { DoBeforeLoad(); };
-    FData.OnProgress = [this](int position) { DoProgress(position); };
-    FData.OnAfterLoad = [this] { DoAfterLoad(); };
+    FData.OnBeforeLoad = [this] { FireEvent(OnBeforeLoad, *this); };
+    FData.OnProgress = [this](int position) { FireEvent(OnProgress, *this, position); };
+    FData.OnAfterLoad = [this] { FireEvent(OnAfterLoad, *this); };
 
     TZybMapData::THooks& h = FData.Hooks;
     h.ClearStarted = [this] {
@@ -235,25 +236,14 @@ const TZybMapDictionary& TGeovant::Streets() const
     return FMainGeovant ? std::as_const(*FMainGeovant).Streets() : FData.Streets;
 }
 
-void TGeovant::ClearPlaneLists()
-{
-    for (auto& l : FPlaneLists)
-        l.clear();
-    for (auto& l : FPlane3DLists)
-        l.clear();
-}
-
 // ---- Options and properties ----------------------------------------------------
 
 void TGeovant::OptionsChanged()
 {
-    FDraw->SetGDIPlus(Options.UseGDIPlus() ? 1 : 0);
-    FDraw->Alpha = Options.AlphaBlending();
-    FDraw->Charset = MapCharset;
+    FRenderer->ApplyOptions(Options);
     FDraw2->Charset = MapCharset;
-    FDraw->ClearCaches();
+    FRenderer->Draw().ClearCaches();
     FDraw2->ClearCaches();
-    FDraw->SetSmoothing(int(Options.AntiAliasing()));
     float cx = 0, cy = 0;
     GetViewCenter(cx, cy);
     FFarPoints = Options.FarPoints3D(cx, cy);
@@ -323,22 +313,29 @@ void TGeovant::SetIndexSize(int value)
     FIndex.SetIndexSize(value);
 }
 
+TMapInstrument& TGeovant::CurrentInstrument()
+{
+    const size_t i = size_t(FInstrument);
+    return *FInstruments[i < FInstruments.size() ? i : size_t(iNone)];
+}
+
+bool TGeovant::DraggingMap() const
+{
+    return static_cast<const THandInstrument&>(*FInstruments[iDragMap]).Dragging();
+}
+
 void TGeovant::SetInstrument(TInstrument value)
 {
-    if (FInstrument == iMeasure)
-        MeasurePoints.clear();
-    if (FInstrument == iRegion || FInstrument == iRegionRect)
-        RegionPoints.clear();
+    CurrentInstrument().Reset();
     FInstrument = value;
-    SetMapCursor(value == iLinza ? int(TZybMapCursors::Linza) : int(TZybMapCursors::crDefault));
+    SetMapCursor(CurrentInstrument().RestingCursor());
     update();
     if (Options.ShowPointsObject()) {
         NeedRedraw = true;
         Redraw();
     }
     update();
-    if (OnChangeInstrument)
-        OnChangeInstrument(*this);
+    FireEvent(OnChangeInstrument, *this);
 }
 
 void TGeovant::SetTypeOperand(int value)
@@ -426,13 +423,7 @@ void TGeovant::StopBlink()
 void TGeovant::ClearUndo()
 {
     UndoRecords.clear();
-    DoUndoAction();
-}
-
-void TGeovant::DoUndoAction()
-{
-    if (OnUndoAction)
-        OnUndoAction(!UndoRecords.empty());
+    FireEvent(OnUndoAction, !UndoRecords.empty());
 }
 
 // ---- Menus -----------------------------------------------------------------------
@@ -475,74 +466,6 @@ void TGeovant::BuildMenus()
         a->setObjectName(item.Name);
         a->setEnabled(item.Enabled);
     }
-}
-
-// ---- Events ----------------------------------------------------------------------
-
-void TGeovant::DoProgress(int position)
-{
-    if (OnProgress)
-        OnProgress(*this, position);
-}
-
-void TGeovant::DoBeforeLoad()
-{
-    if (OnBeforeLoad)
-        OnBeforeLoad(*this);
-}
-
-void TGeovant::DoAfterLoad()
-{
-    if (OnAfterLoad)
-        OnAfterLoad(*this);
-}
-
-void TGeovant::DoChangeScale()
-{
-    if (OnChangeScale)
-        OnChangeScale(*this);
-}
-
-void TGeovant::DoBeforeScroll()
-{
-    if (OnBeforeScroll)
-        OnBeforeScroll(*this);
-}
-
-void TGeovant::DoAfterScroll()
-{
-    if (OnAfterScroll)
-        OnAfterScroll(*this);
-}
-
-void TGeovant::DoAfterFind(bool value)
-{
-    if (OnAfterFind)
-        OnAfterFind(*this, value);
-}
-
-void TGeovant::DoAfterLocate(bool value)
-{
-    if (OnAfterLocate)
-        OnAfterLocate(*this, value);
-}
-
-void TGeovant::DoBeforePostObject()
-{
-    if (OnBeforePostObject)
-        OnBeforePostObject(*this);
-}
-
-void TGeovant::DoAfterPostObject()
-{
-    if (OnAfterPostObject)
-        OnAfterPostObject(*this);
-}
-
-void TGeovant::DoAfterAppendObject()
-{
-    if (OnAfterAppendObject)
-        OnAfterAppendObject(*this);
 }
 
 // ---- Window ----------------------------------------------------------------------

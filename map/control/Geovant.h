@@ -1,30 +1,37 @@
 #pragma once
 // The vector map control. It owns the loaded map (header, objects, dictionaries
-// through TZybMapData), the options, the spatial index, the per-plane draw lists,
-// the edit buffer fields, the blink timer and the popup menus, and keeps the
-// view: scale, window origin and the conversions between map units and pixels.
+// through TZybMapData), the options, the spatial index, its renderer (with the
+// per-plane draw lists), the instruments and the overlays, the edit buffer
+// fields, the blink timer and the popup menus, and keeps the view: scale,
+// window origin and the conversions between map units and pixels.
 //
 // Several maps can show one object list: a map linked to a master
 // (SetMainGeovant) reads the master's objects, index and street dictionary and
 // keeps its own header, town dictionary and view. Either side may be destroyed
 // first.
 //
-// Events are plain callables, fired only when set, synchronously from inside the
-// operation that causes them; a parameter the handler may change is passed by
-// reference.
+// The drawing goes through the map renderer; what a press, a move or a key
+// does is the current instrument's (map/tools); what is drawn over the back
+// buffer is the list of overlays (map/overlays); the events are those of
+// TGeovantEvents.
+#include "map/control/GeovantEvents.h"
+#include "map/control/MapCursors.h"
+#include "map/control/MyImage.h"
+#include "map/overlays/Overlay.h"
+#include "map/print/PrinterSettings.h"
 #include "map/render/Canvas.h"
 #include "map/render/DrawObject.h"
+#include "map/render/MapRenderer.h"
+#include "map/render/MapView.h"
+#include "map/render/ObjectPainter.h"
+#include "map/render/ZybIcon.h"
+#include "map/tools/Instrument.h"
 #include "map/Geometry.h"
-#include "map/control/MapCursors.h"
 #include "map/MapObject.h"
 #include "map/MapOptions.h"
 #include "map/MapStore.h"
-#include "map/control/MyImage.h"
-#include "map/render/ObjectPainter.h"
-#include "map/print/PrinterSettings.h"
 #include "map/SpatialIndex.h"
 #include "map/TypeSet.h"
-#include "map/render/ZybIcon.h"
 
 #include <QByteArrayView>
 #include <QImage>
@@ -44,31 +51,6 @@ class QEventLoop;
 class QMenu;
 class QPrinter;
 
-enum TInstrument : int {
-    iNone,
-    iPick,
-    iDragMap,
-    iLinza,
-    iMeasure,
-    iPolygon,
-    iLine,
-    iRectangle,
-    iEllipse,
-    iBezier,
-    iBezierFill,
-    iPixel,
-    iText,
-    iBitmap,
-    iZametka,
-    iRegion,
-    iRegionRect,
-    iGraphVertex,
-    iGraphEdge,
-    iGraphModify,
-};
-
-enum tZybLine : int { zybLineStandart = 0, zybLineRailRoad = 1 };
-
 // One undo record: deep copies of the objects at Indexes, taken when it was made.
 struct TOperationUndo {
     qint32 Operation = 0;
@@ -83,11 +65,16 @@ struct TZybMenuItem {
     QString Name;
 };
 
-class TGeovant : public TMyImage, public TZybIconClient {
+class TGeovant : public TMyImage, public TZybIconClient, public TGeovantEvents {
 public:
-    static constexpr int MinPlane = -64;
-    static constexpr int MaxPlane = 64;
-    static constexpr int PlaneCount = MaxPlane - MinPlane + 1;
+    // The map's own mouse events, not those of the control base.
+    using TGeovantEvents::OnMouseDown;
+    using TGeovantEvents::OnMouseMove;
+    using TGeovantEvents::OnMouseUp;
+
+    static constexpr int MinPlane = TZybMapRenderer::MinPlane;
+    static constexpr int MaxPlane = TZybMapRenderer::MaxPlane;
+    static constexpr int PlaneCount = TZybMapRenderer::PlaneCount;
     // Scale handlers that set Scale again nest; deeper calls are ignored.
     static constexpr int MaxScaleDepth = 8;
     static constexpr int DefaultTimerInterval = 750;
@@ -134,6 +121,10 @@ public:
 
     // ---- View -----------------------------------------------------------------
     double Scale() const { return FData.Header.Scale; }
+    // The header scale, or 100 while it holds no usable value.
+    double SafeScale() const;
+    // What the window shows, as the renderer takes it.
+    TZybMapView View() const;
     // Ignores values that are not finite or not above zero. Runs every step even
     // for the current value: OnBeforeChangeScale (may change the value), the view
     // centre at the old scale, the new scale stored, OnChangeScale, then the view
@@ -175,8 +166,8 @@ public:
     TShiftState LastShift() const { return FLastShift; }
 
     // ---- Clip tests -----------------------------------------------------------
-    void SetClipRect(float X1, float Y1, float X2, float Y2) { FClip = {X1, Y1, X2, Y2}; }
-    const TSingleRect& ClipRect() const { return FClip; }
+    void SetClipRect(float X1, float Y1, float X2, float Y2) { FRenderer->SetClip({X1, Y1, X2, Y2}); }
+    const TSingleRect& ClipRect() const { return FRenderer->Clip(); }
     // 1 left of, 4 right of, 2 above, 8 below the clip rectangle.
     quint8 ClipOutCode(float X, float Y) const;
     // False when the index is not in the list, or when both frame diagonals lie
@@ -186,23 +177,23 @@ public:
     static bool PointInPolygon(std::span<const TSinglePoint> points, int lastIndex, float X, float Y);
 
     // ---- Per-plane draw lists -------------------------------------------------
-    // Planes beyond -64..64 use the nearest end.
-    static int PlaneSlot(int plane) { return std::clamp(plane, MinPlane, MaxPlane) - MinPlane; }
-    std::vector<int>& PlaneList(int plane) { return FPlaneLists[size_t(PlaneSlot(plane))]; }
-    std::vector<int>& Plane3DList(int plane) { return FPlane3DLists[size_t(PlaneSlot(plane))]; }
-    std::array<std::vector<int>, PlaneCount>& PlaneLists() { return FPlaneLists; }
-    std::array<std::vector<int>, PlaneCount>& Plane3DLists() { return FPlane3DLists; }
-    const std::array<std::vector<int>, PlaneCount>& PlaneLists() const { return FPlaneLists; }
-    const std::array<std::vector<int>, PlaneCount>& Plane3DLists() const { return FPlane3DLists; }
-    void ClearPlaneLists();
+    // The lists of the last drawing of the window, kept by the renderer.
+    using TPlaneLists = TZybMapRenderer::TPlaneLists;
+    static int PlaneSlot(int plane) { return TZybMapRenderer::PlaneSlot(plane); }
+    std::vector<int>& PlaneList(int plane) { return PlaneLists()[size_t(PlaneSlot(plane))]; }
+    std::vector<int>& Plane3DList(int plane) { return Plane3DLists()[size_t(PlaneSlot(plane))]; }
+    TPlaneLists& PlaneLists() { return FRenderer->PlaneLists(); }
+    TPlaneLists& Plane3DLists() { return FRenderer->Plane3DLists(); }
+    const TPlaneLists& PlaneLists() const { return FRenderer->PlaneLists(); }
+    const TPlaneLists& Plane3DLists() const { return FRenderer->Plane3DLists(); }
+    void ClearPlaneLists() { FRenderer->ClearPlaneLists(); }
 
     // ---- Drawing --------------------------------------------------------------
-    using TPlaneLists = std::array<std::vector<int>, PlaneCount>;
-    // Rebuilds the back buffer when NeedRedraw is set or its size differs from
-    // the control: the background, then the visible objects plane by plane
-    // (lower planes first), two-pass objects again for their second pass, and
-    // the extruded polygons of each plane. Nothing while updates are suspended
-    // or during a rebuild.
+    // Rebuilds the back buffer through the renderer when NeedRedraw is set or
+    // its size differs from the control: the background, then the visible
+    // objects plane by plane (lower planes first), two-pass objects again for
+    // their second pass, and the extruded polygons of each plane. Nothing
+    // while updates are suspended or during a rebuild.
     void Redraw();
     // Redraws only the given window rectangles of the back buffer, each clipped
     // to itself (the strips uncovered by scrolling or growing).
@@ -216,10 +207,9 @@ public:
     // in the next paint event.
     void PaintRect(const TRect& rect);
     void PaintRects(std::span<const TRect> rects);
-    // The region frame, the selected object's frame and its handles, drawn on
-    // the composed window picture.
-    void DrawSelection(QImage& screen);
-    TZybObjectPainter& Painter() { return *FPainter; }
+    // Draws the map of this control; bound to its data, options and events.
+    TZybMapRenderer& Renderer() { return *FRenderer; }
+    TZybObjectPainter& Painter() { return FRenderer->Painter(); }
     bool NeedRedraw = true;
     bool UpdatesEnabled() const { return FUpdatesEnabled; }
     // Suspends drawing of this map and of the maps linked to it.
@@ -238,9 +228,9 @@ public:
     int GuideStepY = 50;
 
     // The two drawing states: the first draws the map, the second overlays.
-    TDrawObject& DrawObject() { return *FDraw; }
+    TDrawObject& DrawObject() { return FRenderer->Draw(); }
     TDrawObject& DrawObject2() { return *FDraw2; }
-    static constexpr quint8 MapCharset = 204;
+    static constexpr quint8 MapCharset = TZybMapRenderer::MapCharset;
     int ScreenPixelsPerInch() const { return FScreenPPI; }
     // The house-number box and the 3D far points, measured by OptionsChanged.
     QSizeF HouseNumberBox() const { return FHouseNumberBox; }
@@ -275,6 +265,8 @@ public:
 
     TInstrument Instrument() const { return FInstrument; }
     void SetInstrument(TInstrument value);
+    // The object of the current instrument.
+    TMapInstrument& CurrentInstrument();
     int TypeOperand() const { return FTypeOperand; }
     void SetTypeOperand(int value);
     bool StateMouseDown = false;
@@ -333,7 +325,6 @@ public:
     std::vector<TOperationUndo> UndoRecords;
     // Releases every undo record, then OnUndoAction.
     void ClearUndo();
-    void DoUndoAction();
 
     // ---- Linked maps ----------------------------------------------------------
     TGeovant* MainGeovant() const { return FMainGeovant; }
@@ -356,80 +347,6 @@ public:
     QMenu* GraphEdgeMenu() const { return FGraphEdgeMenu; }
     QMenu* GraphEdgePointMenu() const { return FGraphEdgePointMenu; }
 
-    // ---- Events ---------------------------------------------------------------
-    std::function<void(TGeovant&, int)> OnProgress;
-    std::function<void(TGeovant&)> OnBeforeLoad;
-    std::function<void(TGeovant&)> OnAfterLoad;
-    std::function<void(TGeovant&)> OnChangeInstrument;
-    std::function<void(double&)> OnBeforeChangeScale;
-    std::function<void(TGeovant&)> OnChangeScale;
-    std::function<void(TGeovant&)> OnBeforeScroll;
-    std::function<void(TGeovant&)> OnAfterScroll;
-    std::function<void(TGeovant&, bool)> OnAfterFind;
-    std::function<void(TGeovant&, bool)> OnAfterLocate;
-    std::function<void(const TZYBMapObjectMem&)> OnBeforeDelete;
-    std::function<void(const TZYBMapObjectMem&)> OnAfterDelete;
-    std::function<void(TGeovant&)> OnBeforePostObject;
-    std::function<void(TGeovant&)> OnAfterPostObject;
-    std::function<void(TGeovant&)> OnAfterAppendObject;
-    std::function<void(TZYBMapObjectMem&)> OnAfterCreateObject;
-    std::function<void(bool)> OnUndoAction;
-    std::function<void(TGeovant&, double)> OnDragObject; // length dragged
-    std::function<void(TGeovant&)> OnEndDragObject;
-    // Whole length, last segment, the text to show.
-    std::function<void(TGeovant&, double, double, QString&)> OnMeasure;
-    std::function<void(TGeovant&, const std::vector<int>&)> OnRegion;
-    std::function<void(TGeovant&, const std::vector<int>&)> OnAfterRegion;
-    std::function<void(const TZYBMapObjectMem&, int)> OnNodeClick;
-    // Cursor, Active: a handler that sets Active replaces the cursor.
-    std::function<void(int&, bool&)> OnCursorChange;
-    std::function<void(TCanvas&)> OnBeforeRisovan;
-    std::function<void(TCanvas&)> OnAfterRisovan;
-    std::function<void(TCanvas&, float, float, float, float)> OnPaintBackground;
-    // The composed window picture before it is shown; the handler may draw on it.
-    std::function<void(QImage&)> OnBeforePaint;
-    std::function<void(const TZYBMapObjectMem&, bool&)> OnFilteredObject;
-    // Group, object, alpha, pen, brush, border pass.
-    std::function<void(const TZYBMapObjectMem&, const TZYBMapObjectMem&, quint8&, TPen&, TBrush&, bool)> OnPaintObject;
-    // Object, Visible, X, Y, object colour, font colour, background colour,
-    // border colour, font size, text.
-    std::function<void(const TZYBMapObjectMem&, bool&, int&, int&, TColor, TColor&, TColor&, TColor&, int&, QString&)>
-        OnPaintAddress;
-    std::function<void(const TZYBMapObjectMem&, float&)> OnHeightObject;
-    std::function<void(const TZYBMapObjectMem&, TZYBMapPen&, TZYBMapBrush&)> OnBlinkObject;
-    std::function<void(const TZYBMapObjectMem&, int, int, int, double, TCanvas&)> OnPixelLineEvent;
-    std::function<void(const TZYBMapObjectMem&, tZybLine&, std::vector<TPoint>&)> OnPaintPolyLineEvent;
-    // Button, Shift, X and Y in pixels of the control.
-    std::function<void(TGeovant&, Qt::MouseButton, TShiftState, int, int)> OnMouseDown;
-    std::function<void(TGeovant&, Qt::MouseButton, TShiftState, int, int)> OnMouseUp;
-    std::function<void(TGeovant&, TShiftState, int, int)> OnMouseMove;
-    std::function<void(TGeovant&)> OnMouseEnter;
-    std::function<void(TGeovant&)> OnMouseLeave;
-    // Shift, wheel delta, position, Handled.
-    std::function<void(TGeovant&, TShiftState, int, QPoint, bool&)> OnMouseWheel;
-    std::function<void(TGeovant&, TShiftState, QPoint, bool&)> OnMouseWheelDown;
-    std::function<void(TGeovant&, TShiftState, QPoint, bool&)> OnMouseWheelUp;
-    // Key (the handler may set it to 0), shift.
-    std::function<void(TGeovant&, int&, TShiftState)> OnKeyDown;
-    std::function<void(TGeovant&, int&, TShiftState)> OnKeyUp;
-    std::function<void(TGeovant&, QChar&)> OnKeyPress;
-    // Declared for handlers that expect them; the map never fires them.
-    std::function<void(TGeovant&)> OnBeforeSave;
-    std::function<void(TGeovant&)> OnAfterSave;
-    std::function<void(TGeovant&)> OnAfterReadMIF;
-
-    void DoProgress(int position);
-    void DoBeforeLoad();
-    void DoAfterLoad();
-    void DoChangeScale();
-    void DoBeforeScroll();
-    void DoAfterScroll();
-    void DoAfterFind(bool value);
-    void DoAfterLocate(bool value);
-    void DoBeforePostObject();
-    void DoAfterPostObject();
-    void DoAfterAppendObject();
-
 protected:
     void Paint(QPainter& window) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -447,27 +364,16 @@ private:
     void BindData();
     void BuildMenus();
     void ApplyDefaultOptions();
-    // The header scale, or 100 while it holds no usable value.
-    double SafeScale() const;
     void RefreshViewSize();
     // Detaches from the master without redrawing this map.
     void Unlink();
     // Whether `map` is this map or one of its masters.
     bool IsSelfOrMaster(const TGeovant* map) const;
     bool DeleteForCheck(int index);
-    void BindPainter();
-    // Copies the view into what the painter reads.
-    void FillPaintView();
-    // The window rectangle in map units grown for roofs leaning into it.
-    TSingleRect GrowFor3D(TSingleRect r) const;
-    void FillBackground(const TRect& r);
-    void Underlay(float X1, float Y1, float X2, float Y2);
-    // The three passes over the plane lists; the partial form paints every
-    // two-pass object in pass 2 without frame test or blink substitution.
-    void PaintPlanes(bool partial);
-    void PaintArea(const TSingleRect& collect, const TSingleRect& window, bool partial);
-    // One listed object, or its blink substitute when it is in the blink list.
-    void PaintListed(int index, bool flagBorder, bool blink);
+    // Forwards the renderer's and the painter's events to the map's own.
+    void BindRenderer();
+    // Hands the renderer the view and the scene as they are now.
+    void PrepareRenderer();
     void TakeLinkedValues(const TGeovant& from, bool withTown);
 
     TZybMapData FData;
@@ -478,24 +384,18 @@ private:
     float FViewHeight = 0;
     double FZoom = 1.0;
     float FSizeFactor = 1.0f;
-    TSingleRect FClip;
     QPoint FMousePos;
     int FScaleDepth = 0;
-
-    std::array<std::vector<int>, PlaneCount> FPlaneLists;
-    std::array<std::vector<int>, PlaneCount> FPlane3DLists;
 
     bool FUpdatesEnabled = true;
     bool FRebuilding = false;
     bool FPainting = false;
-    bool FCollecting = false;
     bool FSyncing = false;
     TColor FBackgroundColor = clGreen;
     int FScreenPPI = 96;
-    std::unique_ptr<TDrawObject> FDraw;
+    std::unique_ptr<TZybMapRenderer> FRenderer;
     std::unique_ptr<TDrawObject> FDraw2;
-    TZybPainterView FPaintView;
-    std::unique_ptr<TZybObjectPainter> FPainter;
+    TOverlayList FOverlays;
     QSizeF FHouseNumberBox;
     std::pair<QPointF, QPointF> FFarPoints;
     std::unique_ptr<QPrinter> FPrinter;
@@ -505,7 +405,10 @@ private:
     QImage FScrollSign;
 
     QString FFileName;
+    TInstrumentSet FInstruments;
     TInstrument FInstrument = iPick;
+    // The instrument that took the last press; its release goes to it.
+    TMapInstrument* FPressInstrument = nullptr;
     int FTypeOperand = 0;
     int FCursor = 0;
 
@@ -605,7 +508,8 @@ public:
     int ScrollZone() const { return FScrollZone; }
     bool AutoScrolling() const { return FAutoScrollRunning; }
     bool Panning() const { return FPanning; }
-    bool DraggingMap() const { return FDragging; }
+    // The hand instrument holds the map.
+    bool DraggingMap() const;
     // Set by a pick press that took an object: the first change that follows
     // writes one undo record.
     bool UndoArmed = false;
@@ -613,22 +517,14 @@ public:
 private:
     // Stores the zone under the pixel and sets the cursor that goes with it.
     void EvaluateScrollZone(int x, int y);
-    // The cursor of the instrument outside every zone.
-    int InstrumentCursor() const;
     // Runs while the press lasts; false when the press was not in a zone.
     bool AutoScroll();
     void MiddlePan();
     // Waits about `ms` milliseconds processing messages; returns early when the
     // release has ended the loop. False when the control was destroyed meanwhile.
     bool ScrollPause(int ms);
-    void EndHandDrag();
-    // Where presses, moves and double clicks reach the current instrument.
-    void InstrumentMouseDown(TMouseButton button, TShiftState shift);
-    void InstrumentMouseMove(TShiftState shift);
-    void HandDragDown();
-    void HandDragMove();
-    void PickMouseDown(TMouseButton button, TShiftState shift);
-    void InstrumentDblClick();
+    // The release of the instrument that took the press.
+    void EndInstrumentGesture(TMouseButton button, TShiftState shift, bool inWorkArea);
 
     TSinglePoint FPressMap;
     QPoint FPressPos;
@@ -638,10 +534,6 @@ private:
     bool FAutoScrollRunning = false;
     bool FScrolling = false;
     bool FPanning = false;
-    bool FDragging = false;
-    bool FDragMoving = false;
-    TSinglePoint FDragCentre;
-    QPoint FDragPress;
     bool FIgnoreNextPress = false;
     QEventLoop* FScrollWait = nullptr;
 

@@ -163,7 +163,7 @@ int TGeovant::FindById(int id, bool fromEnd)
         if (objects[size_t(i)].ID == id)
             FoundObjects.push_back(i);
     }
-    DoAfterFind(!FoundObjects.empty());
+    FireEvent(OnAfterFind, *this, !FoundObjects.empty());
     return FoundObjects.empty() ? -1 : FoundObjects.back();
 }
 

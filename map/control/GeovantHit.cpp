@@ -248,8 +248,7 @@ bool TGeovant::FindObjectsAt(float X, float Y)
                 bool visible = FilterSet.Test(o.TypeCode);
                 if (!visible)
                     continue;
-                if (OnFilteredObject)
-                    OnFilteredObject(o, visible);
+                FireEvent(OnFilteredObject, o, visible);
                 if (!visible)
                     continue;
             }
@@ -293,7 +292,7 @@ bool TGeovant::FindObjectsAt(float X, float Y)
         for (size_t k = 0; k < entries.size(); ++k)
             FoundObjects[k] = entries[k].Index;
     }
-    DoAfterFind(result);
+    FireEvent(OnAfterFind, *this, result);
     return result;
 }
 
@@ -325,7 +324,7 @@ int TGeovant::LocateAt(float X, float Y)
         EditObject(taken);
     else
         BufferActive = false;
-    DoAfterLocate(found);
+    FireEvent(OnAfterLocate, *this, found);
     return taken;
 }
 
@@ -344,7 +343,7 @@ void TGeovant::SnapToVertex(float& X, float& Y)
     const float y2 = float(FData.Header.YWind + height() * 100.0 / s + 3);
     TPlaneLists lists, lists3D;
     // The redraw keeps its own clip rectangle.
-    const TSingleRect clipWas = FClip;
+    const TSingleRect clipWas = ClipRect();
     CollectVisible(lists, true, x1, y1, x2, y2, PlaneCount - 1, lists3D);
     const int half = Options.SizeRect() + 3;
     const TZybMapList& objects = Objects();
@@ -372,7 +371,7 @@ void TGeovant::SnapToVertex(float& X, float& Y)
                 break;
         }
     }
-    FClip = clipWas;
+    FRenderer->SetClip(clipWas);
     if (snapped) {
         X = snapped->X;
         Y = snapped->Y;

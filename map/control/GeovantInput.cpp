@@ -1,8 +1,8 @@
 // The map's own mouse and keyboard handling: the work area and the edge zones,
 // the cursors, every press, move and release recorded and then handed to the
-// current instrument, the three ways of moving the view with the mouse (edge
-// auto-scroll, the hand, middle-button panning), the pixel scroll, and the
-// double-click and key rules.
+// current instrument (map/tools), the two ways of moving the view with the
+// mouse that belong to no instrument (edge auto-scroll, middle-button
+// panning), the pixel scroll, and the double-click and key rules.
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
@@ -81,22 +81,13 @@ int TGeovant::ScrollZoneAt(int x, int y) const
     return 0;
 }
 
-int TGeovant::InstrumentCursor() const
-{
-    switch (FInstrument) {
-    case iLinza: return TZybMapCursors::Linza;
-    case iDragMap: return TZybMapCursors::ZybHand;
-    default: return TZybMapCursors::crDefault;
-    }
-}
-
 void TGeovant::EvaluateScrollZone(int x, int y)
 {
     FScrollZone = ScrollZoneAt(x, y);
     if (FScrollZone != 0)
         SetMapCursor(FScrollZone);
     else if (!FPanning)
-        SetMapCursor(InstrumentCursor());
+        SetMapCursor(CurrentInstrument().Cursor());
 }
 
 // ---- Press, move, release --------------------------------------------------------------
@@ -104,11 +95,9 @@ void TGeovant::EvaluateScrollZone(int x, int y)
 void TGeovant::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     const QPointer<TGeovant> self(this);
-    if (OnMouseDown) {
-        OnMouseDown(*this, qtButton(button), shift, x, y);
-        if (!self)
-            return;
-    }
+    FireEvent(OnMouseDown, *this, qtButton(button), shift, x, y);
+    if (!self)
+        return;
     // The press that follows a double click that finished something.
     if (FIgnoreNextPress) {
         FIgnoreNextPress = false;
@@ -136,17 +125,16 @@ void TGeovant::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
             StateMouseDown = false;
         return;
     }
-    InstrumentMouseDown(button, shift);
+    FPressInstrument = &CurrentInstrument();
+    FPressInstrument->MouseDown(button, shift);
 }
 
 void TGeovant::MouseMove(TShiftState shift, int x, int y)
 {
     const QPointer<TGeovant> self(this);
-    if (OnMouseMove) {
-        OnMouseMove(*this, shift, x, y);
-        if (!self)
-            return;
-    }
+    FireEvent(OnMouseMove, *this, shift, x, y);
+    if (!self)
+        return;
     FMousePos = {x, y};
     if (!InWorkArea(x, y)) {
         SetMapCursor(TZybMapCursors::crDefault);
@@ -156,17 +144,19 @@ void TGeovant::MouseMove(TShiftState shift, int x, int y)
     EvaluateScrollZone(x, y);
     if (FScrollZone != 0)
         return;
-    InstrumentMouseMove(shift);
+    // Moves go to the instrument by the button of the last press; after a
+    // middle press to none. Each instrument checks its own state.
+    TMapInstrument& instrument = CurrentInstrument();
+    if (FPressButton != mbMiddle && instrument.TakesMovesAfter(FPressButton))
+        instrument.MouseMove(shift);
 }
 
 void TGeovant::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     const QPointer<TGeovant> self(this);
-    if (OnMouseUp) {
-        OnMouseUp(*this, qtButton(button), shift, x, y);
-        if (!self)
-            return;
-    }
+    FireEvent(OnMouseUp, *this, qtButton(button), shift, x, y);
+    if (!self)
+        return;
     FMousePos = {x, y};
     // Whatever the pointer is over, a release ends the button's gesture: a pan
     // or a hand drag left running would go on moving the map with no button held.
@@ -177,7 +167,7 @@ void TGeovant::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         FPressButton = button;
         if (FPanning) {
             FPanning = false;
-            SetMapCursor(FInstrument == iLinza ? int(TZybMapCursors::Linza) : int(TZybMapCursors::crDefault));
+            SetMapCursor(CurrentInstrument().RestingCursor());
             repaint = true;
         }
         if (!FAutoScrollRunning) {
@@ -185,7 +175,7 @@ void TGeovant::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
             ScreenToMap(mx, my);
             FPressMap = {mx, my};
             FPressPos = {x, y};
-            EndHandDrag();
+            EndInstrumentGesture(button, shift, true);
             if (!self)
                 return;
         }
@@ -195,7 +185,7 @@ void TGeovant::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         SetMapCursor(TZybMapCursors::crDefault);
         FPanning = false;
         if (!FAutoScrollRunning) {
-            EndHandDrag();
+            EndInstrumentGesture(button, shift, false);
             if (!self)
                 return;
         }
@@ -208,145 +198,23 @@ void TGeovant::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 void TGeovant::DblClick()
 {
     TMyImage::DblClick();
-    if (FInstrument == iLinza || FInstrument == iPick || FScrollZone != 0)
+    if (!CurrentInstrument().TakesDoubleClick() || FScrollZone != 0)
         return;
     if (Options.CancelAction() == zybRightButton) {
         FIgnoreNextPress = true;
         return;
     }
-    switch (FInstrument) {
-    case iMeasure:
-    case iPolygon:
-    case iLine:
-    case iBezier:
-    case iBezierFill:
-    case iRegion:
-        InstrumentDblClick();
+    // The press that follows a double click that finished something is dropped.
+    if (CurrentInstrument().DoubleClick())
         FIgnoreNextPress = true;
-        break;
-    default:
-        break;
-    }
 }
 
 // ---- The instruments' share ------------------------------------------------------------
 
-void TGeovant::InstrumentMouseDown(TMouseButton button, TShiftState shift)
+void TGeovant::EndInstrumentGesture(TMouseButton button, TShiftState shift, bool inWorkArea)
 {
-    switch (FInstrument) {
-    case iPick: PickMouseDown(button, shift); break;
-    case iDragMap: HandDragDown(); break;
-    // The drawing, measuring, lens, region and graph instruments take the press
-    // in their own handlers; iNone, iPixel and iGraphModify have none.
-    default: break;
-    }
-}
-
-void TGeovant::InstrumentMouseMove(TShiftState)
-{
-    // Moves go to the instrument of the last press: after a left press to
-    // every instrument with a move handler, after a right press only to the
-    // measure, polyline, Bezier and region instruments and the hand, after a
-    // middle press to none. Each handler checks its own state.
-    if (FPressButton == mbMiddle)
-        return;
-    switch (FInstrument) {
-    case iDragMap: HandDragMove(); break;
-    default: break;
-    }
-}
-
-void TGeovant::InstrumentDblClick()
-{
-    if (FInstrument == iMeasure) {
-        MeasurePoints.clear();
-        update();
-    }
-}
-
-void TGeovant::PickMouseDown(TMouseButton button, TShiftState shift)
-{
-    const QPointer<TGeovant> self(this);
-    const int previous = BufferIndex;
-    const int found = LocateAt(FPressMap.X, FPressMap.Y);
-    if (!self)
-        return;
-    if (found < 0) {
-        UndoArmed = false;
-        SelectedObject = false;
-        FTypeOperand = 0;
-        SelectedObjects.clear();
-        update();
-        return;
-    }
-    UndoArmed = true;
-    if (button == mbLeft) {
-        if (shift & ssShift) {
-            const auto it = std::find(SelectedObjects.begin(), SelectedObjects.end(), found);
-            if (it != SelectedObjects.end())
-                SelectedObjects.erase(it);
-            else
-                SelectedObjects.push_back(found);
-        } else {
-            SelectedObjects = {found};
-        }
-        if (OnRegion) {
-            // A copy: the handler may change the selection it is given.
-            const std::vector<int> region = SelectedObjects;
-            OnRegion(*this, region);
-            if (!self)
-                return;
-        }
-    }
-    if (found != previous)
-        FTypeOperand = Buffer.Kind == cText ? 1 : 0;
-    if (Buffer.Kind == cZametka)
-        FTypeOperand = 1;
-    SelectedObject = true;
-    update();
-}
-
-// ---- Hand drag ------------------------------------------------------------------------
-
-void TGeovant::HandDragDown()
-{
-    FDragging = true;
-    const QPointer<TGeovant> self(this);
-    DoBeforeScroll();
-    if (!self)
-        return;
-    float cx = 0, cy = 0;
-    GetViewCenter(cx, cy);
-    FDragCentre = {cx, cy};
-    FDragPress = FPressPos;
-}
-
-void TGeovant::HandDragMove()
-{
-    if (!FDragging || FDragMoving)
-        return;
-    FDragMoving = true;
-    struct Guard {
-        bool& b;
-        ~Guard() { b = false; }
-    } guard{FDragMoving};
-    const double s = SafeScale();
-    const double a = (FMousePos.x() - FDragPress.x()) * 100.0 / s;
-    const double b = (FMousePos.y() - FDragPress.y()) * 100.0 / s;
-    const double x = FDragCentre.X - a;
-    const double y = FDragCentre.Y - b;
-    if (Options.LockScrollOutMap() &&
-        (x < FData.MapMinX || x > FData.MapMaxX || y < FData.MapMinY || y > FData.MapMaxY))
-        return;
-    CenterAt(float(x), float(y), Scale());
-}
-
-void TGeovant::EndHandDrag()
-{
-    if (!FDragging)
-        return;
-    FDragging = false;
-    DoAfterScroll();
+    if (TMapInstrument* instrument = std::exchange(FPressInstrument, nullptr))
+        instrument->MouseUp(button, shift, inWorkArea);
 }
 
 // ---- Auto-scroll and middle-button pan --------------------------------------------------
@@ -374,7 +242,7 @@ bool TGeovant::AutoScroll()
         return false;
     const QPointer<TGeovant> self(this);
     FAutoScrollRunning = true;
-    DoBeforeScroll();
+    FireEvent(OnBeforeScroll, *this);
     if (!self)
         return true;
     FScrolling = true;
@@ -395,7 +263,7 @@ bool TGeovant::AutoScroll()
     FAutoScrollRunning = false;
     if (steps > 0) {
         StateMouseDown = false;
-        DoAfterScroll();
+        FireEvent(OnAfterScroll, *this);
     }
     return true;
 }
@@ -428,7 +296,7 @@ TGeovant::TPanStep TGeovant::PanStepFor(QPoint o, QPoint p)
 void TGeovant::MiddlePan()
 {
     const QPointer<TGeovant> self(this);
-    DoBeforeScroll();
+    FireEvent(OnBeforeScroll, *this);
     if (!self)
         return;
     FPanning = true;
@@ -442,7 +310,7 @@ void TGeovant::MiddlePan()
         if (!ScrollPause(Options.DelayScroll()))
             return;
     }
-    DoAfterScroll();
+    FireEvent(OnAfterScroll, *this);
 }
 
 // ---- Pixel scroll -------------------------------------------------------------------------
@@ -508,17 +376,16 @@ void TGeovant::ScrollBy(int direction, int DX, int DY)
 void TGeovant::enterEvent(QEnterEvent* e)
 {
     TMyImage::enterEvent(e);
-    if (OnMouseEnter)
-        OnMouseEnter(*this);
+    FireEvent(OnMouseEnter, *this);
 }
 
 void TGeovant::leaveEvent(QEvent* e)
 {
     TMyImage::leaveEvent(e);
     StateMouseDown = false;
-    FDragging = false;
-    if (OnMouseLeave)
-        OnMouseLeave(*this);
+    if (FPressInstrument)
+        FPressInstrument->MouseLeave();
+    FireEvent(OnMouseLeave, *this);
 }
 
 void TGeovant::wheelEvent(QWheelEvent* e)
@@ -527,28 +394,18 @@ void TGeovant::wheelEvent(QWheelEvent* e)
     const QPoint pos = e->position().toPoint();
     const int delta = e->angleDelta().y();
     bool handled = false;
-    if (OnMouseWheel)
-        OnMouseWheel(*this, shift, delta, pos, handled);
-    if (!handled && delta != 0) {
-        auto& next = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
-        if (next)
-            next(*this, shift, pos, handled);
-    }
+    FireEvent(OnMouseWheel, *this, shift, delta, pos, handled);
+    if (!handled && delta != 0)
+        FireEvent(delta < 0 ? OnMouseWheelDown : OnMouseWheelUp, *this, shift, pos, handled);
     e->setAccepted(handled);
 }
 
 void TGeovant::keyPressEvent(QKeyEvent* e)
 {
-    // While measuring, a key takes back the last fixed point; the moving end
-    // point takes its place.
-    if (FInstrument == iMeasure && MeasurePoints.size() > 2) {
-        MeasurePoints.erase(MeasurePoints.end() - 2);
-        update();
-    }
     const TShiftState shift = ShiftOf(e->modifiers(), Qt::NoButton);
+    CurrentInstrument().KeyDown(e->key(), shift);
     int key = e->key();
-    if (OnKeyDown)
-        OnKeyDown(*this, key, shift);
+    FireEvent(OnKeyDown, *this, key, shift);
     if (key != 0 && OnKeyPress && !e->text().isEmpty()) {
         QChar c = e->text().at(0);
         OnKeyPress(*this, c);
@@ -559,7 +416,6 @@ void TGeovant::keyPressEvent(QKeyEvent* e)
 void TGeovant::keyReleaseEvent(QKeyEvent* e)
 {
     int key = e->key();
-    if (OnKeyUp)
-        OnKeyUp(*this, key, ShiftOf(e->modifiers(), Qt::NoButton));
+    FireEvent(OnKeyUp, *this, key, ShiftOf(e->modifiers(), Qt::NoButton));
     e->accept();
 }

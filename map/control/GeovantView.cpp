@@ -2,6 +2,11 @@
 // map units and pixels, the clip tests, update suspension and linked maps.
 #include "map/control/Geovant.h"
 
+#include "map/render/DrawRules.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,10 +44,7 @@ void TGeovant::SetScale(double value)
     if (!usableScale(value) || FScaleDepth >= MaxScaleDepth)
         return;
     ++FScaleDepth;
-    struct Depth {
-        int& d;
-        ~Depth() { --d; }
-    } depth{FScaleDepth};
+    const auto depth = qScopeGuard([this] { --FScaleDepth; });
 
     if (OnBeforeChangeScale) {
         OnBeforeChangeScale(value);
@@ -52,7 +54,7 @@ void TGeovant::SetScale(double value)
     float cx = 0, cy = 0;
     GetViewCenter(cx, cy);
     FData.Header.Scale = value;
-    DoChangeScale();
+    FireEvent(OnChangeScale, *this);
     // A handler may have set another scale meanwhile; the view follows the one stored.
     RefreshViewSize();
     FData.Header.XWind = cx - FViewWidth / 2;
@@ -121,28 +123,12 @@ float TGeovant::GetMouseMapY() const
 
 quint8 TGeovant::ClipOutCode(float X, float Y) const
 {
-    quint8 code = 0;
-    if (X < FClip.X1)
-        code |= 1;
-    else if (X > FClip.X2)
-        code |= 4;
-    if (Y < FClip.Y1)
-        code |= 2;
-    else if (Y > FClip.Y2)
-        code |= 8;
-    return code;
+    return OutCode(ClipRect(), TSinglePoint{X, Y});
 }
 
 bool TGeovant::ObjectInClip(const TZybMapList& list, int index) const
 {
-    if (index < 0 || size_t(index) >= list.size())
-        return false;
-    const auto& f = list[size_t(index)].Frame;
-    const quint8 c1 = ClipOutCode(f[0].X, f[0].Y);
-    const quint8 c2 = ClipOutCode(f[1].X, f[1].Y);
-    const quint8 c3 = ClipOutCode(f[2].X, f[2].Y);
-    const quint8 c4 = ClipOutCode(f[3].X, f[3].Y);
-    return !((c1 & c3) != 0 && (c2 & c4) != 0);
+    return index >= 0 && size_t(index) < list.size() && FrameInClip(list[size_t(index)].Frame, ClipRect());
 }
 
 bool TGeovant::PointInPolygon(std::span<const TSinglePoint> points, int lastIndex, float X, float Y)
@@ -266,11 +252,7 @@ void TGeovant::SyncLinkedMaps()
 {
     if (FSyncing)
         return;
-    FSyncing = true;
-    struct Guard {
-        bool& b;
-        ~Guard() { b = false; }
-    } guard{FSyncing};
+    const QScopedValueRollback syncing(FSyncing, true);
 
     if (FMainGeovant) {
         // Upwards the town text of the buffer stays the master's.

@@ -1,15 +1,16 @@
 #include "map/control/MiniPreview.h"
 
-#include "map/render/DrawObject.h"
 #include "map/control/Geovant.h"
-#include "map/render/ObjectPainter.h"
+#include "map/render/MapRenderer.h"
 #include "platform/Dialogs.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,57 +27,6 @@ long roundEven(double v)
 {
     return std::lrint(v);
 }
-
-// The options the preview switches for its rendering, given back on every way
-// out without telling the map.
-class TPreviewOptions {
-public:
-    TPreviewOptions(TZybMapOptions& o, int objectView)
-        : o_(o), notify_(o.Notify()), points_(o.ShowPointsObject()), objectView_(o.ObjectView()),
-          numbers_(o.mpNumberDom()), view3D_(o.View3D())
-    {
-        o_.SetNotify(false);
-        o_.SetShowPointsObject(false);
-        if (objectView > 0)
-            o_.SetObjectView(objectView);
-        o_.SetmpNumberDom(false);
-        o_.SetView3D(false);
-    }
-    ~TPreviewOptions()
-    {
-        o_.SetShowPointsObject(points_);
-        o_.SetObjectView(objectView_);
-        o_.SetmpNumberDom(numbers_);
-        o_.SetView3D(view3D_);
-        o_.SetNotify(notify_);
-    }
-    TPreviewOptions(const TPreviewOptions&) = delete;
-    TPreviewOptions& operator=(const TPreviewOptions&) = delete;
-
-private:
-    TZybMapOptions& o_;
-    bool notify_;
-    bool points_;
-    int objectView_;
-    bool numbers_;
-    bool view3D_;
-};
-
-// The map's line-style hook stays quiet while the preview draws.
-class TQuietPolyLine {
-public:
-    explicit TQuietPolyLine(TGeovant& map) : map_(map), saved_(std::move(map.OnPaintPolyLineEvent))
-    {
-        map_.OnPaintPolyLineEvent = nullptr;
-    }
-    ~TQuietPolyLine() { map_.OnPaintPolyLineEvent = std::move(saved_); }
-    TQuietPolyLine(const TQuietPolyLine&) = delete;
-    TQuietPolyLine& operator=(const TQuietPolyLine&) = delete;
-
-private:
-    TGeovant& map_;
-    decltype(TGeovant::OnPaintPolyLineEvent) saved_;
-};
 
 } // namespace
 
@@ -148,78 +98,61 @@ void TSmallPreView::Render(TGeovant& map)
     TPlacement place;
     if (!Place(map.MapMinX(), map.MapMinY(), map.MapMaxX(), map.MapMaxY(), size(), place))
         return;
-    const TQuietPolyLine quiet(map);
-    const TPreviewOptions options(map.Options, FObjectView);
-    const TZybMapOptions& o = map.Options;
-    const double k = place.Scale * 0.01;
-
-    // The objects to draw, plane by plane in list order. Only the preview's
-    // own event filters them; the map's filter does not apply here.
-    std::array<std::vector<int>, TGeovant::PlaneCount> planes;
-    const TZybMapList& objects = map.Objects();
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const TZYBMapObjectMem& m = objects[i];
-        if (m.Kind == cLine && m.Pen.Width > 0) {
-            if (m.Pen.Width * k < o.mpLineWidthMin())
-                continue;
-        } else if (m.Kind == cZametka) {
-            if (place.Scale < o.MinScaleIcon())
-                continue;
-        } else if (std::fabs(double(m.Frame[2].X) - m.Frame[0].X) * k <= o.ObjectView() &&
-                   std::fabs(double(m.Frame[2].Y) - m.Frame[0].Y) * k <= o.ObjectView()) {
-            continue;
-        }
-        planes[size_t(TGeovant::PlaneSlot(m.Plane))].push_back(int(i));
-    }
+    // The map's line-style hook stays quiet while the preview draws.
+    const auto quiet = qScopeGuard([&map, saved = std::exchange(map.OnPaintPolyLineEvent, nullptr)]() mutable {
+        map.OnPaintPolyLineEvent = std::move(saved);
+    });
+    // The options the preview switches for its rendering, given back on every
+    // way out without telling the map.
+    TZybMapOptions& o = map.Options;
+    const auto restore = qScopeGuard([&o, notify = o.Notify(), points = o.ShowPointsObject(),
+                                      objectView = o.ObjectView(), numbers = o.mpNumberDom(), view3D = o.View3D()] {
+        o.SetShowPointsObject(points);
+        o.SetObjectView(objectView);
+        o.SetmpNumberDom(numbers);
+        o.SetView3D(view3D);
+        o.SetNotify(notify);
+    });
+    o.SetNotify(false);
+    o.SetShowPointsObject(false);
+    if (FObjectView > 0)
+        o.SetObjectView(FObjectView);
+    o.SetmpNumberDom(false);
+    o.SetView3D(false);
 
     QImage picture(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     {
         TCanvas canvas(&picture, map.ScreenPixelsPerInch());
-        canvas.Brush.Color = map.BackgroundColor();
-        canvas.Brush.Style = bsSolid;
-        if (o.Texture() && map.Grass.width() > 0)
-            canvas.Brush.Bitmap = map.Grass;
-        canvas.FillRect({0, 0, picture.width(), picture.height()});
-        canvas.Brush.Bitmap = QImage();
-
-        TDrawObject draw(map.ScreenPixelsPerInch());
-        draw.SetGDIPlus(o.UseGDIPlus() ? 1 : 0);
-        draw.Alpha = o.AlphaBlending();
-        draw.Charset = TGeovant::MapCharset;
-        draw.SetSmoothing(int(o.AntiAliasing()));
-        draw.SetCanvas(&canvas);
-        TZybPainterView view;
-        view.Scale = place.Scale;
-        view.XWind = float(place.X0);
-        view.YWind = float(place.Y0);
-        view.SizeFactor = 1.0f;
-        view.Options = &o;
-        view.IconLookup = [&map](const QString& library, const QString& icon) {
+        TZybMapRenderer renderer(map.ScreenPixelsPerInch());
+        renderer.ApplyOptions(o);
+        renderer.PainterView().IconLookup = [&map](const QString& library, const QString& icon) {
             return TBitmap(map.IconLibrary().GetIcon(library, icon));
         };
-        TZybObjectPainter painter(draw, view);
+        TZybObjectPainter& painter = renderer.Painter();
         painter.DrawPolyline = map.Painter().DrawPolyline;
         painter.OnPaintObject = map.OnPaintObject;
         painter.OnPixelLineEvent = map.OnPixelLineEvent;
+        // Only the preview's own event filters the objects; the map's filter
+        // does not apply here.
+        renderer.OnFilteredObject = OnFilteredObject;
 
-        const auto shown = [this](const TZYBMapObjectMem& m) {
-            bool visible = true;
-            if (OnFilteredObject)
-                OnFilteredObject(m, visible);
-            return visible;
-        };
-        for (const std::vector<int>& list : planes) {
-            for (const int i : list)
-                if (size_t(i) < map.Objects().size() && shown(map.Objects()[size_t(i)]))
-                    painter.PaintObject(map.Objects()[size_t(i)], canvas, false);
-            for (const int i : list) {
-                if (size_t(i) >= map.Objects().size())
-                    continue;
-                const TZYBMapObjectMem& m = map.Objects()[size_t(i)];
-                if ((m.Pen.Flags & 2) != 0 && shown(m))
-                    painter.PaintObject(m, canvas, true);
-            }
-        }
+        TZybMapView view;
+        view.Scale = place.Scale;
+        view.XWind = float(place.X0);
+        view.YWind = float(place.Y0);
+        view.Width = picture.width();
+        view.Height = picture.height();
+        view.Zoom = place.Scale * 0.01;
+        renderer.SetView(view);
+        TZybMapScene scene;
+        scene.Objects = [&map]() -> const TZybMapList& { return map.Objects(); };
+        scene.Options = &o;
+        scene.Filter = true;
+        scene.Background = map.BackgroundColor();
+        scene.Grass = map.Grass;
+        renderer.SetScene(std::move(scene));
+        // The whole map, every object in list order, without frame test.
+        renderer.DrawView(canvas, TZybMapRenderer::Everywhere, TZybSecondPass::WithTexts);
     }
     FRendered = picture;
     FRenderedSize = size();

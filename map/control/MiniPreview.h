@@ -1,7 +1,7 @@
 #pragma once
 // The mini preview: a small companion control that shows the whole map of one
 // TGeovant with a frame around the part the map's window shows. Dragging in it
-// moves the map. The preview renders the picture with a painter of its own
+// moves the map. The preview renders the picture with a map renderer of its own
 // (the map's view is never touched for it) and follows the map's view by
 // watching the map repaint, which every change of scale or window origin does.
 //

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -17,18 +19,6 @@ QRect fitStretched(const QRect& rect, QSize size)
                                  size, true);
     return QRect(QPoint(fit.Left, fit.Top), QPoint(fit.Right - 1, fit.Bottom - 1));
 }
-
-// A guard that clears a flag when the scope ends, also on an exception.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
-    ~TFlagGuard() { FFlag = false; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& FFlag;
-};
 
 } // namespace
 
@@ -129,11 +119,8 @@ void TZybViewIconLayout::Rebuild()
 {
     if (FRebuilding)
         return;
-    TFlagGuard guard(FRebuilding);
-    struct TRepaintAtEnd {
-        TZybViewIconLayout* self;
-        ~TRepaintAtEnd() { self->Repaint(); }
-    } repaint{this};
+    const QScopedValueRollback rebuilding(FRebuilding, true);
+    const auto repaint = qScopeGuard([this] { Repaint(); });
 
     Recompute();
     FPicture = QImage(FClientSize, QImage::Format_RGB32);

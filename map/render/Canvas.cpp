@@ -478,7 +478,7 @@ void TCanvas::TextOut(int32_t x, int32_t y, const QString& text)
     QPainter* p = Painter();
     if (!p || text.isEmpty())
         return;
-    const TPainterState state(*p);
+    const auto state = SavedState(*p);
     ApplyGdiState(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QFont f = GdiFont();

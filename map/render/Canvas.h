@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
+#include <QScopeGuard>
 #include <QString>
 
 #include <memory>
@@ -236,17 +237,13 @@ private:
     int ppi_ = 96;
 };
 
-// Saves the painter's state and restores it on every way out of a scope.
-class TPainterState {
-public:
-    explicit TPainterState(QPainter& p) : p_(p) { p_.save(); }
-    ~TPainterState() { p_.restore(); }
-    TPainterState(const TPainterState&) = delete;
-    TPainterState& operator=(const TPainterState&) = delete;
-
-private:
-    QPainter& p_;
-};
+// Saves the painter's state; the guard returned gives it back on every way
+// out of the scope.
+[[nodiscard]] inline auto SavedState(QPainter& p)
+{
+    p.save();
+    return qScopeGuard([&p] { p.restore(); });
+}
 
 // Bézier curves take a start point and three points for each segment.
 constexpr bool IsBezierCount(size_t n)

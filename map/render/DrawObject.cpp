@@ -160,7 +160,7 @@ void TDrawObject::drawPlusKept(Fn&& paint) const
     QPainter* p = canvas_->Painter();
     if (!p)
         return;
-    const TPainterState state(*p);
+    const auto state = SavedState(*p);
     applyPlus(*p);
     paint(*p);
 }
@@ -376,7 +376,7 @@ void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, i
             return;
         }
     }
-    const TPainterState state(*p);
+    const auto state = SavedState(*p);
     canvas_->ApplyGdiState(*p);
     p->translate(X, Y);
     if (Angle != 0)

@@ -1,5 +1,6 @@
 #include "map/render/ObjectPainter.h"
 
+#include "map/render/DrawRules.h"
 #include "map/MapOptions.h"
 #include "map/MapRound.h"
 #include "platform/TextUtil.h"
@@ -7,6 +8,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <cstdlib>
@@ -31,12 +33,6 @@ TBrushStyle brushStyleOf(quint8 v)
     return v <= bsDiagCross ? TBrushStyle(v) : bsSolid;
 }
 
-bool twoPass(const TZYBMapObjectMem& o)
-{
-    // -1 marks a pixel line; it has every bit set, bit 1 included.
-    return o.Pen.Flags == -1 || (o.Pen.Flags & 2) != 0;
-}
-
 bool hasShape(const TZYBMapObjectMem& o)
 {
     switch (o.Kind) {
@@ -46,19 +42,6 @@ bool hasShape(const TZYBMapObjectMem& o)
     case cGroup: return bool(o.Children);
     default: return IsPointKind(o.Kind) && o.Points && !o.Points->empty();
     }
-}
-
-TColor inverted(TColor c)
-{
-    return c ^ 0x00FFFFFF;
-}
-
-// The frame test of the map: an object is out of the rectangle only when both
-// diagonals of its frame lie wholly beyond one side.
-bool frameInClip(const TZYBMapObjectMem& o, const TSingleRect& clip)
-{
-    const auto& f = o.Frame;
-    return !((OutCode(clip, f[0]) & OutCode(clip, f[2])) && (OutCode(clip, f[1]) & OutCode(clip, f[3])));
 }
 
 TBitmap makeErrorIcon()
@@ -215,23 +198,20 @@ void TZybObjectPainter::PaintObject(const TZYBMapObjectMem& o, TCanvas& canvas, 
     }
     const TZybMapOptions& opts = FView.Options ? *FView.Options : defaultOptions();
     FHeight = 0;
-    // The drawing object's opacity is the object's only while it is drawn,
-    // also when a handler throws.
-    struct RestoreAlpha {
-        TDrawObject& d;
-        uint8_t a;
-        ~RestoreAlpha() { d.Alpha = a; }
-    } restore{FDraw, FDraw.Alpha};
-    const uint8_t shapeAlpha = uint8_t(MapRound(double(opts.AlphaBlending()) * o.Alpha / 255.0));
-    FDraw.Alpha = shapeAlpha;
-    bool extruded = false;
-    const bool number = paintShape(o, canvas, flagBorder, extruded);
-    if (number) {
-        // The label keeps the shape's opacity, not the one a handler chose.
+    {
+        // The drawing object's opacity is the object's only while it is
+        // drawn, also when a handler throws.
+        const QScopedValueRollback alpha(FDraw.Alpha);
+        const uint8_t shapeAlpha = uint8_t(MapRound(double(opts.AlphaBlending()) * o.Alpha / 255.0));
         FDraw.Alpha = shapeAlpha;
-        paintHouseNumber(o, canvas, extruded);
+        bool extruded = false;
+        const bool number = paintShape(o, canvas, flagBorder, extruded);
+        if (number) {
+            // The label keeps the shape's opacity, not the one a handler chose.
+            FDraw.Alpha = shapeAlpha;
+            paintHouseNumber(o, canvas, extruded);
+        }
     }
-    FDraw.Alpha = restore.a;
     if (opts.ShowPointsObject() && FView.ShapeInstrument && (o.Kind == cPolygon || o.Kind == cLine))
         DrawNodes(o, canvas);
 }
@@ -242,17 +222,12 @@ void TZybObjectPainter::paintGroup(const TZYBMapObjectMem& group, TCanvas& canva
     if (outer)
         FGroupObject = &group;
     FInGroup = true;
-    struct Leave {
-        TZybObjectPainter& p;
-        bool outer;
-        ~Leave()
-        {
-            if (outer) {
-                p.FInGroup = false;
-                p.FGroupObject = nullptr;
-            }
+    const auto leave = qScopeGuard([this, outer] {
+        if (outer) {
+            FInGroup = false;
+            FGroupObject = nullptr;
         }
-    } leave{*this, outer};
+    });
 
     const TZybMapOptions& opts = FView.Options ? *FView.Options : defaultOptions();
     const auto tooSmall = [&](const TZYBMapObjectMem& c) {
@@ -261,7 +236,7 @@ void TZybObjectPainter::paintGroup(const TZYBMapObjectMem& group, TCanvas& canva
         return w <= opts.ObjectView() && h <= opts.ObjectView();
     };
     for (const TZYBMapObjectMem& child : *group.Children) {
-        if (!frameInClip(child, FView.ClipRect))
+        if (!FrameInClip(child.Frame, FView.ClipRect))
             continue;
         if (child.Kind == cZametka) {
             PaintObject(child, canvas, false);
@@ -272,7 +247,7 @@ void TZybObjectPainter::paintGroup(const TZYBMapObjectMem& group, TCanvas& canva
         paintChild(child, canvas, false);
     }
     for (const TZYBMapObjectMem& child : *group.Children) {
-        if (!twoPass(child) || child.Kind == cZametka || tooSmall(child))
+        if (!IsTwoPass(child) || child.Kind == cZametka || tooSmall(child))
             continue;
         paintChild(child, canvas, true);
     }
@@ -285,8 +260,7 @@ void TZybObjectPainter::paintChild(const TZYBMapObjectMem& child, TCanvas& canva
         return;
     }
     TZYBMapObjectMem copy = child;
-    copy.Pen.Color = inverted(copy.Pen.Color);
-    copy.Brush.Color = inverted(copy.Brush.Color);
+    InvertForBlink(copy);
     if (OnBlinkObject)
         OnBlinkObject(copy, copy.Pen, copy.Brush);
     PaintObject(copy, canvas, flagBorder);
@@ -322,7 +296,7 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
             OnHeightObject(o, FHeight);
         if (n < 2)
             return true;
-        fillBrush(twoPass(o) && FHeight == 0);
+        fillBrush(IsTwoPass(o) && FHeight == 0);
         firePaintObject(o, canvas);
         const std::span<const TPoint> pts(FPoints.data(), size_t(n));
         extruded = DrawExtruded && DrawExtruded(FDraw, pts, pixels(FHeight));
@@ -341,7 +315,7 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
             return false;
         }
         if (n > 1) {
-            PreparePen(twoPass(o) && !flagBorder ? 3 : 0, o);
+            PreparePen(IsTwoPass(o) && !flagBorder ? 3 : 0, o);
             firePaintObject(o, canvas);
             const std::span<const TPoint> pts(FPoints.data(), size_t(n));
             if (DrawPolyline)
@@ -386,7 +360,7 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
         const int32_t size = pixels(t.FontSize);
         if (size <= 4)
             return true;
-        const bool halo = twoPass(o);
+        const bool halo = IsTwoPass(o);
         canvas.Brush.Bitmap = QImage();
         canvas.Brush.Color = o.Brush.Color;
         canvas.Brush.Style = halo ? bsCross : brushStyleOf(o.Brush.Style);
@@ -405,7 +379,7 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
         return true;
     case cBezier: {
         const int n = transformAll(*o.Points);
-        PreparePen(twoPass(o) && !flagBorder ? 2 : 0, o);
+        PreparePen(IsTwoPass(o) && !flagBorder ? 2 : 0, o);
         canvas.Brush = BrushFor(o.Brush.Color, brushStyleOf(o.Brush.Style));
         firePaintObject(o, canvas);
         FDraw.PolyBezier({FPoints.data(), size_t(n)});
@@ -415,7 +389,7 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
         std::array<TPoint, 4> c;
         PointsToScreen(o.Frame, FView.XWind, FView.YWind, float(FK * FSize), c);
         PreparePen(0, o);
-        fillBrush(twoPass(o));
+        fillBrush(IsTwoPass(o));
         firePaintObject(o, canvas);
         DrawEllipse(c);
         return true;
@@ -443,7 +417,7 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
     case cBezierFill: {
         const int n = transformAll(*o.Points);
         PreparePen(0, o);
-        fillBrush(twoPass(o));
+        fillBrush(IsTwoPass(o));
         firePaintObject(o, canvas);
         FDraw.PolyBezierFill({FPoints.data(), size_t(n)});
         return true;

@@ -4,14 +4,16 @@
 // house number, and squares on its nodes while a shape instrument is active —
 // and keeps the pen and brush caches and the per-object pen rules.
 //
-// The control owns one painter and fills a TZybPainterView that the painter
-// reads on every call; the painter's events are std::function members that
-// the control forwards to its own events.
+// The map renderer owns one painter and fills a TZybPainterView that the
+// painter reads on every call; the painter's events are std::function members
+// that the owner of the renderer forwards to its own events.
 #include "map/render/DrawCaches.h"
 #include "map/render/DrawObject.h"
+#include "map/render/MapView.h"
 #include "map/MapObject.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QString>
 
 #include <array>
@@ -23,13 +25,8 @@
 
 class TZybMapOptions;
 
-// What the painter reads of the control.
-struct TZybPainterView {
-    double Scale = 100; // percent; 100 = one map unit per pixel
-    float XWind = 0;
-    float YWind = 0;
-    // Multiplies every width, text size and icon size; 1 on the screen.
-    float SizeFactor = 1;
+// What the painter reads: the view and what it is drawn with.
+struct TZybPainterView : TZybMapView {
     // Map rectangle against which group children are tested.
     TSingleRect ClipRect{-1e30f, -1e30f, 1e30f, 1e30f};
     const TZybMapOptions* Options = nullptr;
@@ -75,28 +72,19 @@ public:
     // Set by the redraw pipeline while it paints a blink substitute in the blink phase.
     bool BlinkPaint = false;
 
-    // While one lives, each note icon is looked up once and then reused: the
-    // redraw pipeline holds one around a rebuild, in which the icon libraries
-    // stay as they are.
-    class TIconReuse {
-    public:
-        explicit TIconReuse(TZybObjectPainter& painter) : FPainter(painter)
-        {
-            // A town has a handful of icons; the rest are looked up each time.
-            FPainter.FKeptIcons.reserve(64);
-            FPainter.FReuseIcons = true;
-        }
-        ~TIconReuse()
-        {
-            FPainter.FReuseIcons = false;
-            FPainter.FKeptIcons.clear();
-        }
-        TIconReuse(const TIconReuse&) = delete;
-        TIconReuse& operator=(const TIconReuse&) = delete;
-
-    private:
-        TZybObjectPainter& FPainter;
-    };
+    // While the returned guard lives, each note icon is looked up once and
+    // then reused: the renderer holds one around its passes, in which the icon
+    // libraries stay as they are.
+    [[nodiscard]] auto ReuseIcons()
+    {
+        // A town has a handful of icons; the rest are looked up each time.
+        FKeptIcons.reserve(64);
+        FReuseIcons = true;
+        return qScopeGuard([this] {
+            FReuseIcons = false;
+            FKeptIcons.clear();
+        });
+    }
 
     // Call points of the extrusion and line-style routines.
     TZybExtrudeFn DrawExtruded;

@@ -391,7 +391,7 @@ TEST(SpatialIndex, BulkDeletionRebuildsOnceAfterwards)
         l.frames.push_back(box(i * 10.0, 0, i * 10.0 + 5, 5));
     l.index.SetActive(true);
     {
-        TZybMapIndex::BulkDeletion guard(l.index, 101);
+        const auto guard = l.index.BeginBulkDeletion(101);
         EXPECT_FALSE(l.index.Active());
         l.frames.erase(l.frames.begin(), l.frames.begin() + 200);
         l.index.DeleteObject(0, l.frames[0]); // ignored while off
@@ -401,12 +401,12 @@ TEST(SpatialIndex, BulkDeletionRebuildsOnceAfterwards)
     std::iota(all.begin(), all.end(), 0);
     EXPECT_EQ(l.index.Query(-1e9, -1e9, 1e9, 1e9), all);
     {
-        TZybMapIndex::BulkDeletion guard(l.index, 100);
+        const auto guard = l.index.BeginBulkDeletion(100);
         EXPECT_TRUE(l.index.Active());
     }
     l.index.SetActive(false);
     {
-        TZybMapIndex::BulkDeletion guard(l.index, 500);
+        const auto guard = l.index.BeginBulkDeletion(500);
     }
     EXPECT_FALSE(l.index.Active());
 }

@@ -1,5 +1,5 @@
-// The object painter and the map control's redraw on the 300,000-object city:
-// every visible object of a window painted in both passes, at a scale showing
+// The map renderer's passes and the map control's redraw on the 300,000-object
+// city: every visible object of a window painted in both passes, at a scale showing
 // the whole city and at street level, in both drawing modes, beside drawing
 // the same picture with plain QPainter calls. BM_RedrawVsPlain counts the
 // pixels in which the two pictures differ (differing_px); with
@@ -8,7 +8,7 @@
 #include "map/control/Geovant.h"
 #include "map/MapOptions.h"
 #include "map/MapRound.h"
-#include "map/render/ObjectPainter.h"
+#include "map/render/MapRenderer.h"
 #include "map/render/ZybIcon.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
@@ -138,6 +138,7 @@ TZybIcon& townIcons()
 
 QImage townIcon(const QString& library, const QString& icon) { return townIcons().GetIcon(library, icon); }
 
+// The visible objects drawn by the renderer's passes alone, without collection.
 void BM_Painter(benchmark::State& state)
 {
     const Window& w = window(int(state.range(0)));
@@ -145,26 +146,32 @@ void BM_Painter(benchmark::State& state)
     const TZybMapContent& map = city();
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     TCanvas canvas(&image);
-    TDrawObject draw(96);
-    draw.SetGDIPlus(mode);
-    draw.SetSmoothing(mode == 1 ? zybSmoothingModeAntiAlias : zybSmoothingModeDefault);
-    draw.SetCanvas(&canvas);
-    TZybPainterView view;
+    TZybMapRenderer renderer(96);
+    renderer.Draw().SetGDIPlus(mode);
+    renderer.Draw().SetSmoothing(mode == 1 ? zybSmoothingModeAntiAlias : zybSmoothingModeDefault);
+    renderer.Draw().SetCanvas(&canvas);
+    renderer.PainterView().IconLookup = [](const QString& library, const QString& icon) {
+        return TBitmap(townIcon(library, icon));
+    };
+    TZybMapView view;
     view.Scale = w.Scale;
     view.XWind = w.X;
     view.YWind = w.Y;
-    view.Options = &benchOptions();
-    view.IconLookup = [](const QString& library, const QString& icon) { return TBitmap(townIcon(library, icon)); };
-    TZybObjectPainter painter(draw, view);
+    view.Width = kWidth;
+    view.Height = kHeight;
+    view.Zoom = w.Scale * 0.01;
+    renderer.SetView(view);
+    TZybMapScene scene;
+    scene.Objects = [&map]() -> const TZybMapList& { return map.Objects; };
+    scene.Options = &benchOptions();
+    renderer.SetScene(std::move(scene));
+    renderer.SetClip(TZybMapRenderer::Everywhere);
+    TZybMapRenderer::TPlaneLists planes, raised;
+    for (int i : w.Visible)
+        planes[size_t(TZybMapRenderer::PlaneSlot(map.Objects[size_t(i)].Plane))].push_back(i);
     for (auto _ : state) {
         image.fill(Qt::white);
-        for (int i : w.Visible)
-            painter.PaintObject(map.Objects[size_t(i)], canvas, false);
-        for (int i : w.Visible) {
-            const auto& o = map.Objects[size_t(i)];
-            if ((o.Pen.Flags & 2) && o.Kind != cText)
-                painter.PaintObject(o, canvas, true);
-        }
+        renderer.PaintPlanes(canvas, planes, raised, TZybSecondPass::Framed);
         canvas.End();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -508,8 +515,8 @@ BENCHMARK(BM_PlainQPainter)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", 
 
 // The map control's whole rebuild (collection through the spatial index,
 // size rules, planes, both passes, events unset) against plain QPainter
-// drawing of the very objects it collected, and against the object painter
-// drawing them without the pipeline, timed in the same run.
+// drawing of the very objects it collected, and against the renderer's passes
+// drawing them without the collection, timed in the same run.
 // Made on first use, released in main while the application still exists.
 std::unique_ptr<TGeovant> gMap;
 
@@ -576,14 +583,9 @@ void BM_RedrawVsPlain(benchmark::State& state)
         image.fill(background);
         plainDraw(image, map->Objects(), visible, map->Options, pictures, w.Scale, w.X, w.Y, clip, smooth);
         const auto t2 = clock::now();
-        // The same objects through the painter alone, both passes, no collection.
-        for (int i : visible)
-            map->Painter().PaintObject(map->Objects()[size_t(i)], map->BufferCanvas(), false);
-        for (int i : visible) {
-            const auto& o = map->Objects()[size_t(i)];
-            if ((o.Pen.Flags & 2) && o.Kind != cText)
-                map->Painter().PaintObject(o, map->BufferCanvas(), true);
-        }
+        // The same objects through the renderer's passes alone, no collection.
+        map->Renderer().PaintPlanes(map->BufferCanvas(), map->PlaneLists(), map->Plane3DLists(),
+                                    TZybSecondPass::Framed);
         const auto t3 = clock::now();
         redraw += t1 - t0;
         plain += t2 - t1;

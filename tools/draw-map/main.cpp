@@ -1,7 +1,11 @@
 // draw-map [folder]: a generated sample town drawn by the map control's
 // redraw: the whole town and a street-level view, each in the classic and the
-// smoothed mode.
+// smoothed mode; the street view also raised in 3D, scrolled (only the
+// uncovered strips drawn anew), blinking and filtered; the window with a
+// selected building and a region; and the mini preview of the town with the
+// frame of the street view.
 #include "map/control/Geovant.h"
+#include "map/control/MiniPreview.h"
 #include "map/render/ZybIcon.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
@@ -56,6 +60,83 @@ QImage drawTown(TGeovant& map, const View& v, int mode)
     return map.Picture().copy();
 }
 
+// The buildings the last redraw drew, every `step`th of them.
+std::vector<int> drawnBuildings(const TGeovant& map, size_t step)
+{
+    std::vector<int> out;
+    size_t n = 0;
+    for (const std::vector<int>& plane : map.PlaneLists())
+        for (int i : plane)
+            if (map.Objects()[size_t(i)].Kind == cPolygon && n++ % step == 0)
+                out.push_back(i);
+    return out;
+}
+
+// The street view in variations of the redraw, each as a named picture.
+std::vector<std::pair<QString, QImage>> streetVariations(TGeovant& map, const View& v, int mode)
+{
+    std::vector<std::pair<QString, QImage>> out;
+    map.Options.SetNotify(false);
+    map.Options.SetView3D(true);
+    map.Options.SetMinScale3D(200);
+    map.Options.SetNotify(true);
+    out.emplace_back(QStringLiteral("3d"), drawTown(map, v, mode));
+    map.Options.SetView3D(false);
+
+    // Scrolled right and down, then left: the strips are drawn over the shifted picture.
+    drawTown(map, v, mode);
+    map.ScrollBy(6, 37, 23);
+    map.ScrollBy(0, 51, 0);
+    out.emplace_back(QStringLiteral("scrolled"), map.Picture().copy());
+
+    drawTown(map, v, mode);
+    map.SetBlinkObjects(drawnBuildings(map, 3));
+    map.BlinkTimer();
+    out.emplace_back(QStringLiteral("blink"), map.Picture().copy());
+    map.BlinkTimer(); // the phase off again
+    map.StopBlink();
+
+    // The street names and the railway hidden by the set, every fifth object by the event.
+    map.Filter = true;
+    map.FilterSet.Fill(true);
+    map.FilterSet.Set(30, false);
+    map.FilterSet.Set(40, false);
+    map.OnFilteredObject = [](const TZYBMapObjectMem& o, bool& visible) { visible = o.ID % 5 != 0; };
+    out.emplace_back(QStringLiteral("filtered"), drawTown(map, v, mode));
+    map.OnFilteredObject = nullptr;
+    map.Filter = false;
+    return out;
+}
+
+// The window as shown: a selected building with its handles over a region
+// of several objects.
+QImage selectedWindow(TGeovant& map, const View& v)
+{
+    drawTown(map, v, 0);
+    const std::vector<int> buildings = drawnBuildings(map, 5);
+    map.Options.SetShowRegion(true);
+    map.SelectedObjects.assign(buildings.begin() + 2, buildings.begin() + 6);
+    map.Buffer = map.Objects()[size_t(buildings.back())];
+    map.SelectedObject = true;
+    map.SetTypeOperand(0);
+    const QImage shot = map.grab().toImage();
+    map.SelectedObject = false;
+    map.SelectedObjects.clear();
+    return shot;
+}
+
+QImage miniPreview(TGeovant& map, const View& v)
+{
+    drawTown(map, v, 0);
+    TSmallPreView preview;
+    preview.resize(240, 180);
+    SetSmallView(map, &preview);
+    DrawSmallView(map);
+    const QImage shot = preview.Picture().copy();
+    SetSmallView(map, nullptr);
+    return shot;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,17 +174,26 @@ int main(int argc, char** argv)
         {"whole", fit, float(cx - kWidth * 50 / fit), float(cy - kHeight * 50 / fit)},
         {"street", street, float(cx - kWidth * 50 / street), float(cy - kHeight * 50 / street)},
     };
-    for (const View& v : views)
-        for (int mode : {0, 1}) {
-            const QString file = QDir(folder).filePath(QStringLiteral("town-%1-%2.png")
-                                                           .arg(QLatin1String(v.name),
-                                                                mode == 0 ? QStringLiteral("classic")
-                                                                          : QStringLiteral("smoothed")));
-            if (!drawTown(map, v, mode).save(file)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                return 1;
-            }
-            std::printf("%s\n", qPrintable(file));
+    const auto save = [&](const QImage& picture, const QString& name) {
+        const QString file = QDir(folder).filePath(QStringLiteral("town-%1.png").arg(name));
+        if (!picture.save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return false;
         }
+        std::printf("%s\n", qPrintable(file));
+        return true;
+    };
+    const auto modeName = [](int mode) { return mode == 0 ? QStringLiteral("classic") : QStringLiteral("smoothed"); };
+    for (const View& v : views)
+        for (int mode : {0, 1})
+            if (!save(drawTown(map, v, mode), QStringLiteral("%1-%2").arg(QLatin1String(v.name), modeName(mode))))
+                return 1;
+    for (int mode : {0, 1})
+        for (const auto& [name, picture] : streetVariations(map, views[1], mode))
+            if (!save(picture, QStringLiteral("street-%1-%2").arg(name, modeName(mode))))
+                return 1;
+    if (!save(selectedWindow(map, views[1]), QStringLiteral("street-selected")) ||
+        !save(miniPreview(map, views[1]), QStringLiteral("mini")))
+        return 1;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
+#include "tests/map/control/MapInputTestUtil.h"
 #include "tests/support/SampleMap.h"
 
 #include <QApplication>
@@ -17,48 +18,6 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-std::unique_ptr<TGeovant> shownMap(double scale = 100, int w = 400, int h = 300)
-{
-    auto m = std::make_unique<TGeovant>();
-    m->resize(w, h);
-    m->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(m.get()));
-    m->SetScale(scale);
-    m->SetXWind(0);
-    m->SetYWind(0);
-    return m;
-}
-
-TZYBMapObjectMem rect(TGeovant& m, float x1, float y1, float x2, float y2, int plane = 0)
-{
-    TZYBMapObjectMem o;
-    o.Kind = cPolygon;
-    o.Plane = plane;
-    o.TypeCode = 100;
-    o.Points = std::make_shared<TZybPoints>(TZybPoints{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
-    o.Size = 4;
-    m.CalcObjectFrame(o);
-    return o;
-}
-
-// Records the map's events by name, in order.
-void logEvents(TGeovant& m, Log& log)
-{
-    m.OnMouseDown = [&log](TGeovant&, Qt::MouseButton b, TShiftState, int x, int y) {
-        log.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
-    };
-    m.OnMouseMove = [&log](TGeovant&, TShiftState, int x, int y) {
-        log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
-    };
-    m.OnMouseUp = [&log](TGeovant&, Qt::MouseButton b, TShiftState, int x, int y) {
-        log.push_back("up " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
-    };
-    m.OnBeforeScroll = [&log](TGeovant&) { log.push_back("before scroll"); };
-    m.OnAfterScroll = [&log](TGeovant&) { log.push_back("after scroll"); };
-}
-
 // Runs `step` every millisecond while the press handler loops, until it
 // returns true.
 void whilePressed(QTimer& timer, std::function<bool()> step)
@@ -71,151 +30,7 @@ void whilePressed(QTimer& timer, std::function<bool()> step)
     timer.start();
 }
 
-// Puts the pointer on p. A move to where the last test event left the pointer
-// would not be sent, so the pointer comes from a neighbouring pixel.
-void hover(TGeovant& m, QPoint p)
-{
-    QTest::mouseMove(&m, p + QPoint(1, 1));
-    QTest::mouseMove(&m, p);
-}
-
 } // namespace
-
-// ---- Hand drag ---------------------------------------------------------------------------
-
-TEST(GeovantInput, HandDragMovesTheWindowWithThePointer)
-{
-    struct Case {
-        const char* what;
-        double scale;
-        QPoint from, to;
-        float dxw, dyw;
-    };
-    const Case cases[] = {
-        {"right, one axis", 100, {100, 100}, {130, 100}, -30, 0},
-        {"up, one axis, scale 200", 200, {200, 150}, {200, 125}, 0, 12.5f},
-        {"both axes", 100, {100, 100}, {140, 70}, -40, 30},
-        {"both axes, scale 50", 50, {100, 100}, {120, 130}, -40, -60},
-    };
-    for (const Case& c : cases) {
-        auto m = shownMap(c.scale);
-        m->SetInstrument(iDragMap);
-        Log log;
-        int scaleChanges = 0;
-        hover(*m, c.from);
-        EXPECT_EQ(m->MapCursor(), int(TZybMapCursors::ZybHand)) << c.what;
-        logEvents(*m, log);
-        m->OnChangeScale = [&](TGeovant&) { ++scaleChanges; };
-        const float x0 = m->XWind(), y0 = m->YWind();
-        QTest::mousePress(m.get(), Qt::LeftButton, {}, c.from);
-        EXPECT_TRUE(m->DraggingMap()) << c.what;
-        EXPECT_TRUE(m->StateMouseDown) << c.what;
-        // Halfway, then the rest: every move follows the pointer from the press.
-        QTest::mouseMove(m.get(), (c.from + c.to) / 2);
-        QTest::mouseMove(m.get(), c.to);
-        EXPECT_FLOAT_EQ(m->XWind(), x0 + c.dxw) << c.what;
-        EXPECT_FLOAT_EQ(m->YWind(), y0 + c.dyw) << c.what;
-        QTest::mouseRelease(m.get(), Qt::LeftButton, {}, c.to);
-        EXPECT_FALSE(m->DraggingMap()) << c.what;
-        EXPECT_FALSE(m->StateMouseDown) << c.what;
-        EXPECT_EQ(scaleChanges, 0) << c.what; // scrolled, not re-centred
-        const auto point = [](QPoint p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); };
-        const Log want = {"down 1 " + point(c.from), "before scroll", "move " + point((c.from + c.to) / 2),
-                          "move " + point(c.to), "up 1 " + point(c.to), "after scroll"};
-        EXPECT_EQ(log, want) << c.what;
-    }
-}
-
-TEST(GeovantInput, HandDragEndsWithTheGesture)
-{
-    auto m = shownMap();
-    m->SetInstrument(iDragMap);
-    m->Options.SetBorderBottom(20);
-    Log log;
-    logEvents(*m, log);
-
-    // Released over the border strip: the drag still ends.
-    QTest::mousePress(m.get(), Qt::LeftButton, {}, {100, 100});
-    QTest::mouseMove(m.get(), {120, 200});
-    QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {120, 295});
-    EXPECT_FALSE(m->DraggingMap());
-    EXPECT_FALSE(m->StateMouseDown);
-    const float x = m->XWind(), y = m->YWind();
-    QTest::mouseMove(m.get(), {200, 200});
-    EXPECT_FLOAT_EQ(m->XWind(), x);
-    EXPECT_FLOAT_EQ(m->YWind(), y);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "after scroll"), 1);
-
-    // The pointer leaving the control ends it without the event.
-    QTest::mousePress(m.get(), Qt::LeftButton, {}, {100, 100});
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(m.get(), &leave);
-    EXPECT_FALSE(m->DraggingMap());
-    QTest::mouseMove(m.get(), {150, 150});
-    EXPECT_FLOAT_EQ(m->XWind(), x);
-    QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {150, 150});
-    EXPECT_EQ(std::count(log.begin(), log.end(), "after scroll"), 1);
-
-    // With LockScrollOutMap the centre stays within the map's extent.
-    m->Objects().push_back(rect(*m, 0, 0, 400, 300));
-    m->ComputeExtent();
-    m->Options.SetLockScrollOutMap(true);
-    m->SetXWind(0);
-    m->SetYWind(0);
-    QTest::mousePress(m.get(), Qt::LeftButton, {}, {100, 100});
-    QTest::mouseMove(m.get(), {200, 100}); // centre 100, 150: inside
-    EXPECT_FLOAT_EQ(m->XWind(), -100);
-    QTest::mouseMove(m.get(), {350, 100}); // centre -50: outside, ignored
-    EXPECT_FLOAT_EQ(m->XWind(), -100);
-    QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {350, 100});
-}
-
-// ---- The pick instrument's selection ---------------------------------------------------------
-
-TEST(GeovantInput, PickPressSelectsTheTopmostObject)
-{
-    auto m = shownMap();
-    m->Objects().push_back(rect(*m, 10, 10, 100, 100, 4));
-    m->Objects().push_back(rect(*m, 50, 50, 150, 150, 1));
-    m->Objects().push_back(rect(*m, 200, 10, 250, 60));
-    std::vector<std::vector<int>> regions;
-    m->OnRegion = [&](TGeovant&, const std::vector<int>& r) { regions.push_back(r); };
-    Log log;
-    m->OnMouseDown = [&](TGeovant& g, Qt::MouseButton, TShiftState, int, int) {
-        log.push_back("down, buffer " + std::to_string(g.BufferActive ? g.BufferIndex : -1));
-    };
-    m->OnAfterLocate = [&](TGeovant& g, bool found) {
-        log.push_back(std::string("located ") + (found ? "yes" : "no") + ", buffer " +
-                      std::to_string(g.BufferActive ? g.BufferIndex : -1));
-    };
-    ASSERT_EQ(m->Instrument(), iPick);
-
-    QTest::mouseClick(m.get(), Qt::LeftButton, {}, {70, 70});
-    EXPECT_TRUE(m->SelectedObject);
-    EXPECT_EQ(m->BufferIndex, 0);
-    EXPECT_TRUE(m->UndoArmed);
-    QTest::mouseClick(m.get(), Qt::LeftButton, Qt::ShiftModifier, {220, 30});
-    QTest::mouseClick(m.get(), Qt::LeftButton, Qt::ShiftModifier, {70, 70}); // toggled off again
-    EXPECT_EQ(m->SelectedObjects, std::vector<int>{2});
-    EXPECT_EQ(regions, (std::vector<std::vector<int>>{{0}, {0, 2}, {2}}));
-
-    // A right press selects without touching the region selection.
-    QTest::mouseClick(m.get(), Qt::RightButton, {}, {120, 120});
-    EXPECT_EQ(m->BufferIndex, 1);
-    EXPECT_EQ(m->SelectedObjects, std::vector<int>{2});
-    EXPECT_EQ(regions.size(), 3u);
-
-    // Empty map: nothing selected any more.
-    QTest::mouseClick(m.get(), Qt::LeftButton, {}, {300, 250});
-    EXPECT_FALSE(m->SelectedObject);
-    EXPECT_FALSE(m->BufferActive);
-    EXPECT_FALSE(m->UndoArmed);
-    EXPECT_TRUE(m->SelectedObjects.empty());
-    const Log want = {"down, buffer -1", "located yes, buffer 0", "down, buffer 0", "located yes, buffer 2",
-                      "down, buffer 2",  "located yes, buffer 0", "down, buffer 0", "located yes, buffer 1",
-                      "down, buffer 1",  "located no, buffer -1"};
-    EXPECT_EQ(log, want);
-}
 
 // ---- Work area and zones ---------------------------------------------------------------------
 
@@ -428,20 +243,6 @@ TEST(GeovantInput, DoubleClickRules)
             EXPECT_EQ(scrolls - scrollsBefore, c.secondPressIgnored ? 1 : 2) << c.what;
         }
     }
-}
-
-TEST(GeovantInput, KeyWhileMeasuringDropsTheLastFixedPoint)
-{
-    auto m = shownMap();
-    m->SetInstrument(iMeasure);
-    m->MeasurePoints = {{1, 1}, {2, 2}, {3, 3}};
-    std::vector<size_t> counts;
-    m->OnKeyDown = [&](TGeovant& g, int&, TShiftState) { counts.push_back(g.MeasurePoints.size()); };
-    QTest::keyClick(m.get(), Qt::Key_Backspace);
-    EXPECT_EQ(m->MeasurePoints, (std::vector<TSinglePoint>{{1, 1}, {3, 3}}));
-    QTest::keyClick(m.get(), Qt::Key_A); // two points: nothing to drop
-    EXPECT_EQ(m->MeasurePoints.size(), 2u);
-    EXPECT_EQ(counts, (std::vector<size_t>{2, 2}));
 }
 
 // ---- Pixel scroll --------------------------------------------------------------------------------

@@ -363,3 +363,21 @@ TEST(GeovantRedraw, EventsFollowTheSteps)
     const std::vector<std::string> want = {"before", "filtered", "height", "background", "height", "paint", "after"};
     EXPECT_EQ(events, want);
 }
+
+TEST(GeovantPaint, TheApplicationDrawsUnderTheSelection)
+{
+    auto m = makeMap();
+    load(*m, {box(1, 40, 40, 120, 100, 0, 0x808080)});
+    m->Buffer = m->Objects()[0];
+    m->SelectedObject = true;
+    m->SetTypeOperand(0);
+    m->OnBeforePaint = [](QImage& screen) { screen.fill(Qt::white); };
+    const QImage shot = m->grab().toImage();
+    EXPECT_EQ(shot.pixel(80, 70) & 0xFFFFFF, 0xFFFFFFu);
+    // A corner handle, drawn after the handler, shows on its white.
+    int handle = 0;
+    for (int y = 35; y <= 45; ++y)
+        for (int x = 35; x <= 45; ++x)
+            handle += (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    EXPECT_GT(handle, 24);
+}

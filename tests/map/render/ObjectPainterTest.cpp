@@ -1,3 +1,4 @@
+#include "map/render/MapRenderer.h"
 #include "map/render/ObjectPainter.h"
 #include "map/MapOptions.h"
 #include "map/render/ZybIcon.h"
@@ -43,14 +44,21 @@ struct Scene {
         return n;
     }
     void paint(const TZYBMapObjectMem& o, bool flagBorder = false) { painter.PaintObject(o, canvas, flagBorder); }
-    // Both passes, as the redraw pipeline paints a plane.
-    void paintPlane(const std::vector<TZYBMapObjectMem>& objects)
+    // Both passes of one plane, through the map renderer in the same mode.
+    void paintPlane(const TZybMapList& objects)
     {
-        for (const auto& o : objects)
-            paint(o, false);
-        for (const auto& o : objects)
-            if (o.Pen.Flags & 2)
-                paint(o, true);
+        TZybMapRenderer renderer(96);
+        renderer.Draw().SetGDIPlus(draw.GDIPlus());
+        renderer.SetView(view);
+        TZybMapScene scene;
+        scene.Objects = [&objects]() -> const TZybMapList& { return objects; };
+        scene.Options = &options;
+        renderer.SetScene(std::move(scene));
+        renderer.SetClip(TZybMapRenderer::Everywhere);
+        TZybMapRenderer::TPlaneLists planes, raised;
+        for (size_t i = 0; i < objects.size(); ++i)
+            planes[size_t(TZybMapRenderer::PlaneSlot(objects[i].Plane))].push_back(int(i));
+        renderer.PaintPlanes(canvas, planes, raised, TZybSecondPass::Framed);
     }
 
     QImage image;
@@ -409,7 +417,7 @@ TEST_P(Modes, NoteIconsAreLookedUpOncePerRebuild)
         return lib == QStringLiteral("city") && name == QStringLiteral("shop") ? keyedIcon() : TBitmap();
     };
     {
-        const TZybObjectPainter::TIconReuse reuse(s.painter);
+        const auto reuse = s.painter.ReuseIcons();
         for (int x : {30, 100, 170})
             s.paint(noteObject(x, 50, QStringLiteral("city"), QStringLiteral("shop")));
         s.paint(noteObject(100, 150, QStringLiteral("city"), QStringLiteral("none")));

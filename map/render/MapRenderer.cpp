@@ -1,0 +1,330 @@
+#include "map/render/MapRenderer.h"
+
+#include "map/render/Canvas.h"
+#include "map/render/DrawRules.h"
+#include "map/MapOptions.h"
+#include "map/SpatialIndex.h"
+#include "map/TypeSet.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
+#include <cmath>
+
+TZybMapRenderer::TZybMapRenderer(int pixelsPerInch) : FDraw(pixelsPerInch), FPainter(FDraw, FPainterView)
+{
+    FDraw.Charset = MapCharset;
+}
+
+const TZybMapOptions& TZybMapRenderer::Options() const
+{
+    static const TZybMapOptions defaults;
+    return FScene.Options ? *FScene.Options : defaults;
+}
+
+void TZybMapRenderer::ApplyOptions(const TZybMapOptions& options)
+{
+    FDraw.SetGDIPlus(options.UseGDIPlus() ? 1 : 0);
+    FDraw.Alpha = options.AlphaBlending();
+    FDraw.Charset = MapCharset;
+    FDraw.SetSmoothing(int(options.AntiAliasing()));
+}
+
+void TZybMapRenderer::ClearPlaneLists()
+{
+    for (auto& l : FPlaneLists)
+        l.clear();
+    for (auto& l : FPlane3DLists)
+        l.clear();
+}
+
+// ---- Whole drawings ----------------------------------------------------------------
+
+void TZybMapRenderer::DrawView(TCanvas& canvas, std::optional<TSingleRect> area, TZybSecondPass second)
+{
+    const TSingleRect window = FView.Window();
+    const TSingleRect collect = area ? *area : GrowFor3D(window);
+    Background(canvas, {0, 0, std::max(FView.Width, 1), std::max(FView.Height, 1)});
+    FDraw.SetCanvas(&canvas);
+    if (OnBeforeDraw)
+        OnBeforeDraw(canvas);
+    DrawArea(canvas, collect, window, second);
+    Overlays(canvas);
+}
+
+void TZybMapRenderer::DrawRects(TCanvas& canvas, std::span<const TRect> rects)
+{
+    const TSingleRect window = FView.Window();
+    for (const TRect& r : rects) {
+        canvas.SetClipRect(r);
+        const auto unclip = qScopeGuard([&canvas] { canvas.ClearClip(); });
+        const TSingleRect collect = GrowFor3D(FView.MapRect(r));
+        Background(canvas, r);
+        if (OnBeforeDraw)
+            OnBeforeDraw(canvas);
+        FDraw.SetCanvas(&canvas);
+        DrawArea(canvas, collect, window, TZybSecondPass::Unframed);
+    }
+    Overlays(canvas);
+}
+
+void TZybMapRenderer::DrawArea(TCanvas& canvas, const TSingleRect& collect, const TSingleRect& window,
+                               TZybSecondPass second)
+{
+    Collect(FPlaneLists, true, collect, PlaneCount - 1, FPlane3DLists);
+    FClip = collect;
+    Underlay(canvas, window);
+    PaintPlanes(canvas, FPlaneLists, FPlane3DLists, second);
+}
+
+bool TZybMapRenderer::TryPaint(const TZYBMapObjectMem& object, QImage& scratch)
+{
+    TCanvas canvas(&scratch);
+    TCanvas* const previous = FDraw.Canvas();
+    const auto rebind = qScopeGuard([this, previous] { FDraw.SetCanvas(previous); });
+    PreparePainter();
+    try {
+        FPainter.PaintObject(object, canvas, false);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// ---- Background and underlay -------------------------------------------------------
+
+void TZybMapRenderer::Background(TCanvas& canvas, const TRect& r) const
+{
+    canvas.Brush.Color = FScene.Background;
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Bitmap = Options().Texture() && FScene.Grass.width() > 0 ? FScene.Grass : QImage();
+    canvas.FillRect(r);
+    canvas.Brush.Bitmap = QImage();
+}
+
+void TZybMapRenderer::Underlay(TCanvas& canvas, const TSingleRect& window)
+{
+    if (OnPaintBackground)
+        OnPaintBackground(canvas, window.X1, window.Y1, window.X2, window.Y2);
+}
+
+// ---- Collection ----------------------------------------------------------------------
+
+TSingleRect TZybMapRenderer::GrowFor3D(TSingleRect r) const
+{
+    const TZybMapOptions& o = Options();
+    if (!o.View3D() || FView.Scale < o.MinScale3D())
+        return r;
+    const TExtPoint v = RotatePoint(TExtPoint{7000.0 / FView.Scale, 0}, TExtPoint{0, 0}, o.View3DAngle());
+    const float gx = float(std::abs(v.X) + 5);
+    const float gy = float(std::abs(v.Y) + 5);
+    return {r.X1 - gx, r.Y1 - gy, r.X2 + gx, r.Y2 + gy};
+}
+
+void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect& r, int high3D, TPlaneLists& lists3D)
+{
+    if (FCollecting)
+        return;
+    const QScopedValueRollback collecting(FCollecting, true);
+    if (clear) {
+        for (auto& l : lists)
+            l.clear();
+        for (auto& l : lists3D)
+            l.clear();
+    }
+    const double scale = FView.Scale;
+    const double quarterW = FView.Width * 100.0 / scale / 4;
+    const double quarterH = FView.Height * 100.0 / scale / 4;
+    FClip = r;
+    const TZybMapList* current = &FScene.Objects();
+    if (current->empty())
+        return;
+
+    std::vector<int> candidates;
+    if (FScene.Index && FScene.Index->Active()) {
+        // Copied: a filter handler may change the map and with it the index.
+        candidates = FScene.Index->Query(r.X1 - quarterW, r.Y1 - quarterH, r.X2 + quarterW, r.Y2 + quarterH);
+    } else {
+        candidates.resize(current->size());
+        for (size_t i = 0; i < candidates.size(); ++i)
+            candidates[i] = int(i);
+    }
+
+    const TZybMapOptions& options = Options();
+    const double k = FView.Zoom;
+    const bool view3D = options.View3D() && scale >= options.MinScale3D();
+    const double lineMin = options.mpLineWidthMin();
+    const double minIcon = options.MinScaleIcon();
+    const int objectView = options.ObjectView();
+    // Lines thinner, notes at a smaller scale and other objects smaller than
+    // the options allow are left out.
+    const auto bigEnough = [&](const TZYBMapObjectMem& o) {
+        if (o.Kind == cLine && o.Pen.Width > 0)
+            return !(o.Pen.Width * k < lineMin);
+        if (o.Kind == cZametka)
+            return !(scale < minIcon);
+        return !(std::fabs(double(o.Frame[2].X) - o.Frame[0].X) * k <= objectView &&
+                 std::fabs(double(o.Frame[2].Y) - o.Frame[0].Y) * k <= objectView);
+    };
+    // Looked up again after every handler, which may change the map.
+    const auto at = [&](int i) -> const TZYBMapObjectMem* {
+        return i < 0 || size_t(i) >= current->size() ? nullptr : &(*current)[size_t(i)];
+    };
+    int previous = -1;
+    for (const int i : candidates) {
+        if (i == previous)
+            continue;
+        previous = i;
+        const TZYBMapObjectMem* o = at(i);
+        if (!o || (o->Kind != cZametka && !FrameInClip(o->Frame, FClip)))
+            continue;
+        if (FScene.Filter) {
+            if (FScene.FilterSet && !FScene.FilterSet->Test(o->TypeCode))
+                continue;
+            if (OnFilteredObject) {
+                bool visible = true;
+                OnFilteredObject(*o, visible);
+                current = &FScene.Objects();
+                o = at(i);
+                if (!visible || !o)
+                    continue;
+            }
+        }
+        if (!bigEnough(*o))
+            continue;
+        const size_t slot = size_t(PlaneSlot(o->Plane));
+        if (view3D && o->Kind == cPolygon) {
+            const bool raised = Raised(*o);
+            current = &FScene.Objects();
+            (raised ? lists3D : lists)[slot].push_back(i);
+        } else {
+            lists[slot].push_back(i);
+        }
+    }
+    if (view3D)
+        DepthOrder(lists3D, high3D);
+}
+
+bool TZybMapRenderer::Raised(const TZYBMapObjectMem& o)
+{
+    float height = o.Height;
+    if (OnHeightObject)
+        OnHeightObject(o, height);
+    return height > 0.000001f;
+}
+
+void TZybMapRenderer::DepthOrder(TPlaneLists& lists3D, int high) const
+{
+    const TExtPoint a{FScene.FarPoints.first.x(), FScene.FarPoints.first.y()};
+    const TExtPoint b{FScene.FarPoints.second.x(), FScene.FarPoints.second.y()};
+    const TZybMapList& list = FScene.Objects();
+    const auto key = [&](int i) {
+        if (i < 0 || size_t(i) >= list.size())
+            return 0.0;
+        const TZYBMapObjectMem& o = list[size_t(i)];
+        if (o.Kind != cPolygon || !o.Points)
+            return 0.0;
+        double best = 0;
+        for (const TSinglePoint& p : *o.Points)
+            best = std::max(best, PointLineDistance(a, b, TExtPoint{p.X, p.Y}));
+        return best;
+    };
+    for (int slot = 0; slot <= std::clamp(high, -1, PlaneCount - 1); ++slot) {
+        std::vector<int>& l = lists3D[size_t(slot)];
+        if (l.size() < 2)
+            continue;
+        std::vector<std::pair<double, int>> keyed;
+        keyed.reserve(l.size());
+        for (int i : l)
+            keyed.emplace_back(key(i), i);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (size_t j = 0; j < l.size(); ++j)
+            l[j] = keyed[j].second;
+    }
+}
+
+// ---- The passes ----------------------------------------------------------------------
+
+void TZybMapRenderer::PreparePainter()
+{
+    static_cast<TZybMapView&>(FPainterView) = FView;
+    FPainterView.ClipRect = FClip;
+    FPainterView.Options = FScene.Options;
+    FPainterView.ShapeInstrument = FScene.MarkNodes;
+}
+
+const TZYBMapObjectMem* TZybMapRenderer::Listed(int i) const
+{
+    const TZybMapList& objects = FScene.Objects();
+    return i < 0 || size_t(i) >= objects.size() ? nullptr : &objects[size_t(i)];
+}
+
+void TZybMapRenderer::PaintPlanes(TCanvas& canvas, const TPlaneLists& lists, const TPlaneLists& lists3D,
+                                  TZybSecondPass second)
+{
+    PreparePainter();
+    const auto icons = FPainter.ReuseIcons();
+    const bool extrude = FView.Scale >= Options().MinScale3D();
+    for (size_t slot = 0; slot < size_t(PlaneCount); ++slot) {
+        // Handlers run while painting: walk copies of the lists.
+        const std::vector<int> list = lists[slot];
+        FirstPass(canvas, list);
+        SecondPass(canvas, list, second);
+        if (extrude && !lists3D[slot].empty())
+            Extrusion(canvas, std::vector<int>(lists3D[slot]));
+    }
+}
+
+void TZybMapRenderer::FirstPass(TCanvas& canvas, const std::vector<int>& list)
+{
+    for (int i : list)
+        if (const TZYBMapObjectMem* o = Listed(i); o && (o->Kind == cZametka || FrameInClip(o->Frame, FClip)))
+            PaintListed(canvas, i, false, true);
+}
+
+void TZybMapRenderer::SecondPass(TCanvas& canvas, const std::vector<int>& list, TZybSecondPass second)
+{
+    for (int i : list) {
+        const TZYBMapObjectMem* o = Listed(i);
+        if (!o || !IsTwoPass(*o) || (o->Kind == cText && second != TZybSecondPass::WithTexts))
+            continue;
+        if (second == TZybSecondPass::Unframed)
+            PaintListed(canvas, i, true, false);
+        else if (FrameInClip(o->Frame, FClip))
+            PaintListed(canvas, i, true, true);
+    }
+}
+
+void TZybMapRenderer::Extrusion(TCanvas& canvas, const std::vector<int>& list)
+{
+    FirstPass(canvas, list);
+}
+
+void TZybMapRenderer::PaintListed(TCanvas& canvas, int index, bool flagBorder, bool blink)
+{
+    // A handler may have shortened the list since it was collected.
+    const TZYBMapObjectMem* o = Listed(index);
+    if (!o)
+        return;
+    const std::vector<int>* blinking = FScene.Blink;
+    if (!blink || !blinking || blinking->empty() ||
+        std::find(blinking->begin(), blinking->end(), index) == blinking->end()) {
+        FPainter.PaintObject(*o, canvas, flagBorder);
+        return;
+    }
+    TZYBMapObjectMem copy = *o;
+    const auto reset = qScopeGuard([this] { FPainter.BlinkPaint = false; });
+    FPainter.BlinkPaint = FScene.BlinkPhase;
+    if (FScene.BlinkPhase) {
+        InvertForBlink(copy);
+        if (OnBlinkObject)
+            OnBlinkObject(copy, copy.Pen, copy.Brush);
+    }
+    FPainter.PaintObject(copy, canvas, flagBorder);
+}
+
+void TZybMapRenderer::Overlays(TCanvas& canvas)
+{
+    if (OnAfterDraw)
+        OnAfterDraw(canvas);
+}
