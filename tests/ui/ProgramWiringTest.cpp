@@ -12,8 +12,10 @@
 #include "map/control/Geovant.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "ui/MainWindow.h"
+#include "ui/events/AfishaForm.h"
 #include "ui/maptools/LineMashtab.h"
 #include "ui/maptools/ToolWindows.h"
+#include "ui/modules/UpdateForm.h"
 
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -41,6 +43,7 @@ TEST(ProgramWiring, TheWindowBindsEveryHookWithAHandler)
     TForm1 window(world);
     world.AppDataFolder = settings.AppDataFolder;
     window.BindWorld();
+    TfUpdate updateForm;
     const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
                                [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
     OpenLoadList(startup.LoadList, openers);
@@ -64,6 +67,8 @@ TEST(ProgramWiring, TheWindowBindsEveryHookWithAHandler)
     EXPECT_TRUE(lists.FlushKeyboard);
     EXPECT_TRUE(lists.Find && lists.StreetClick && lists.HouseClick && lists.CollectHouses && lists.ShowStreet);
 
+    EXPECT_EQ(fUpdate, &updateForm);
+    EXPECT_TRUE(window.Events->fAfisha->ModuleUpdate);
     EXPECT_TRUE(window.MapTools->fMeasureResult->OnCloseQuery);
     EXPECT_TRUE(window.MapTools->fMinimap->OnClose);
 
