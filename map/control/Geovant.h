@@ -291,15 +291,6 @@ public:
     // OnAfterCreateObject with the listed object at BufferIndex; nothing when
     // BufferIndex holds none (a text never given a text).
     void DoAfterCreateObject();
-    // The text and the note dialog, shown modally by the text and note
-    // instruments on the edit buffer's object. The note dialog answers
-    // DialogRecorded ("Запись") or DialogCancelled ("Отмена"). While they are
-    // unset a new text stays without text, so nothing is created, and a new
-    // note stands as it was placed.
-    static constexpr int DialogRecorded = 1;
-    static constexpr int DialogCancelled = 2;
-    std::function<void(TGeovant&)> ExecuteTextDialog;
-    std::function<int(TGeovant&)> ExecuteNoteDialog;
 
     // The map's cursor number (TZybMapCursors); OnCursorChange may replace it.
     int MapCursor() const { return FCursor; }

@@ -7,7 +7,7 @@
 int TNoteInstrument::ShowDialog()
 {
     if (!Map.ExecuteNoteDialog)
-        return TGeovant::DialogRecorded;
+        return TGeovantEvents::DialogRecorded;
     const QPointer<TGeovant> map(&Map);
     const int result = Map.ExecuteNoteDialog(Map);
     // The dialog took the release of the press.
@@ -69,7 +69,7 @@ void TNoteInstrument::MouseDown(TMouseButton button, TShiftState)
     const TZybMapList& objects = Map.Objects();
     // Only the note placed here, still in the list, is kept or taken out.
     if (index >= 0 && size_t(index) < objects.size() && objects[size_t(index)].ID == id) {
-        if (result == TGeovant::DialogRecorded) {
+        if (result == TGeovantEvents::DialogRecorded) {
             if (Map.BufferIndex != index)
                 Map.EditObject(index);
             Map.DoAfterCreateObject();
