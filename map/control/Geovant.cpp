@@ -1,6 +1,7 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
+#include "map/print/ZybHugeBitmap.h"
 #include "map/tools/HandInstrument.h"
 #include "platform/TextUtil.h"
 
@@ -90,6 +91,7 @@ TGeovant::~TGeovant()
     for (TGeovant* map : linked)
         map->SetMainGeovant(nullptr);
     Unlink();
+    SetScanMap(nullptr);
     // No handler may run against a half-destroyed control.
     Options.SetNotify(false);
     Options.OnChange = nullptr;
@@ -270,6 +272,17 @@ void TGeovant::SetGrass(const QImage& value)
     NeedRedraw = true;
     Redraw();
     update();
+}
+
+void TGeovant::SetScanMap(TZybHugeBitmap* value)
+{
+    if (FScanMap == value)
+        return;
+    if (FScanMap)
+        FScanMap->RemoveMap(this);
+    FScanMap = value;
+    if (FScanMap)
+        FScanMap->AddMap(this);
 }
 
 void TGeovant::SetGuideColor(TColor value)
