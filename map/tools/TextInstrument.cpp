@@ -10,9 +10,12 @@ void TTextInstrument::ShowDialog()
         return;
     const QPointer<TGeovant> map(&Map);
     Map.ExecuteTextDialog(Map);
-    // The dialog took the release of the press.
-    if (map)
-        Map.StateMouseDown = false;
+    if (!map)
+        return;
+    // The dialog took the release of the press; what it posted is shown.
+    Map.StateMouseDown = false;
+    Map.Redraw();
+    Map.update();
 }
 
 void TTextInstrument::MouseDown(TMouseButton button, TShiftState)
