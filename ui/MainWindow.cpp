@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "directory/World.h"
 #include "platform/RichView.h"
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -49,6 +51,35 @@ void TForm1::BindWorld()
         const TTown* town = world.CurrentTown();
         return town && town->Options ? town->Options->ToolTab : -1;
     };
+    if (DataModule1)
+        BindDataModule(*DataModule1);
+}
+
+void TForm1::BindDataModule(TDataModule1& dm)
+{
+    dataModule_ = &dm;
+    TDataModuleEvents& ev = dm.Events;
+    QProgressBar* bar = Search->sProgressBar1;
+    ev.ProgressStart = [bar](int maximum) {
+        bar->setMaximum(maximum);
+        bar->setValue(0);
+        bar->show();
+    };
+    ev.Progress = [bar](int position) { bar->setValue(position); };
+    ev.ProgressEnd = [bar] { bar->hide(); };
+    ev.OpenArticle = [this](TTown& town, TMain& main) {
+        if (Cards->CardLinks.ShowArticle)
+            Cards->CardLinks.ShowArticle(town, main);
+    };
+    // The shared list boxes show the lists of the city the window works for.
+    ev.TopicsLoaded = [this](TTown& town) {
+        if (&town == world_.WindowTown())
+            Rubrics->ShowTopics(town);
+    };
+    ev.BookmarksLoaded = [this](TTown& town) {
+        if (&town == world_.WindowTown() && town.Base)
+            MapBookmarks->ShowBookmarks(*town.Base);
+    };
 }
 
 TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(MakeRVStyle1()), world_(world)
@@ -75,7 +106,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Directory->AddPanelButtons();
     Tools = std::make_unique<TToolPanel>(*this, world_);
     Search = std::make_unique<TSearchPanel>(*this, world_);
-    Rubrics = std::make_unique<TRubricsTab>(*Tools->sTabSheet1);
+    Rubrics = std::make_unique<TRubricsTab>(*this, world_, *Tools->sTabSheet1);
     Transport->AddToolTabs(*Tools->TabTransp, *Tools->TabTransp1);
     MapBookmarks = std::make_unique<TBookmarksTab>(*Tools->Bookmarks);
     RealEstate->AddToolTab(*Tools->sTabSheet3);
@@ -110,6 +141,8 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
+    if (dataModule_)
+        dataModule_->Events = {};
 }
 
 void TForm1::FormCreate()
@@ -270,6 +303,9 @@ void TForm1::BindMapEvents(TGeovant& map)
 void TForm1::TownMadeCurrent(TTown& town)
 {
     MapTools->TownMadeCurrent(town);
+    Rubrics->ShowTopics(town);
+    if (town.Base)
+        MapBookmarks->ShowBookmarks(*town.Base);
 }
 
 void TForm1::ShowTownResults(int mode)

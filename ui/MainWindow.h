@@ -29,6 +29,7 @@
 #include <memory>
 #include <span>
 
+class TDataModule1;
 class TGeovant;
 class TWorld;
 
@@ -53,9 +54,14 @@ public:
     ~TForm1() override;
 
     TMainWindowHooks Hooks;
-    // Makes this the window of its TWorld's cities and binds the city hooks to it;
-    // the program entry and the tests wire a window the same way.
+    // Makes this the window of its TWorld's cities and binds the city hooks to it,
+    // and the data module's (DataModule1) when there is one; the program entry
+    // and the tests wire a window the same way.
     void BindWorld();
+    // What the data module's handlers ask of the window: the progress bar, the
+    // article of a single result, the map marks of a list, the rubric and the
+    // bookmark list boxes. Unbound again when the window goes.
+    void BindDataModule(TDataModule1& dm);
 
     // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.
     std::shared_ptr<platform::RichStyleSheet> RVStyle1;
@@ -126,4 +132,5 @@ protected:
 
 private:
     TWorld& world_;
+    TDataModule1* dataModule_ = nullptr;
 };

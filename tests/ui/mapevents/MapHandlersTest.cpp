@@ -140,15 +140,21 @@ protected:
     }
     // A building of one part whose address has at least `least` organisations
     // and no second address; -1 when there is none.
+    // A building other than `skip` and its wings, which share its address.
     static int buildingWith(TGeovant& map, const std::vector<AdrRow>& rows, std::size_t least, int skip = -1)
     {
         const TZybMapList& objects = map.Objects();
+        TAdres skipped;
+        if (skip >= 0)
+            map.GetAddress(objects[std::size_t(skip)], skipped);
         for (int i = 0; i < int(objects.size()); ++i) {
             const TZYBMapObjectMem& o = objects[std::size_t(i)];
-            if (i == skip || o.Kind != cPolygon || !o.HasAddress || !o.Address || o.Address->Street1Id != -1)
+            if (o.Kind != cPolygon || !o.HasAddress || !o.Address || o.Address->Street1Id != -1)
                 continue;
             TAdres a;
             map.GetAddress(o, a);
+            if (skip >= 0 && platform::sameText(a.Street, skipped.Street) && platform::sameText(a.House, skipped.House))
+                continue;
             if (organisationsAt(rows, {{a.Street, a.House}}).size() >= least)
                 return i;
         }
