@@ -45,7 +45,10 @@ void TForm1::BindWorld()
     world.Window = this;
     Hooks.LoadTown = [&world](const QString& name, bool hide) { return world.LoadTown(name, hide); };
     Hooks.TabShow = [&world](int index) { world.TabShow(index); };
-    Hooks.CloseTownTab = [&world](int index) { world.CloseTownTab(index); };
+    Hooks.CloseTownTab = [this, &world](int index) {
+        Balloon->HideBalloon();
+        world.CloseTownTab(index);
+    };
     Hooks.SaveSettings = [&world] { world.SaveSettings(); };
     Hooks.ToolTab = [&world] {
         const TTown* town = world.CurrentTown();
@@ -118,6 +121,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     MapEvents = std::make_unique<TMapEventHandlers>(*this, world_);
     Splash = std::make_unique<TCitySplash>(*this, world_);
     Events = std::make_unique<TEventsGuide>(*this, world_, *Directory);
+    Balloon = std::make_unique<TObjectInfoBalloon>(*this);
     // Every result view's links and clicks go to the cards.
     for (platform::RichView* view : {Cards->rvFull, RealEstate->rvNedvView, Transport->rvTransp})
         Cards->BindView(*view);
@@ -302,6 +306,8 @@ void TForm1::BindMapEvents(TGeovant& map)
 
 void TForm1::TownMadeCurrent(TTown& town)
 {
+    // The balloon belongs to the map it was shown over.
+    Balloon->HideBalloon();
     MapTools->TownMadeCurrent(town);
     Rubrics->ShowTopics(town);
     if (town.Base)

@@ -6,6 +6,7 @@
 // feature concerned. A new feature adds its folder and one member here.
 #include "directory/CityWindow.h"
 #include "platform/RichStyles.h"
+#include "ui/balloon/ObjectInfoBalloon.h"
 #include "ui/banners/Banners.h"
 #include "ui/bookmarks/BookmarksTab.h"
 #include "ui/cards/ResultCardsView.h"
@@ -83,6 +84,7 @@ public:
     std::unique_ptr<TMapEventHandlers> MapEvents;  // the handlers of every city map's input
     std::unique_ptr<TCitySplash> Splash;           // the splash of an opening city
     std::unique_ptr<TEventsGuide> Events;          // the events guide and the TV programme
+    std::unique_ptr<TObjectInfoBalloon> Balloon;   // the balloon over a clicked map object
 
     // ---- what every feature shows through ----
     // The objects (indexes of the map's list) into view by the city's MapMove setting.

@@ -70,6 +70,7 @@ void TMapEventHandlers::BindMapEvents(TGeovant& map)
 
 void TMapEventHandlers::Geovant1MouseDown(TGeovant& sender, Qt::MouseButton, TShiftState, int, int)
 {
+    window_.Balloon->HideBalloon();
     if (sender.Instrument() == iDragMap) {
         DragStartX = sender.XWind();
         DragStartY = sender.YWind();
@@ -152,8 +153,9 @@ void TMapEventHandlers::Geovant1KeyDown(TGeovant&, int& key, TShiftState)
     QApplication::processEvents();
 }
 
-void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState, int, int)
+void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState, int x, int y)
 {
+    window_.Balloon->HideBalloon();
     TTown* town = world_.CurrentTown();
     if (!town || !town->Map)
         return;
@@ -180,6 +182,7 @@ void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState,
                 return;
             }
             map.StopBlink();
+            window_.Balloon->ShowObjectInfo(x, y, map, *town);
             if (!isLogo(map.Buffer.TypeCode) && !map.BufferStreet.isEmpty()) {
                 const int clicked = ClickedIndex;
                 window_.StartBlink({&clicked, 1}, map);
