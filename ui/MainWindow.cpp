@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -54,7 +53,8 @@ void TForm1::BindWorld()
         const TTown* town = world.CurrentTown();
         return town && town->Options ? town->Options->ToolTab : -1;
     };
-    if (DataModule1)
+    // What the data module of these cities shows in the window.
+    if (DataModule1 && &DataModule1->World == &world)
         BindDataModule(*DataModule1);
 }
 
@@ -62,14 +62,7 @@ void TForm1::BindDataModule(TDataModule1& dm)
 {
     dataModule_ = &dm;
     TDataModuleEvents& ev = dm.Events;
-    QProgressBar* bar = Search->sProgressBar1;
-    ev.ProgressStart = [bar](int maximum) {
-        bar->setMaximum(maximum);
-        bar->setValue(0);
-        bar->show();
-    };
-    ev.Progress = [bar](int position) { bar->setValue(position); };
-    ev.ProgressEnd = [bar] { bar->hide(); };
+    Search->BindProgress(ev);
     ev.OpenArticle = [this](TTown& town, TMain& main) {
         if (Cards->CardLinks.ShowArticle)
             Cards->CardLinks.ShowArticle(town, main);
@@ -176,17 +169,23 @@ void TForm1::ShowResults(int mode)
     Cards->ShowResults(mode);
 }
 
+QRect TForm1::MapArea() const
+{
+    const QRect area = Towns->spcTowns->geometry();
+    return area.adjusted(kPanelMargin, kTabBarHeight + kPanelMargin, -kPanelMargin, -kPanelMargin);
+}
+
 void TForm1::ArrangePanels()
 {
     const QRect area = Towns->spcTowns->geometry();
-    const int top = area.top() + kTabBarHeight + kPanelMargin;
+    const int top = MapArea().top();
     QWidget* directory = Directory->sBannerPanel;
     directory->setGeometry(area.left() + kPanelMargin, top, TDirectoryPanel::Width,
                            std::min(Directory->PanelHeight(height()), area.bottom() - top - kPanelMargin));
-    Tools->sToolPanel->move(directory->geometry().right() + kPanelMargin, top);
     QWidget* mapTools = MapTools->ToolPanel;
     mapTools->adjustSize();
     mapTools->move(area.right() - mapTools->width() - kPanelMargin, top);
+    Tools->KeepInside(MapArea(), mapTools->geometry(), QPoint(directory->geometry().right() + kPanelMargin, top));
     QWidget* ads = Banners->sRecBtnPanel;
     ads->adjustSize();
     ads->move(area.right() - ads->width() - kPanelMargin, area.bottom() - ads->height() - kPanelMargin);
@@ -200,6 +199,8 @@ void TForm1::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     LayoutTabs(PageCount());
     ArrangePanels();
+    // Every city's zoom slider keeps to the window's right edge.
+    MapView->PlaceScaleBars();
 }
 
 void TForm1::closeEvent(QCloseEvent* e)

@@ -56,8 +56,8 @@ public:
 
     TMainWindowHooks Hooks;
     // Makes this the window of its TWorld's cities and binds the city hooks to it,
-    // and the data module's (DataModule1) when there is one; the program entry
-    // and the tests wire a window the same way.
+    // and what the data module of that world asks of the windows; the program
+    // entry and the tests wire a window the same way.
     void BindWorld();
     // What the data module's handlers ask of the window: the progress bar, the
     // article of a single result, the map marks of a list, the rubric and the
@@ -98,6 +98,8 @@ public:
     void FormCreate();
     // Places the floating panels for the window's size.
     void ArrangePanels();
+    // The part of the window the city maps show in, inside its margins.
+    QRect MapArea() const;
 
     // ---- what the city model asks of the window ----
     int PageCount() const override;
