@@ -63,6 +63,7 @@ void TForm1::BindDataModule(TDataModule1& dm)
     dataModule_ = &dm;
     TDataModuleEvents& ev = dm.Events;
     Search->BindProgress(ev);
+    ev.RemoveResultMarks = [this](TTown& town) { MapMarks->RemoveResultMarks(town); };
     ev.OpenArticle = [this](TTown& town, TMain& main) {
         if (Cards->CardLinks.ShowArticle)
             Cards->CardLinks.ShowArticle(town, main);
@@ -115,6 +116,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Splash = std::make_unique<TCitySplash>(*this, world_);
     Events = std::make_unique<TEventsGuide>(*this, world_, *Directory);
     Balloon = std::make_unique<TObjectInfoBalloon>(*this);
+    MapMarks = std::make_unique<TMapMarks>(*this, world_);
     // Every result view's links and clicks go to the cards.
     for (platform::RichView* view : {Cards->rvFull, RealEstate->rvNedvView, Transport->rvTransp})
         Cards->BindView(*view);

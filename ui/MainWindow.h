@@ -13,6 +13,7 @@
 #include "ui/directorypanel/DirectoryPanel.h"
 #include "ui/events/EventsGuide.h"
 #include "ui/mapevents/MapEventHandlers.h"
+#include "ui/mapmarks/MapMarks.h"
 #include "ui/maptools/MapToolBar.h"
 #include "ui/maptools/ToolPanel.h"
 #include "ui/mapview/MapViewController.h"
@@ -85,6 +86,7 @@ public:
     std::unique_ptr<TCitySplash> Splash;           // the splash of an opening city
     std::unique_ptr<TEventsGuide> Events;          // the events guide and the TV programme
     std::unique_ptr<TObjectInfoBalloon> Balloon;   // the balloon over a clicked map object
+    std::unique_ptr<TMapMarks> MapMarks;           // the logos and the pins of the results on the map
 
     // ---- what every feature shows through ----
     // The objects (indexes of the map's list) into view by the city's MapMove setting.

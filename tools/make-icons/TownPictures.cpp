@@ -34,12 +34,12 @@ void drawPin(QPainter& p, const QColor& head, QChar sign, bool selected)
         // A ring round the head marks the chosen pin.
         p.setPen(QPen(QColor(0xFF, 0xD5, 0x4F), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(7, -1, 18, 18));
+        p.drawEllipse(QRectF(6.5, -1.5, 19, 19));
     }
     QPainterPath round;
-    round.addEllipse(QPointF(16, 8), 6.5, 6.5);
+    round.addEllipse(QPointF(16, 8), 7.5, 7.5);
     QPainterPath tip;
-    tip.addPolygon(QPolygonF({QPointF(11, 11), QPointF(21, 11), QPointF(16, 16)}));
+    tip.addPolygon(QPolygonF({QPointF(10.5, 11), QPointF(21.5, 11), QPointF(16, 16)}));
     tip.closeSubpath();
     const QPainterPath shape = round.united(tip);
     p.setPen(QPen(body.darker(150), 1));
@@ -49,15 +49,15 @@ void drawPin(QPainter& p, const QColor& head, QChar sign, bool selected)
     if (sign.isNull()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(16, 8), 2.5, 2.5);
+        p.drawEllipse(QPointF(16, 8), 3, 3);
         return;
     }
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
+    f.setPixelSize(12);
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRectF(9, 1, 14, 14), Qt::AlignCenter, QString(sign));
+    p.drawText(QRectF(8, 0, 16, 16), Qt::AlignCenter, QString(sign));
 }
 
 QString initials(const QString& brand)

@@ -186,7 +186,8 @@ TEST_F(MapHandlers, ClickOnABuildingListsExactlyItsOrganisations)
     const std::vector<int> ids = resultIds(town);
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), expected);
     EXPECT_EQ(ids.size(), expected.size()); // each once
-    const QString caption = QStringLiteral("Выбрано здание: ") + map.BufferStreet + QStringLiteral(", ") + map.BufferHouse;
+    // The buffer holds the marks put for the new list by now: the building's own address.
+    const QString caption = QStringLiteral("Выбрано здание: ") + address.Street + QStringLiteral(", ") + address.House;
     EXPECT_EQ(town.Base->ResultCaption, caption);
     EXPECT_TRUE(std::is_sorted(town.Base->Results.begin(), town.Base->Results.end(),
                                [](const TMainPtr& a, const TMainPtr& b) { return platform::compareText(a->Title, b->Title) < 0; }));
@@ -231,9 +232,8 @@ TEST_F(MapHandlers, CornerHouseListsTheOrganisationsOfBothAddresses)
     const std::vector<int> ids = resultIds(town);
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), expected);
     EXPECT_EQ(ids.size(), expected.size());
-    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выбрано здание: ") + map.BufferStreet + QStringLiteral(", ")
-                                            + map.BufferHouse + u'/' + map.BufferStreet1 + QStringLiteral(", ")
-                                            + map.BufferHouse1);
+    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выбрано здание: ") + a1.Street + QStringLiteral(", ") + a1.House
+                                            + u'/' + a2.Street + QStringLiteral(", ") + a2.House);
 }
 
 TEST_F(MapHandlers, ClickOnAStreetBlinksItsHousesAndRunsNoQuery)
