@@ -476,7 +476,9 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         const LogoPart logo = logoPart(logos.size());
         const bool withLogo = logo != LogoPart::None && id % 23 == 3;
         const bool autoLoad = (withLogo && logo == LogoPart::Result) || id % 31 == 7;
-        mains.add({id, title, header, headerB, QString(), QString::fromUtf8(r.memo), colour, buildings,
+        // Some organisations have no note: their pins on the map are the plain ones.
+        const QString memo = id % 5 == 2 ? QString() : QString::fromUtf8(r.memo);
+        mains.add({id, title, header, headerB, QString(), memo, colour, buildings,
                    hasSite ? DbValue(QStringLiteral("www.") + domain) : DbValue(QString()),
                    hasMail ? DbValue(QStringLiteral("info@") + domain) : DbValue(QString()),
                    autoLoad ? DbValue(1 + id % 4) : DbValue(0)});
