@@ -12,6 +12,15 @@ constexpr int Size = 32;
 
 QColor fromBgr(unsigned bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
+// The bold face every picture writes with, at a size in pixels.
+QFont pictureFont(int pixels)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    return f;
+}
+
 struct PinLook {
     const char* name;
     QColor head;
@@ -52,10 +61,7 @@ void drawPin(QPainter& p, const QColor& head, QChar sign, bool selected)
         p.drawEllipse(QPointF(16, 8), 3, 3);
         return;
     }
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(pictureFont(12));
     p.setPen(Qt::white);
     p.drawText(QRectF(8, 0, 16, 16), Qt::AlignCenter, QString(sign));
 }
@@ -120,10 +126,7 @@ QImage drawLogoIcon(const QString& brand, int hue)
     p.setPen(QPen(Qt::white, 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(4.5, 4.5, 22, 22));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(pictureFont(11));
     p.drawText(QRectF(3, 3, 25, 25), Qt::AlignCenter, initials(brand));
     return img;
 }
@@ -142,8 +145,7 @@ QImage drawLogoPlate(const QString& brand, int hue, int width, int height)
     p.setBrush(colour);
     p.drawRect(QRect(1, height - 6, width - 2, 4));
     p.setRenderHint(QPainter::Antialiasing, true);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setBold(true);
+    QFont f = pictureFont(height / 2);
     // The largest size at which the brand fits across the plate.
     for (int px = height / 2; px >= 6; --px) {
         f.setPixelSize(px);
