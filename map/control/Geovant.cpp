@@ -82,6 +82,7 @@ TGeovant::TGeovant(QWidget* parent)
 TGeovant::~TGeovant()
 {
     FBlinkTimer.stop();
+    SetScanMap(nullptr);
     if (FZybMapIcon)
         FZybMapIcon->Unregister(this);
     FZybMapIcon = nullptr;
