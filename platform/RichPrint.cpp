@@ -114,13 +114,14 @@ void RichPrintLayout::drawPage(QPainter& painter, int page) const
     painter.restore();
 }
 
-void RichPrintLayout::drawPages(QPainter& painter, QPrinter& printer, int from, int to) const
+void RichPrintLayout::drawPages(QPainter& painter, QPagedPaintDevice& device, int from, int to, int copies,
+                                bool collate) const
 {
     from = std::clamp(from, 1, pageCount_);
     to = std::clamp(to, from, pageCount_);
-    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    copies = std::max(1, copies);
     std::vector<int> order;
-    if (printer.collateCopies()) {
+    if (collate) {
         for (int c = 0; c < copies; ++c)
             for (int p = from; p <= to; ++p)
                 order.push_back(p);
@@ -130,7 +131,7 @@ void RichPrintLayout::drawPages(QPainter& painter, QPrinter& printer, int from, 
     }
     for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0)
-            printer.newPage();
+            device.newPage();
         drawPage(painter, order[i]);
     }
 }
@@ -141,7 +142,8 @@ bool RichPrintLayout::print(QPrinter& printer, int from, int to) const
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    drawPages(painter, printer, from, to);
+    drawPages(painter, printer, from, to, printer.supportsMultipleCopies() ? 1 : printer.copyCount(),
+              printer.collateCopies());
     return painter.end();
 }
 

@@ -18,6 +18,7 @@
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -62,12 +63,14 @@ public:
     // Draws page `page` (from 1); nothing for a page beyond the count.
     void drawPage(QPainter& painter, int page) const;
     // Pages `from` to `to` (clamped to the document) on a painter begun on
-    // `printer`, a new page between them; with the printer's number of
-    // copies, collated or not, when the print system does not make the
-    // copies itself.
-    void drawPages(QPainter& painter, QPrinter& printer, int from, int to) const;
+    // `device`, a new page between them, `copies` times: collated, the range
+    // after the range, else each page its copies in turn.
+    void drawPages(QPainter& painter, QPagedPaintDevice& device, int from, int to, int copies = 1,
+                   bool collate = true) const;
     // Begins a painter on the printer (paper coordinates, no margins of its
-    // own) and draws the pages; false when the printer cannot start.
+    // own) and draws the pages, with the printer's number of copies and
+    // collation when the print system does not make the copies itself;
+    // false when the printer cannot start.
     bool print(QPrinter& printer, int from, int to) const;
 
 private:
