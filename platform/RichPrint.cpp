@@ -58,7 +58,12 @@ RichPrintLayout::RichPrintLayout() : device_(1, 1, QImage::Format_RGB32)
 
 QFont RichPrintLayout::layoutFont(const QFont& font) const
 {
-    return QFont(font, &device_);
+    // A painter takes point sizes at its device's resolution, then scales
+    // them again: the size in layout pixels stays as it is.
+    QFont f(font);
+    if (f.pointSizeF() > 0)
+        f.setPixelSize(std::max(1, qRound(f.pointSizeF() * LayoutDpi / PointsPerInch)));
+    return f;
 }
 
 int RichPrintLayout::format(const QPageLayout& page)

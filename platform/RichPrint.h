@@ -57,7 +57,7 @@ public:
     QSizeF paperSize() const { return paper_; }
     QRectF printArea() const { return area_; }
     double headerHeight() const { return headerHeight_; }
-    // A font of the layout's resolution, for drawing in layout pixels.
+    // The font sized in layout pixels, for drawing on the page painter.
     QFont layoutFont(const QFont& font) const;
 
     // Draws page `page` (from 1); nothing for a page beyond the count.
