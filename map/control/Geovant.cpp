@@ -298,8 +298,10 @@ void TGeovant::SetMashtab(int value)
 
 QPrinter& TGeovant::Printer()
 {
-    if (!FPrinter)
+    if (!FPrinter) {
         FPrinter = std::make_unique<QPrinter>();
+        PrinterSettings.ApplyTo(*FPrinter);
+    }
     return *FPrinter;
 }
 
