@@ -107,7 +107,7 @@ TEST(HugeBitmapTest, KeepsThePictureUntilWindowScaleSizeBrushOrTilesChange)
 TEST(HugeBitmapTest, BackLayerLiesUnderTheObjectsAndFrontLayerOverThem)
 {
     auto m = makeMap();
-    load(*m, {box(1, 10, 10, 40, 40, kObject)});
+    load(*m, {box(1, 10, 10, 40, 40, 0, kObject)});
     auto layer = redBlueLayer();
     m->SetScanMap(layer.get());
     m->NeedRedraw = true;

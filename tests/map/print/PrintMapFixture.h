@@ -1,8 +1,8 @@
 #pragma once
-// Small maps for the raster layer and render tests: a 200 x 150 control at
-// scale 100 with the window at the origin, objects put straight into its list.
-#include "map/control/Geovant.h"
+// The raster layer and render tests' pixels and tiles, on the small maps of
+// the drawing tests.
 #include "map/print/HugeBitmap.h"
+#include "tests/map/MapDrawFixture.h"
 
 #include <QImage>
 
@@ -11,53 +11,7 @@
 
 namespace printfixture {
 
-inline constexpr TColor kBackground = 0x203040;
-
-inline std::unique_ptr<TGeovant> makeMap(int w = 200, int h = 150)
-{
-    auto m = std::make_unique<TGeovant>();
-    m->resize(w, h);
-    m->SetBackgroundColor(kBackground);
-    m->SetScale(100);
-    m->SetXWind(0);
-    m->SetYWind(0);
-    return m;
-}
-
-inline TZYBMapObjectMem box(qint32 id, float x1, float y1, float x2, float y2, TColor fill, qint32 plane = 0)
-{
-    TZYBMapObjectMem o;
-    o.ID = id;
-    o.Kind = cPolygon;
-    o.Plane = plane;
-    o.TypeCode = id;
-    o.Points = std::make_shared<TZybPoints>(TZybPoints{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
-    o.Size = 4;
-    o.Pen = {fill, 0, 1, 0};
-    o.Brush = {fill, 0};
-    return o;
-}
-
-inline TZYBMapObjectMem note(qint32 id, float x, float y)
-{
-    TZYBMapObjectMem o;
-    o.ID = id;
-    o.Kind = cZametka;
-    o.TypeCode = id;
-    o.Note = std::make_shared<TZYBMapZametka>(TZYBMapZametka{x, y, QStringLiteral("Default"), QString(), QString()});
-    return o;
-}
-
-inline void load(TGeovant& m, std::vector<TZYBMapObjectMem> objects)
-{
-    for (TZYBMapObjectMem& o : objects) {
-        m.CalcObjectFrame(o);
-        m.Objects().push_back(std::move(o));
-    }
-    m.Index().Rebuild();
-    m.NeedRedraw = true;
-    m.Redraw();
-}
+using namespace mapdraw;
 
 // A colour of the 0x00BBGGRR kind as the pixel reads.
 inline QRgb rgbOf(TColor c)
