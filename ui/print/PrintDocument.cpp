@@ -162,7 +162,9 @@ void addContacts(RichContent& d, const TMain& m)
 
 void addCard(RichTable& list, const TMain& m, const TPrintCardLook& look, RichStyleSheet& sheet)
 {
-    RichContent& c = list.cell(list.addRow(), 0).content;
+    RichCell& cell = list.cell(list.addRow(), 0);
+    cell.minHeight = 19;
+    RichContent& c = cell.content;
     if (!m.Header.isEmpty() && m.HeaderPicture)
         c.addPicture(HeaderPictureImage(*m.HeaderPicture), RVPara::Banner, m.Id, platform::RichVAlign::Middle);
     c.addText(m.Title, RVText::Heading, RVPara::Title, m.Id);

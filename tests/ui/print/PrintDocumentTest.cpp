@@ -145,6 +145,7 @@ TEST_F(PrintedCards, OnlyOpenCardsInResultOrderWhetherInTheAreaOrNot)
     EXPECT_EQ(list->cell(0, 0).content.items[0].paraStyle, RVPara::Title);
     EXPECT_EQ(list->cell(1, 0).content.items[0].text, c->Title);
     EXPECT_FALSE(list->cell(0, 0).color.isValid()) << "no colours on paper";
+    EXPECT_EQ(list->cell(0, 0).minHeight, 19);
     EXPECT_EQ(CountOpenCards({a, b, nullptr, c}), 2);
     EXPECT_TRUE(print({b}).empty()) << "no table without an open card";
 }
