@@ -12,6 +12,14 @@ constexpr int Size = 32;
 
 QColor fromBgr(unsigned bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
+// A picture of the transparent colour `key` (0x00BBGGRR) to draw on.
+QImage keyedPicture(int width, int height, unsigned key)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(fromBgr(key));
+    return img;
+}
+
 // The bold face every picture writes with, at a size in pixels.
 QFont pictureFont(int pixels)
 {
@@ -93,8 +101,7 @@ QImage drawPinPicture(const QString& name)
         const QString plain = QString::fromLatin1(pin.name);
         if (name != plain && name != plain + QStringLiteral("-B"))
             continue;
-        QImage img(Size, Size, QImage::Format_RGB32);
-        img.fill(fromBgr(TownIconTransparent));
+        QImage img = keyedPicture(Size, Size, TownIconTransparent);
         QPainter p(&img);
         drawPin(p, pin.head, pin.sign, name != plain);
         return img;
@@ -113,8 +120,7 @@ QString logoBrand(const QString& title)
 
 QImage drawLogoIcon(const QString& brand, int hue)
 {
-    QImage img(Size, Size, QImage::Format_RGB32);
-    img.fill(fromBgr(TownIconTransparent));
+    QImage img = keyedPicture(Size, Size, TownIconTransparent);
     QPainter p(&img);
     const QColor colour = QColor::fromHsv(hue % 360, 200, 190);
     // A hard outer edge: blended pixels would keep a tint of the key colour.
@@ -133,8 +139,7 @@ QImage drawLogoIcon(const QString& brand, int hue)
 
 QImage drawLogoPlate(const QString& brand, int hue, int width, int height)
 {
-    QImage img(width, height, QImage::Format_RGB32);
-    img.fill(fromBgr(LogoPictureTransparent));
+    QImage img = keyedPicture(width, height, LogoPictureTransparent);
     QPainter p(&img);
     const QColor colour = QColor::fromHsv(hue % 360, 170, 200);
     p.setRenderHint(QPainter::Antialiasing, false);
