@@ -1,7 +1,6 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
-#include "map/print/ZybHugeBitmap.h"
 #include "map/tools/HandInstrument.h"
 #include "platform/TextUtil.h"
 
@@ -92,7 +91,6 @@ TGeovant::~TGeovant()
     for (TGeovant* map : linked)
         map->SetMainGeovant(nullptr);
     Unlink();
-    SetScanMap(nullptr);
     // No handler may run against a half-destroyed control.
     Options.SetNotify(false);
     Options.OnChange = nullptr;
@@ -273,17 +271,6 @@ void TGeovant::SetGrass(const QImage& value)
     NeedRedraw = true;
     Redraw();
     update();
-}
-
-void TGeovant::SetScanMap(TZybHugeBitmap* value)
-{
-    if (FScanMap == value)
-        return;
-    if (FScanMap)
-        FScanMap->RemoveMap(this);
-    FScanMap = value;
-    if (FScanMap)
-        FScanMap->AddMap(this);
 }
 
 void TGeovant::SetGuideColor(TColor value)

@@ -222,11 +222,6 @@ public:
     QImage Grass;
     // Takes a copy of the texture, redraws and repaints.
     void SetGrass(const QImage& value);
-    // The raster layer under or over the objects, or none. The setter leaves
-    // the old layer's list of maps and joins the new one's; none only leaves.
-    // A layer that goes leaves its maps without one.
-    TZybHugeBitmap* ScanMap() const { return FScanMap; }
-    void SetScanMap(TZybHugeBitmap* value);
     // The guide lines drawn with the option mpGuideLines: their colour and
     // their steps in pixels. Each setter redraws and repaints.
     TColor GuideColor() const { return FGuideColor; }
@@ -591,7 +586,6 @@ private:
     std::unique_ptr<TZybIcon> FBuiltInIcon;
     TZybIcon* FZybMapIcon = nullptr;
     QImage FScrollSign;
-    TZybHugeBitmap* FScanMap = nullptr;
     TColor FGuideColor = clSilver;
     int FGuideStepX = 50;
     int FGuideStepY = 50;

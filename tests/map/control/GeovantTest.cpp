@@ -1,7 +1,6 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
-#include "map/print/ZybHugeBitmap.h"
 #include "tests/support/SampleMap.h"
 
 #include <QCoreApplication>
@@ -882,30 +881,3 @@ TEST(GeovantBlink, TimerRunsTheTicks)
     EXPECT_TRUE(m->BlinkPhase());
 }
 
-// ---- The raster layer link ------------------------------------------------------------------
-
-TEST(GeovantScanMap, MapsAndLayersNeverOutliveTheirLinks)
-{
-    auto a = std::make_unique<TGeovant>();
-    auto b = std::make_unique<TGeovant>();
-    auto first = std::make_unique<TZybHugeBitmap>();
-    TZybHugeBitmap second;
-    a->SetScanMap(first.get());
-    a->SetScanMap(first.get());
-    b->SetScanMap(first.get());
-    EXPECT_EQ(first->Maps(), (std::vector<TGeovant*>{a.get(), b.get()})) << "each map once";
-    a->SetScanMap(&second);
-    EXPECT_EQ(first->Maps(), std::vector<TGeovant*>{b.get()});
-    EXPECT_EQ(second.Maps(), std::vector<TGeovant*>{a.get()});
-    // The layer goes: its maps are left without one.
-    first.reset();
-    EXPECT_EQ(b->ScanMap(), nullptr);
-    EXPECT_EQ(a->ScanMap(), &second);
-    // The map goes: the layer forgets it.
-    a.reset();
-    EXPECT_TRUE(second.Maps().empty());
-    b->SetScanMap(&second);
-    b->SetScanMap(nullptr);
-    EXPECT_TRUE(second.Maps().empty());
-    EXPECT_EQ(b->ScanMap(), nullptr);
-}
