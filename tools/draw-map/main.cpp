@@ -79,6 +79,8 @@ std::vector<std::pair<QString, QImage>> streetVariations(TGeovant& map, const Vi
     map.Options.SetNotify(false);
     map.Options.SetView3D(true);
     map.Options.SetMinScale3D(200);
+    // The roofs lean as an opened city shows them.
+    map.Options.SetView3DAngle(80);
     map.Options.SetNotify(true);
     out.emplace_back(QStringLiteral("3d"), drawTown(map, v, mode));
     map.Options.SetView3D(false);
