@@ -584,6 +584,9 @@ private:
     // The menu commands on the edit-buffer object.
     void DeleteBufferObject(const TRect& rect);
     void DeleteSelectedVertex();
+    // Runs a change of the selected vertex (its index and point), posts the
+    // object and shows its old and new pixels.
+    void ChangeSelectedVertex(const std::function<void(int vertex, float x, float y)>& change);
     void InsertSelectedVertex();
     void AlignSelectedVertex();
     void SwitchLock(QAction& item);

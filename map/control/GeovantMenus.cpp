@@ -304,7 +304,7 @@ void TGeovant::DeleteSelectedVertex()
     RedrawChange(before, after);
 }
 
-void TGeovant::InsertSelectedVertex()
+void TGeovant::ChangeSelectedVertex(const std::function<void(int vertex, float x, float y)>& change)
 {
     const int v = static_cast<TPickInstrument&>(*FInstruments[iPick]).SelectedVertex();
     float x = 0, y = 0;
@@ -312,38 +312,37 @@ void TGeovant::InsertSelectedVertex()
         return;
     TRect before;
     ObjectScreenRect(Buffer, before);
-    // Ten pixels away, so that the new vertex can be taken apart from the old.
-    const float d = float(1000.0 / SafeScale());
-    if (isBezier(Buffer.Kind)) {
-        for (int k = 0; k < 3; ++k)
-            InsertBufferPoint(v, x + d, y + d);
-    } else {
-        InsertBufferPoint(v, x, y);
-        const int moved = v == 0 ? 0 : v + 1;
-        float mx = 0, my = 0;
-        if (GetBufferPoint(moved, mx, my))
-            SetBufferPoint(moved, mx + d, my + d);
-    }
+    change(v, x, y);
     PostObject();
     TRect after;
     ObjectScreenRect(Buffer, after);
     RedrawChange(before, after);
 }
 
+void TGeovant::InsertSelectedVertex()
+{
+    ChangeSelectedVertex([this](int v, float x, float y) {
+        // Ten pixels away, so that the new vertex can be taken apart from the old.
+        const float d = float(1000.0 / SafeScale());
+        if (isBezier(Buffer.Kind)) {
+            for (int k = 0; k < 3; ++k)
+                InsertBufferPoint(v, x + d, y + d);
+            return;
+        }
+        InsertBufferPoint(v, x, y);
+        const int moved = v == 0 ? 0 : v + 1;
+        float mx = 0, my = 0;
+        if (GetBufferPoint(moved, mx, my))
+            SetBufferPoint(moved, mx + d, my + d);
+    });
+}
+
 void TGeovant::AlignSelectedVertex()
 {
-    const int v = static_cast<TPickInstrument&>(*FInstruments[iPick]).SelectedVertex();
-    float x = 0, y = 0;
-    if (!BufferActive || !GetBufferPoint(v, x, y))
-        return;
-    TRect before;
-    ObjectScreenRect(Buffer, before);
-    SnapToVertex(x, y);
-    SetBufferPoint(v, x, y);
-    PostObject();
-    TRect after;
-    ObjectScreenRect(Buffer, after);
-    RedrawChange(before, after);
+    ChangeSelectedVertex([this](int v, float x, float y) {
+        SnapToVertex(x, y);
+        SetBufferPoint(v, x, y);
+    });
 }
 
 void TGeovant::SwitchLock(QAction& item)
