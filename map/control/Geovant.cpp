@@ -57,7 +57,6 @@ TGeovant::TGeovant(QWidget* parent)
 
     FBlinkTimer.setInterval(FTimerInterval);
     QObject::connect(&FBlinkTimer, &QTimer::timeout, this, [this] { BlinkTimer(); });
-    FBlinkTimer.start();
 
     FData.Header = TZybMapHeader{};
     FData.Header.Scale = 100.0;
@@ -128,7 +127,7 @@ void TGeovant::BindData()
 
     TZybMapData::THooks& h = FData.Hooks;
     h.ClearStarted = [this] {
-        FBlinkList.clear();
+        SetBlinkObjects({});
         FIndex.Clear();
     };
     h.DropUndo = [this] { ClearUndo(); };
@@ -391,13 +390,32 @@ void TGeovant::SetTimerInterval(int value)
         FBlinkTimer.stop();
         return;
     }
-    FBlinkTimer.start(value);
+    FBlinkTimer.setInterval(value);
+    // A new interval starts a new rhythm, as the blink has always done.
+    FBlinkTimer.stop();
+    RunBlinkTimer();
+}
+
+void TGeovant::SetBlinkObjects(std::span<const int> indexes)
+{
+    FBlinkList.assign(indexes.begin(), indexes.end());
+    RunBlinkTimer();
+}
+
+void TGeovant::RunBlinkTimer()
+{
+    // Ticks with nothing to blink do nothing: the timer runs only while the
+    // list holds something, keeping its rhythm while the list changes.
+    if (FBlinkList.empty() || FTimerInterval <= 0)
+        FBlinkTimer.stop();
+    else if (!FBlinkTimer.isActive())
+        FBlinkTimer.start(FTimerInterval);
 }
 
 void TGeovant::BlinkTimer()
 {
     if (Objects().empty()) {
-        FBlinkList.clear();
+        SetBlinkObjects({});
         return;
     }
     if (FBlinkList.empty())
@@ -412,7 +430,7 @@ void TGeovant::StopBlink()
 {
     if (FBlinkList.empty())
         return;
-    FBlinkList.clear();
+    SetBlinkObjects({});
     NeedRedraw = true;
     Redraw();
     update();
