@@ -56,6 +56,7 @@ void TZybMapIndex::SetActive(bool value)
         FResult = {};
         FScratch = {};
         FBits = {};
+        FEntries = {};
         FActive = false;
     }
 }
@@ -93,6 +94,7 @@ void TZybMapIndex::Clear()
     FGarbage = 0;
     FWide.clear();
     FResult.clear();
+    FEntries.clear();
 }
 
 void TZybMapIndex::Rebuild()
@@ -165,10 +167,20 @@ long long TZybMapIndex::Area(const TZybCellRect& r)
     return static_cast<long long>(r.Right - r.Left + 1) * (r.Bottom - r.Top + 1);
 }
 
+void TZybMapIndex::StoreEntry(int index)
+{
+    if (!FSource.Entry)
+        return;
+    if (size_t(index) >= FEntries.size())
+        FEntries.resize(size_t(index) + 1);
+    FEntries[size_t(index)] = FSource.Entry(index);
+}
+
 void TZybMapIndex::AddObject(int index)
 {
     if (!FActive || index < 0 || index >= SourceCount())
         return;
+    StoreEntry(index);
     const TZybCellRect r = ObjectCellRect(FSource.Frame(index));
     const long long area = Area(r);
     const long long reserve = area * (FCellWidth / 10 + 4);
@@ -285,6 +297,8 @@ void TZybMapIndex::DeleteObject(int index, const TZybFrame& frame)
         return;
     RemoveObject(ObjectCellRect(frame), index);
     ShiftDown(index);
+    if (index >= 0 && size_t(index) < FEntries.size())
+        FEntries.erase(FEntries.begin() + index);
 }
 
 void TZybMapIndex::InsertObject(int index)
@@ -292,6 +306,8 @@ void TZybMapIndex::InsertObject(int index)
     if (!FActive)
         return;
     ShiftUp(index);
+    if (index >= 0 && size_t(index) <= FEntries.size())
+        FEntries.insert(FEntries.begin() + index, TZybIndexEntry{});
     AddObject(index);
 }
 
@@ -323,6 +339,11 @@ void TZybMapIndex::ShiftUp(int from)
 void TZybMapIndex::BuildAll()
 {
     const int n = SourceCount();
+    if (FSource.Entry) {
+        FEntries.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            FEntries[static_cast<std::size_t>(i)] = FSource.Entry(i);
+    }
     std::vector<TZybCellRect> rects(static_cast<std::size_t>(n));
     long long total = 0;
     for (int i = 0; i < n; ++i) {

@@ -41,7 +41,8 @@ TZybFrame TGeovant::IndexFrame(const TZYBMapObjectMem& o)
 TGeovant::TGeovant(QWidget* parent)
     : TMyImage(parent),
       FIndex({[this] { return int(FData.Objects.size()); },
-              [this](int i) { return IndexFrame(FData.Objects[size_t(i)]); }})
+              [this](int i) { return IndexFrame(FData.Objects[size_t(i)]); },
+              [this](int i) { return TZybMapRenderer::CollectEntry(FData.Objects[size_t(i)]); }})
 {
     FScreenPPI = screenPpi();
     FRenderer = std::make_unique<TZybMapRenderer>(FScreenPPI);

@@ -21,7 +21,7 @@ struct FrameList {
     TZybMapIndex index;
 
     FrameList()
-        : index({[this] { return int(frames.size()); }, [this](int i) { return frames[std::size_t(i)]; }})
+        : index({[this] { return int(frames.size()); }, [this](int i) { return frames[std::size_t(i)]; }, {}})
     {
     }
 };

@@ -536,7 +536,7 @@ qint64 differingPixels(const QImage& a, const QImage& b)
     return n;
 }
 
-void BM_RedrawVsPlain(benchmark::State& state)
+TGeovant* cityMap()
 {
     if (!gMap) {
         gMap = std::make_unique<TGeovant>();
@@ -547,7 +547,12 @@ void BM_RedrawVsPlain(benchmark::State& state)
         gMap->SetZybMapIcon(&townIcons());
         gMap->LoadFromStream(WriteMapStream(city(), 14));
     }
-    TGeovant* map = gMap.get();
+    return gMap.get();
+}
+
+void BM_RedrawVsPlain(benchmark::State& state)
+{
+    TGeovant* map = cityMap();
     const Window& w = window(int(state.range(0)));
     const bool smooth = state.range(1) == 1;
     map->BeginUpdate();
@@ -629,6 +634,29 @@ void BM_RedrawVsPlain(benchmark::State& state)
     state.counters["over_painter_pct"] = (r / pa - 1) * 100;
 }
 BENCHMARK(BM_RedrawVsPlain)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", "smoothed"})->Unit(benchmark::kMillisecond);
+
+// The collection alone for the view: the index's candidates judged by the
+// clip, the type filter and the size rules into the plane lists.
+void BM_Collect(benchmark::State& state)
+{
+    TGeovant* map = cityMap();
+    const Window& w = window(int(state.range(0)));
+    map->BeginUpdate();
+    switchLayers(*map, w.Scale);
+    map->SetScale(w.Scale);
+    map->SetXWind(w.X);
+    map->SetYWind(w.Y);
+    map->EndUpdate();
+    const TSingleRect c = map->ClipRect();
+    TZybMapRenderer::TPlaneLists lists, raised;
+    for (auto _ : state)
+        map->CollectVisible(lists, true, c.X1, c.Y1, c.X2, c.Y2, TGeovant::PlaneCount - 1, raised);
+    size_t n = 0;
+    for (const auto& l : lists)
+        n += l.size();
+    state.counters["objects"] = double(n);
+}
+BENCHMARK(BM_Collect)->Arg(0)->Arg(1)->ArgName("street")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
