@@ -49,6 +49,7 @@ struct TZybIndexEntry {
     std::int32_t TypeCode = 0;
     std::int32_t Plane = 0;
     std::uint8_t Kind = 0;
+    bool operator==(const TZybIndexEntry&) const = default;
 };
 
 struct TZybIndexSource {

@@ -75,6 +75,12 @@ std::string indexDiff(TGeovant& m)
             if (a != b)
                 return "cell " + std::to_string(c) + "," + std::to_string(r);
         }
+    // The compact copies the redraw judges candidates by.
+    if (index.Entries().size() != list.size())
+        return "entries for " + std::to_string(index.Entries().size()) + " objects";
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!(index.Entries()[i] == TZybMapRenderer::CollectEntry(list[i])))
+            return "entry of " + std::to_string(i);
     for (double x = m.MapMinX() - 2000; x < m.MapMaxX() + 2000; x += 1500)
         for (double y = m.MapMinY() - 2000; y < m.MapMaxY() + 2000; y += 1500) {
             const std::vector<int> a = index.Query(x, y, x + 1200, y + 900);
