@@ -10,11 +10,14 @@
 #include "directory/UserDatabase.h"
 #include "directory/World.h"
 #include "directory/descriptor/Edition.h"
+#include "directory/rubrics/RubricLists.h"
 #include "directory/descriptor/Scrambler.h"
 #include "map/control/Geovant.h"
+#include "map/print/ScanMapFile.h"
 #include "platform/Cp1251.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/TextUtil.h"
 #include "platform/Xml.h"
 
@@ -160,7 +163,7 @@ void OpenTownRow(TDataModule1& dm)
 } // namespace
 
 // The result mode a city's list is shown in again: the one it had, or the
-// empty list when it never showed one.
+// empty autoload list when it never had one.
 static int ResultModeToShow(const TTown& town)
 {
     return town.Base && town.Base->ResultMode >= 0 ? town.Base->ResultMode : 2;
@@ -475,6 +478,10 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
         LoadMapFromBlob(std::move(*blob), [&map](QByteArrayView s) { return map.LoadFromStream(s, false, 0); });
     else
         ShowErrorMessage(15);
+    // The city's scanned plan, when its folder has one, lies under the map.
+    map.SetScanMap(nullptr);
+    ScanMap = LoadScanMap(platform::findEntryIgnoringCase(Folder, QLatin1String(ScanMapFileName)));
+    map.SetScanMap(ScanMap.get());
 
     ApplyView(map, o);
     float cx = 0, cy = 0;
@@ -512,6 +519,14 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     window.SplashProgress(*this, 105);
     map.Redraw();
     map.update();
+
+    // The autoload rubric is the city's first list; LoadTown shows it in its
+    // mode once the city is current.
+    const TSearchRun autoLoad = ShowAutoLoad(dm, *this);
+    if (autoLoad.Outcome == TSearchOutcome::Failed)
+        LogStepFailure("showing the autoload rubric", autoLoad.Error);
+    if (Base)
+        Base->ResultMode = autoLoad.Outcome == TSearchOutcome::Found ? 1 : 2;
 
     // Last: the request runs the event loop, so the city may close meanwhile.
     // The values are copied: closing the tab meanwhile frees the settings.
@@ -553,6 +568,7 @@ void TWorld::CloseTownTab(int tabIndex)
         town->Map->Clear();
         delete town->Map.data();
     }
+    town->ScanMap.reset();
     town->History.reset();
     town->Find.reset();
     town->Base.reset();

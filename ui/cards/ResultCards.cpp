@@ -21,6 +21,9 @@ using platform::RichTable;
 
 namespace {
 
+// The least height of a card's row, borders included, in pixels.
+constexpr int CardRowHeight = 19;
+
 // The icon of a telephone kind; -1 for a kind that has none.
 int phoneIcon(const QString& kind)
 {
@@ -164,10 +167,7 @@ void addDetails(RichContent& d, const TMain& m, const TCardLook& look, const QDa
         d.addLink(report ? look.PdfReportCaption : QStringLiteral("Показать статью"), RVText::Article, m.Id,
                   QString(), RVPara::Centered);
     }
-    for (qsizetype k = 0; k < m.TopicNames.size(); ++k) {
-        d.addLink(m.TopicNames[k], RVText::Topics, 0, QString(), k == 0 ? RVPara::Topics : kRichContinue);
-        d.addText(QStringLiteral("  "), RVText::NormalText);
-    }
+    AddTopicLinks(d, m.TopicNames);
     if (look.Discont && m.Discont && m.Discont->Id != -1)
         d.addLink(QStringLiteral("% Купон на скидку %"), RVText::Discont, m.Id, QString(), RVPara::Centered);
     if (!m.WWW.isEmpty() || !m.Mail.isEmpty())
@@ -245,12 +245,22 @@ QImage HeaderPictureImage(const QByteArray& bytes)
     return img;
 }
 
+void AddTopicLinks(RichContent& c, const QStringList& topics)
+{
+    for (qsizetype k = 0; k < topics.size(); ++k) {
+        c.addLink(topics[k], RVText::Topics, 0, QString(), k == 0 ? RVPara::Topics : kRichContinue);
+        c.addText(QStringLiteral("  "), RVText::NormalText);
+    }
+}
+
 void AddResultCard(RichTable& list, std::size_t index, const TMain& m, const TCardLook& look, const QDateTime& now,
                    RichStyleSheet& sheet)
 {
     const int row = list.addRow();
     RichCell& cell = list.cell(row, 0);
     cell.color = index % 2 == 0 ? look.CC2 : look.CC;
+    // Title lines with and without the memo icon keep one height.
+    cell.minHeight = CardRowHeight;
     cell.vAlign = Qt::AlignVCenter;
     RichContent& c = cell.content;
     if (!m.Expanded) {
