@@ -95,6 +95,7 @@ void TZybMapIndex::Clear()
     FWide.clear();
     FResult.clear();
     FEntries.clear();
+    FOccupied = {};
 }
 
 void TZybMapIndex::Rebuild()
@@ -193,8 +194,23 @@ void TZybMapIndex::AddObject(int index)
             AddToCell(c, w, index);
 }
 
+void TZybMapIndex::Occupy(const TZybCellRect& r)
+{
+    if (Area(r) == 0)
+        return;
+    if (Area(FOccupied) == 0) {
+        FOccupied = r;
+        return;
+    }
+    FOccupied.Left = std::min(FOccupied.Left, r.Left);
+    FOccupied.Top = std::min(FOccupied.Top, r.Top);
+    FOccupied.Right = std::max(FOccupied.Right, r.Right);
+    FOccupied.Bottom = std::max(FOccupied.Bottom, r.Bottom);
+}
+
 void TZybMapIndex::AddWide(int value, const TZybCellRect& rect)
 {
+    Occupy(rect);
     for (Wide& w : FWide) {
         if (w.Value == value) {
             w.Rect.Left = std::min(w.Rect.Left, rect.Left);
@@ -211,10 +227,12 @@ void TZybMapIndex::AddToCell(int column, int row, int value)
 {
     if (FCells.empty())
         return;
-    Cell& cell = CellAt(limitTo(column, FColumns), limitTo(row, FRows));
+    const int c = limitTo(column, FColumns), r = limitTo(row, FRows);
+    Cell& cell = CellAt(c, r);
     const auto first = FPool.begin() + cell.Offset;
     if (std::find(first, first + cell.Count, value) != first + cell.Count)
         return;
+    Occupy({c, r, c, r});
     Append(cell, value);
 }
 
@@ -349,6 +367,7 @@ void TZybMapIndex::BuildAll()
     for (int i = 0; i < n; ++i) {
         const TZybCellRect r = ObjectCellRect(FSource.Frame(i));
         const long long area = Area(r);
+        Occupy(r);
         if (area > WideCellLimit || total + area > PoolLimit) {
             FWide.push_back({i, r});
             continue;
@@ -382,18 +401,7 @@ const std::vector<int>& TZybMapIndex::Query(double x1, double y1, double x2, dou
     FResult.clear();
     if (!FActive || FCells.empty())
         return FResult;
-    // A reversed rectangle is put in order before it is widened, so both sides
-    // get their extra cell.
-    long long c1 = RawCell(x1, FCellWidth, FColumns);
-    long long c2 = RawCell(x2, FCellWidth, FColumns);
-    long long r1 = RawCell(y1, FCellHeight, FRows);
-    long long r2 = RawCell(y2, FCellHeight, FRows);
-    if (c1 > c2)
-        std::swap(c1, c2);
-    if (r1 > r2)
-        std::swap(r1, r2);
-    const TZybCellRect q{limitTo(c1 - 1, FColumns), limitTo(r1 - 1, FRows), limitTo(c2 + 1, FColumns),
-                         limitTo(r2 + 1, FRows)};
+    const TZybCellRect q = QueryCells(x1, y1, x2, y2);
 
     // Each cell's entries form a run; a run is usually ascending already, since
     // objects enter in list order.
@@ -447,6 +455,31 @@ const std::vector<int>& TZybMapIndex::Query(double x1, double y1, double x2, dou
         FResult.erase(std::unique(FResult.begin(), FResult.end()), FResult.end());
     }
     return FResult;
+}
+
+TZybCellRect TZybMapIndex::QueryCells(double x1, double y1, double x2, double y2) const
+{
+    // A reversed rectangle is put in order before it is widened, so both sides
+    // get their extra cell.
+    long long c1 = RawCell(x1, FCellWidth, FColumns);
+    long long c2 = RawCell(x2, FCellWidth, FColumns);
+    long long r1 = RawCell(y1, FCellHeight, FRows);
+    long long r2 = RawCell(y2, FCellHeight, FRows);
+    if (c1 > c2)
+        std::swap(c1, c2);
+    if (r1 > r2)
+        std::swap(r1, r2);
+    return {limitTo(c1 - 1, FColumns), limitTo(r1 - 1, FRows), limitTo(c2 + 1, FColumns), limitTo(r2 + 1, FRows)};
+}
+
+bool TZybMapIndex::CoversAll(double x1, double y1, double x2, double y2) const
+{
+    if (!FActive || FCells.empty() || !FSource.Entry || FEntries.size() != static_cast<std::size_t>(SourceCount()))
+        return false;
+    if (Area(FOccupied) == 0)
+        return FEntries.empty();
+    const TZybCellRect q = QueryCells(x1, y1, x2, y2);
+    return q.Left <= FOccupied.Left && q.Top <= FOccupied.Top && FOccupied.Right <= q.Right && FOccupied.Bottom <= q.Bottom;
 }
 
 void TZybMapIndex::MergeRuns()

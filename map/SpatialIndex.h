@@ -146,6 +146,11 @@ public:
     // stays valid until the next call that changes the index.
     const std::vector<int>& Query(double x1, double y1, double x2, double y2);
     const std::vector<int>& Result() const { return FResult; }
+    // Whether a Query of the rectangle would return every listed object: its
+    // cells take in every cell and wide object that holds one, and (with an
+    // entry source) every listed object was read. The caller may then walk
+    // the list without a query.
+    bool CoversAll(double x1, double y1, double x2, double y2) const;
     int ResultCount() const { return static_cast<int>(FResult.size()); }
 
     // While active with an entry source: the entry of every object read so
@@ -202,6 +207,9 @@ private:
     int SourceCount() const;
     // Takes the entry of object `index` from the source.
     void StoreEntry(int index);
+    // The cells a query of the rectangle reads, widened by one on every side.
+    TZybCellRect QueryCells(double x1, double y1, double x2, double y2) const;
+    void Occupy(const TZybCellRect& r);
 
     TZybIndexSource FSource;
     bool FActive = false;
@@ -218,4 +226,7 @@ private:
     std::vector<std::size_t> FRuns;
     std::vector<int> FScratch;
     std::vector<TZybIndexEntry> FEntries;
+    // Every cell and wide range that was given an object since the last
+    // Clear (it never shrinks before then).
+    TZybCellRect FOccupied;
 };

@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 
 #include <cmath>
+#include <numeric>
 
 TZybMapRenderer::TZybMapRenderer(int pixelsPerInch) : FDraw(pixelsPerInch), FPainter(FDraw, FPainterView)
 {
@@ -174,25 +175,38 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     if (current->empty())
         return;
 
-    std::vector<int> all;
+    // Kept between collections: a large list is not laid out afresh each time.
+    std::vector<int>& all = FAllCandidates;
+    const auto takeAll = [&] {
+        if (all.size() != current->size()) {
+            all.resize(current->size());
+            std::iota(all.begin(), all.end(), 0);
+        }
+    };
+    std::vector<int> copy;
     const std::vector<int>* candidates = &all;
     // The index's compact entries stand for the records while it keeps one
     // for every listed object; a handler may change the map, so after one
     // has run the records are read again.
     const std::vector<TZybIndexEntry>* entries = nullptr;
-    if (FScene.Index && FScene.Index->Active()) {
-        candidates = &FScene.Index->Query(r.X1 - quarterW, r.Y1 - quarterH, r.X2 + quarterW, r.Y2 + quarterH);
-        // Copied when a handler may change the map and with it the index.
-        if (OnFilteredObject || OnHeightObject) {
-            all = *candidates;
-            candidates = &all;
+    TZybMapIndex* index = FScene.Index && FScene.Index->Active() ? FScene.Index : nullptr;
+    if (index) {
+        const double x1 = r.X1 - quarterW, y1 = r.Y1 - quarterH, x2 = r.X2 + quarterW, y2 = r.Y2 + quarterH;
+        if (index->Entries().size() == current->size())
+            entries = &index->Entries();
+        // A rectangle over the whole map would be answered with the whole list.
+        if (entries && index->CoversAll(x1, y1, x2, y2)) {
+            takeAll();
+        } else {
+            candidates = &index->Query(x1, y1, x2, y2);
+            // Copied when a handler may change the map and with it the index.
+            if (OnFilteredObject || OnHeightObject) {
+                copy = *candidates;
+                candidates = &copy;
+            }
         }
-        if (FScene.Index->Entries().size() == current->size())
-            entries = &FScene.Index->Entries();
     } else {
-        all.resize(current->size());
-        for (size_t i = 0; i < all.size(); ++i)
-            all[i] = int(i);
+        takeAll();
     }
 
     const TZybMapOptions& options = Options();

@@ -189,4 +189,6 @@ private:
     TPlaneLists FPlaneLists;
     TPlaneLists FPlane3DLists;
     bool FCollecting = false;
+    // 0, 1, ... for walking a whole list.
+    std::vector<int> FAllCandidates;
 };

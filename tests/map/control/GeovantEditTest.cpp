@@ -64,7 +64,8 @@ std::string indexDiff(TGeovant& m)
                             for (size_t k = 0; k < 4; ++k)
                                 f.P[k] = {list[size_t(i)].Frame[k].X, list[size_t(i)].Frame[k].Y};
                             return f;
-                        }});
+                        },
+                        {}});
     fresh.SetCellSize(index.CellWidth(), index.CellHeight());
     fresh.SetActive(true);
     for (int c = 0; c < index.ColumnCount(); ++c)
