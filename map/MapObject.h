@@ -5,8 +5,11 @@
 // A record's variable parts live in blocks held by std::shared_ptr: a shallow
 // copy (AddObjectCopy, PutObjectAt, handing a record to the edit buffer) shares
 // the blocks, a deep copy clones them. Releasing one holder never invalidates
-// another, so no block is freed twice or read after it was freed.
+// another, so no block is freed twice or read after it was freed. A loaded
+// map's shape, address and extra blocks share the map's arena (MapArena.h)
+// instead of an allocation each; blocks made later have their own.
 #include "map/Geometry.h"
+#include "map/MapPoints.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -40,9 +43,6 @@ QString ObjectKindName(quint8 kind);
 // Kinds whose shape is a list of points.
 bool IsPointKind(quint8 kind);
 
-// A point of a shape in map units: X then Y, Y growing downwards.
-using TZybMapPoint = TSinglePoint;
-using TZybPoints = std::vector<TZybMapPoint>;
 
 // A length-prefixed single-byte string of fixed capacity N, kept as its
 // Windows-1251 bytes.

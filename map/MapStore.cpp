@@ -1,6 +1,7 @@
 #include "map/MapStore.h"
 
 #include "map/ByteReader.h"
+#include "map/MapArena.h"
 #include "map/MapRound.h"
 #include "platform/Cp1251.h"
 #include "platform/TextUtil.h"
@@ -238,6 +239,13 @@ public:
     }
 
 private:
+    // A handle on a block in the map's arena: it keeps the whole arena alive.
+    template <class T>
+    std::shared_ptr<T> Share(T* block) const
+    {
+        return std::shared_ptr<T>(M.FBlocks, block);
+    }
+
     ReadStatus ReadObject(TZYBMapObjectMem& o, int depth)
     {
         const uint8_t* b = R.Take(FRecordSize);
@@ -248,15 +256,15 @@ private:
             const uint8_t* a = R.Take(addressSize(V));
             if (!a)
                 return ReadStatus::Truncated;
-            o.Address = std::make_shared<TZybMapAddress>(parseAddress(a, V));
+            o.Address = Share(M.FBlocks->New<TZybMapAddress>(parseAddress(a, V)));
         }
         if (o.HasExtra == 1) {
             const uint8_t* e = R.Take(ZybExtraSize);
             if (!e)
                 return ReadStatus::Truncated;
-            auto extra = std::make_shared<TZybMapExtra>();
+            auto* extra = M.FBlocks->New<TZybMapExtra>();
             std::copy(e, e + ZybExtraSize, extra->begin());
-            o.Extra = std::move(extra);
+            o.Extra = Share(extra);
         }
         const ReadStatus s = ReadShape(o, depth);
         if (s != ReadStatus::Ok)
@@ -307,10 +315,10 @@ private:
         const uint8_t* p = R.Take(qint64(o.Size) * 8);
         if (!p)
             return ReadStatus::Truncated;
-        auto pts = std::make_shared<TZybPoints>(size_t(o.Size));
+        TZybPoints* pts = TZybPoints::InArena(*M.FBlocks, size_t(o.Size));
         for (qint32 i = 0; i < o.Size; ++i)
             (*pts)[size_t(i)] = {zybF32(p + i * 8), zybF32(p + i * 8 + 4)};
-        o.Points = std::move(pts);
+        o.Points = Share(pts);
         return ReadStatus::Ok;
     }
 
@@ -537,6 +545,7 @@ void TZybMapData::Clear()
     if (Hooks.ClearStarted)
         Hooks.ClearStarted();
     Objects.clear();
+    FBlocks.reset();
     if (Hooks.DropUndo)
         Hooks.DropUndo();
     Streets.Clear();
@@ -596,7 +605,10 @@ bool TZybMapData::LoadFromStream(QByteArrayView stream, bool check, int maxObjec
     if (version >= 1 && version <= ZybMapLastVersion && readHeader(r, version, Header)) {
         const qint64 room = r.Left() / recordSize(version) + 1;
         Objects.reserve(size_t(std::clamp<qint64>(qint64(Header.ObjectCount) + 100, 0, room)));
+        AdviseHugePages(Objects.data(), Objects.capacity() * sizeof(TZYBMapObjectMem));
         if (Header.ObjectCount != 0) {
+            // What is left of the stream bounds what its blocks need.
+            FBlocks = std::make_shared<TZybMapArena>(size_t(r.Left()));
             TZybMapStreamReader reader(*this, r, version);
             if (reader.ReadDictionary(Streets, Header.StreetCount) && reader.ReadDictionary(Towns, Header.TownCount))
                 ok = reader.ReadList(Objects, Header.ObjectCount, 0, version == 14 ? maxObjects : 0)

@@ -9,6 +9,8 @@
 // hook leaves the step out.
 #include "map/MapObject.h"
 
+class TZybMapArena;
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
@@ -126,5 +128,7 @@ private:
     bool FLockOption = false;
     bool FIndexActive = false;
     qint64 FObjectsRead = 0;
+    // The blocks of the last load; their holders keep it alive past Clear.
+    std::shared_ptr<TZybMapArena> FBlocks;
     friend class TZybMapStreamReader;
 };

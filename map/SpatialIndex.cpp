@@ -56,6 +56,7 @@ void TZybMapIndex::SetActive(bool value)
         FResult = {};
         FScratch = {};
         FBits = {};
+        FEntries = {};
         FActive = false;
     }
 }
@@ -93,6 +94,8 @@ void TZybMapIndex::Clear()
     FGarbage = 0;
     FWide.clear();
     FResult.clear();
+    FEntries.clear();
+    FOccupied = {};
 }
 
 void TZybMapIndex::Rebuild()
@@ -165,10 +168,20 @@ long long TZybMapIndex::Area(const TZybCellRect& r)
     return static_cast<long long>(r.Right - r.Left + 1) * (r.Bottom - r.Top + 1);
 }
 
+void TZybMapIndex::StoreEntry(int index)
+{
+    if (!FSource.Entry)
+        return;
+    if (size_t(index) >= FEntries.size())
+        FEntries.resize(size_t(index) + 1);
+    FEntries[size_t(index)] = FSource.Entry(index);
+}
+
 void TZybMapIndex::AddObject(int index)
 {
     if (!FActive || index < 0 || index >= SourceCount())
         return;
+    StoreEntry(index);
     const TZybCellRect r = ObjectCellRect(FSource.Frame(index));
     const long long area = Area(r);
     const long long reserve = area * (FCellWidth / 10 + 4);
@@ -181,8 +194,23 @@ void TZybMapIndex::AddObject(int index)
             AddToCell(c, w, index);
 }
 
+void TZybMapIndex::Occupy(const TZybCellRect& r)
+{
+    if (Area(r) == 0)
+        return;
+    if (Area(FOccupied) == 0) {
+        FOccupied = r;
+        return;
+    }
+    FOccupied.Left = std::min(FOccupied.Left, r.Left);
+    FOccupied.Top = std::min(FOccupied.Top, r.Top);
+    FOccupied.Right = std::max(FOccupied.Right, r.Right);
+    FOccupied.Bottom = std::max(FOccupied.Bottom, r.Bottom);
+}
+
 void TZybMapIndex::AddWide(int value, const TZybCellRect& rect)
 {
+    Occupy(rect);
     for (Wide& w : FWide) {
         if (w.Value == value) {
             w.Rect.Left = std::min(w.Rect.Left, rect.Left);
@@ -199,10 +227,12 @@ void TZybMapIndex::AddToCell(int column, int row, int value)
 {
     if (FCells.empty())
         return;
-    Cell& cell = CellAt(limitTo(column, FColumns), limitTo(row, FRows));
+    const int c = limitTo(column, FColumns), r = limitTo(row, FRows);
+    Cell& cell = CellAt(c, r);
     const auto first = FPool.begin() + cell.Offset;
     if (std::find(first, first + cell.Count, value) != first + cell.Count)
         return;
+    Occupy({c, r, c, r});
     Append(cell, value);
 }
 
@@ -285,6 +315,8 @@ void TZybMapIndex::DeleteObject(int index, const TZybFrame& frame)
         return;
     RemoveObject(ObjectCellRect(frame), index);
     ShiftDown(index);
+    if (index >= 0 && size_t(index) < FEntries.size())
+        FEntries.erase(FEntries.begin() + index);
 }
 
 void TZybMapIndex::InsertObject(int index)
@@ -292,6 +324,8 @@ void TZybMapIndex::InsertObject(int index)
     if (!FActive)
         return;
     ShiftUp(index);
+    if (index >= 0 && size_t(index) <= FEntries.size())
+        FEntries.insert(FEntries.begin() + index, TZybIndexEntry{});
     AddObject(index);
 }
 
@@ -323,11 +357,17 @@ void TZybMapIndex::ShiftUp(int from)
 void TZybMapIndex::BuildAll()
 {
     const int n = SourceCount();
+    if (FSource.Entry) {
+        FEntries.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            FEntries[static_cast<std::size_t>(i)] = FSource.Entry(i);
+    }
     std::vector<TZybCellRect> rects(static_cast<std::size_t>(n));
     long long total = 0;
     for (int i = 0; i < n; ++i) {
         const TZybCellRect r = ObjectCellRect(FSource.Frame(i));
         const long long area = Area(r);
+        Occupy(r);
         if (area > WideCellLimit || total + area > PoolLimit) {
             FWide.push_back({i, r});
             continue;
@@ -361,18 +401,7 @@ const std::vector<int>& TZybMapIndex::Query(double x1, double y1, double x2, dou
     FResult.clear();
     if (!FActive || FCells.empty())
         return FResult;
-    // A reversed rectangle is put in order before it is widened, so both sides
-    // get their extra cell.
-    long long c1 = RawCell(x1, FCellWidth, FColumns);
-    long long c2 = RawCell(x2, FCellWidth, FColumns);
-    long long r1 = RawCell(y1, FCellHeight, FRows);
-    long long r2 = RawCell(y2, FCellHeight, FRows);
-    if (c1 > c2)
-        std::swap(c1, c2);
-    if (r1 > r2)
-        std::swap(r1, r2);
-    const TZybCellRect q{limitTo(c1 - 1, FColumns), limitTo(r1 - 1, FRows), limitTo(c2 + 1, FColumns),
-                         limitTo(r2 + 1, FRows)};
+    const TZybCellRect q = QueryCells(x1, y1, x2, y2);
 
     // Each cell's entries form a run; a run is usually ascending already, since
     // objects enter in list order.
@@ -426,6 +455,31 @@ const std::vector<int>& TZybMapIndex::Query(double x1, double y1, double x2, dou
         FResult.erase(std::unique(FResult.begin(), FResult.end()), FResult.end());
     }
     return FResult;
+}
+
+TZybCellRect TZybMapIndex::QueryCells(double x1, double y1, double x2, double y2) const
+{
+    // A reversed rectangle is put in order before it is widened, so both sides
+    // get their extra cell.
+    long long c1 = RawCell(x1, FCellWidth, FColumns);
+    long long c2 = RawCell(x2, FCellWidth, FColumns);
+    long long r1 = RawCell(y1, FCellHeight, FRows);
+    long long r2 = RawCell(y2, FCellHeight, FRows);
+    if (c1 > c2)
+        std::swap(c1, c2);
+    if (r1 > r2)
+        std::swap(r1, r2);
+    return {limitTo(c1 - 1, FColumns), limitTo(r1 - 1, FRows), limitTo(c2 + 1, FColumns), limitTo(r2 + 1, FRows)};
+}
+
+bool TZybMapIndex::CoversAll(double x1, double y1, double x2, double y2) const
+{
+    if (!FActive || FCells.empty() || !FSource.Entry || FEntries.size() != static_cast<std::size_t>(SourceCount()))
+        return false;
+    if (Area(FOccupied) == 0)
+        return FEntries.empty();
+    const TZybCellRect q = QueryCells(x1, y1, x2, y2);
+    return q.Left <= FOccupied.Left && q.Top <= FOccupied.Top && FOccupied.Right <= q.Right && FOccupied.Bottom <= q.Bottom;
 }
 
 void TZybMapIndex::MergeRuns()

@@ -12,6 +12,13 @@
 //                       [this](int i) { return frameOf(object(i)); }});
 //
 // where frameOf copies the record's four Single corners into a TZybFrame.
+//
+// Bound to an entry source as well, the index keeps a compact copy of what
+// the redraw tests every candidate against (TZybIndexEntry), one per listed
+// object, taken whenever it reads the object: a query's candidates are then
+// judged from one small array instead of the large records.
+#include "map/Geometry.h"
+
 #include <QScopeGuard>
 
 #include <array>
@@ -34,9 +41,22 @@ struct TZybFrame {
     static TZybFrame FromBox(double minX, double minY, double maxX, double maxY);
 };
 
+// A listed object as the redraw's collection sees it: its frame corners as
+// stored, its kind, type code, plane and pen width.
+struct TZybIndexEntry {
+    std::array<TSinglePoint, 4> Frame{};
+    float PenWidth = 0;
+    std::int32_t TypeCode = 0;
+    std::int32_t Plane = 0;
+    std::uint8_t Kind = 0;
+    bool operator==(const TZybIndexEntry&) const = default;
+};
+
 struct TZybIndexSource {
     std::function<int()> Count;
     std::function<TZybFrame(int)> Frame;
+    // Optional: with it the index keeps Entries().
+    std::function<TZybIndexEntry(int)> Entry;
 };
 
 // A rectangle of cells, bounds included.
@@ -126,7 +146,17 @@ public:
     // stays valid until the next call that changes the index.
     const std::vector<int>& Query(double x1, double y1, double x2, double y2);
     const std::vector<int>& Result() const { return FResult; }
+    // Whether a Query of the rectangle would return every listed object: its
+    // cells take in every cell and wide object that holds one, and (with an
+    // entry source) every listed object was read. The caller may then walk
+    // the list without a query.
+    bool CoversAll(double x1, double y1, double x2, double y2) const;
     int ResultCount() const { return static_cast<int>(FResult.size()); }
+
+    // While active with an entry source: the entry of every object read so
+    // far, by list index (as many as the list holds while the index is kept
+    // current). Empty otherwise.
+    const std::vector<TZybIndexEntry>& Entries() const { return FEntries; }
 
     // What one cell holds, in insertion order (objects stored as wide are not in cells).
     std::vector<int> CellEntries(int column, int row) const;
@@ -175,6 +205,11 @@ private:
     // Orders the query result, whose cell runs start at FRuns.
     void MergeRuns();
     int SourceCount() const;
+    // Takes the entry of object `index` from the source.
+    void StoreEntry(int index);
+    // The cells a query of the rectangle reads, widened by one on every side.
+    TZybCellRect QueryCells(double x1, double y1, double x2, double y2) const;
+    void Occupy(const TZybCellRect& r);
 
     TZybIndexSource FSource;
     bool FActive = false;
@@ -190,4 +225,8 @@ private:
     std::vector<std::uint64_t> FBits;
     std::vector<std::size_t> FRuns;
     std::vector<int> FScratch;
+    std::vector<TZybIndexEntry> FEntries;
+    // Every cell and wide range that was given an object since the last
+    // Clear (it never shrinks before then).
+    TZybCellRect FOccupied;
 };

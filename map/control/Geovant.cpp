@@ -40,7 +40,8 @@ TZybFrame TGeovant::IndexFrame(const TZYBMapObjectMem& o)
 TGeovant::TGeovant(QWidget* parent)
     : TMyImage(parent),
       FIndex({[this] { return int(FData.Objects.size()); },
-              [this](int i) { return IndexFrame(FData.Objects[size_t(i)]); }})
+              [this](int i) { return IndexFrame(FData.Objects[size_t(i)]); },
+              [this](int i) { return TZybMapRenderer::CollectEntry(FData.Objects[size_t(i)]); }})
 {
     FScreenPPI = screenPpi();
     FRenderer = std::make_unique<TZybMapRenderer>(FScreenPPI);
@@ -56,7 +57,6 @@ TGeovant::TGeovant(QWidget* parent)
 
     FBlinkTimer.setInterval(FTimerInterval);
     QObject::connect(&FBlinkTimer, &QTimer::timeout, this, [this] { BlinkTimer(); });
-    FBlinkTimer.start();
 
     FData.Header = TZybMapHeader{};
     FData.Header.Scale = 100.0;
@@ -128,7 +128,7 @@ void TGeovant::BindData()
 
     TZybMapData::THooks& h = FData.Hooks;
     h.ClearStarted = [this] {
-        FBlinkList.clear();
+        SetBlinkObjects({});
         FIndex.Clear();
     };
     h.DropUndo = [this] { ClearUndo(); };
@@ -417,13 +417,32 @@ void TGeovant::SetTimerInterval(int value)
         FBlinkTimer.stop();
         return;
     }
-    FBlinkTimer.start(value);
+    FBlinkTimer.setInterval(value);
+    // A new interval starts a new rhythm, as the blink has always done.
+    FBlinkTimer.stop();
+    RunBlinkTimer();
+}
+
+void TGeovant::SetBlinkObjects(std::span<const int> indexes)
+{
+    FBlinkList.assign(indexes.begin(), indexes.end());
+    RunBlinkTimer();
+}
+
+void TGeovant::RunBlinkTimer()
+{
+    // Ticks with nothing to blink do nothing: the timer runs only while the
+    // list holds something, keeping its rhythm while the list changes.
+    if (FBlinkList.empty() || FTimerInterval <= 0)
+        FBlinkTimer.stop();
+    else if (!FBlinkTimer.isActive())
+        FBlinkTimer.start(FTimerInterval);
 }
 
 void TGeovant::BlinkTimer()
 {
     if (Objects().empty()) {
-        FBlinkList.clear();
+        SetBlinkObjects({});
         return;
     }
     if (FBlinkList.empty())
@@ -438,7 +457,7 @@ void TGeovant::StopBlink()
 {
     if (FBlinkList.empty())
         return;
-    FBlinkList.clear();
+    SetBlinkObjects({});
     NeedRedraw = true;
     Redraw();
     update();

@@ -345,8 +345,9 @@ public:
 
     const std::vector<int>& BlinkList() const { return FBlinkList; }
     bool BlinkPhase() const { return FBlinkPhase; }
-    // Replaces the blink list; draws nothing by itself.
-    void SetBlinkObjects(std::span<const int> indexes) { FBlinkList.assign(indexes.begin(), indexes.end()); }
+    // Replaces the blink list; draws nothing by itself. The blink timer runs
+    // only while the list holds something.
+    void SetBlinkObjects(std::span<const int> indexes);
     void StopBlink();
     int TimerInterval() const { return FTimerInterval; }
     // 0 or less stops the blink timer until a positive interval is set.
@@ -682,6 +683,8 @@ private:
     std::vector<int> FBlinkList;
     bool FBlinkPhase = false;
     QTimer FBlinkTimer;
+    // Starts the blink timer for a listed object and stops it for none.
+    void RunBlinkTimer();
     int FTimerInterval = DefaultTimerInterval;
 
     TGeovant* FMainGeovant = nullptr;

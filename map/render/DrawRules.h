@@ -22,7 +22,8 @@ inline bool FrameInClip(const std::array<TZybMapPoint, 4>& f, const TSingleRect&
         v |= p.Y < c.Y1 ? 2u : p.Y > c.Y2 ? 8u : 0u;
         return v;
     };
-    return !((code(f[0]) & code(f[2])) && (code(f[1]) & code(f[3])));
+    // Both diagonals are always tested: no branch to guess wrong.
+    return !(bool(code(f[0]) & code(f[2])) & bool(code(f[1]) & code(f[3])));
 }
 
 // A blinking object in the blink phase shows its pen and brush colours inverted.

@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 
 #include <cmath>
+#include <numeric>
 
 TZybMapRenderer::TZybMapRenderer(int pixelsPerInch) : FDraw(pixelsPerInch), FPainter(FDraw, FPainterView)
 {
@@ -174,14 +175,38 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     if (current->empty())
         return;
 
-    std::vector<int> candidates;
-    if (FScene.Index && FScene.Index->Active()) {
-        // Copied: a filter handler may change the map and with it the index.
-        candidates = FScene.Index->Query(r.X1 - quarterW, r.Y1 - quarterH, r.X2 + quarterW, r.Y2 + quarterH);
+    // Kept between collections: a large list is not laid out afresh each time.
+    std::vector<int>& all = FAllCandidates;
+    const auto takeAll = [&] {
+        if (all.size() != current->size()) {
+            all.resize(current->size());
+            std::iota(all.begin(), all.end(), 0);
+        }
+    };
+    std::vector<int> copy;
+    const std::vector<int>* candidates = &all;
+    // The index's compact entries stand for the records while it keeps one
+    // for every listed object; a handler may change the map, so after one
+    // has run the records are read again.
+    const std::vector<TZybIndexEntry>* entries = nullptr;
+    TZybMapIndex* index = FScene.Index && FScene.Index->Active() ? FScene.Index : nullptr;
+    if (index) {
+        const double x1 = r.X1 - quarterW, y1 = r.Y1 - quarterH, x2 = r.X2 + quarterW, y2 = r.Y2 + quarterH;
+        if (index->Entries().size() == current->size())
+            entries = &index->Entries();
+        // A rectangle over the whole map would be answered with the whole list.
+        if (entries && index->CoversAll(x1, y1, x2, y2)) {
+            takeAll();
+        } else {
+            candidates = &index->Query(x1, y1, x2, y2);
+            // Copied when a handler may change the map and with it the index.
+            if (OnFilteredObject || OnHeightObject) {
+                copy = *candidates;
+                candidates = &copy;
+            }
+        }
     } else {
-        candidates.resize(current->size());
-        for (size_t i = 0; i < candidates.size(); ++i)
-            candidates[i] = int(i);
+        takeAll();
     }
 
     const TZybMapOptions& options = Options();
@@ -191,46 +216,66 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     const double minIcon = options.MinScaleIcon();
     const double noteScale = FScene.NoteScale.value_or(scale);
     const int objectView = options.ObjectView();
+    const bool noteBig = !(noteScale < minIcon);
     // Lines thinner, notes at a smaller scale and other objects smaller than
-    // the options allow are left out.
-    const auto bigEnough = [&](const TZYBMapObjectMem& o) {
-        if (o.Kind == cLine && o.Pen.Width > 0)
-            return !(o.Pen.Width * k < lineMin);
-        if (o.Kind == cZametka)
-            return !(noteScale < minIcon);
-        return !(std::fabs(double(o.Frame[2].X) - o.Frame[0].X) * k <= objectView &&
-                 std::fabs(double(o.Frame[2].Y) - o.Frame[0].Y) * k <= objectView);
+    // the options allow are left out. Every rule is worked out and one is
+    // taken: candidates come in no order of kind or size, so branching on
+    // each would mostly guess wrong.
+    const auto bigEnough = [&](const TZybIndexEntry& e) {
+        const bool widthRule = (e.Kind == cLine) & (e.PenWidth > 0);
+        const bool note = e.Kind == cZametka;
+        const bool wide = !(e.PenWidth * k < lineMin);
+        const bool large = !((std::fabs(double(e.Frame[2].X) - e.Frame[0].X) * k <= objectView) &
+                             (std::fabs(double(e.Frame[2].Y) - e.Frame[0].Y) * k <= objectView));
+        return widthRule ? wide : note ? noteBig : large;
     };
+    const TZybTypeSet* types = FScene.Filter ? FScene.FilterSet : nullptr;
     // Looked up again after every handler, which may change the map.
     const auto at = [&](int i) -> const TZYBMapObjectMem* {
         return i < 0 || size_t(i) >= current->size() ? nullptr : &(*current)[size_t(i)];
     };
     int previous = -1;
-    for (const int i : candidates) {
+    for (const int i : *candidates) {
         if (i == previous)
             continue;
         previous = i;
-        const TZYBMapObjectMem* o = at(i);
-        if (!o || (o->Kind != cZametka && !FrameInClip(o->Frame, FClip)))
+        TZybIndexEntry own;
+        const TZybIndexEntry* e = nullptr;
+        if (entries && i >= 0 && size_t(i) < entries->size()) {
+            e = &(*entries)[size_t(i)];
+        } else if (const TZYBMapObjectMem* o = at(i)) {
+            own = CollectEntry(*o);
+            e = &own;
+        } else {
             continue;
-        if (FScene.Filter) {
-            if (FScene.FilterSet && !FScene.FilterSet->Test(o->TypeCode))
-                continue;
-            if (OnFilteredObject) {
-                bool visible = true;
-                OnFilteredObject(*o, visible);
-                current = &FScene.Objects();
-                o = at(i);
-                if (!visible || !o)
-                    continue;
-            }
         }
-        if (!bigEnough(*o))
-            continue;
-        const size_t slot = size_t(PlaneSlot(o->Plane));
-        if (view3D && o->Kind == cPolygon) {
-            const bool raised = Raised(*o);
+        const bool inClip = (e->Kind == cZametka) | FrameInClip(e->Frame, FClip);
+        const bool typed = !types || types->Test(e->TypeCode);
+        if (FScene.Filter && OnFilteredObject) {
+            // The handler sees every object of the clip that the type filter lets through.
+            if (!(inClip & typed))
+                continue;
+            bool visible = true;
+            OnFilteredObject(*at(i), visible);
             current = &FScene.Objects();
+            entries = nullptr;
+            const TZYBMapObjectMem* o = at(i);
+            if (!visible || !o)
+                continue;
+            own = CollectEntry(*o);
+            e = &own;
+            if (!bigEnough(*e))
+                continue;
+        } else if (!(inClip & typed & bigEnough(*e))) {
+            continue;
+        }
+        const size_t slot = size_t(PlaneSlot(e->Plane));
+        if (view3D && e->Kind == cPolygon) {
+            const bool raised = Raised(*at(i));
+            if (OnHeightObject) {
+                current = &FScene.Objects();
+                entries = nullptr;
+            }
             (raised ? lists3D : lists)[slot].push_back(i);
         } else {
             lists[slot].push_back(i);
@@ -238,6 +283,11 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     }
     if (view3D)
         DepthOrder(lists3D, high3D);
+}
+
+TZybIndexEntry TZybMapRenderer::CollectEntry(const TZYBMapObjectMem& o)
+{
+    return {o.Frame, o.Pen.Width, o.TypeCode, o.Plane, o.Kind};
 }
 
 bool TZybMapRenderer::Raised(const TZYBMapObjectMem& o)

@@ -12,6 +12,7 @@
 #include "map/render/MapView.h"
 #include "map/render/ObjectPainter.h"
 #include "map/MapObject.h"
+#include "map/SpatialIndex.h"
 
 #include <QImage>
 #include <QPointF>
@@ -26,7 +27,6 @@
 
 class TCanvas;
 class TZybHugeBitmap;
-class TZybMapIndex;
 class TZybMapOptions;
 class TZybTypeSet;
 
@@ -145,6 +145,8 @@ public:
     void Collect(TPlaneLists& lists, bool clear, const TSingleRect& r, int high3D, TPlaneLists& lists3D);
     // Whether a polygon is drawn raised in 3D (its height offered to OnHeightObject).
     bool Raised(const TZYBMapObjectMem& o);
+    // What Collect tests a candidate against, as the spatial index keeps it.
+    static TZybIndexEntry CollectEntry(const TZYBMapObjectMem& o);
     // The raised lists up to `high`, farthest from the reference line first,
     // so that nearer roofs cover them.
     void DepthOrder(TPlaneLists& lists3D, int high) const;
@@ -187,4 +189,6 @@ private:
     TPlaneLists FPlaneLists;
     TPlaneLists FPlane3DLists;
     bool FCollecting = false;
+    // 0, 1, ... for walking a whole list.
+    std::vector<int> FAllCandidates;
 };

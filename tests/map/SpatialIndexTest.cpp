@@ -5,26 +5,49 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <numeric>
 #include <set>
+#include <string>
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// An object list of frames with an index over it.
+// An object list of frames with an index over it; an object's entry carries
+// its frame and, as its type code, the frame's first X.
 struct FrameList {
     std::vector<TZybFrame> frames;
     TZybMapIndex index;
 
     FrameList()
-        : index({[this] { return int(frames.size()); }, [this](int i) { return frames[std::size_t(i)]; }})
+        : index({[this] { return int(frames.size()); }, [this](int i) { return frames[std::size_t(i)]; },
+                 [this](int i) { return entryOf(frames[std::size_t(i)]); }})
     {
     }
+
+    static TZybIndexEntry entryOf(const TZybFrame& f)
+    {
+        TZybIndexEntry e;
+        for (std::size_t k = 0; k < 4; ++k)
+            e.Frame[k] = {float(f.P[k].X), float(f.P[k].Y)};
+        e.TypeCode = std::isfinite(f.P[0].X) ? std::int32_t(std::clamp(f.P[0].X, -1e9, 1e9)) : 0;
+        return e;
+    }
 };
+
+// Whether a query that CoversAll says takes in the whole list really returns it.
+std::string coverDiff(TZybMapIndex& index, std::size_t count, double x1, double y1, double x2, double y2)
+{
+    if (!index.CoversAll(x1, y1, x2, y2))
+        return {};
+    std::vector<int> all(count);
+    std::iota(all.begin(), all.end(), 0);
+    return index.Query(x1, y1, x2, y2) == all ? std::string() : "covered query without the whole list";
+}
 
 TZybFrame box(double x1, double y1, double x2, double y2)
 {
@@ -255,6 +278,7 @@ TEST(SpatialIndex, RandomQueriesMatchALinearScan)
         l.index.SetActive(true);
         const std::vector<TZybCellRect> cells = expectedRects(l.frames, size);
         for (const Rect& r : randomRects(400, unsigned(size))) {
+            ASSERT_EQ(coverDiff(l.index, l.frames.size(), r.x1, r.y1, r.x2, r.y2), "");
             const std::vector<int>& got = l.index.Query(r.x1, r.y1, r.x2, r.y2);
             ASSERT_EQ(got, linearScan(cells, r.x1, r.y1, r.x2, r.y2, size))
                 << size << ": " << r.x1 << "," << r.y1 << " " << r.x2 << "," << r.y2;
@@ -301,8 +325,22 @@ TEST(SpatialIndex, EditsKeepTheIndexEqualToARebuild)
     FrameList fresh;
     fresh.frames = l.frames;
     fresh.index.SetActive(true);
+    // The compact entries follow every edit.
+    ASSERT_EQ(l.index.Entries().size(), l.frames.size());
+    // Bit by bit: some frames hold NaN.
+    for (std::size_t i = 0; i < l.frames.size(); ++i) {
+        const TZybIndexEntry &a = l.index.Entries()[i], &b = fresh.index.Entries()[i];
+        ASSERT_TRUE(std::memcmp(a.Frame.data(), b.Frame.data(), sizeof a.Frame) == 0 && a.TypeCode == b.TypeCode)
+            << "entry " << i;
+    }
+    // The whole grid takes in every object; a corner of it does not.
+    const double half = TZybMapIndex::WorldSize / 2.0;
+    EXPECT_TRUE(l.index.CoversAll(-half, -half, half, half));
+    EXPECT_EQ(coverDiff(l.index, l.frames.size(), -half, -half, half, half), "");
+    EXPECT_FALSE(l.index.CoversAll(-half, -half, -half + 1000, -half + 1000));
     const std::vector<TZybCellRect> cells = expectedRects(l.frames, 1000);
     for (const Rect& r : randomRects(300, 5u)) {
+        ASSERT_EQ(coverDiff(l.index, l.frames.size(), r.x1, r.y1, r.x2, r.y2), "");
         const std::vector<int> got = l.index.Query(r.x1, r.y1, r.x2, r.y2);
         ASSERT_EQ(got, fresh.index.Query(r.x1, r.y1, r.x2, r.y2));
         ASSERT_EQ(got, linearScan(cells, r.x1, r.y1, r.x2, r.y2, 1000));

@@ -676,6 +676,23 @@ void BM_Redraw3DVsFlat(benchmark::State& state)
 }
 BENCHMARK(BM_Redraw3DVsFlat)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", "smoothed"})->Unit(benchmark::kMillisecond);
 
+// The collection alone for the view: the index's candidates judged by the
+// clip, the type filter and the size rules into the plane lists.
+void BM_Collect(benchmark::State& state)
+{
+    const Window& w = window(int(state.range(0)));
+    TGeovant* map = &townMap(w, false);
+    const TSingleRect c = map->ClipRect();
+    TZybMapRenderer::TPlaneLists lists, raised;
+    for (auto _ : state)
+        map->CollectVisible(lists, true, c.X1, c.Y1, c.X2, c.Y2, TGeovant::PlaneCount - 1, raised);
+    size_t n = 0;
+    for (const auto& l : lists)
+        n += l.size();
+    state.counters["objects"] = double(n);
+}
+BENCHMARK(BM_Collect)->Arg(0)->Arg(1)->ArgName("street")->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

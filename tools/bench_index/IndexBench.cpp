@@ -131,7 +131,7 @@ const std::vector<Window>& windows()
 
 TZybIndexSource sourceOf(const Town& t)
 {
-    return {[&t] { return int(t.frames.size()); }, [&t](int i) { return t.frames[std::size_t(i)]; }};
+    return {[&t] { return int(t.frames.size()); }, [&t](int i) { return t.frames[std::size_t(i)]; }, {}};
 }
 
 // The frame test of the drawing: an object is out only when both diagonals lie

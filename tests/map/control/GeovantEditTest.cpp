@@ -64,7 +64,8 @@ std::string indexDiff(TGeovant& m)
                             for (size_t k = 0; k < 4; ++k)
                                 f.P[k] = {list[size_t(i)].Frame[k].X, list[size_t(i)].Frame[k].Y};
                             return f;
-                        }});
+                        },
+                        {}});
     fresh.SetCellSize(index.CellWidth(), index.CellHeight());
     fresh.SetActive(true);
     for (int c = 0; c < index.ColumnCount(); ++c)
@@ -75,6 +76,12 @@ std::string indexDiff(TGeovant& m)
             if (a != b)
                 return "cell " + std::to_string(c) + "," + std::to_string(r);
         }
+    // The compact copies the redraw judges candidates by.
+    if (index.Entries().size() != list.size())
+        return "entries for " + std::to_string(index.Entries().size()) + " objects";
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!(index.Entries()[i] == TZybMapRenderer::CollectEntry(list[i])))
+            return "entry of " + std::to_string(i);
     for (double x = m.MapMinX() - 2000; x < m.MapMaxX() + 2000; x += 1500)
         for (double y = m.MapMinY() - 2000; y < m.MapMaxY() + 2000; y += 1500) {
             const std::vector<int> a = index.Query(x, y, x + 1200, y + 900);

@@ -56,26 +56,31 @@ TEST(GeovantRedraw, FilteringAndSizeRules)
         {"one type", true, {2}, 0, {2}},
         {"handler hides", true, {1, 2, 3, 4}, 1, {2, 4}},
     };
-    for (const Case& c : cases) {
-        auto m = makeMap();
-        m->Options.SetMinScaleIcon(50);
-        // 3 is two pixels wide at scale 100: below ObjectView.
-        load(*m, {box(1, 10, 10, 40, 40), box(2, 50, 10, 90, 40), box(3, 100, 10, 102, 12), note(4, 150, 60)});
-        m->SetFilter(c.filter);
-        for (int t : {1, 2, 3, 4})
-            m->SetFilterType(t, std::find(c.types.begin(), c.types.end(), t) != c.types.end());
-        m->OnFilteredObject = [&](const TZYBMapObjectMem& o, bool& visible) {
-            if (o.ID == c.refuse)
-                visible = false;
-        };
-        std::vector<int> drawn;
-        for (const auto& [id, casing] : paintLog(*m))
-            drawn.push_back(id);
-        EXPECT_EQ(drawn, c.drawn) << c.name;
-        if (c.drawn.empty()) {
-            EXPECT_EQ(pixelAt(*m, 25, 25), kBackground) << c.name;
+    // With the index its compact entries are judged, without it the records;
+    // a handler sends the collection back to the records.
+    for (const bool index : {false, true})
+        for (const Case& c : cases) {
+            auto m = makeMap();
+            m->SetUseIndex(index);
+            m->Options.SetMinScaleIcon(50);
+            // 3 is two pixels wide at scale 100: below ObjectView.
+            load(*m, {box(1, 10, 10, 40, 40), box(2, 50, 10, 90, 40), box(3, 100, 10, 102, 12), note(4, 150, 60)});
+            m->SetFilter(c.filter);
+            for (int t : {1, 2, 3, 4})
+                m->SetFilterType(t, std::find(c.types.begin(), c.types.end(), t) != c.types.end());
+            if (c.refuse != 0)
+                m->OnFilteredObject = [&](const TZYBMapObjectMem& o, bool& visible) {
+                    if (o.ID == c.refuse)
+                        visible = false;
+                };
+            std::vector<int> drawn;
+            for (const auto& [id, casing] : paintLog(*m))
+                drawn.push_back(id);
+            EXPECT_EQ(drawn, c.drawn) << c.name << " index " << index;
+            if (c.drawn.empty()) {
+                EXPECT_EQ(pixelAt(*m, 25, 25), kBackground) << c.name;
+            }
         }
-    }
     // Below MinScaleIcon notes are not drawn.
     auto m = makeMap();
     m->Options.SetMinScaleIcon(150);

@@ -337,7 +337,7 @@ TEST(GeovantCreate, StateAfterCreation)
     EXPECT_FALSE(m->UseIndex());
     EXPECT_EQ(m->BufferIndex, -1);
     EXPECT_EQ(m->TimerInterval(), 750);
-    EXPECT_TRUE(m->BlinkTimerObject().isActive());
+    EXPECT_FALSE(m->BlinkTimerObject().isActive()); // nothing blinks
     EXPECT_EQ(m->Options.FontSystem(), QStringLiteral("Arial Cyr"));
     EXPECT_EQ(m->Options.FontSystem1(), QStringLiteral("Times New Roman Cyr"));
     EXPECT_EQ(m->Options.UndoLevels(), 20);
@@ -829,6 +829,8 @@ TEST(GeovantLoad, CheckDeletesFromTheIndexToo)
 TEST(GeovantBlink, TimerIntervals)
 {
     auto m = makeMap();
+    ASSERT_TRUE(m->LoadFromStream(sampleStream(20)));
+    m->SetBlinkObjects(std::vector<int>{0});
     struct Step {
         int set;
         bool active;
@@ -842,6 +844,45 @@ TEST(GeovantBlink, TimerIntervals)
             EXPECT_EQ(m->BlinkTimerObject().interval(), s.set);
         }
     }
+}
+
+// The program's maps tick every 10 ms while blinking: with nothing listed the
+// timer does not run at all, whatever the interval.
+TEST(GeovantBlink, TimerRunsOnlyWhileSomethingBlinks)
+{
+    auto m = makeMap();
+    const QTimer& timer = m->BlinkTimerObject();
+    m->SetTimerInterval(10);
+    EXPECT_FALSE(timer.isActive());
+    ASSERT_TRUE(m->LoadFromStream(sampleStream(20)));
+    EXPECT_FALSE(timer.isActive());
+
+    const std::vector<int> list = {1, 2};
+    m->SetBlinkObjects(list);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 10);
+    m->StopBlink();
+    EXPECT_FALSE(timer.isActive());
+
+    m->SetTimerInterval(0);
+    m->SetBlinkObjects(list);
+    EXPECT_FALSE(timer.isActive()); // stopped by its interval
+    m->SetTimerInterval(10);
+    EXPECT_TRUE(timer.isActive());
+    m->SetBlinkObjects({});
+    EXPECT_FALSE(timer.isActive());
+
+    m->StartBlink(list, 40, 1000);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 40);
+    m->Clear(); // the list goes with the map
+    EXPECT_FALSE(timer.isActive());
+
+    m->SetBlinkObjects(list); // an empty map empties the list at the next tick
+    EXPECT_TRUE(timer.isActive());
+    m->BlinkTimer();
+    EXPECT_TRUE(m->BlinkList().empty());
+    EXPECT_FALSE(timer.isActive());
 }
 
 TEST(GeovantBlink, TicksFlipThePhase)

@@ -180,7 +180,8 @@ TEST(MapRenderer, TypeSetAndIndexChooseTheCandidates)
                                 f.P[c] = {double(p.objects[size_t(i)].Frame[c].X),
                                           double(p.objects[size_t(i)].Frame[c].Y)};
                             return f;
-                        }});
+                        },
+                        {}});
     index.SetActive(true);
     TZybTypeSet types;
     types.Fill(true);
