@@ -11,6 +11,7 @@
 #include "directory/World.h"
 #include "directory/descriptor/Edition.h"
 #include "directory/descriptor/Scrambler.h"
+#include "directory/transport/TownTransport.h"
 #include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/Dialogs.h"
@@ -418,6 +419,7 @@ void TWorld::SelectTown(const QString& name)
     ApplyModules(town, *Window);
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
         dm.ConnectTransp(town);
+    town.ResetTransport(Window);
     if (fileInFolder(town.Folder, QStringLiteral("user.db")))
         dm.ConnectUser(town);
     ShowTownTitles(*this, town, true);
@@ -505,10 +507,10 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     }
     dm.OpenCityLists(*this);
     window.SplashProgress(*this, 102);
-    if (o.Transp && fileInFolder(Folder, QStringLiteral("transp.db"))) {
-        dm.ConnectTransp(*this);
-        window.SplashProgress(*this, 103);
-    }
+    Transport.reset();
+    if (o.Transp && fileInFolder(Folder, QStringLiteral("transp.db")))
+        OpenTownTransport(*this, dm, [&](int position) { window.SplashProgress(*this, position); });
+    ResetTransport(&window);
     window.SplashProgress(*this, 105);
     map.Redraw();
     map.update();
@@ -554,6 +556,7 @@ void TWorld::CloseTownTab(int tabIndex)
         delete town->Map.data();
     }
     town->History.reset();
+    town->Transport.reset();
     town->Find.reset();
     town->Base.reset();
     town->Options.reset();
