@@ -179,12 +179,15 @@ void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState,
                 }
                 return;
             }
-            map.StopBlink();
-            if (!isLogo(map.Buffer.TypeCode) && !map.BufferStreet.isEmpty()) {
-                const int clicked = ClickedIndex;
-                window_.StartBlink({&clicked, 1}, map);
+            // A stop platform lists its routes; anything else its organisations.
+            if (!window_.Transport->StopClick(ClickedIndex)) {
+                map.StopBlink();
+                if (!isLogo(map.Buffer.TypeCode) && !map.BufferStreet.isEmpty()) {
+                    const int clicked = ClickedIndex;
+                    window_.StartBlink({&clicked, 1}, map);
+                }
+                HouseClickGeovant();
             }
-            HouseClickGeovant();
         }
     }
     map.NeedRedraw = true;
