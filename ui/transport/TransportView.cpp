@@ -151,9 +151,10 @@ void TTransportView::AddToolTabs(QWidget& transportPage, QWidget& mapStopsPage)
     lay->addWidget(seStationFind);
     lay->addWidget(slbStations);
 
-    // Keys typed while a list is open still go to the box's text.
+    // The box hands its keys to its text directly, past any filter there;
+    // keys typed while its list is open still go to the text.
     for (TTransportComboBox* box : {scbStationA, scbStationB, scbMarshrut}) {
-        box->lineEdit()->installEventFilter(this);
+        box->installEventFilter(this);
         box->view()->installEventFilter(this);
     }
     seStationFind->installEventFilter(this);
@@ -209,15 +210,21 @@ bool TTransportView::eventFilter(QObject* watched, QEvent* e)
     auto* key = static_cast<QKeyEvent*>(e);
     for (TTransportComboBox* box : {scbStationA, scbStationB, scbMarshrut}) {
         if (watched == box->view()) {
+            // The list moves its highlight itself; every other key edits the
+            // text, and every release reaches the box's key-up (a release may
+            // come without the text its press had).
             const int k = key->key();
-            if (isFilterKey(*key) || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home || k == Qt::Key_End) {
-                QApplication::sendEvent(box->lineEdit(), e);
+            const bool moves = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+            const bool edits = isFilterKey(*key) || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home ||
+                               k == Qt::Key_End;
+            if ((press && edits) || (release && !moves)) {
+                QApplication::sendEvent(box, e);
                 return true;
             }
             return false;
         }
         // The list acts on the release of a key, as the boxes always did.
-        if (watched == box->lineEdit() && release && !key->isAutoRepeat()) {
+        if (watched == box && release && !key->isAutoRepeat()) {
             if (box == scbMarshrut)
                 scbMarshrutKeyUp(*key);
             else
@@ -393,16 +400,21 @@ void TTransportView::scbStationKeyUp(TTransportComboBox& box, QKeyEvent& key)
             ChooseStop(*stop, &box == scbStationA);
         return;
     }
-    if (!isFilterKey(key))
-        return;
     TTown* t = town();
     if (!t || !t->Find)
         return;
     const QString text = boxText(box);
+    // A key whose release carries no text (an input method's) still filters
+    // when the text changed.
+    if (!isFilterKey(key) && text == t->Find->StopText)
+        return;
+    const bool open = box.view()->isVisible();
     FilterStations(text, box);
     t->Find->StopText = text;
-    if (!box.view()->isVisible() && tr && !tr->SelectedStations.empty())
+    if (!open && tr && !tr->SelectedStations.empty())
         dropDown(box, true, text);
+    else if (open)
+        box.showPopup(); // an open list takes the size of its new items
     restoreText(box, t->Find->StopText);
 }
 
@@ -501,10 +513,13 @@ void TTransportView::scbMarshrutKeyUp(QKeyEvent& key)
     }
     TTown* t = town();
     TTransport* tr = transport();
-    if (!isFilterKey(key) || !t || !t->Find || !tr)
+    if (!t || !t->Find || !tr)
         return;
     QComboBox& box = *scbMarshrut;
     const QString text = boxText(box);
+    if (!isFilterKey(key) && text == t->Find->RouteText)
+        return;
+    const bool open = box.view()->isVisible();
     const QStringList labels = tr->FilterRoutes(text);
     box.setUpdatesEnabled(false);
     box.clear();
@@ -512,8 +527,10 @@ void TTransportView::scbMarshrutKeyUp(QKeyEvent& key)
     box.setCurrentIndex(-1);
     box.setUpdatesEnabled(true);
     t->Find->RouteText = text;
-    if (!box.view()->isVisible() && !tr->FilteredRoutes.empty())
+    if (!open && !tr->FilteredRoutes.empty())
         dropDown(box, false, text);
+    else if (open)
+        box.showPopup();
     restoreText(box, t->Find->RouteText);
 }
 

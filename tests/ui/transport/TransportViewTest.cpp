@@ -113,7 +113,7 @@ protected:
     void type(QComboBox* box, const QString& text)
     {
         box->setFocus();
-        typeText(box->lineEdit(), text);
+        typeText(box, text);
     }
     static QString boxText(const QComboBox* box) { return static_cast<TPlaceholderEdit*>(box->lineEdit())->value(); }
     QStringList items(const QComboBox* box) const
@@ -188,7 +188,7 @@ TEST_F(Transport, ChoosingStopsListsTheirRoutesAndTheSearchTheCommonOnes)
     TStations& from = *t.StationByName("Центральный рынок");
     ASSERT_EQ(from.Platforms.size(), 2u);
     type(view().scbStationA, from.Name);
-    QTest::keyClick(view().scbStationA->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(view().scbStationA, Qt::Key_Return);
     EXPECT_EQ(t.StopA, &from);
     EXPECT_EQ(window->Directory->spcNavigate->currentWidget(), window->Directory->stsTransp);
     EXPECT_EQ(shown().front(), "Остановка: Центральный рынок");
@@ -305,7 +305,7 @@ TEST_F(Transport, SwitchingCitiesClearsTheChoice)
 {
     TTown& first = openTransportCity();
     type(view().scbStationA, "Почтамт");
-    QTest::keyClick(view().scbStationA->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(view().scbStationA, Qt::Key_Return);
     ASSERT_TRUE(first.Transport->StopA);
     openCity(city(1).name);
     openCity(first.Name);
