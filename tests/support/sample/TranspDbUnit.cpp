@@ -23,6 +23,7 @@ CREATE TABLE marhr_ost (id_marshrut INTEGER, id_stations INTEGER, napr_tuda INTE
                         napr_obr INTEGER, position_obr INTEGER);
 CREATE INDEX marhr_ost_stations ON marhr_ost (id_stations);
 CREATE INDEX marhr_ost_routes ON marhr_ost (id_marshrut);
+CREATE INDEX stations_name ON stations (name);
 )";
 
 const SampleTransportType Types[] = {
