@@ -274,6 +274,11 @@ TEST_F(Transport, TheButtonOpensThePageOfTheCitysVariant)
     button->click();
     EXPECT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->TabTransp1);
     EXPECT_EQ(stops.Options->ToolTab, 2);
+    // The directory panel shrunk and shown again comes back on the same page.
+    window->Directory->sSpeedButton6Click();
+    window->Directory->sSpeedButton5Click();
+    EXPECT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->TabTransp1);
+    EXPECT_TRUE(window->Tools->TranspButton->isChecked());
     QListWidget* list = view().slbStations;
     ASSERT_GT(list->count(), 0);
     for (int i = 0; i < list->count(); ++i)
