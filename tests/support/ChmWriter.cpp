@@ -1,8 +1,8 @@
 #include "tests/support/ChmWriter.h"
 
 #include "platform/Cp1251.h"
+#include "tests/support/LittleEndian.h"
 
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -13,33 +13,12 @@ constexpr int kHeaderSize = 0x60;
 constexpr int kSection0Size = 0x18;
 constexpr int kDirectoryHeaderSize = 0x54;
 
-void u32(QByteArray& out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
-void u64(QByteArray& out, quint64 v)
-{
-    char b[8];
-    qToLittleEndian(v, b);
-    out.append(b, 8);
-}
-
-void u16(QByteArray& out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
 // A GUID as the format stores it: the first three fields little-endian.
 void guid(QByteArray& out, quint32 a, quint16 b, quint16 c, const char (&d)[9])
 {
-    u32(out, a);
-    u16(out, b);
-    u16(out, c);
+    put32(out, a);
+    put16(out, b);
+    put16(out, c);
     out.append(d, 8);
 }
 
@@ -56,10 +35,10 @@ void encint(QByteArray& out, quint64 v)
 QByteArray systemFile(const QString& title, const QString& topic)
 {
     QByteArray out;
-    u32(out, 3);
+    put32(out, 3);
     const auto record = [&out](quint16 code, const QByteArray& text) {
-        u16(out, code);
-        u16(out, quint16(text.size() + 1));
+        put16(out, code);
+        put16(out, quint16(text.size() + 1));
         out.append(text).append('\0');
     };
     record(2, topic.toUtf8());
@@ -95,32 +74,32 @@ QByteArray WriteChm(const QString& title, const std::vector<ChmPage>& pages)
         content.append(data);
     }
     QByteArray chunk("PMGL");
-    u32(chunk, quint32(kChunkSize - 0x14 - entries.size()));
-    u32(chunk, 0);
-    u32(chunk, 0xFFFFFFFF);
-    u32(chunk, 0xFFFFFFFF);
+    put32(chunk, quint32(kChunkSize - 0x14 - entries.size()));
+    put32(chunk, 0);
+    put32(chunk, 0xFFFFFFFF);
+    put32(chunk, 0xFFFFFFFF);
     chunk.append(entries);
     chunk.append(QByteArray(kChunkSize - chunk.size() - 2, '\0'));
-    u16(chunk, 0); // no quick-reference entries
+    put16(chunk, 0); // no quick-reference entries
 
     QByteArray directory("ITSP");
-    u32(directory, 1);
-    u32(directory, kDirectoryHeaderSize);
-    u32(directory, 0x0A);
-    u32(directory, kChunkSize);
-    u32(directory, 2);          // quick-reference density
-    u32(directory, 1);          // index depth: listing chunks only
-    u32(directory, 0xFFFFFFFF); // no index chunk
-    u32(directory, 0);          // first and last listing chunk
-    u32(directory, 0);
-    u32(directory, 0xFFFFFFFF);
-    u32(directory, 1);          // chunks
-    u32(directory, 0x0419);
+    put32(directory, 1);
+    put32(directory, kDirectoryHeaderSize);
+    put32(directory, 0x0A);
+    put32(directory, kChunkSize);
+    put32(directory, 2);          // quick-reference density
+    put32(directory, 1);          // index depth: listing chunks only
+    put32(directory, 0xFFFFFFFF); // no index chunk
+    put32(directory, 0);          // first and last listing chunk
+    put32(directory, 0);
+    put32(directory, 0xFFFFFFFF);
+    put32(directory, 1);          // chunks
+    put32(directory, 0x0419);
     guid(directory, 0x5D02926A, 0x212E, 0x11D0, "\x9D\xF9\x00\xA0\xC9\x22\xE6\xEC");
-    u32(directory, kDirectoryHeaderSize);
-    u32(directory, 0xFFFFFFFF);
-    u32(directory, 0xFFFFFFFF);
-    u32(directory, 0xFFFFFFFF);
+    put32(directory, kDirectoryHeaderSize);
+    put32(directory, 0xFFFFFFFF);
+    put32(directory, 0xFFFFFFFF);
+    put32(directory, 0xFFFFFFFF);
     directory.append(chunk);
 
     const quint64 directoryAt = kHeaderSize + kSection0Size;
@@ -128,23 +107,23 @@ QByteArray WriteChm(const QString& title, const std::vector<ChmPage>& pages)
     const quint64 total = contentAt + quint64(content.size());
 
     QByteArray out("ITSF");
-    u32(out, 3);
-    u32(out, kHeaderSize);
-    u32(out, 1);
-    u32(out, 0x2A6E1D00); // time stamp
-    u32(out, 0x0419);     // Russian
+    put32(out, 3);
+    put32(out, kHeaderSize);
+    put32(out, 1);
+    put32(out, 0x2A6E1D00); // time stamp
+    put32(out, 0x0419);     // Russian
     guid(out, 0x7C01FD10, 0x7BAA, 0x11D0, "\x9E\x0C\x00\xA0\xC9\x22\xE6\xEC");
     guid(out, 0x7C01FD11, 0x7BAA, 0x11D0, "\x9E\x0C\x00\xA0\xC9\x22\xE6\xEC");
-    u64(out, kHeaderSize);
-    u64(out, kSection0Size);
-    u64(out, directoryAt);
-    u64(out, quint64(directory.size()));
-    u64(out, contentAt);
-    u32(out, 0x01FE);
-    u32(out, 0);
-    u64(out, total);
-    u32(out, 0);
-    u32(out, 0);
+    put64(out, kHeaderSize);
+    put64(out, kSection0Size);
+    put64(out, directoryAt);
+    put64(out, quint64(directory.size()));
+    put64(out, contentAt);
+    put32(out, 0x01FE);
+    put32(out, 0);
+    put64(out, total);
+    put32(out, 0);
+    put32(out, 0);
     out.append(directory);
     out.append(content);
     return out;

@@ -1,5 +1,7 @@
 #include "tests/support/RarWriter.h"
 
+#include "tests/support/LittleEndian.h"
+
 #include <QtEndian>
 
 #include <array>
@@ -22,20 +24,6 @@ quint32 crc32(const QByteArray& bytes)
     for (const char b : bytes)
         c = table[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
-}
-
-void put16(QByteArray& out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray& out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
 }
 
 // A block: its CRC (the low half of the CRC-32 of everything after the CRC field)

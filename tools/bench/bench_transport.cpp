@@ -61,6 +61,12 @@ const QString JoinSql = QStringLiteral(
     "JOIN sprav t ON t.id = m.typetransp AND t.type = 0 "
     "WHERE sa.name = ? AND sb.name = ? AND sa.name <> sb.name");
 
+void searchAll(TTransport& t, const std::vector<std::pair<QString, QString>>& pairs)
+{
+    for (const auto& [a, b] : pairs)
+        t.FindPassage(*t.StationByName(a), *t.StationByName(b));
+}
+
 std::set<int> shown(const TTransport& t)
 {
     std::set<int> ids;
@@ -81,8 +87,7 @@ void BM_FindPassage(benchmark::State& state)
         loaded(db, t);
         const auto pairs = pairsOf(t);
         state.ResumeTiming();
-        for (const auto& [a, b] : pairs)
-            t.FindPassage(*t.StationByName(a), *t.StationByName(b));
+        searchAll(t, pairs);
         benchmark::DoNotOptimize(t.Routes.data());
     }
     state.SetItemsProcessed(state.iterations() * kPairs);
@@ -96,11 +101,9 @@ void BM_FindPassageKept(benchmark::State& state)
     TTransport t(db);
     loaded(db, t);
     const auto pairs = pairsOf(t);
-    for (const auto& [a, b] : pairs)
-        t.FindPassage(*t.StationByName(a), *t.StationByName(b));
+    searchAll(t, pairs);
     for (auto _ : state)
-        for (const auto& [a, b] : pairs)
-            t.FindPassage(*t.StationByName(a), *t.StationByName(b));
+        searchAll(t, pairs);
     state.SetItemsProcessed(state.iterations() * kPairs);
 }
 BENCHMARK(BM_FindPassageKept)->Unit(benchmark::kMillisecond);

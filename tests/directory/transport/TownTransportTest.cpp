@@ -1,9 +1,9 @@
 #include "directory/transport/TownTransport.h"
 
-#include "directory/CityWindow.h"
 #include "directory/DataModule.h"
 #include "directory/Town.h"
 #include "platform/Db.h"
+#include "tests/support/QuietCityWindow.h"
 #include "tests/support/sample/TranspDbUnit.h"
 
 #include <QDir>
@@ -91,36 +91,10 @@ TEST(TownTransport, WhatLoadsStaysWhenAPartOfTheBaseIsMissing)
     }
 }
 
-class BoxRecorder : public TCityWindow {
+class BoxRecorder : public TQuietWindow {
 public:
     int cleared = 0;
-    int PageCount() const override { return 0; }
-    int PageIndex(const QWidget*) const override { return -1; }
-    QWidget* Page(int) const override { return nullptr; }
-    QString PageCaption(int) const override { return {}; }
-    QWidget* AddPage(const QString&, bool) override { return nullptr; }
-    void SetPageCaption(QWidget*, const QString&) override {}
-    QWidget* CurrentPage() const override { return nullptr; }
-    void SetCurrentPage(QWidget*) override {}
-    void LayoutTabs(int) override {}
-    void SetTownsEnabled(bool) override {}
-    void SetBannerTimer(bool) override {}
-    void SetCaption(const QString&) override {}
-    void ShowTownPanel(bool) override {}
-    void BindMapEvents(TGeovant&) override {}
-    void TownMadeCurrent(TTown&) override {}
-    void ShowTownResults(int) override {}
-    void ShowModuleTabs(const TCityModules&) override {}
-    void ShowModuleMenu(const TCityModules&) override {}
-    void SetZoomButtons(bool, bool) override {}
-    void HideToolPanel() override {}
-    void OpenSearchPanel() override {}
-    bool ToolPanelShown() const override { return false; }
     void ClearTransportBoxes() override { ++cleared; }
-    void ShowSplash(TTown&, const TSplashTexts&) override {}
-    void SplashProgress(TTown&, int) override {}
-    void SplashLoaded(TTown&) override {}
-    void TownMapReady(TTown&) override {}
 };
 
 TEST(TownTransport, TheResetForgetsTheChoiceAndClearsTheBoxes)

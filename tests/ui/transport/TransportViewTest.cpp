@@ -7,7 +7,7 @@
 #include "map/control/Geovant.h"
 #include "platform/Paths.h"
 #include "platform/RichView.h"
-#include "platform/Shell.h"
+#include "tests/support/OpenUrlRecorder.h"
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/SampleStreets.h"
 #include "tests/support/sample/TranspDbUnit.h"
@@ -70,15 +70,6 @@ protected:
     {
         SampleWindowTest::SetUp();
         window->show();
-        previous = platform::setOpenUrlHandler([this](const QUrl& url) {
-            opened << url;
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        platform::setOpenUrlHandler(previous);
-        SampleWindowTest::TearDown();
     }
     // The sample city with a transport base and the one with the map's stops.
     const sample::SampleCity& city(int variant) const
@@ -144,8 +135,7 @@ protected:
         return out;
     }
 
-    platform::OpenUrlHandler previous;
-    QList<QUrl> opened;
+    OpenUrlRecorder urls;
 };
 
 TEST_F(Transport, TypingIntoAStopBoxListsTheStopsThatHoldTheText)
@@ -296,8 +286,8 @@ TEST_F(Transport, TheTimetableOpensFromAFileOfItsOwn)
 {
     TTown& town = openTransportCity();
     window->Directory->N13->trigger();
-    ASSERT_EQ(opened.size(), 1);
-    const QString path = opened.front().toLocalFile();
+    ASSERT_EQ(urls.Opened.size(), 1);
+    const QString path = urls.Opened.front().toLocalFile();
     EXPECT_TRUE(platform::isInsideFolder(platform::privateTempFolder(), path));
     EXPECT_TRUE(path.endsWith(".chm"));
     QFile file(path);
