@@ -396,6 +396,11 @@ void TTransportView::scbStationKeyUp(TTransportComboBox& box, QKeyEvent& key)
     }
     TTransport* tr = transport();
     if (isEnter(key)) {
+        // An open list closes; its close-up chooses the stop of the text.
+        if (box.view()->isVisible()) {
+            box.hidePopup();
+            return;
+        }
         if (TStations* stop = tr ? tr->StationByName(boxText(box)) : nullptr)
             ChooseStop(*stop, &box == scbStationA);
         return;
@@ -508,6 +513,7 @@ void TTransportView::showRouteList(const QString& heading)
 void TTransportView::scbMarshrutKeyUp(QKeyEvent& key)
 {
     if (isEnter(key)) {
+        scbMarshrut->hidePopup();
         sSpeedButton36Click();
         return;
     }

@@ -17,6 +17,7 @@
 #include "ui/widgets/PlaceholderEdit.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QTabWidget>
@@ -178,7 +179,9 @@ TEST_F(Transport, ChoosingStopsListsTheirRoutesAndTheSearchTheCommonOnes)
     TStations& from = *t.StationByName("Центральный рынок");
     ASSERT_EQ(from.Platforms.size(), 2u);
     type(view().scbStationA, from.Name);
+    // Enter closes the open list, whose close-up chooses the stop.
     QTest::keyClick(view().scbStationA, Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_EQ(t.StopA, &from);
     EXPECT_EQ(window->Directory->spcNavigate->currentWidget(), window->Directory->stsTransp);
     EXPECT_EQ(shown().front(), "Остановка: Центральный рынок");
@@ -300,7 +303,9 @@ TEST_F(Transport, SwitchingCitiesClearsTheChoice)
 {
     TTown& first = openTransportCity();
     type(view().scbStationA, "Почтамт");
+    // Enter closes the open list, whose close-up chooses the stop.
     QTest::keyClick(view().scbStationA, Qt::Key_Return);
+    QCoreApplication::processEvents();
     ASSERT_TRUE(first.Transport->StopA);
     openCity(city(1).name);
     openCity(first.Name);
