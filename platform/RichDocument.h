@@ -97,6 +97,8 @@ struct RichLength {
 struct RichCell {
     RichContent content;
     QColor color;            // invalid: transparent
+    QImage backgroundImage;  // tiled behind the content, over the colour; null for none
+    int minHeight = 0;       // pixels the cell's row is at least high, borders and padding included
     QString hint;            // tooltip over the cell
     RichLength width;        // width of the cell's column
     Qt::Alignment vAlign = Qt::AlignTop;

@@ -1,5 +1,6 @@
 #include "platform/RichRender.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,6 +26,11 @@ QTextCharFormat richCharFormat(const RichTextStyle& s)
     f.setFontStrikeOut(s.strikeOut);
     if (s.superscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (s.raise != 0) {
+        // The offset is a share of the font's height (points at 96 dots an inch).
+        const double fontPixels = (s.size > 0 ? s.size : 10) * 96.0 / 72.0;
+        f.setBaselineOffset(100.0 * s.raise / fontPixels);
+    }
     if (s.charSpacing != 0) {
         f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
         f.setFontLetterSpacing(s.charSpacing);
@@ -123,9 +129,49 @@ public:
         content(cursor, body, width_, QColor(Qt::white));
         collapsePlaceholders();
         cursor.endEditBlock();
+        growShortRows();
     }
 
 private:
+    // A cell whose row must be at least `height` high.
+    struct TallCell {
+        QTextTable* table;
+        int row;
+        int column;
+        int height;
+    };
+
+    // QTextDocument has no row height: a row short of its cells' least height
+    // gets the rest as bottom padding of the cell that asks for it, measured
+    // on the laid-out document.
+    void growShortRows()
+    {
+        if (tall_.empty())
+            return;
+        QTextDocument* doc = out_.document.get();
+        if (width_ > 0)
+            doc->setTextWidth(width_);
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        for (const TallCell& t : tall_) {
+            QTextTableCell cell = t.table->cellAt(t.row, t.column);
+            const QRectF first = layout->blockBoundingRect(cell.firstCursorPosition().block());
+            const QRectF last = layout->blockBoundingRect(cell.lastCursorPosition().block());
+            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            // A side without a padding of its own has the table's.
+            const double tablePadding = t.table->format().cellPadding();
+            const auto padding = [&](QTextFormat::Property side) {
+                return cf.hasProperty(side) ? cf.doubleProperty(side) : tablePadding;
+            };
+            const double bottom = padding(QTextFormat::TableCellBottomPadding);
+            const double frame = padding(QTextFormat::TableCellTopPadding) + bottom + cf.topBorder() + cf.bottomBorder();
+            const double missing = t.height - (last.bottom() - first.top()) - frame;
+            if (missing > 0) {
+                cf.setBottomPadding(bottom + missing);
+                cell.setFormat(cf);
+            }
+        }
+    }
+
     // The block a container begins with or the one after a table: it exists
     // before any item asks for it and is hidden when none uses it.
     struct Container {
@@ -396,7 +442,9 @@ private:
                     continue;
                 QTextTableCell qc = qt->cellAt(row, col);
                 QTextTableCellFormat cf = qc.format().toTableCellFormat();
-                if (cell.color.isValid())
+                if (!cell.backgroundImage.isNull())
+                    cf.setBackground(QBrush(backgroundOver(cell.backgroundImage, cell.color)));
+                else if (cell.color.isValid())
                     cf.setBackground(cell.color);
                 cf.setVerticalAlignment(cellVAlign(cell.vAlign));
                 if (!cell.hint.isEmpty())
@@ -412,6 +460,8 @@ private:
                     room += estimate[k];
                 const QColor behind = cell.color.isValid() ? cell.color : t.color.isValid() ? t.color : backdrop;
                 content(inner, cell.content, std::max(0.0, room - 2.0 * (t.cellPadding + t.cellBorderWidth)), behind);
+                if (cell.minHeight > 0)
+                    tall_.push_back({qt, row, col, cell.minHeight});
             }
         c.setPosition(qt->lastPosition() + 1);
         markPlaceholder(c);
@@ -474,9 +524,22 @@ private:
         }
     }
 
+    // A picture's transparent parts show the cell's colour.
+    static QImage backgroundOver(const QImage& image, const QColor& color)
+    {
+        if (!color.isValid() || !image.hasAlphaChannel())
+            return image;
+        QImage out(image.size(), QImage::Format_RGB32);
+        out.fill(color);
+        QPainter p(&out);
+        p.drawImage(0, 0, image);
+        return out;
+    }
+
     const RichStyleSheet& sheet_;
     RichRendering& out_;
     double width_;
+    std::vector<TallCell> tall_;
 };
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 auto lookOf(const RichTextStyle& s)
 {
     return std::tie(s.fontName, s.size, s.bold, s.italic, s.underline, s.dottedUnderline, s.strikeOut,
-                    s.superscript, s.charSpacing, s.color, s.backColor, s.hoverColor, s.hoverBackColor,
+                    s.superscript, s.raise, s.charSpacing, s.color, s.backColor, s.hoverColor, s.hoverBackColor,
                     s.hoverUnderline, s.jump, s.cursor, s.nextStyle);
 }
 

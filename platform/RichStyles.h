@@ -26,6 +26,7 @@ struct RichTextStyle {
     bool dottedUnderline = false; // underline drawn dotted when underline is on
     bool strikeOut = false;
     bool superscript = false;
+    int raise = 0;       // pixels the baseline is raised (negative: lowered)
     int charSpacing = 0; // pixels added between letters (may be negative)
     QColor color = Qt::black;
     QColor backColor; // invalid: transparent

@@ -10,6 +10,7 @@
 #include "ui/bookmarks/BookmarksTab.h"
 #include "ui/cards/ResultCardsView.h"
 #include "ui/directorypanel/DirectoryPanel.h"
+#include "ui/events/EventsGuide.h"
 #include "ui/mapevents/MapEventHandlers.h"
 #include "ui/maptools/MapToolBar.h"
 #include "ui/maptools/ToolPanel.h"
@@ -52,8 +53,9 @@ public:
     ~TForm1() override;
 
     TMainWindowHooks Hooks;
-    // Makes this the window of its TWorld's cities and binds the city hooks to it;
-    // the program entry and the tests wire a window the same way.
+    // Makes this the window of its TWorld's cities and binds the city hooks to it,
+    // and what the data module of that world asks of the windows; the program
+    // entry and the tests wire a window the same way.
     void BindWorld();
 
     // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.
@@ -75,6 +77,7 @@ public:
     std::unique_ptr<TMapViewController> MapView;   // moving, zooming and blinking the current map
     std::unique_ptr<TMapEventHandlers> MapEvents;  // the handlers of every city map's input
     std::unique_ptr<TCitySplash> Splash;           // the splash of an opening city
+    std::unique_ptr<TEventsGuide> Events;          // the events guide and the TV programme
 
     // ---- what every feature shows through ----
     // The objects (indexes of the map's list) into view by the city's MapMove setting.
@@ -88,6 +91,8 @@ public:
     void FormCreate();
     // Places the floating panels for the window's size.
     void ArrangePanels();
+    // The part of the window the city maps show in, inside its margins.
+    QRect MapArea() const;
 
     // ---- what the city model asks of the window ----
     int PageCount() const override;

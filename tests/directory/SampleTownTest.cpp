@@ -9,6 +9,7 @@
 #include "tests/support/sample/TownTableUnit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,10 @@ TEST(SampleTown, RowAndMapOfEveryCity)
         EXPECT_GT(o.M1, 0);
         EXPECT_LT(o.MinScale, o.MaxScale);
         EXPECT_EQ(o.Transp, !city.region);
+        // The events guide and its TV programme: switched on where the city has its afisha.db.
+        EXPECT_EQ(o.Afisha, !city.region);
+        EXPECT_EQ(o.TVShow, !city.region);
+        EXPECT_EQ(QFile::exists(QDir(town.Folder).filePath("afisha.db")), !city.region);
         EXPECT_FALSE(o.PhoneKode.isEmpty());
 
         const auto blob = BlobToStream(dm.TblOptions.field("file"));

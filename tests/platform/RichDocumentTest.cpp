@@ -330,3 +330,55 @@ TEST(RichRender, RulesAreBandsOfTheirColourThatNoClickReports)
     EXPECT_EQ(r.document->lastBlock().text(), "body");
     EXPECT_EQ(r.document->firstBlock().text(), "header");
 }
+
+TEST(RichRender, CellPicturesTileBehindTheContentAndShortRowsGrowToTheirHeight)
+{
+    RichDocument doc(smallSheet());
+    QImage paper(8, 8, QImage::Format_ARGB32);
+    paper.fill(QColor(0, 0, 0, 0));
+    paper.setPixelColor(0, 0, QColor(200, 100, 50));
+    RichTable t(2, 2);
+    t.cellPadding = 2;
+    t.cell(0, 0).backgroundImage = paper;
+    t.cell(0, 0).color = QColor(1, 2, 3);
+    t.cell(0, 0).minHeight = 200;
+    t.cell(0, 1).content.addText("short", 0, 0);
+    // A row already taller than asked for keeps its height.
+    t.cell(1, 0).minHeight = 10;
+    for (int i = 0; i < 6; ++i)
+        t.cell(1, 1).content.addText(QString("line %1").arg(i), 0, 0);
+    doc.body.addTable(t);
+    doc.body.addText("after", 0, 0);
+
+    const RichRendering r = renderRichDocument(doc, 400);
+    auto* table = qobject_cast<QTextTable*>(r.document->rootFrame()->childFrames().value(0));
+    ASSERT_TRUE(table);
+    const QBrush brush = table->cellAt(0, 0).format().background();
+    ASSERT_EQ(brush.style(), Qt::TexturePattern);
+    // The picture's transparent parts show the cell's colour.
+    EXPECT_EQ(brush.textureImage().pixelColor(3, 3), QColor(1, 2, 3));
+    EXPECT_EQ(brush.textureImage().pixelColor(0, 0), QColor(200, 100, 50));
+
+    r.document->setTextWidth(400);
+    QAbstractTextDocumentLayout* layout = r.document->documentLayout();
+    const auto top = [&](int row, int col) {
+        return layout->blockBoundingRect(table->cellAt(row, col).firstCursorPosition().block()).top();
+    };
+    const double firstRow = top(1, 1) - top(0, 1);
+    EXPECT_GE(firstRow, 200);
+    EXPECT_LT(firstRow, 215);
+    EXPECT_FALSE(table->cellAt(1, 0).format().hasProperty(QTextFormat::TableCellBottomPadding));
+}
+
+TEST(RichRender, RaisedStylesLiftTheirBaseline)
+{
+    RichTextStyle head;
+    head.size = 30;
+    head.raise = 5;
+    const QTextCharFormat f = richCharFormat(head);
+    EXPECT_NEAR(f.baselineOffset(), 12.5, 1e-9); // 5 of a 40-pixel font
+    EXPECT_DOUBLE_EQ(richCharFormat(RichTextStyle{}).baselineOffset(), 0);
+    RichTextStyle lower = head;
+    lower.raise = 0;
+    EXPECT_FALSE(head.sameLook(lower));
+}

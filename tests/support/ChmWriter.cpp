@@ -1,130 +1,145 @@
 #include "tests/support/ChmWriter.h"
 
 #include "platform/Cp1251.h"
-#include "tests/support/LittleEndian.h"
+#include "tests/support/LittleEndianBytes.h"
 
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
-constexpr int kChunkSize = 0x1000;
-constexpr int kHeaderSize = 0x60;
-constexpr int kSection0Size = 0x18;
-constexpr int kDirectoryHeaderSize = 0x54;
+constexpr int ChunkSize = 0x1000;
+constexpr int ItsfLength = 0x60;
+constexpr int HeaderSection0Length = 0x18;
+constexpr int ItspLength = 0x54;
+constexpr int PmglHeaderLength = 0x14;
+constexpr quint32 LanguageRussian = 0x0419;
+
+void u16(QByteArray& out, quint16 v) { appendLittleEndian(out, v); }
+void u32(QByteArray& out, quint32 v) { appendLittleEndian(out, v); }
+void u64(QByteArray& out, quint64 v) { appendLittleEndian(out, v); }
 
 // A GUID as the format stores it: the first three fields little-endian.
-void guid(QByteArray& out, quint32 a, quint16 b, quint16 c, const char (&d)[9])
+void guid(QByteArray& out, quint32 a, quint16 b, quint16 c, std::initializer_list<quint8> rest)
 {
-    put32(out, a);
-    put16(out, b);
-    put16(out, c);
-    out.append(d, 8);
+    u32(out, a);
+    u16(out, b);
+    u16(out, c);
+    for (const quint8 x : rest)
+        out.append(char(x));
 }
 
-// Seven bits a byte, most significant first, the high bit on all but the last.
+// The directory's variable-length integers: seven bits a byte, most
+// significant first, the high bit set on every byte but the last.
 void encint(QByteArray& out, quint64 v)
 {
     QByteArray bytes;
     bytes.prepend(char(v & 0x7F));
-    while (v >>= 7)
+    while ((v >>= 7) != 0)
         bytes.prepend(char(0x80 | (v & 0x7F)));
-    out.append(bytes);
+    out += bytes;
 }
 
-QByteArray systemFile(const QString& title, const QString& topic)
+QByteArray systemFile(const QString& title, const QString& home)
 {
     QByteArray out;
-    put32(out, 3);
-    const auto record = [&out](quint16 code, const QByteArray& text) {
-        put16(out, code);
-        put16(out, quint16(text.size() + 1));
-        out.append(text).append('\0');
+    u32(out, 3);
+    const auto entry = [&](quint16 code, const QByteArray& text) {
+        const QByteArray z = text + '\0';
+        u16(out, code);
+        u16(out, quint16(z.size()));
+        out += z;
     };
-    record(2, topic.toUtf8());
-    record(3, platform::toCp1251(title));
+    entry(2, platform::toCp1251(home.mid(home.startsWith(u'/') ? 1 : 0)));
+    entry(3, platform::toCp1251(title));
     return out;
 }
 
 } // namespace
 
-QByteArray WriteChm(const QString& title, const std::vector<ChmPage>& pages)
+QByteArray writeStoredChm(const std::vector<ChmFile>& files, const QString& title, const QString& home)
 {
-    std::vector<std::pair<QByteArray, QByteArray>> files; // name, content
-    files.emplace_back("/#SYSTEM", systemFile(title, pages.empty() ? QString() : pages.front().path));
-    for (const ChmPage& p : pages)
-        files.emplace_back(p.path.toUtf8(), p.data);
-    std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return a.first.toLower() < b.first.toLower(); });
+    std::vector<ChmFile> all = files;
+    all.push_back({QStringLiteral("/#SYSTEM"), systemFile(title, home)});
+    std::sort(all.begin(), all.end(), [](const ChmFile& a, const ChmFile& b) {
+        return a.path.toLower().toUtf8() < b.path.toLower().toUtf8();
+    });
 
-    // The directory: one listing chunk, the root folder first.
+    QByteArray content;
     QByteArray entries;
     encint(entries, 1);
-    entries.append('/');
+    entries += '/';
     encint(entries, 0);
     encint(entries, 0);
     encint(entries, 0);
-    QByteArray content;
-    for (const auto& [name, data] : files) {
+    for (const ChmFile& f : all) {
+        const QByteArray name = f.path.toUtf8();
         encint(entries, quint64(name.size()));
-        entries.append(name);
-        encint(entries, 0);
+        entries += name;
+        encint(entries, 0); // the uncompressed section
         encint(entries, quint64(content.size()));
-        encint(entries, quint64(data.size()));
-        content.append(data);
+        encint(entries, quint64(f.data.size()));
+        content += f.data;
     }
+    const int room = ChunkSize - PmglHeaderLength - 2;
+    if (entries.size() > room)
+        throw std::length_error("help file directory outgrows its chunk");
+
     QByteArray chunk("PMGL");
-    put32(chunk, quint32(kChunkSize - 0x14 - entries.size()));
-    put32(chunk, 0);
-    put32(chunk, 0xFFFFFFFF);
-    put32(chunk, 0xFFFFFFFF);
-    chunk.append(entries);
-    chunk.append(QByteArray(kChunkSize - chunk.size() - 2, '\0'));
-    put16(chunk, 0); // no quick-reference entries
+    u32(chunk, quint32(ChunkSize - PmglHeaderLength - entries.size()));
+    u32(chunk, 0);
+    u32(chunk, 0xFFFFFFFF); // no previous chunk
+    u32(chunk, 0xFFFFFFFF); // no next chunk
+    chunk += entries;
+    chunk.append(ChunkSize - 2 - chunk.size(), '\0');
+    u16(chunk, quint16(all.size() + 1));
 
     QByteArray directory("ITSP");
-    put32(directory, 1);
-    put32(directory, kDirectoryHeaderSize);
-    put32(directory, 0x0A);
-    put32(directory, kChunkSize);
-    put32(directory, 2);          // quick-reference density
-    put32(directory, 1);          // index depth: listing chunks only
-    put32(directory, 0xFFFFFFFF); // no index chunk
-    put32(directory, 0);          // first and last listing chunk
-    put32(directory, 0);
-    put32(directory, 0xFFFFFFFF);
-    put32(directory, 1);          // chunks
-    put32(directory, 0x0419);
-    guid(directory, 0x5D02926A, 0x212E, 0x11D0, "\x9D\xF9\x00\xA0\xC9\x22\xE6\xEC");
-    put32(directory, kDirectoryHeaderSize);
-    put32(directory, 0xFFFFFFFF);
-    put32(directory, 0xFFFFFFFF);
-    put32(directory, 0xFFFFFFFF);
-    directory.append(chunk);
+    u32(directory, 1);
+    u32(directory, ItspLength);
+    u32(directory, 0x0A);
+    u32(directory, ChunkSize);
+    u32(directory, 2);          // quick-reference density
+    u32(directory, 1);          // index depth: no index chunks
+    u32(directory, 0xFFFFFFFF); // root index chunk: none
+    u32(directory, 0);          // first listing chunk
+    u32(directory, 0);          // last listing chunk
+    u32(directory, 0xFFFFFFFF);
+    u32(directory, 1);          // chunks
+    u32(directory, LanguageRussian);
+    guid(directory, 0x5D02926A, 0x212E, 0x11D0, {0x9D, 0xF9, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC});
+    u32(directory, ItspLength);
+    u32(directory, 0xFFFFFFFF);
+    u32(directory, 0xFFFFFFFF);
+    u32(directory, 0xFFFFFFFF);
+    directory += chunk;
 
-    const quint64 directoryAt = kHeaderSize + kSection0Size;
-    const quint64 contentAt = directoryAt + quint64(directory.size());
-    const quint64 total = contentAt + quint64(content.size());
+    const quint64 directoryOffset = ItsfLength + HeaderSection0Length;
+    const quint64 contentOffset = directoryOffset + quint64(directory.size());
+    const quint64 fileSize = contentOffset + quint64(content.size());
 
     QByteArray out("ITSF");
-    put32(out, 3);
-    put32(out, kHeaderSize);
-    put32(out, 1);
-    put32(out, 0x2A6E1D00); // time stamp
-    put32(out, 0x0419);     // Russian
-    guid(out, 0x7C01FD10, 0x7BAA, 0x11D0, "\x9E\x0C\x00\xA0\xC9\x22\xE6\xEC");
-    guid(out, 0x7C01FD11, 0x7BAA, 0x11D0, "\x9E\x0C\x00\xA0\xC9\x22\xE6\xEC");
-    put64(out, kHeaderSize);
-    put64(out, kSection0Size);
-    put64(out, directoryAt);
-    put64(out, quint64(directory.size()));
-    put64(out, contentAt);
-    put32(out, 0x01FE);
-    put32(out, 0);
-    put64(out, total);
-    put32(out, 0);
-    put32(out, 0);
-    out.append(directory);
-    out.append(content);
+    u32(out, 3);
+    u32(out, ItsfLength);
+    u32(out, 1);
+    u32(out, 0x12345678); // time stamp
+    u32(out, LanguageRussian);
+    guid(out, 0x7C01FD10, 0x7BAA, 0x11D0, {0x9E, 0x0C, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC});
+    guid(out, 0x7C01FD11, 0x7BAA, 0x11D0, {0x9E, 0x0C, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC});
+    u64(out, ItsfLength);
+    u64(out, HeaderSection0Length);
+    u64(out, directoryOffset);
+    u64(out, quint64(directory.size()));
+    u64(out, contentOffset);
+
+    u32(out, 0x01FE);
+    u32(out, 0);
+    u64(out, fileSize);
+    u32(out, 0);
+    u32(out, 0);
+
+    out += directory;
+    out += content;
     return out;
 }

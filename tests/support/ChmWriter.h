@@ -1,19 +1,17 @@
 #pragma once
-// Writes a compiled help file (ITSF version 3) whose files all stand in the
-// uncompressed content section: enough for a help viewer to show a few HTML
-// pages. The programs only hand such files to the viewer; the sample data
-// carry them as timetables and help files.
+// A writer of compiled help files (ITSF version 3) whose files are all kept in
+// the uncompressed content section, with one directory chunk: enough for the
+// sample's small help files, which help viewers then read like any other.
 #include <QByteArray>
 #include <QString>
 
-#include <utility>
 #include <vector>
 
-struct ChmPage {
-    QString path;    // "/timetable.htm"
-    QByteArray data; // the page as its HTML declares its encoding
+struct ChmFile {
+    QString path;    // from the root: "/index.htm"
+    QByteArray data;
 };
 
-// `pages` in a file whose default topic is the first page and whose title is
-// `title`. At most a few dozen small pages: the directory is one chunk.
-QByteArray WriteChm(const QString& title, const std::vector<ChmPage>& pages);
+// The files with a "#SYSTEM" entry naming the title and the home page.
+// Throws std::length_error when the directory outgrows its one chunk.
+QByteArray writeStoredChm(const std::vector<ChmFile>& files, const QString& title, const QString& home);

@@ -1,19 +1,14 @@
 #include "tests/support/IconLibraryWriter.h"
 
 #include "platform/Cp1251.h"
+#include "tests/support/LittleEndianBytes.h"
 
 #include <QBuffer>
 #include <QSaveFile>
-#include <QtEndian>
 
 namespace {
 
-void putInt32(QByteArray& out, qint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
+void putInt32(QByteArray& out, qint32 v) { appendLittleEndian(out, v); }
 
 } // namespace
 

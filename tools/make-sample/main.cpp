@@ -1,13 +1,15 @@
-// make-sample --out <folder> [--programs <dir>] [--server <dir>] [--size small|large] [--seed N]
+// make-sample --out <folder> [--programs <dir>] [--server <dir>] [--size small|large] [--seed N] [--today yyyy-MM-dd]
 // Writes a sample program folder: a region, its cities with their descriptors,
 // directories (info.db, with the Town row and its map), user data (user.db)
 // and the Skins folder; with --programs, mirvtl and updater are copied in
 // beside them; with --server, the files of the sample's update server are
 // written there. The large size gives one of the cities 50,000 organisations.
+// The events guides show a month around today, or around the day given.
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/support/sample/UpdateServerFolder.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -31,7 +33,9 @@ int main(int argc, char** argv)
                                   QStringLiteral("small"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("N"),
                                   QStringLiteral("1"));
-    parser.addOptions({out, programs, server, size, seed});
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("The day the events guides centre on (yyyy-MM-dd)."),
+                                   QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate));
+    parser.addOptions({out, programs, server, size, seed, today});
     parser.process(app);
 
     sample::SampleOptions options;
@@ -54,6 +58,12 @@ int main(int argc, char** argv)
     options.seed = parser.value(seed).toULongLong(&ok);
     if (!ok) {
         err << "make-sample: --seed must be a non-negative integer\n";
+        return 2;
+    }
+
+    options.today = QDate::fromString(parser.value(today), Qt::ISODate);
+    if (!options.today.isValid()) {
+        err << "make-sample: --today must be a date yyyy-MM-dd\n";
         return 2;
     }
 

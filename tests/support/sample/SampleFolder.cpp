@@ -1,5 +1,6 @@
 #include "tests/support/sample/SampleFolder.h"
 
+#include "tests/support/sample/AfishaUnit.h"
 #include "tests/support/sample/InfoDatUnit.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/PictLibUnit.h"
@@ -53,6 +54,7 @@ std::vector<std::unique_ptr<SampleUnit>> sampleUnits()
     units.push_back(std::make_unique<PictLibUnit>());
     units.push_back(std::make_unique<TipsUnit>());
     units.push_back(std::make_unique<SplashUnit>());
+    units.push_back(std::make_unique<AfishaUnit>());
     return units;
 }
 
@@ -64,7 +66,9 @@ bool makeSampleFolder(const SampleOptions& options, SampleRegion* planned, QStri
     if (!out.mkpath(QStringLiteral(".")))
         return fail(error, QStringLiteral("cannot make %1").arg(options.out));
 
-    const SampleRegion region = planRegion(options.size, options.seed);
+    SampleRegion region = planRegion(options.size, options.seed);
+    if (options.today.isValid())
+        region.today = options.today;
     const auto units = sampleUnits();
     for (const auto& unit : units)
         if (!unit->writeProgramFolder(region, out.absolutePath(), error))

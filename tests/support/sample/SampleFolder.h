@@ -16,6 +16,7 @@ struct SampleOptions {
     QString programs;   // when set: the folder whose mirvtl and updater are copied in
     SampleSize size = SampleSize::Small;
     std::uint64_t seed = 1;
+    QDate today = sampleToday(); // the day dated data centre on
 };
 
 // Every unit, in the order they run.

@@ -23,6 +23,8 @@ constexpr Name CityNames[] = {
 
 } // namespace
 
+QDate sampleToday() { return QDate(2025, 3, 5); }
+
 const SampleCity* SampleRegion::regionBase() const
 {
     const auto it = std::find_if(cities.begin(), cities.end(), [](const SampleCity& c) { return c.region; });
@@ -41,6 +43,7 @@ SampleRegion planRegion(SampleSize size, std::uint64_t seed)
     region.size = size;
     region.seed = seed;
     region.skinName = QStringLiteral("Осень");
+    region.today = sampleToday();
     SampleRandom random(seed, QStringLiteral("region"));
 
     std::vector<Name> pool(std::begin(CityNames), std::end(CityNames));

@@ -1,6 +1,7 @@
 #pragma once
 // The plan of a sample region: which cities it has and what their descriptors say.
 // Every unit of the generator writes its part of a city from this plan.
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -26,10 +27,15 @@ struct SampleRegion {
     std::uint64_t seed = 1;
     std::vector<SampleCity> cities; // the region base first
     QString skinName;               // the one skin of the Skins folder
+    QDate today;                    // the day dated data (the events guide) centre on
 
     const SampleCity* regionBase() const;
     const SampleCity* city(const QString& name) const;
 };
+
+// The day dated data centre on unless another is asked for: tests set their
+// clocks to it.
+QDate sampleToday();
 
 // A region base and at least two cities (more for the large size), the same for
 // the same size and seed.

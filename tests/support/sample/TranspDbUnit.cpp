@@ -231,7 +231,8 @@ QByteArray sampleTimetable(const SampleRegion& region, const SampleCity& city)
                     .arg(random.between(2, 6) * 5);
     }
     html += QStringLiteral("</table><p>В выходные и праздничные дни интервалы увеличиваются.</p></body></html>");
-    return WriteChm(QStringLiteral("Расписание транспорта"), {{QStringLiteral("/timetable.htm"), html.toUtf8()}});
+    return writeStoredChm({{QStringLiteral("/timetable.htm"), html.toUtf8()}}, QStringLiteral("Расписание транспорта"),
+                          QStringLiteral("/timetable.htm"));
 }
 
 bool TranspDbUnit::writeCity(const SampleRegion& region, const SampleCity& city, const QString& cityFolder,

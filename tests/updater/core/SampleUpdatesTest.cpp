@@ -95,8 +95,12 @@ TEST_F(SampleUpdatesTest, ModuleDescriptionsNameArchivesThatUnpack)
         const QString file = ini.value(QStringLiteral("File")).toString();
         const QString archive = QDir(serverFolder.path()).filePath(file);
         EXPECT_EQ(ini.value(QStringLiteral("Size")).toLongLong(), QFileInfo(archive).size());
-        const auto entries = readArchive(archive);
+        auto entries = readArchive(archive);
         ASSERT_EQ(entries.count(QStringLiteral("module.txt")), 1u);
+        // The events guide's archive brings the city's guide.
+        if (QByteArray(section) == "Afisha") {
+            EXPECT_TRUE(entries[QStringLiteral("afisha.db")].startsWith("SQLite format 3"));
+        }
         EXPECT_TRUE(QString::fromUtf8(entries.at(QStringLiteral("module.txt"))).contains(city.name));
         ini.endGroup();
         EXPECT_EQ(server.requestCount(("/" + file).toUtf8()), 0);
