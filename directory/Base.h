@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+class TGeovant;
+
 namespace platform {
 class DbConnection;
 }
@@ -76,6 +78,18 @@ public:
     // could not be read; `main` then keeps no partial details and a later
     // call tries again.
     bool LoadMainDetails(int id, TMain& main, const TDetailsSource& source) const;
+
+    // ---- the pins on the city map (note objects of type code 50) ----
+    // A pin of `kind` on the map object at `objectIndex`: 3 a real-estate
+    // offer, 4 a stop of a trolleybus route, 5 of a tram route, 6 of a bus or
+    // minibus route; the pin already on the object takes `number` into its
+    // text. Nothing for an index that names no object or another kind.
+    void PinObject(int objectIndex, int number, TGeovant& map, int kind);
+    // The result logos leave the map, newest first.
+    void ClearLogos(TGeovant& map);
+    // The pins leave the map, newest first, and their lists empty; the result
+    // logos, which stand after them in the object list, go first.
+    void ClearPins(TGeovant& map);
 
     // Reopens the data module's organisation query with the one organisation
     // `id`; its after-open handler rebuilds Results. False, nothing run, when

@@ -30,6 +30,8 @@ struct TTypeTransp {
     QString Name;
 };
 
+class TBase;
+class TGeovant;
 struct TMarshrut;
 struct TStations;
 
@@ -119,6 +121,13 @@ public:
     // Reads the route's platforms in both directions once; the route is Shown.
     // Throws platform::DbError.
     void LoadRouteStops(TMarshrut& route);
+
+    // The city's pins give way to a pin on each platform of the route that
+    // stands on the map, forwards then backwards, with the sign of its kind of
+    // transport (none for an unknown kind); the objects under them, in that
+    // order. Reads the route's stops when they are not in yet (throws
+    // platform::DbError).
+    std::vector<int> ShowRouteOnMap(TMarshrut& route, TBase& base, TGeovant& map);
 
     void ClearExpanded();
     void ClearRouteShown();

@@ -263,6 +263,12 @@ void TTransportView::clearMapMarks()
     if (!t || !t->Map || !t->Base)
         return;
     TGeovant& map = *t->Map;
+    t->Base->ClearPins(map);
+    redraw(map);
+}
+
+void TTransportView::redraw(TGeovant& map)
+{
     map.NeedRedraw = true;
     map.Redraw();
     map.repaint();
@@ -306,14 +312,17 @@ void TTransportView::TransportLink(const platform::RichHit& hit)
             map.FindById(platform->IdMap.Value, false);
             showPlatforms(map.FoundObjects);
         }
-    } else if (hit.textStyle == RVText::ShowRoute) {
+    } else if (hit.textStyle == RVText::ShowRoute && t->Base) {
         if (TMarshrut* route = tr->RouteById(hit.tag)) {
-            std::vector<int> indexes;
-            for (const auto* list : {&route->StopsForward, &route->StopsBackward})
-                for (const TOst_pl* stop : *list)
-                    if (const int index = map.FindById(stop->IdMap.Value, false); index >= 0)
-                        indexes.push_back(index);
-            showPlatforms(indexes);
+            std::vector<int> pinned;
+            try {
+                pinned = tr->ShowRouteOnMap(*route, *t->Base, map);
+            } catch (const platform::DbError& e) {
+                qCWarning(lcUi) << "the stops of route" << route->Name << "do not load:" << e.what();
+            }
+            if (!pinned.empty())
+                window_.ViewMapObj(pinned, map);
+            redraw(map);
         }
     }
 }

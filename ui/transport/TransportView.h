@@ -127,6 +127,7 @@ private:
     void showRouteList(const QString& heading);
     // The pins and logos leave the current map, which is drawn again.
     void clearMapMarks();
+    static void redraw(TGeovant& map);
 
     TForm1& window_;
     TWorld& world_;

@@ -224,9 +224,27 @@ TEST_F(Transport, ARouteRowOpensItsStopsBothWaysAndClosesAgain)
     EXPECT_TRUE(open.contains(forward));
     // Every stop is followed by " > ", the last one too.
     EXPECT_EQ(open.count(" > "), int(first.StopsForward.size() + first.StopsBackward.size()));
+
+    // "Показать маршрут" pins the route's platforms; the next drawing of the
+    // view takes the pins away.
+    const int objects = int(town.Map->Objects().size());
+    platform::RichHit link;
+    link.serial = 0;
+    link.textStyle = RVText::ShowRoute;
+    link.tag = first.Id;
+    window->Cards->rvFullJump(link);
+    std::set<int> platforms;
+    for (const auto* stops : {&first.StopsForward, &first.StopsBackward})
+        for (const TOst_pl* p : *stops)
+            platforms.insert(p->Id);
+    EXPECT_EQ(town.Base->PinCount, int(platforms.size()));
+    EXPECT_EQ(int(town.Map->Objects().size()), objects + int(platforms.size()));
+
     view().RouteRowClick(first.Id);
     EXPECT_FALSE(first.Expanded);
     EXPECT_FALSE(shown().contains("Показать маршрут"));
+    EXPECT_EQ(town.Base->PinCount, 0);
+    EXPECT_EQ(int(town.Map->Objects().size()), objects);
 }
 
 TEST_F(Transport, AStopOfTheMapListsTheRoutesOfItsPlatform)
