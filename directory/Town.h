@@ -5,6 +5,7 @@
 #include "directory/History.h"
 #include "directory/TownOptions.h"
 #include "directory/transport/Transport.h"
+#include "map/print/HugeBitmap.h"
 
 #include <QPointer>
 #include <QString>
@@ -54,6 +55,9 @@ public:
     QPointer<TGeovant> FlyMap;
     // The zoom slider over Map, made once the map is loaded; owned by Map.
     QPointer<TLineMashtab> ScaleBar;
+    // The scanned plan under Map, read from the city folder's tile index
+    // when it has one; null when none.
+    std::unique_ptr<TZybHugeBitmap> ScanMap;
 
     // Opens the city's data, step by step, into its map and objects: called
     // with the map made and the data module's info.db connected to this city.
