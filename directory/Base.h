@@ -10,6 +10,7 @@
 #include <vector>
 
 class TGeovant;
+enum class TPinKind : int;
 
 namespace platform {
 class DbConnection;
@@ -79,17 +80,17 @@ public:
     // call tries again.
     bool LoadMainDetails(int id, TMain& main, const TDetailsSource& source) const;
 
-    // ---- the pins on the city map (note objects of type code 50) ----
-    // A pin of `kind` on the map object at `objectIndex`: 3 a real-estate
-    // offer, 4 a stop of a trolleybus route, 5 of a tram route, 6 of a bus or
-    // minibus route; the pin already on the object takes `number` into its
-    // text. Nothing for an index that names no object or another kind.
-    void PinObject(int objectIndex, int number, TGeovant& map, int kind);
-    // The result logos leave the map, newest first.
+    // ---- the application's own objects on the city's map (MapPins.cpp) ----
+    // Deletes the result logos, the newest first, and empties ResultLogos.
     void ClearLogos(TGeovant& map);
-    // The pins leave the map, newest first, and their lists empty; the result
-    // logos, which stand after them in the object list, go first.
+    // Deletes every pin note, the newest first, and empties the pin lists.
+    // The result logos, which stand above the pins, go first, so that no
+    // index of theirs goes stale.
     void ClearPins(TGeovant& map);
+    // Puts a pin of that kind on the object (at its centre), or adds `number`
+    // to the text of the pin already there. Nothing for an index that is not
+    // in the map's object list.
+    void PinObject(TMapObjectIndex object, int number, TGeovant& map, TPinKind kind);
 
     // Reopens the data module's organisation query with the one organisation
     // `id`; its after-open handler rebuilds Results. False, nothing run, when

@@ -323,9 +323,9 @@ bool TForm1::ToolPanelShown() const
     return Tools->ToolPanelShown();
 }
 
-void TForm1::ClearTransportBoxes()
+void TForm1::ResetTransportPage()
 {
-    Transport->ClearTransportBoxes();
+    Transport->ResetTransportPage();
 }
 
 void TForm1::ShowSplash(TTown& town, const TSplashTexts& texts)

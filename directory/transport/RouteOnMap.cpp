@@ -1,20 +1,22 @@
 // A route shown on the city map: a pin on each of its platforms.
 #include "directory/Base.h"
+#include "directory/MapPins.h"
 #include "directory/transport/Transport.h"
 #include "map/control/Geovant.h"
 
+#include <optional>
+
 namespace {
 
-// The pin kind of a route by its transport type: 4 trolleybus, 5 tram, 6 bus
-// and minibus; 0 none.
-int pinKind(int transportType)
+// The pin of a route by its transport type; none for a type without a sign.
+std::optional<TPinKind> pinKind(int transportType)
 {
     switch (transportType) {
     case 1:
-    case 4: return 6;
-    case 2: return 4;
-    case 3: return 5;
-    default: return 0;
+    case 4: return TPinKind::StopType1;
+    case 2: return TPinKind::StopType2;
+    case 3: return TPinKind::StopType3;
+    default: return std::nullopt;
     }
 }
 
@@ -26,13 +28,15 @@ std::vector<int> TTransport::ShowRouteOnMap(TMarshrut& route, TBase& base, TGeov
     if (!route.StopsLoaded)
         LoadRouteStops(route);
     std::vector<int> pinned;
-    const int kind = pinKind(route.TransportType.Id);
+    const std::optional<TPinKind> kind = pinKind(route.TransportType.Id);
+    if (!kind)
+        return pinned;
     for (const auto* stops : {&route.StopsForward, &route.StopsBackward})
         for (const TOst_pl* stop : *stops) {
             const int index = map.FindById(stop->IdMap.Value, false);
-            if (index < 0 || kind == 0)
+            if (index < 0)
                 continue;
-            base.PinObject(index, stop->Id, map, kind);
+            base.PinObject(TMapObjectIndex(index), stop->Id, map, *kind);
             pinned.push_back(index);
         }
     return pinned;

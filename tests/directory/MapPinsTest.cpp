@@ -1,5 +1,6 @@
 // The pins the program puts on a city map, and a route shown with them.
 #include "directory/Base.h"
+#include "directory/MapPins.h"
 #include "directory/transport/Transport.h"
 #include "map/control/Geovant.h"
 #include "tests/support/MapStreamWriter.h"
@@ -34,12 +35,11 @@ TEST(MapPins, OnePinAnObjectWhateverStandsThereAndTheyLeaveNewestFirst)
     auto map = sampleTown();
     const int objects = int(map->Objects().size());
     TBase base;
-    base.PinObject(10, 5, *map, 6);
-    base.PinObject(20, 6, *map, 4);
-    base.PinObject(10, 7, *map, 6); // the same object: the first pin takes it
-    base.PinObject(30, 8, *map, 9); // no such kind
-    base.PinObject(-1, 9, *map, 5);
-    base.PinObject(objects + 50, 9, *map, 5);
+    base.PinObject(TMapObjectIndex(10), 5, *map, TPinKind::StopType1);
+    base.PinObject(TMapObjectIndex(20), 6, *map, TPinKind::StopType2);
+    base.PinObject(TMapObjectIndex(10), 7, *map, TPinKind::StopType1); // the same object: the first pin takes it
+    base.PinObject(TMapObjectIndex(-1), 9, *map, TPinKind::StopType3);
+    base.PinObject(TMapObjectIndex(objects + 50), 9, *map, TPinKind::StopType3);
     ASSERT_EQ(base.PinCount, 2);
     EXPECT_EQ(base.PinTargets, (std::vector{TMapObjectIndex(10), TMapObjectIndex(20)}));
     EXPECT_EQ(base.PinNotes, (std::vector{TMapObjectIndex(objects), TMapObjectIndex(objects + 1)}));
@@ -89,7 +89,7 @@ TEST(MapPins, ARouteIsPinnedAtItsPlatformsOnTheMapWithTheSignOfItsTransport)
     t.LoadRoutes();
     t.LoadStations();
     TBase base;
-    base.PinObject(0, 1, *map, 3); // an earlier pin gives way
+    base.PinObject(TMapObjectIndex(0), 1, *map, TPinKind::Offer); // an earlier pin gives way
 
     const std::vector<int> pinned = t.ShowRouteOnMap(*t.RouteById(1), base, *map);
     // Platform 3 stands on both ways: one pin with both numbers.

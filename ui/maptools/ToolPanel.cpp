@@ -196,9 +196,17 @@ void TToolPanel::TranspButtonClick()
     window_.Cards->rvFull->show();
     const TTown* town = world_.CurrentTown();
     const bool mapStops = town && town->Options && town->Options->VerTrnsp == 1;
+    // Either transport page shown is the one the button closes.
+    QWidget* shown = sToolPanel->isHidden() ? nullptr : sPageControl1->currentWidget();
+    if (shown == TabTransp || shown == TabTransp1) {
+        toggleToolTab(shown);
+        setToolTab(-1);
+        return;
+    }
     if (mapStops)
         loadStopNames();
-    setToolTab(toggleToolTab(mapStops ? TabTransp1 : TabTransp) ? 2 : -1);
+    toggleToolTab(mapStops ? TabTransp1 : TabTransp);
+    setToolTab(2);
 }
 
 void TToolPanel::loadStopNames()

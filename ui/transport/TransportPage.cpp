@@ -3,8 +3,6 @@
 #include "directory/transport/Transport.h"
 #include "ui/RVStyle1.h"
 
-#include <QPainter>
-
 using platform::RichContent;
 using platform::RichTable;
 
@@ -46,6 +44,7 @@ void addRoute(RichTable& table, const TMarshrut& route, int stopsTag, const TCar
     platform::RichCell& cell = table.cell(row, 0);
     // The first row gets CC: the count is taken with the new row.
     cell.color = table.rows() % 2 == 1 ? look.CC : look.CC2;
+    cell.minHeight = 19;
     cell.vAlign = Qt::AlignVCenter;
     cell.content.addText(route.Label(), RVText::Heading, RVPara::Title, route.Id);
     if (!route.Expanded)
@@ -79,25 +78,6 @@ void addHint(RichContent& body, const QImage& toolIcon)
 }
 
 } // namespace
-
-QImage TransportToolIcon()
-{
-    // A bus from the side: body, windows and wheels.
-    QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setPen(QColor(20, 70, 140));
-    p.setBrush(QColor(60, 130, 210));
-    p.drawRoundedRect(QRectF(0.5, 2.5, 15, 9), 2, 2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    for (int x : {2, 6, 10})
-        p.drawRect(x, 4, 3, 3);
-    p.setBrush(QColor(40, 40, 40));
-    p.drawEllipse(QRectF(2, 10, 4, 4));
-    p.drawEllipse(QRectF(10, 10, 4, 4));
-    return img;
-}
 
 void BuildTransportPage(RichContent& body, const TTransport* transport, const QString& heading, int mode,
                         const TCardLook& look, const QImage& toolIcon)

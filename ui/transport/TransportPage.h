@@ -33,10 +33,8 @@ enum : int {
 
 inline constexpr const char* TransportNotFound = "Прямой проезд между выбранными остановками не найден.";
 
-// The picture of the window's tool that opens the transport page.
-QImage TransportToolIcon();
-
 // Replaces `body` with the view in `mode` (8 to 11); `transport` may be null
-// (nothing to list). The hint shows `toolIcon`.
+// (nothing to list). The hint shows `toolIcon`, the picture of the button
+// that opens the transport page.
 void BuildTransportPage(platform::RichContent& body, const TTransport* transport, const QString& heading, int mode,
                         const TCardLook& look, const QImage& toolIcon);

@@ -13,6 +13,7 @@
 #include "platform/TextUtil.h"
 #include "ui/MainWindow.h"
 #include "ui/RVStyle1.h"
+#include "ui/maptools/ToolPanel.h"
 #include "ui/transport/TransportPage.h"
 #include "ui/widgets/FormControls.h"
 #include "ui/widgets/PlaceholderEdit.h"
@@ -250,7 +251,8 @@ void TTransportView::ShowTransport(int mode)
         panel.sSpeedButton5Click();
     base.TransportMode = mode;
     const TCardLook look = t->Options ? TCardLook::FromOptions(*t->Options) : TCardLook();
-    BuildTransportPage(rvTransp->model().body, t->Transport.get(), base.TransportText, mode, look, TransportToolIcon());
+    BuildTransportPage(rvTransp->model().body, t->Transport.get(), base.TransportText, mode, look,
+                       window_.Tools->TranspButton->grab().toImage());
     rvTransp->format(platform::RichView::Scroll::Keep);
     clearMapMarks();
     if (panel.spcNavigate->currentWidget() != panel.stsTransp)
@@ -696,7 +698,7 @@ void TTransportView::sSpeedButton13Click()
     window_.Search->sEMegaFind->showHint();
 }
 
-void TTransportView::ClearTransportBoxes()
+void TTransportView::ResetTransportPage()
 {
     for (TTransportComboBox* box : {scbStationA, scbStationB, scbMarshrut}) {
         if (!box)
@@ -705,4 +707,11 @@ void TTransportView::ClearTransportBoxes()
         box->lineEdit()->clear();
         placeholder(*box)->exitRule();
     }
+    if (!slbStations || stopListTown_ == town())
+        return;
+    slbStations->clear();
+    stopListTown_ = nullptr;
+    const TTown* t = town();
+    if (t && t->Options && t->Options->VerTrnsp == 1)
+        LoadStopNames();
 }

@@ -105,8 +105,9 @@ public:
     void N13Click();
     // The keyword box of the search page gets its hint back.
     void sSpeedButton13Click();
-    // The three boxes are emptied and show their hints.
-    void ClearTransportBoxes();
+    // The three boxes are emptied and show their hints; the stop list of
+    // another city gives way to the current city's.
+    void ResetTransportPage();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

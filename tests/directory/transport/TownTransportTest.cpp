@@ -94,7 +94,7 @@ TEST(TownTransport, WhatLoadsStaysWhenAPartOfTheBaseIsMissing)
 class BoxRecorder : public TQuietWindow {
 public:
     int cleared = 0;
-    void ClearTransportBoxes() override { ++cleared; }
+    void ResetTransportPage() override { ++cleared; }
 };
 
 TEST(TownTransport, TheResetForgetsTheChoiceAndClearsTheBoxes)

@@ -54,6 +54,13 @@ TCardLook look()
     return l;
 }
 
+QImage buttonPicture()
+{
+    QImage img(40, 20, QImage::Format_ARGB32);
+    img.fill(Qt::darkBlue);
+    return img;
+}
+
 const RichTable& tableOf(const RichContent& body)
 {
     for (const auto& item : body.items)
@@ -66,7 +73,7 @@ TEST(TransportPage, RouteRowsAlternateTheirColoursAndAnOpenRouteListsItsStops)
 {
     Network n;
     RichContent body;
-    BuildTransportPage(body, &n.t, "Остановка: Вокзал", TransportMode::StopRoutes, look(), TransportToolIcon());
+    BuildTransportPage(body, &n.t, "Остановка: Вокзал", TransportMode::StopRoutes, look(), buttonPicture());
     ASSERT_EQ(body.items.front().text, "Остановка: Вокзал");
     EXPECT_EQ(body.items.front().textStyle, RVText::LastCaption);
     const RichTable& routes = tableOf(body);
@@ -75,6 +82,7 @@ TEST(TransportPage, RouteRowsAlternateTheirColoursAndAnOpenRouteListsItsStops)
     EXPECT_EQ(routes.cell(0, 0).color, QColor(Qt::white));
     EXPECT_EQ(routes.cell(1, 0).color, QColor(Qt::lightGray));
     EXPECT_EQ(routes.cell(2, 0).color, QColor(Qt::white));
+    EXPECT_EQ(routes.cell(0, 0).minHeight, 19);
     const auto& line = routes.cell(0, 0).content.items.front();
     EXPECT_EQ(line.text, "1, Автобус");
     EXPECT_EQ(line.tag, 1);
@@ -117,7 +125,7 @@ TEST(TransportPage, EachModeListsItsRoutes)
     EXPECT_EQ(tableOf(body).cell(0, 0).content.items.front().text, TransportNotFound);
     EXPECT_EQ(tableOf(body).cell(0, 0).content.items.front().textStyle, RVText::Comment);
 
-    BuildTransportPage(body, nullptr, {}, TransportMode::Hint, look(), TransportToolIcon());
+    BuildTransportPage(body, nullptr, {}, TransportMode::Hint, look(), buttonPicture());
     ASSERT_EQ(body.items.size(), 1u);
     EXPECT_EQ(body.items[0].name, "empty");
     const auto& hint = tableOf(body).cell(0, 0).content.items;

@@ -303,6 +303,33 @@ TEST_F(Transport, TheButtonOpensThePageOfTheCitysVariant)
     EXPECT_EQ(stops.Map->BlinkList().size(), 2u);
 }
 
+// Two cities that know their stops from the map only: each shows its own.
+TEST_F(Transport, TheMapStopListFollowsTheCurrentCity)
+{
+    TTown& second = openTransportCity();
+    second.Options->VerTrnsp = 1;
+    openCity(city(1).name);
+    window->Tools->TranspButton->click();
+    ASSERT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->TabTransp1);
+    // The first city's list, filtered down to one stop.
+    QListWidget* list = view().slbStations;
+    view().seStationFind->setFocus();
+    typeText(view().seStationFind, "ЛЕН");
+    ASSERT_EQ(list->count(), 1);
+
+    openCity(second.Name);
+    EXPECT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->TabTransp1);
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    EXPECT_GT(names.size(), 1);
+    EXPECT_EQ(names, second.Base->StopNames);
+    // The button closes the page it shows.
+    window->Tools->TranspButton->click();
+    EXPECT_TRUE(window->Tools->sToolPanel->isHidden());
+    EXPECT_EQ(second.Options->ToolTab, -1);
+}
+
 TEST_F(Transport, TheTimetableOpensFromAFileOfItsOwn)
 {
     TTown& town = openTransportCity();
