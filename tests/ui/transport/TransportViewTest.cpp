@@ -240,6 +240,15 @@ TEST_F(Transport, ARouteRowOpensItsStopsBothWaysAndClosesAgain)
     EXPECT_EQ(town.Base->PinCount, int(platforms.size()));
     EXPECT_EQ(int(town.Map->Objects().size()), objects + int(platforms.size()));
 
+    // A stop of the list blinks its platform on the map.
+    const TOst_pl& stop = *first.StopsForward.back();
+    platform::RichHit stopLink;
+    stopLink.serial = 0;
+    stopLink.textStyle = RVText::StationsOtstup;
+    stopLink.tag = stop.Id;
+    window->Cards->rvFullJump(stopLink);
+    EXPECT_EQ(town.Map->BlinkList(), std::vector<int>{town.Map->FindById(stop.IdMap.Value, false)});
+
     view().RouteRowClick(first.Id);
     EXPECT_FALSE(first.Expanded);
     EXPECT_FALSE(shown().contains("Показать маршрут"));
@@ -342,6 +351,17 @@ TEST_F(Transport, TheTimetableOpensFromAFileOfItsOwn)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("ITSF"));
     EXPECT_EQ(town.Base->TempFiles, QStringList{path});
+}
+
+TEST_F(Transport, TheKeywordIconPutsTheHintBack)
+{
+    openTransportCity();
+    TPlaceholderEdit* box = window->Search->sEMegaFind;
+    box->setValue("аптека");
+    window->Search->sSpeedButton13->click();
+    EXPECT_EQ(box->Tag(), 0);
+    EXPECT_EQ(box->text(), "Введите слово для поиска..");
+    EXPECT_TRUE(box->font().bold());
 }
 
 TEST_F(Transport, SwitchingCitiesClearsTheChoice)
