@@ -77,7 +77,7 @@ public:
     virtual bool ToolPanelShown() const = 0;
     // The stop and route boxes of the transport page are emptied and show
     // their hints; its list of the map's stops follows the current city.
-    virtual void ResetTransportPage() {}
+    virtual void ResetTransportPage(TTown&) {}
 
     // ---- the splash of an opening city ----
     // Shows a new splash for `town` (freeing the one it had) and disables the

@@ -323,9 +323,9 @@ bool TForm1::ToolPanelShown() const
     return Tools->ToolPanelShown();
 }
 
-void TForm1::ResetTransportPage()
+void TForm1::ResetTransportPage(TTown& town)
 {
-    Transport->ResetTransportPage();
+    Transport->ResetTransportPage(town);
 }
 
 void TForm1::ShowSplash(TTown& town, const TSplashTexts& texts)

@@ -16,7 +16,7 @@ void TTown::ResetTransport(TCityWindow* window)
         if (Base)
             Base->TransportMode = -1;
         if (window)
-            window->ResetTransportPage();
+            window->ResetTransportPage(*this);
     });
     if (!Transport)
         return;

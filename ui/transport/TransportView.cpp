@@ -560,18 +560,23 @@ void TTransportView::sSpeedButton36Click()
 
 void TTransportView::LoadStopNames()
 {
-    TTown* t = town();
-    if (!t || !t->Base || !t->Map)
+    if (TTown* t = town())
+        loadStopNames(*t);
+}
+
+void TTransportView::loadStopNames(TTown& t)
+{
+    if (!t.Base || !t.Map)
         return;
-    TBase& base = *t->Base;
+    TBase& base = *t.Base;
     if (base.StopNames.isEmpty())
-        for (const TZybDictEntry& street : t->Map->Data().GetStreets())
+        for (const TZybDictEntry& street : t.Map->Data().GetStreets())
             if (isStopName(street.Name))
                 base.StopNames << street.Name;
     // The list keeps what the user filtered until another city takes it.
-    if (stopListTown_ == t && slbStations->count() > 0)
+    if (stopListTown_ == &t && slbStations->count() > 0)
         return;
-    stopListTown_ = t;
+    stopListTown_ = &t;
     slbStations->clear();
     slbStations->addItems(base.StopNames);
 }
@@ -698,7 +703,7 @@ void TTransportView::sSpeedButton13Click()
     window_.Search->sEMegaFind->showHint();
 }
 
-void TTransportView::ResetTransportPage()
+void TTransportView::ResetTransportPage(TTown& town)
 {
     for (TTransportComboBox* box : {scbStationA, scbStationB, scbMarshrut}) {
         if (!box)
@@ -707,11 +712,10 @@ void TTransportView::ResetTransportPage()
         box->lineEdit()->clear();
         placeholder(*box)->exitRule();
     }
-    if (!slbStations || stopListTown_ == town())
+    if (!slbStations || stopListTown_ == &town)
         return;
     slbStations->clear();
     stopListTown_ = nullptr;
-    const TTown* t = town();
-    if (t && t->Options && t->Options->VerTrnsp == 1)
-        LoadStopNames();
+    if (town.Options && town.Options->VerTrnsp == 1)
+        loadStopNames(town);
 }

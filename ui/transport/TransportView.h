@@ -106,8 +106,8 @@ public:
     // The keyword box of the search page gets its hint back.
     void sSpeedButton13Click();
     // The three boxes are emptied and show their hints; the stop list of
-    // another city gives way to the current city's.
-    void ResetTransportPage();
+    // another city gives way to that of `town`, which opens or becomes current.
+    void ResetTransportPage(TTown& town);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -121,6 +121,9 @@ private:
     // last in the route box) and puts its text and caret back.
     void dropDown(QComboBox& box, bool emptyFirst, const QString& text);
     void restoreText(QComboBox& box, const QString& text);
+    // The city's stop names from its map, once; the list shows them unless it
+    // holds them already.
+    void loadStopNames(TTown& town);
     // The map objects of the platforms, shown and blinking.
     void showPlatforms(const std::vector<int>& indexes);
     // The route search between the chosen stops.

@@ -94,7 +94,7 @@ TEST(TownTransport, WhatLoadsStaysWhenAPartOfTheBaseIsMissing)
 class BoxRecorder : public TQuietWindow {
 public:
     int cleared = 0;
-    void ResetTransportPage() override { ++cleared; }
+    void ResetTransportPage(TTown&) override { ++cleared; }
 };
 
 TEST(TownTransport, TheResetForgetsTheChoiceAndClearsTheBoxes)

@@ -18,8 +18,10 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -312,28 +314,46 @@ TEST_F(Transport, TheButtonOpensThePageOfTheCitysVariant)
     EXPECT_EQ(stops.Map->BlinkList().size(), 2u);
 }
 
-// Two cities that know their stops from the map only: each shows its own.
+// Two cities that know their stops from the map only: each shows its own,
+// when it opens and when it becomes current again.
 TEST_F(Transport, TheMapStopListFollowsTheCurrentCity)
 {
-    TTown& second = openTransportCity();
-    second.Options->VerTrnsp = 1;
-    openCity(city(1).name);
+    const auto setVariant = [&](int variant) {
+        platform::DbConnection db;
+        db.open(QDir(programs->path()).filePath(city(2).folder + "/info.db"), platform::DbMode::ReadWrite);
+        db.exec("UPDATE Town SET VerTrnsp = ?", {variant});
+    };
+    setVariant(1);
+    const auto restore = qScopeGuard([&] { setVariant(2); });
+    TTown& first = openCity(city(1).name);
     window->Tools->TranspButton->click();
     ASSERT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->TabTransp1);
-    // The first city's list, filtered down to one stop.
     QListWidget* list = view().slbStations;
-    view().seStationFind->setFocus();
-    typeText(view().seStationFind, "ЛЕН");
-    ASSERT_EQ(list->count(), 1);
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    };
+    const auto filter = [&] {
+        view().seStationFind->setFocus();
+        typeText(view().seStationFind, "ЛЕН");
+        ASSERT_EQ(list->count(), 1);
+    };
+    filter();
 
+    TTown& second = openCity(city(2).name);
+    EXPECT_GT(list->count(), 1);
+    EXPECT_EQ(listed(), second.Base->StopNames);
+    filter();
+    openCity(first.Name);
+    EXPECT_EQ(listed(), first.Base->StopNames);
     openCity(second.Name);
+    EXPECT_EQ(listed(), second.Base->StopNames);
+    // The button opens the city's page, and closes it again.
+    window->Tools->TranspButton->click();
     EXPECT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->TabTransp1);
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
-    EXPECT_GT(names.size(), 1);
-    EXPECT_EQ(names, second.Base->StopNames);
-    // The button closes the page it shows.
+    EXPECT_EQ(listed(), second.Base->StopNames);
     window->Tools->TranspButton->click();
     EXPECT_TRUE(window->Tools->sToolPanel->isHidden());
     EXPECT_EQ(second.Options->ToolTab, -1);
