@@ -1,6 +1,6 @@
 // A route shown on the city map: a pin on each of its platforms.
 #include "directory/Base.h"
-#include "directory/MapPins.h"
+#include "directory/mapmarks/MapPins.h"
 #include "directory/transport/Transport.h"
 #include "map/control/Geovant.h"
 
@@ -24,7 +24,7 @@ std::optional<TPinKind> pinKind(int transportType)
 
 std::vector<int> TTransport::ShowRouteOnMap(TMarshrut& route, TBase& base, TGeovant& map)
 {
-    base.ClearPins(map);
+    ClearPins(base, map);
     if (!route.StopsLoaded)
         LoadRouteStops(route);
     std::vector<int> pinned;
@@ -36,7 +36,7 @@ std::vector<int> TTransport::ShowRouteOnMap(TMarshrut& route, TBase& base, TGeov
             const int index = map.FindById(stop->IdMap.Value, false);
             if (index < 0)
                 continue;
-            base.PinObject(TMapObjectIndex(index), stop->Id, map, *kind);
+            PinObject(base, map, index, stop->Id, *kind);
             pinned.push_back(index);
         }
     return pinned;

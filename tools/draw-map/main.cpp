@@ -24,7 +24,7 @@ namespace {
 constexpr int kWidth = 1200;
 constexpr int kHeight = 820;
 
-// The built-in library, and a town library "mirv-tl" whose "shop" is the
+// The built-in library, and the town library "mirv-tl" whose "shop" is the
 // built-in shop picture, as a city's own icon file would bring it.
 TZybIcon& townIcons()
 {

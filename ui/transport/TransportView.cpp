@@ -13,6 +13,7 @@
 #include "platform/TextUtil.h"
 #include "ui/MainWindow.h"
 #include "ui/RVStyle1.h"
+#include "ui/mapmarks/MapMarks.h"
 #include "ui/maptools/ToolPanel.h"
 #include "ui/transport/TransportPage.h"
 #include "ui/widgets/FormControls.h"
@@ -264,9 +265,8 @@ void TTransportView::clearMapMarks()
     TTown* t = town();
     if (!t || !t->Map || !t->Base)
         return;
-    TGeovant& map = *t->Map;
-    t->Base->ClearPins(map);
-    redraw(map);
+    window_.MapMarks->RemoveResultMarks(*t);
+    redraw(*t->Map);
 }
 
 void TTransportView::redraw(TGeovant& map)
@@ -352,7 +352,9 @@ void TTransportView::stsSpravShow()
 {
     for (QWidget* w : window_.Cards->ListButtons())
         w->setEnabled(true);
-    clearMapMarks();
+    // The pins and logos of the results come back in place of the transport's.
+    if (TTown* t = town())
+        window_.MapMarks->RenewResultLayer(*t);
 }
 
 // ---- the transport base's page ----
@@ -633,7 +635,7 @@ void TTransportView::slbStationsClick()
 
 // ---- elsewhere in the window ----
 
-bool TTransportView::StopClick(int clicked)
+bool TTransportView::StopClick(int clicked, int x, int y)
 {
     TTown* t = town();
     if (!t || !t->Options || !t->Map || !t->Base || !t->Transport || clicked == -1)
@@ -663,6 +665,7 @@ bool TTransportView::StopClick(int clicked)
             t->Base->TransportText = QStringLiteral("Остановка: ") + station->Name;
             ShowTransport(TransportMode::PlatformRoutes);
             map.StopBlink();
+            window_.Balloon->ShowObjectInfo(x, y, map, *t);
             window_.StartBlink({&clicked, 1}, map);
             handled = true;
             break;

@@ -98,9 +98,10 @@ public:
     void slbStationsClick();
 
     // ---- elsewhere in the window ----
-    // A click on the map at object `clicked`: a stop platform of the city's
-    // transport lists its routes and blinks. True when it was one.
-    bool StopClick(int clicked);
+    // A click on the map at object `clicked`, at pixel (x, y): a stop
+    // platform of the city's transport lists its routes, shows its balloon
+    // and blinks. True when it was one.
+    bool StopClick(int clicked, int x, int y);
     // The timetable of the menu: the city's help file is opened.
     void N13Click();
     // The keyword box of the search page gets its hint back.

@@ -266,7 +266,9 @@ TEST_F(Transport, AStopOfTheMapListsTheRoutesOfItsPlatform)
         SampleMapStops(MakeSampleMap(sample::sampleMapOptions(*region, city(2))));
     ASSERT_FALSE(stops.empty());
     const TZybSampleStop& stop = stops.front();
-    EXPECT_TRUE(view().StopClick(stop.Index));
+    EXPECT_TRUE(view().StopClick(stop.Index, 200, 150));
+    ASSERT_TRUE(window->Balloon->Balloon());
+    EXPECT_TRUE(window->Balloon->Balloon()->Visible());
     EXPECT_EQ(shown().front(), "Остановка: " + stop.Name);
     EXPECT_EQ(tableTag(), TransportTable::PlatformRoutes);
     TOst_pl* platform = nullptr;
@@ -278,7 +280,7 @@ TEST_F(Transport, AStopOfTheMapListsTheRoutesOfItsPlatform)
     EXPECT_EQ(routeRows().size(), int(platform->Routes.size()));
     EXPECT_EQ(town.Map->BlinkList(), std::vector<int>{stop.Index});
     // A building is no stop.
-    EXPECT_FALSE(view().StopClick(1));
+    EXPECT_FALSE(view().StopClick(1, 200, 150));
 }
 
 TEST_F(Transport, TheButtonOpensThePageOfTheCitysVariant)

@@ -1,6 +1,6 @@
-// The pins the program puts on a city map, and a route shown with them.
+// The pins of a route's stops on the city map.
 #include "directory/Base.h"
-#include "directory/MapPins.h"
+#include "directory/mapmarks/MapPins.h"
 #include "directory/transport/Transport.h"
 #include "map/control/Geovant.h"
 #include "tests/support/MapStreamWriter.h"
@@ -30,16 +30,16 @@ TZYBMapZametka noteAt(const TGeovant& map, TMapObjectIndex index)
     return note;
 }
 
-TEST(MapPins, OnePinAnObjectWhateverStandsThereAndTheyLeaveNewestFirst)
+TEST(RouteOnMap, OnePinAnObjectWithTheSignOfItsKind)
 {
     auto map = sampleTown();
     const int objects = int(map->Objects().size());
     TBase base;
-    base.PinObject(TMapObjectIndex(10), 5, *map, TPinKind::StopType1);
-    base.PinObject(TMapObjectIndex(20), 6, *map, TPinKind::StopType2);
-    base.PinObject(TMapObjectIndex(10), 7, *map, TPinKind::StopType1); // the same object: the first pin takes it
-    base.PinObject(TMapObjectIndex(-1), 9, *map, TPinKind::StopType3);
-    base.PinObject(TMapObjectIndex(objects + 50), 9, *map, TPinKind::StopType3);
+    PinObject(base, *map, 10, 5, TPinKind::StopType1);
+    PinObject(base, *map, 20, 6, TPinKind::StopType2);
+    PinObject(base, *map, 10, 7, TPinKind::StopType1); // the same object: the first pin takes it
+    PinObject(base, *map, -1, 9, TPinKind::StopType3);
+    PinObject(base, *map, objects + 50, 9, TPinKind::StopType3);
     ASSERT_EQ(base.PinCount, 2);
     EXPECT_EQ(base.PinTargets, (std::vector{TMapObjectIndex(10), TMapObjectIndex(20)}));
     EXPECT_EQ(base.PinNotes, (std::vector{TMapObjectIndex(objects), TMapObjectIndex(objects + 1)}));
@@ -54,22 +54,18 @@ TEST(MapPins, OnePinAnObjectWhateverStandsThereAndTheyLeaveNewestFirst)
     EXPECT_FLOAT_EQ(note.X, map->Objects().at(10).CenterX);
     EXPECT_FLOAT_EQ(note.Y, map->Objects().at(10).CenterY);
     EXPECT_EQ(noteAt(*map, base.PinNotes[1]).IconName, "37");
+    // An offer in the same house: the pin takes the offer's look.
+    PinObject(base, *map, 20, 8, TPinKind::Offer);
+    EXPECT_EQ(noteAt(*map, base.PinNotes[1]).Text, "6;8;");
+    EXPECT_EQ(noteAt(*map, base.PinNotes[1]).IconName, "NDV");
+    EXPECT_EQ(map->Objects().at(std::size_t(base.PinNotes[1].Value)).Plane, 56);
 
-    // A result logo after the pins goes first, so the pins' indexes hold.
-    map->AppendObject();
-    map->Buffer.Kind = cZametka;
-    map->SetObjectZametka(map->Buffer, {1, 1, "mirv-tl", "logo_4", "4;"});
-    map->PostObject();
-    base.ResultLogos.emplace_back(TMapObjectIndex(objects + 2), 4);
-    base.ClearPins(*map);
+    ClearPins(base, *map);
     EXPECT_EQ(int(map->Objects().size()), objects);
     EXPECT_EQ(base.PinCount, 0);
-    EXPECT_TRUE(base.PinTargets.empty() && base.PinNotes.empty() && base.ResultLogos.empty());
-    base.ClearPins(*map);
-    EXPECT_EQ(int(map->Objects().size()), objects);
 }
 
-TEST(MapPins, ARouteIsPinnedAtItsPlatformsOnTheMapWithTheSignOfItsTransport)
+TEST(RouteOnMap, ARouteIsPinnedAtItsPlatformsOnTheMapWithTheSignOfItsTransport)
 {
     std::vector<TZybSampleStop> stops;
     auto map = sampleTown(&stops);
@@ -89,7 +85,7 @@ TEST(MapPins, ARouteIsPinnedAtItsPlatformsOnTheMapWithTheSignOfItsTransport)
     t.LoadRoutes();
     t.LoadStations();
     TBase base;
-    base.PinObject(TMapObjectIndex(0), 1, *map, TPinKind::Offer); // an earlier pin gives way
+    PinObject(base, *map, 0, 1, TPinKind::Offer); // an earlier pin gives way
 
     const std::vector<int> pinned = t.ShowRouteOnMap(*t.RouteById(1), base, *map);
     // Platform 3 stands on both ways: one pin with both numbers.
