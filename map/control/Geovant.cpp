@@ -273,6 +273,30 @@ void TGeovant::SetGrass(const QImage& value)
     update();
 }
 
+void TGeovant::SetGuideColor(TColor value)
+{
+    FGuideColor = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetGuideStepX(int value)
+{
+    FGuideStepX = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetGuideStepY(int value)
+{
+    FGuideStepY = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
 void TGeovant::SetFileName(const QString& value)
 {
     FFileName = platform::trimText(value);
