@@ -12,6 +12,7 @@
 #include "directory/descriptor/Edition.h"
 #include "directory/rubrics/RubricLists.h"
 #include "directory/descriptor/Scrambler.h"
+#include "directory/transport/TownTransport.h"
 #include "map/control/Geovant.h"
 #include "map/print/ScanMapFile.h"
 #include "platform/Cp1251.h"
@@ -421,6 +422,7 @@ void TWorld::SelectTown(const QString& name)
     ApplyModules(town, *Window);
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
         dm.ConnectTransp(town);
+    town.ResetTransport(Window);
     if (fileInFolder(town.Folder, QStringLiteral("user.db")))
         dm.ConnectUser(town);
     ShowTownTitles(*this, town, true);
@@ -512,10 +514,10 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     }
     dm.OpenCityLists(*this);
     window.SplashProgress(*this, 102);
-    if (o.Transp && fileInFolder(Folder, QStringLiteral("transp.db"))) {
-        dm.ConnectTransp(*this);
-        window.SplashProgress(*this, 103);
-    }
+    Transport.reset();
+    if (o.Transp && fileInFolder(Folder, QStringLiteral("transp.db")))
+        OpenTownTransport(*this, dm, [&](int position) { window.SplashProgress(*this, position); });
+    ResetTransport(&window);
     window.SplashProgress(*this, 105);
     map.Redraw();
     map.update();
@@ -570,6 +572,7 @@ void TWorld::CloseTownTab(int tabIndex)
     }
     town->ScanMap.reset();
     town->History.reset();
+    town->Transport.reset();
     town->Find.reset();
     town->Base.reset();
     town->Options.reset();

@@ -75,6 +75,9 @@ public:
     // The tool panel opens on its search tab, its side button down.
     virtual void OpenSearchPanel() = 0;
     virtual bool ToolPanelShown() const = 0;
+    // The stop and route boxes of the transport page are emptied and show
+    // their hints; its list of the map's stops follows the current city.
+    virtual void ResetTransportPage(TTown&) {}
 
     // ---- the splash of an opening city ----
     // Shows a new splash for `town` (freeing the one it had) and disables the

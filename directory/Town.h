@@ -4,6 +4,7 @@
 #include "directory/Find.h"
 #include "directory/History.h"
 #include "directory/TownOptions.h"
+#include "directory/transport/Transport.h"
 #include "map/print/HugeBitmap.h"
 
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <memory>
 
 class QWidget;
+class TCityWindow;
 class TDataModule1;
 class TGeovant;
 class TLineMashtab;
@@ -41,6 +43,8 @@ public:
     std::unique_ptr<TOptions> Options;
     std::unique_ptr<TBase> Base;
     std::unique_ptr<TFind> Find; // what was typed into the search boxes
+    // The city's transport, made when it opens with transp.db; null without.
+    std::unique_ptr<TTransport> Transport;
     // The city's tab page and its map on it; both belong to the tab control.
     QPointer<QWidget> TabSheet;
     QPointer<TGeovant> Map;
@@ -59,6 +63,10 @@ public:
     // with the map made and the data module's info.db connected to this city.
     // A missing column of the Town table throws platform::DbError there.
     void Open(TDataModule1& dm, TWorld& world);
+    // Forgets the transport choice (stops, hits, shown and open routes, the
+    // box lists) and asks the window to clear its transport boxes; the view
+    // draws its hint next time. Also for a city without transport.
+    void ResetTransport(TCityWindow* window);
     // Its tab became the shown one: a lazy tab loads, an open city becomes current.
     void TabShow(TWorld& world);
     // Moves the map's window 20 pixels: 0 left, 1 up, 2 right, 3 down, and

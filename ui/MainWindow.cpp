@@ -99,7 +99,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Directory = std::make_unique<TDirectoryPanel>(*this, world_);
     Cards = std::make_unique<TResultCardsView>(*this, world_);
     RealEstate = std::make_unique<TRealEstateView>(*Directory->stsNedv, RVStyle1);
-    Transport = std::make_unique<TTransportView>(*Directory->stsTransp, RVStyle1);
+    Transport = std::make_unique<TTransportView>(*this, world_);
     Directory->AddPanelButtons();
     Tools = std::make_unique<TToolPanel>(*this, world_);
     Search = std::make_unique<TSearchPanel>(*this, world_);
@@ -354,6 +354,11 @@ void TForm1::OpenSearchPanel()
 bool TForm1::ToolPanelShown() const
 {
     return Tools->ToolPanelShown();
+}
+
+void TForm1::ResetTransportPage(TTown& town)
+{
+    Transport->ResetTransportPage(town);
 }
 
 void TForm1::ShowSplash(TTown& town, const TSplashTexts& texts)

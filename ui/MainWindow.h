@@ -128,6 +128,7 @@ public:
     void HideToolPanel() override;
     void OpenSearchPanel() override;
     bool ToolPanelShown() const override;
+    void ResetTransportPage(TTown& town) override;
     void ShowSplash(TTown& town, const TSplashTexts& texts) override;
     void SplashProgress(TTown& town, int position) override;
     void SplashLoaded(TTown& town) override;

@@ -16,12 +16,19 @@ bool isSelectedPinPlane(int plane)
     return plane >= PinPlane + PinSelectedRise && plane <= PinNotePlane + PinSelectedRise;
 }
 
+// The pin note at `noteIndex` in the edit buffer with its note record;
+// false when it does not read.
+bool takePin(TGeovant& map, TMapObjectIndex noteIndex, TZYBMapZametka& note)
+{
+    map.EditObject(noteIndex.Value);
+    return map.BufferActive && map.GetObjectZametka(map.Buffer, note);
+}
+
 // The pin note at `index` in the buffer with the plane and icon of `plane`, posted.
 void repostPin(TGeovant& map, int index, int plane)
 {
-    map.EditObject(index);
     TZYBMapZametka note;
-    if (!map.BufferActive || !map.GetObjectZametka(map.Buffer, note))
+    if (!takePin(map, TMapObjectIndex(index), note))
         return;
     map.Buffer.Plane = plane;
     note.IconName = PinIcon(plane);
@@ -34,6 +41,32 @@ int positionOf(const std::vector<TMapObjectIndex>& list, int index)
 {
     const auto it = std::find(list.begin(), list.end(), TMapObjectIndex(index));
     return it == list.end() ? -1 : int(it - list.begin());
+}
+
+// A new pin note on `plane` at the centre of object `objectIndex`, posted and
+// listed; an index that names no object gets none.
+void newPin(TBase& base, TGeovant& map, int objectIndex, int plane, const QString& icon, const QString& text)
+{
+    if (objectIndex < 0 || objectIndex >= map.GetObjectCount())
+        return;
+    map.EditObject(objectIndex);
+    const float x = map.Buffer.CenterX, y = map.Buffer.CenterY;
+    ++base.PinCount;
+    base.PinTargets.push_back(TMapObjectIndex(objectIndex));
+    map.AppendObject();
+    // The kind first: the note block is kept for notes only.
+    map.Buffer.Kind = cZametka;
+    map.Buffer.TypeCode = PinType;
+    map.Buffer.Plane = plane;
+    TZYBMapZametka note;
+    note.X = x;
+    note.Y = y;
+    note.LibName = QString::fromLatin1(MarksLibrary);
+    note.IconName = icon;
+    note.Text = text;
+    map.SetObjectZametka(map.Buffer, note);
+    base.PinNotes.push_back(TMapObjectIndex(map.GetObjectCount()));
+    map.PostObject();
 }
 
 } // namespace
@@ -65,9 +98,8 @@ void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool 
 {
     const QString id = QString::number(orgId) + u';';
     if (const int i = positionOf(base.PinTargets, objectIndex); i >= 0) {
-        map.EditObject(base.PinNotes[std::size_t(i)].Value);
         TZYBMapZametka note;
-        if (!map.BufferActive || !map.GetObjectZametka(map.Buffer, note))
+        if (!takePin(map, base.PinNotes[std::size_t(i)], note))
             return;
         note.Text += id;
         // The plane follows the icon, so that selecting the pin later keeps it.
@@ -84,27 +116,32 @@ void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool 
         return;
     }
     // The ids come from the directory: one that names no object of this map gets no pin.
-    if (objectIndex < 0 || objectIndex >= map.GetObjectCount())
-        return;
-    map.EditObject(objectIndex);
-    const float x = map.Buffer.CenterX, y = map.Buffer.CenterY;
-    ++base.PinCount;
-    base.PinTargets.push_back(TMapObjectIndex(objectIndex));
     const int plane = hasArticle ? PinArticlePlane : hasNote ? PinNotePlane : PinPlane;
-    map.AppendObject();
-    // The kind first: the note block is kept for notes only.
-    map.Buffer.Kind = cZametka;
-    map.Buffer.TypeCode = PinType;
-    map.Buffer.Plane = plane;
-    TZYBMapZametka note;
-    note.X = x;
-    note.Y = y;
-    note.LibName = QString::fromLatin1(MarksLibrary);
-    note.IconName = PinIcon(plane);
-    note.Text = id;
-    map.SetObjectZametka(map.Buffer, note);
-    base.PinNotes.push_back(TMapObjectIndex(map.GetObjectCount()));
-    map.PostObject();
+    newPin(base, map, objectIndex, plane, PinIcon(plane), id);
+}
+
+void PinObject(TBase& base, TGeovant& map, int objectIndex, int number, TPinKind kind)
+{
+    const QString icon = kind == TPinKind::Offer       ? QStringLiteral("NDV")
+                         : kind == TPinKind::StopType2 ? QStringLiteral("37")
+                         : kind == TPinKind::StopType3 ? QStringLiteral("36")
+                                                       : QStringLiteral("38");
+    const int plane = kind == TPinKind::Offer ? PinNedvPlane : PinStopPlane;
+    const QString text = QString::number(number) + u';';
+    if (const int i = positionOf(base.PinTargets, objectIndex); i >= 0) {
+        TZYBMapZametka note;
+        if (!takePin(map, base.PinNotes[std::size_t(i)], note))
+            return;
+        note.Text += text;
+        if (kind == TPinKind::Offer) {
+            note.IconName = icon;
+            map.Buffer.Plane = plane;
+        }
+        map.SetObjectZametka(map.Buffer, note);
+        map.PostObject();
+        return;
+    }
+    newPin(base, map, objectIndex, plane, icon, text);
 }
 
 void ClearPins(TBase& base, TGeovant& map)

@@ -31,6 +31,19 @@ void PinResults(TBase& base, TGeovant& map);
 // A pin on object `objectIndex` for organisation `orgId`, or the organisation
 // added to the pin there; an index that names no object gets none.
 void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool hasNote, bool hasArticle);
+// The pins of the other lists: a real-estate offer, and a stop of a route by
+// its kind of transport.
+enum class TPinKind : int {
+    Offer = 3,     // "NDV" on PinNedvPlane
+    StopType2 = 4, // "37" on PinStopPlane
+    StopType3 = 5, // "36"
+    StopType1 = 6, // "38", also for transport type 4
+};
+inline constexpr int PinStopPlane = 57;
+// A pin of `kind` on object `objectIndex` whose text is `number` + ";", or
+// the number added to the pin already there (which then takes an offer's
+// look for an offer); an index that names no object gets none.
+void PinObject(TBase& base, TGeovant& map, int objectIndex, int number, TPinKind kind);
 // Deletes every pin, newest first, and empties the pin lists. The result
 // logos, which are newer than the pins, go first.
 void ClearPins(TBase& base, TGeovant& map);

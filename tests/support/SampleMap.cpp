@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -21,7 +22,23 @@ const char* const kStreetTypes[] = {"ул. ", "пр-т ", "пер. ", "б-р ", 
 const char* const kShops[] = {"Кафе «Уют»", "Аптека", "Почта", "Библиотека", "Магазин «Продукты»",
                               "Школа № 5",  "Поликлиника", "Сбербанк", "Парикмахерская", "Кинотеатр «Заря»"};
 
+const char* const kStopNames[] = {
+    "Площадь Ленина",      "Центральный рынок",  "Железнодорожный вокзал", "Дворец культуры",
+    "Городская больница",  "Школа № 5",          "Парк Победы",            "Универмаг",
+    "Почтамт",             "Стадион «Труд»",     "Кинотеатр «Заря»",       "Драматический театр",
+    "Автовокзал",          "Механический завод", "Микрорайон Северный",    "Библиотека",
+    "Поликлиника",         "Хлебозавод",         "Детский мир",            "Медицинский колледж",
+    "Гостиница «Центральная»", "Сквер Гагарина", "Речной порт",            "Администрация",
+};
+
 constexpr float kBlockW = 180, kBlockH = 130, kStreetW = 14;
+// Where a stop's two platforms stand from the crossing, in map units.
+constexpr float kStopAlong = 24, kStopAside = 10;
+
+// The crossings with stops: every third east-west street from the third, every
+// second north-south street from the second, within the first twelve of each.
+constexpr int kStopRows[] = {2, 5, 8, 11};
+constexpr int kStopColumns[] = {1, 3, 5, 7, 9, 11};
 
 // Colours are 0x00BBGGRR.
 constexpr qint32 rgb(int r, int g, int b) { return r | g << 8 | b << 16; }
@@ -56,6 +73,8 @@ public:
             Map.Objects.resize(size_t(target));
         // After everything else, so that the objects above keep their indexes.
         OverviewRoads();
+        if (O.Stops && V >= 9)
+            Stops();
         Map.Header.NextObjectId = NextId;
         Map.Header.NextStreetId = qint32(Map.Streets.size());
         TZybTextMeasure measure;
@@ -204,6 +223,44 @@ private:
             Add(std::move(o));
         }
         Overview.clear();
+    }
+
+    // Two platforms at each crossing with a stop: beside the east-west street
+    // just east of the crossing, beside the north-south one just south of it.
+    void Stops()
+    {
+        int k = 0;
+        for (const int row : kStopRows)
+            for (const int column : kStopColumns) {
+                if (row > G || column > G)
+                    continue;
+                const QString name = QStringLiteral("ост. ") +
+                                     QString::fromUtf8(kStopNames[size_t(k++) % std::size(kStopNames)]);
+                const qint16 street = AddStreet(name);
+                const float x = column * kBlockW, y = row * kBlockH;
+                StopPlatform(street, x + kStopAlong, y - kStopAside);
+                StopPlatform(street, x + kStopAside, y + kStopAlong);
+            }
+    }
+
+    void StopPlatform(qint16 street, float x, float y)
+    {
+        auto o = Base(cZametka, 31, SampleStopTypeCode);
+        auto note = std::make_shared<TZYBMapZametka>();
+        note->X = x;
+        note->Y = y;
+        note->LibName = QStringLiteral("mirv-tl");
+        note->IconName = QString::fromLatin1(SampleStopIcon);
+        note->Text = Map.Streets[size_t(street)].Name;
+        o.Note = note;
+        o.CenterX = x;
+        o.CenterY = y;
+        auto address = std::make_shared<TZybMapAddress>();
+        address->TownId = 0;
+        address->StreetId = street;
+        o.HasAddress = 1;
+        o.Address = std::move(address);
+        Add(std::move(o));
     }
 
     QString HouseNumber(int n)
@@ -420,3 +477,26 @@ private:
 } // namespace
 
 TZybMapContent MakeSampleMap(const TZybSampleMapOptions& options) { return Builder(options).Build(); }
+
+std::vector<TZybSampleStop> SampleMapStops(const TZybMapContent& map)
+{
+    std::vector<TZybSampleStop> stops;
+    for (size_t i = 0; i < map.Objects.size(); ++i) {
+        const TZYBMapObjectMem& o = map.Objects[i];
+        if (o.Kind != cZametka || o.TypeCode != SampleStopTypeCode || !o.Note || !o.Address)
+            continue;
+        const auto street = std::find_if(map.Streets.begin(), map.Streets.end(),
+                                         [&](const TZybDictEntry& s) { return s.Id == o.Address->StreetId; });
+        if (street == map.Streets.end())
+            continue;
+        TZybSampleStop stop;
+        stop.Name = street->Name.mid(5); // after "ост. "
+        stop.Column = int(std::lround(o.Note->X / kBlockW));
+        stop.Row = int(std::lround(o.Note->Y / kBlockH));
+        stop.AlongRow = o.Note->Y < stop.Row * kBlockH;
+        stop.Id = o.ID;
+        stop.Index = int(i);
+        stops.push_back(std::move(stop));
+    }
+    return stops;
+}

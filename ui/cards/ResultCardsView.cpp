@@ -14,6 +14,7 @@
 #include "ui/RVStyle1.h"
 #include "ui/cards/ResultCards.h"
 #include "ui/cards/WorkHoursDisplay.h"
+#include "ui/transport/TransportPage.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QAction>
@@ -172,7 +173,14 @@ TMain* TResultCardsView::ChExpanded(const QString& idText)
 void TResultCardsView::SelectCell(const platform::RichHit& hit)
 {
     // The innermost cell decides: a click inside a card's inner tables is no toggle.
-    if (hit.cells.isEmpty() || hit.cells.front().tableTag != CardTable::Results)
+    if (hit.cells.isEmpty())
+        return;
+    const int table = hit.cells.front().tableTag;
+    if (table == TransportTable::StopRoutes || table == TransportTable::PlatformRoutes) {
+        window_.Transport->RouteRowClick(hit.cells.front().firstItemTag);
+        return;
+    }
+    if (table != CardTable::Results)
         return;
     TTown* town = world_.CurrentTown();
     if (!town || !town->Base)

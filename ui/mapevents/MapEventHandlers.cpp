@@ -184,13 +184,16 @@ void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState,
                 }
                 return;
             }
-            map.StopBlink();
-            window_.Balloon->ShowObjectInfo(x, y, map, *town);
-            if (!isLogo(map.Buffer.TypeCode) && !map.BufferStreet.isEmpty()) {
-                const int clicked = ClickedIndex;
-                window_.StartBlink({&clicked, 1}, map);
+            // A stop platform lists its routes; anything else its organisations.
+            if (!window_.Transport->StopClick(ClickedIndex, x, y)) {
+                map.StopBlink();
+                window_.Balloon->ShowObjectInfo(x, y, map, *town);
+                if (!isLogo(map.Buffer.TypeCode) && !map.BufferStreet.isEmpty()) {
+                    const int clicked = ClickedIndex;
+                    window_.StartBlink({&clicked, 1}, map);
+                }
+                HouseClickGeovant();
             }
-            HouseClickGeovant();
         }
     }
     // The result logos go on the map again, the last of its objects.

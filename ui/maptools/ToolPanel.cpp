@@ -110,6 +110,7 @@ TToolPanel::TToolPanel(TForm1& window, TWorld& world) : window_(window), world_(
     connect(ToolButton, &QToolButton::clicked, this, &TToolPanel::ToolButtonClick);
     connect(TopicButton, &QToolButton::clicked, this, &TToolPanel::TopicButtonClick);
     connect(BookmarkBtn, &QToolButton::clicked, this, &TToolPanel::BookmarkBtnClick);
+    connect(TranspButton, &QToolButton::clicked, this, &TToolPanel::TranspButtonClick);
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TToolPanel::sPageControl1Change);
     connect(sSpeedButton28, &QToolButton::clicked, this, &TToolPanel::sSpeedButton28Click);
 }
@@ -190,6 +191,44 @@ void TToolPanel::BookmarkBtnClick()
     setToolTab(toggleToolTab(Bookmarks) ? 3 : -1);
 }
 
+void TToolPanel::TranspButtonClick()
+{
+    window_.Cards->rvFull->show();
+    const TTown* town = world_.CurrentTown();
+    const bool mapStops = town && town->Options && town->Options->VerTrnsp == 1;
+    // Either transport page shown is the one the button closes.
+    QWidget* shown = sToolPanel->isHidden() ? nullptr : sPageControl1->currentWidget();
+    if (shown == TabTransp || shown == TabTransp1) {
+        toggleToolTab(shown);
+        setToolTab(-1);
+        return;
+    }
+    if (mapStops)
+        loadStopNames();
+    toggleToolTab(mapStops ? TabTransp1 : TabTransp);
+    setToolTab(2);
+}
+
+void TToolPanel::loadStopNames()
+{
+    const TTown* town = world_.CurrentTown();
+    if (town && town->Options && town->Options->VerTrnsp == 1)
+        window_.Transport->LoadStopNames();
+}
+
+int TToolPanel::tabOfPage(const QWidget* page) const
+{
+    return page == TabTransp1 ? sPageControl1->indexOf(TabTransp) : sPageControl1->indexOf(page);
+}
+
+QWidget* TToolPanel::pageOfTab(int tab) const
+{
+    QWidget* page = sPageControl1->widget(tab);
+    if (page == TabTransp && !sPageControl1->isTabVisible(sPageControl1->indexOf(TabTransp)))
+        return TabTransp1;
+    return page;
+}
+
 void TToolPanel::sPageControl1Change(int index)
 {
     QWidget* page = sPageControl1->widget(index);
@@ -197,7 +236,9 @@ void TToolPanel::sPageControl1Change(int index)
         return;
     sToolPanel->resize(sToolPanel->width(), page == sTabSheet3 ? kNedvPanelHeight : kToolPanelHeight);
     syncSideButtons();
-    setToolTab(index);
+    if (page == TabTransp || page == TabTransp1)
+        loadStopNames();
+    setToolTab(tabOfPage(page));
 }
 
 void TToolPanel::sSpeedButton28Click()
@@ -228,7 +269,7 @@ bool TToolPanel::ToolPanelShown() const
 
 void TToolPanel::pressToolButton(int tab)
 {
-    if (QToolButton* b = sideButtonOf(sPageControl1->widget(tab)))
+    if (QToolButton* b = sideButtonOf(pageOfTab(tab)))
         b->setChecked(true);
 }
 
@@ -243,7 +284,7 @@ void TToolPanel::ShowWithPanel(int tab)
 {
     if (sToolPanel->isVisible())
         return;
-    if (QWidget* page = sPageControl1->widget(tab))
+    if (QWidget* page = pageOfTab(tab))
         sPageControl1->setCurrentWidget(page);
     sToolPanel->show();
     pressToolButton(tab);

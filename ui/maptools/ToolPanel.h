@@ -44,6 +44,8 @@ public:
     void ToolButtonClick();
     void TopicButtonClick();
     void BookmarkBtnClick();
+    // The transport base's page, or the map's stops in a city without one.
+    void TranspButtonClick();
     void sPageControl1Change(int index);
     // The panel's close button.
     void sSpeedButton28Click();
@@ -78,6 +80,11 @@ private:
     // true when the panel is open afterwards.
     bool toggleToolTab(QWidget* page);
     void setToolTab(int tab);
+    // A remembered tab is a page index; both transport pages are tab 2.
+    int tabOfPage(const QWidget* page) const;
+    QWidget* pageOfTab(int tab) const;
+    // The map-stops page lists the current city's stops.
+    void loadStopNames();
 
     TForm1& window_;
     TWorld& world_;

@@ -24,7 +24,25 @@ const IconLook kIcons[] = {
     {"shop", QColor(230, 140, 20)},
     {"cafe", QColor(190, 80, 40)},
     {"pharmacy", QColor(40, 150, 70)},
+    // A stop platform of the map, and the pins of a route's stops: tram,
+    // trolleybus, bus and minibus.
+    {"ost", QColor(30, 110, 200)},
+    {"36", QColor(200, 40, 40)},
+    {"37", QColor(40, 120, 200)},
+    {"38", QColor(30, 150, 60)},
 };
+
+// The letter a transport sign carries.
+QString transportLetter(const QString& iconName)
+{
+    if (iconName == QLatin1String("36"))
+        return QStringLiteral("Т");
+    if (iconName == QLatin1String("37"))
+        return QStringLiteral("Тб");
+    if (iconName == QLatin1String("38"))
+        return QStringLiteral("А");
+    return {};
+}
 
 } // namespace
 
@@ -43,7 +61,20 @@ QImage samplePictLibIcon(const QString& iconName)
     p.drawRoundedRect(QRectF(2.5, 2.5, 27, 27), 5, 5);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    if (iconName == QLatin1String("pharmacy")) {
+    if (iconName == QLatin1String("ost")) {
+        // A bus-stop sign: a disc on a post.
+        p.drawRect(15, 16, 2, 11);
+        p.drawEllipse(QRectF(9, 5, 14, 12));
+        p.setBrush(badge);
+        p.drawEllipse(QRectF(12, 8, 8, 6));
+    } else if (const QString letter = transportLetter(iconName); !letter.isEmpty()) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(letter.size() > 1 ? 11 : 15);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, letter);
+    } else if (iconName == QLatin1String("pharmacy")) {
         p.drawRect(13, 8, 6, 16);
         p.drawRect(8, 13, 16, 6);
     } else if (iconName == QLatin1String("cafe")) {

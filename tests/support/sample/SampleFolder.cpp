@@ -9,6 +9,7 @@
 #include "tests/support/sample/SplashUnit.h"
 #include "tests/support/sample/TipsUnit.h"
 #include "tests/support/sample/TownTableUnit.h"
+#include "tests/support/sample/TranspDbUnit.h"
 #include "tests/support/sample/UserDbUnit.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ std::vector<std::unique_ptr<SampleUnit>> sampleUnits()
     units.push_back(std::make_unique<InfoDbUnit>());
     units.push_back(std::make_unique<TownTableUnit>());
     units.push_back(std::make_unique<UserDbUnit>());
+    units.push_back(std::make_unique<TranspDbUnit>());
     units.push_back(std::make_unique<PictLibUnit>());
     units.push_back(std::make_unique<TipsUnit>());
     units.push_back(std::make_unique<SplashUnit>());

@@ -23,6 +23,7 @@ TZybSampleMapOptions sampleMapOptions(const SampleRegion& region, const SampleCi
     options.Objects = std::max(1500, organisationCount(region, city) / 2);
     options.Seed = static_cast<quint32>(SampleRandom(region.seed, QStringLiteral("map") + city.folder).next());
     options.TownName = city.name;
+    options.Stops = !city.region;
     return options;
 }
 
@@ -33,6 +34,9 @@ SampleStreetPlan planStreets(const SampleRegion& region, const SampleCity& city)
     plan.objectCount = static_cast<int>(map.Objects.size());
     std::map<int, std::size_t> byId; // the map's street id -> its street here
     for (const TZybDictEntry& s : map.Streets) {
+        // The stops' names stand in the map's dictionary, not in the directory.
+        if (s.Name.startsWith(QStringLiteral("ост. ")))
+            continue;
         byId.emplace(s.Id, plan.streets.size());
         SampleStreet street;
         street.id = static_cast<int>(plan.streets.size()) + 1;

@@ -7,6 +7,7 @@
 #include "tests/support/sample/SampleDb.h"
 #include "tests/support/sample/SampleRandom.h"
 #include "tests/support/sample/SampleStreets.h"
+#include "tests/support/sample/TranspDbUnit.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -27,7 +28,7 @@ CREATE TABLE Town (Town TEXT, P1 REAL, P2 REAL, M1 REAL, CC INTEGER, CC2 INTEGER
                    maxscale REAL, ScaleMA INTEGER, ScaleFNT INTEGER, ScaleSCND INTEGER, min_3 INTEGER,
                    min_adr INTEGER, help INTEGER, tips INTEGER, afs INTEGER, afsurl INTEGER, verafs INTEGER,
                    ndv INTEGER, verndv INTEGER, Discont INTEGER, dtop INTEGER, trnsp INTEGER, VerTrnsp INTEGER,
-                   rasp INTEGER, tvshow INTEGER, vertv INTEGER, PhoneS TEXT, PhoneM TEXT, file BLOB);
+                   rasp INTEGER, tvshow INTEGER, vertv INTEGER, PhoneS TEXT, PhoneM TEXT, raspB BLOB, file BLOB);
 )";
 
 void putI32(char* at, qint32 v) { qToLittleEndian(v, at); }
@@ -102,6 +103,7 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
     const double p2 = (minY + maxY) / 2.0 - middle.y() * 100.0 / scale;
 
     const bool modules = !city.region;
+    const int transport = sampleTransportVariant(region, city);
     const QString key = sampleTownKey(city);
     const QString phoneCode = QString::number(random.between(3000, 8699));
     return addToInfoDb(cityFolder, city.name, QStringLiteral("the Town table"), error, [&](platform::DbConnection& db) {
@@ -119,10 +121,11 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
             modules ? JetTrue : 0, 0, modules ? random.between(10, 40) : 0,   // afs afsurl verafs
             modules ? JetTrue : 0, modules ? random.between(5, 30) : 0,       // ndv verndv
             modules ? 1 : 0, modules ? 3 : 0,                                 // Discont dtop
-            modules ? JetTrue : 0, modules ? 2 : 0, modules ? JetTrue : 0,    // trnsp VerTrnsp rasp
+            transport ? JetTrue : 0, transport, transport == 2 ? JetTrue : 0, // trnsp VerTrnsp rasp
             modules ? JetTrue : 0, modules ? random.between(100, 400) : 0,    // tvshow vertv
             QStringLiteral("Справочная служба: %1-20-30").arg(random.between(20, 79)),
             QStringLiteral("Реклама в справочнике: %1-40-50").arg(random.between(20, 79)),
+            transport == 2 ? platform::DbValue(sampleTimetable(region, city)) : platform::DbValue(),
             blob,
         };
         QStringList marks;

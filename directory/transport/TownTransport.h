@@ -1,0 +1,24 @@
+#pragma once
+// A city's transport at opening: transp.db connected and the model loaded;
+// and the transport timetable that the Town row of info.db carries.
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+
+class TDataModule1;
+class TTown;
+
+namespace platform {
+class DbConnection;
+}
+
+// Connects the data module's transport connection to the city's transp.db
+// and loads types, routes and stops into a new TTown::Transport; `progress`
+// hears 103 after the types. A file that does not open leaves the city
+// without a model; a loader that fails leaves its list empty. Nothing throws.
+void OpenTownTransport(TTown& town, TDataModule1& dm, const std::function<void(int)>& progress);
+
+// The compiled help file of the "raspB" column; none when the column is
+// missing or empty. Throws platform::DbError when the table does not read.
+std::optional<QByteArray> ReadTimetable(platform::DbConnection& info);
