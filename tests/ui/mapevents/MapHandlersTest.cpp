@@ -140,15 +140,21 @@ protected:
     }
     // A building of one part whose address has at least `least` organisations
     // and no second address; -1 when there is none.
+    // A building other than `skip` and its wings, which share its address.
     static int buildingWith(TGeovant& map, const std::vector<AdrRow>& rows, std::size_t least, int skip = -1)
     {
         const TZybMapList& objects = map.Objects();
+        TAdres skipped;
+        if (skip >= 0)
+            map.GetAddress(objects[std::size_t(skip)], skipped);
         for (int i = 0; i < int(objects.size()); ++i) {
             const TZYBMapObjectMem& o = objects[std::size_t(i)];
-            if (i == skip || o.Kind != cPolygon || !o.HasAddress || !o.Address || o.Address->Street1Id != -1)
+            if (o.Kind != cPolygon || !o.HasAddress || !o.Address || o.Address->Street1Id != -1)
                 continue;
             TAdres a;
             map.GetAddress(o, a);
+            if (skip >= 0 && platform::sameText(a.Street, skipped.Street) && platform::sameText(a.House, skipped.House))
+                continue;
             if (organisationsAt(rows, {{a.Street, a.House}}).size() >= least)
                 return i;
         }
@@ -180,7 +186,8 @@ TEST_F(MapHandlers, ClickOnABuildingListsExactlyItsOrganisations)
     const std::vector<int> ids = resultIds(town);
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), expected);
     EXPECT_EQ(ids.size(), expected.size()); // each once
-    const QString caption = QStringLiteral("Выбрано здание: ") + map.BufferStreet + QStringLiteral(", ") + map.BufferHouse;
+    // The buffer holds the marks put for the new list by now: the building's own address.
+    const QString caption = QStringLiteral("Выбрано здание: ") + address.Street + QStringLiteral(", ") + address.House;
     EXPECT_EQ(town.Base->ResultCaption, caption);
     EXPECT_TRUE(std::is_sorted(town.Base->Results.begin(), town.Base->Results.end(),
                                [](const TMainPtr& a, const TMainPtr& b) { return platform::compareText(a->Title, b->Title) < 0; }));
@@ -225,9 +232,8 @@ TEST_F(MapHandlers, CornerHouseListsTheOrganisationsOfBothAddresses)
     const std::vector<int> ids = resultIds(town);
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), expected);
     EXPECT_EQ(ids.size(), expected.size());
-    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выбрано здание: ") + map.BufferStreet + QStringLiteral(", ")
-                                            + map.BufferHouse + u'/' + map.BufferStreet1 + QStringLiteral(", ")
-                                            + map.BufferHouse1);
+    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выбрано здание: ") + a1.Street + QStringLiteral(", ") + a1.House
+                                            + u'/' + a2.Street + QStringLiteral(", ") + a2.House);
 }
 
 TEST_F(MapHandlers, ClickOnAStreetBlinksItsHousesAndRunsNoQuery)
