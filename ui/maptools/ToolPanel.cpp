@@ -284,9 +284,10 @@ void TToolPanel::DragBarEvent(QObject* watched, QEvent* e)
     }
 }
 
-void TToolPanel::KeepInside(const QRect& mapArea, const QRect& avoid, QPoint firstPlace)
+void TToolPanel::KeepInside(const QRect& mapArea, const QRect& avoid, const QRect& directory, QPoint firstPlace)
 {
-    if (!place_)
+    // The directory panel changed sides: the panel starts again beside it.
+    if (!place_ || QRect(*place_, sToolPanel->size()).intersects(directory))
         place_ = firstPlace;
     QRect r = insideOf(mapArea, QRect(*place_, sToolPanel->size()));
     if (r.intersects(avoid)) {
