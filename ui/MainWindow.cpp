@@ -126,6 +126,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     MapMarks = std::make_unique<TMapMarks>(*this, world_);
     OptionsForm = std::make_unique<TfOptions>(*this, world_);
     FindForm = std::make_unique<TfFindForm>(*this, world_);
+    Discounts = std::make_unique<TfDiscont>(*this, world_, RVStyle1);
     // Every result view's links and clicks go to the cards.
     for (platform::RichView* view : {Cards->rvFull, RealEstate->rvNedvView, Transport->rvTransp})
         Cards->BindView(*view);

@@ -10,6 +10,7 @@
 #include "ui/banners/Banners.h"
 #include "ui/bookmarks/BookmarksTab.h"
 #include "ui/cards/ResultCardsView.h"
+#include "ui/coupons/DiscontForm.h"
 #include "ui/directorypanel/DirectoryPanel.h"
 #include "ui/events/EventsGuide.h"
 #include "ui/findonmap/FindForm.h"
@@ -96,6 +97,7 @@ public:
     std::unique_ptr<TMapMarks> MapMarks;           // the logos and the pins of the results on the map
     std::unique_ptr<TfOptions> OptionsForm;        // the options dialog and the panel layouts
     std::unique_ptr<TfFindForm> FindForm;          // the find-on-map dialog
+    std::unique_ptr<TfDiscont> Discounts;          // the discounts window and the discount rubric
 
     // ---- what every feature shows through ----
     // The objects (indexes of the map's list) into view by the city's MapMove setting.
