@@ -127,8 +127,8 @@ void TDirectoryPanel::AddSideButton(QToolButton* button)
 
 QList<QToolButton*> TDirectoryPanel::SideButtonRow() const
 {
-    // Left of the map: the module menu first, then the buttons from the last
-    // added (real estate) to the first (search); on the right the reverse.
+    // On the left of the map: the module menu first, then the buttons from the
+    // last added (real estate) to the first (search); on the right the reverse.
     QList<QToolButton*> row{sbMenu};
     for (auto it = sideButtons_.crbegin(); it != sideButtons_.crend(); ++it)
         row.push_back(*it);

@@ -48,7 +48,8 @@ public:
     // ---- places for the controls of the features ----
     // The banner goes on top of the panel.
     void AddBanner(QWidget* banner);
-    // The side buttons under the banner, in the order added.
+    // The side buttons under the banner, added in the order they stand when
+    // the panel is on the right.
     void AddSideButton(QToolButton* button);
     // The side buttons and sbMenu in the order they stand from the left: the
     // module menu first for the panel on the left, last (the row reversed)

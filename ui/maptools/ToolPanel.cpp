@@ -102,7 +102,8 @@ TToolPanel::TToolPanel(TForm1& window, TWorld& world) : window_(window), world_(
                          true);
     auto* group = new QButtonGroup(directory);
     group->setExclusive(false);
-    for (QToolButton* b : {ToolButton, TopicButton, TranspButton, BookmarkBtn, NedvBtn}) {
+    // In the order they stand with the directory on the right.
+    for (QToolButton* b : {ToolButton, TopicButton, BookmarkBtn, TranspButton, NedvBtn}) {
         window.Directory->AddSideButton(b);
         group->addButton(b);
     }

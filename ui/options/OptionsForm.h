@@ -48,8 +48,9 @@ public:
 class TfOptions : public QDialog {
 public:
     // The window's frame is not part of its size here; the layout counts it
-    // as this many pixels across, so that the right margin equals the left.
-    static constexpr int FrameAllowance = 20;
+    // as this many pixels across, so that the right margin (W - 15) equals the
+    // left one.
+    static constexpr int FrameAllowance = 10;
     static constexpr int PanelTop = 34;
     static constexpr int Margin = 5;
     static constexpr int TownPanelWidth = 360;
