@@ -82,6 +82,7 @@ TRadioGroup::TRadioGroup(QWidget* parent, const char* name, const QString& capti
     Box->setObjectName(QString::fromLatin1(name));
     Buttons = new QButtonGroup(Box);
     auto* lay = new QHBoxLayout(Box);
+    lay->setContentsMargins(6, 2, 6, 2);
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items.at(i), Box);
         Buttons->addButton(b, i);
@@ -122,19 +123,26 @@ TfOptions::TfOptions(TForm1& window, TWorld& world)
     setFixedSize(414, 320);
 
     auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(6, 6, 6, 6);
+    lay->setSpacing(4);
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
     lay->addWidget(sPageControl1, 1);
 
     // ---- "Общие" ----
     sTabSheet1 = page(sPageControl1, "sTabSheet1", QStringLiteral("Общие"));
+    // The page's controls are packed so that all fit the dialog's fixed size.
     auto* general = new QVBoxLayout(sTabSheet1);
+    general->setContentsMargins(6, 4, 6, 4);
+    general->setSpacing(3);
     sMapViewCh.Box->setParent(sTabSheet1);
     sSprPosition.Box->setParent(sTabSheet1);
     general->addWidget(sMapViewCh.Box);
     general->addWidget(sSprPosition.Box);
     auto* smoothing = new QGroupBox(QStringLiteral("Сглаживание карты"), sTabSheet1);
     auto* sm = new QGridLayout(smoothing);
+    sm->setContentsMargins(6, 2, 6, 2);
+    sm->setVerticalSpacing(0);
     stbAntiAliasing = new QSlider(Qt::Horizontal, smoothing);
     stbAntiAliasing->setObjectName(QStringLiteral("stbAntiAliasing"));
     stbAntiAliasing->setRange(0, 4);
@@ -154,7 +162,6 @@ TfOptions::TfOptions(TForm1& window, TWorld& world)
     sBitBtn3 = pushButton(sTabSheet1, "sBitBtn3", QStringLiteral("Восстановить настройки по-умолчанию"));
     sBitBtn3->setAutoDefault(false);
     general->addWidget(sBitBtn3, 0, Qt::AlignLeft);
-    general->addStretch();
     // Kept for the search lists and the form's other settings; never shown.
     sEdit2 = new QLineEdit(QStringLiteral("200"), sTabSheet1);
     sEdit2->setObjectName(QStringLiteral("sEdit2"));
