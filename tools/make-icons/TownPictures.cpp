@@ -12,6 +12,23 @@ constexpr int Size = 32;
 
 QColor fromBgr(unsigned bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
+// A picture of the transparent colour `key` (0x00BBGGRR) to draw on.
+QImage keyedPicture(int width, int height, unsigned key)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(fromBgr(key));
+    return img;
+}
+
+// The bold face every picture writes with, at a size in pixels.
+QFont pictureFont(int pixels)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    return f;
+}
+
 struct PinLook {
     const char* name;
     QColor head;
@@ -52,10 +69,7 @@ void drawPin(QPainter& p, const QColor& head, QChar sign, bool selected)
         p.drawEllipse(QPointF(16, 8), 3, 3);
         return;
     }
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(pictureFont(12));
     p.setPen(Qt::white);
     p.drawText(QRectF(8, 0, 16, 16), Qt::AlignCenter, QString(sign));
 }
@@ -87,8 +101,7 @@ QImage drawPinPicture(const QString& name)
         const QString plain = QString::fromLatin1(pin.name);
         if (name != plain && name != plain + QStringLiteral("-B"))
             continue;
-        QImage img(Size, Size, QImage::Format_RGB32);
-        img.fill(fromBgr(TownIconTransparent));
+        QImage img = keyedPicture(Size, Size, TownIconTransparent);
         QPainter p(&img);
         drawPin(p, pin.head, pin.sign, name != plain);
         return img;
@@ -107,8 +120,7 @@ QString logoBrand(const QString& title)
 
 QImage drawLogoIcon(const QString& brand, int hue)
 {
-    QImage img(Size, Size, QImage::Format_RGB32);
-    img.fill(fromBgr(TownIconTransparent));
+    QImage img = keyedPicture(Size, Size, TownIconTransparent);
     QPainter p(&img);
     const QColor colour = QColor::fromHsv(hue % 360, 200, 190);
     // A hard outer edge: blended pixels would keep a tint of the key colour.
@@ -120,18 +132,14 @@ QImage drawLogoIcon(const QString& brand, int hue)
     p.setPen(QPen(Qt::white, 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(4.5, 4.5, 22, 22));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(pictureFont(11));
     p.drawText(QRectF(3, 3, 25, 25), Qt::AlignCenter, initials(brand));
     return img;
 }
 
 QImage drawLogoPlate(const QString& brand, int hue, int width, int height)
 {
-    QImage img(width, height, QImage::Format_RGB32);
-    img.fill(fromBgr(LogoPictureTransparent));
+    QImage img = keyedPicture(width, height, LogoPictureTransparent);
     QPainter p(&img);
     const QColor colour = QColor::fromHsv(hue % 360, 170, 200);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -142,8 +150,7 @@ QImage drawLogoPlate(const QString& brand, int hue, int width, int height)
     p.setBrush(colour);
     p.drawRect(QRect(1, height - 6, width - 2, 4));
     p.setRenderHint(QPainter::Antialiasing, true);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setBold(true);
+    QFont f = pictureFont(height / 2);
     // The largest size at which the brand fits across the plate.
     for (int px = height / 2; px >= 6; --px) {
         f.setPixelSize(px);

@@ -313,7 +313,9 @@ LogoPart logoPart(std::size_t before)
 }
 
 // The logo's rows, placed beside the organisation's first building (map y
-// grows downwards), with a callout from the building to it.
+// grows downwards), with a callout from the building to it: pictures above on
+// the right, notes above on the left, result logos below on the left, so that
+// logos of organisations in one building do not cover each other.
 void writeLogo(platform::DbConnection& db, std::size_t number, const SampleLogo& logo, LogoPart part)
 {
     const int x0 = qRound(logo.house.x), y0 = qRound(logo.house.y);
@@ -331,11 +333,11 @@ void writeLogo(platform::DbConnection& db, std::size_t number, const SampleLogo&
     }
     case LogoPart::Note:
         db.exec(QStringLiteral("INSERT INTO logo_p (id, x0, y0, x1, y1, icon) VALUES (?, ?, ?, ?, ?, ?)"),
-                {n, x0, y0, x0 + 34, y0 - 34, logo.idMain});
+                {n, x0, y0, x0 - 34, y0 - 34, logo.idMain});
         break;
     case LogoPart::Result:
         db.exec(QStringLiteral("INSERT INTO logo_r (id, icon, x1, y1) VALUES (?, ?, ?, ?)"),
-                {n, logo.idMain, x0 + 22, y0 - 22});
+                {n, logo.idMain, x0 - 22, y0 + 22});
         break;
     case LogoPart::None:
         break;
@@ -487,7 +489,9 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         const LogoPart logo = logoPart(logos.size());
         const bool withLogo = logo != LogoPart::None && id % 23 == 3;
         const bool autoLoad = (withLogo && logo == LogoPart::Result) || id % 31 == 7;
-        mains.add({id, title, header, headerB, QString(), QString::fromUtf8(r.memo), colour, buildings,
+        // Some organisations have no note: their pins on the map are the plain ones.
+        const QString memo = id % 5 == 2 ? QString() : QString::fromUtf8(r.memo);
+        mains.add({id, title, header, headerB, QString(), memo, colour, buildings,
                    hasSite ? DbValue(QStringLiteral("www.") + domain) : DbValue(QString()),
                    hasMail ? DbValue(QStringLiteral("info@") + domain) : DbValue(QString()),
                    autoLoad ? DbValue(1 + id % 4) : DbValue(0)});
