@@ -91,21 +91,6 @@ qsizetype addressLength(const TAdr& a)
     return length;
 }
 
-void addAddressText(RichContent& c, const TAdr& a)
-{
-    QString line = a.Street;
-    if (!a.Number.isEmpty())
-        line += QStringLiteral(", ") + a.Number;
-    if (a.IdMap.isValid())
-        c.addLink(line, RVText::Addr, a.IdMap.Value, QString(), RVPara::Address);
-    else
-        c.addText(line, RVText::AddrNoJump, RVPara::Address, -1);
-    if (!a.AdrPre.isEmpty())
-        c.addText(QStringLiteral(" (") + a.AdrPre + QStringLiteral(") "), RVText::AddrNoJump);
-    if (!a.AdrPost.isEmpty())
-        c.addText(QStringLiteral(" - ") + a.AdrPost, RVText::AddrNoJump);
-}
-
 // One address row: the icon, the address and the telephones beside it or,
 // when there is no room (or a telephone has a comment), under it.
 void addAddressRow(RichTable& t, const TAdr& a)
@@ -113,7 +98,7 @@ void addAddressRow(RichTable& t, const TAdr& a)
     const int row = t.addRow();
     RichCell& middle = t.cell(row, 1);
     middle.vAlign = Qt::AlignVCenter;
-    addAddressText(middle.content, a);
+    AddAddressText(middle.content, a);
     bool merged = false;
     const auto merge = [&] {
         if (!merged)

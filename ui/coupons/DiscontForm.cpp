@@ -7,11 +7,11 @@
 #include "platform/RichView.h"
 #include "ui/MainWindow.h"
 #include "ui/coupons/Coupon.h"
+#include "ui/print/PrintPreview.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -83,15 +83,7 @@ void TfDiscont::sSpeedButton1Click()
     RVPrint1.setBody(RichView1->model());
     Printer.setDocName(ProgramName);
     const int pages = RVPrint1.format(Printer.pageLayout());
-    const bool go = ExecPrintDialog ? ExecPrintDialog(Printer, pages) : [&] {
-        QPrintDialog dialog(&Printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        dialog.setMinMax(1, pages);
-        dialog.setFromTo(1, pages);
-        return dialog.exec() == QDialog::Accepted;
-    }();
+    const bool go = ExecPrintDialog ? ExecPrintDialog(Printer, pages) : RunPrintDialog(Printer, pages, this);
     // A selection of a coupon prints nothing.
     if (!go || Printer.printRange() == QPrinter::Selection)
         return;

@@ -38,27 +38,11 @@ void typeText(QWidget* w, const QString& text)
 
 class FindForm : public SampleWindowTest {
 protected:
-    TTown& openShownCity()
-    {
-        TTown& town = openCity(region->cities[1].name);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return town;
-    }
-
     // "Поиск объектов на карте" pressed; `act` runs inside the modal dialog.
     void runDialog(const std::function<void(TfFindForm&)>& act)
     {
         TfFindForm& dialog = *window->FindForm;
-        bool ran = false;
-        QTimer::singleShot(0, &dialog, [&] {
-            ran = true;
-            act(dialog);
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-        window->MapTools->sSpeedButton29->click();
-        EXPECT_TRUE(ran);
+        runModal(dialog, *window->MapTools->sSpeedButton29, [&] { act(dialog); });
     }
 
     static QStringList lines(const QListWidget& list)

@@ -34,28 +34,11 @@ protected:
         SampleWindowTest::TearDown();
     }
 
-    TTown& openShownCity()
-    {
-        TTown& town = openCity(region->cities[1].name);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return town;
-    }
-
-    // "Настройки" pressed; `act` runs inside the modal dialog and ends it.
+    // "Настройки" pressed; `act` runs inside the modal dialog.
     void runDialog(const std::function<void(TfOptions&)>& act)
     {
         TfOptions& dialog = *window->OptionsForm;
-        bool ran = false;
-        QTimer::singleShot(0, &dialog, [&] {
-            ran = true;
-            act(dialog);
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-        window->MapTools->sbOptions->click();
-        EXPECT_TRUE(ran);
-        EXPECT_FALSE(dialog.isVisible());
+        runModal(dialog, *window->MapTools->sbOptions, [&] { act(dialog); });
     }
 
     // The floating parts of the window where they show; the slider's pieces
