@@ -24,10 +24,12 @@ int main(int argc, char** argv)
     if (startup.NoTowns)
         return EXIT_FAILURE;
 
+    dataModuleCustom.sSkinManager1.SkinDirectory = SkinsFolder(settings.ProgramFolder);
     dataModuleCustom.sSkinManager1.LoadSkin(startup.SkinFile);
     TForm1 window(world);
     world.AppDataFolder = settings.AppDataFolder;
     window.BindWorld();
+    window.BindSkinManager(dataModuleCustom.sSkinManager1);
     // The dialogs made at start-up, living for the program's life.
     TfUpdate updateForm;
     const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },

@@ -93,19 +93,6 @@ void ApplyLayerSwitching(TGeovant& map, const TOptions& o)
     }
 }
 
-// The map smoothing of the city's setting, by name: 0 none .. 4 anti-alias.
-void ApplySmoothing(TGeovant& map, const TOptions& o)
-{
-    switch (o.AntiAliasing) {
-    case 0: map.Options.SetAntiAliasing(zybSmoothingModeNone); break;
-    case 1: map.Options.SetAntiAliasing(zybSmoothingModeDefault); break;
-    case 2: map.Options.SetAntiAliasing(zybSmoothingModeHighSpeed); break;
-    case 3: map.Options.SetAntiAliasing(zybSmoothingModeHighQuality); break;
-    case 4: map.Options.SetAntiAliasing(zybSmoothingModeAntiAlias); break;
-    default: break;
-    }
-}
-
 void ApplyView(TGeovant& map, const TOptions& o)
 {
     map.SetScale(o.M1);
@@ -163,9 +150,19 @@ void OpenTownRow(TDataModule1& dm)
 
 } // namespace
 
-// The result mode a city's list is shown in again: the one it had, or the
-// empty autoload list when it never had one.
-static int ResultModeToShow(const TTown& town)
+void ApplySmoothing(TGeovant& map, const TOptions& o)
+{
+    switch (o.AntiAliasing) {
+    case 0: map.Options.SetAntiAliasing(zybSmoothingModeNone); break;
+    case 1: map.Options.SetAntiAliasing(zybSmoothingModeDefault); break;
+    case 2: map.Options.SetAntiAliasing(zybSmoothingModeHighSpeed); break;
+    case 3: map.Options.SetAntiAliasing(zybSmoothingModeHighQuality); break;
+    case 4: map.Options.SetAntiAliasing(zybSmoothingModeAntiAlias); break;
+    default: break;
+    }
+}
+
+int ResultModeToShow(const TTown& town)
 {
     return town.Base && town.Base->ResultMode >= 0 ? town.Base->ResultMode : 2;
 }
@@ -420,6 +417,8 @@ void TWorld::SelectTown(const QString& name)
     if (town.Options && town.Map)
         ApplySmoothing(*town.Map, *town.Options);
     ApplyModules(town, *Window);
+    if (town.Options)
+        Window->PlaceDirectoryPanel(town.Options->SprPosition);
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
         dm.ConnectTransp(town);
     town.ResetTransport(Window);
@@ -498,6 +497,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     map.SetFilter(true);
     world.Window->TownMapReady(*this);
     MapReady = true;
+    RunStep(20, [&] { window.PlaceDirectoryPanel(o.SprPosition); });
 
     // Resuming draws the map once; the redraws after it only draw again
     // what has changed since.

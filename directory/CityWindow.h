@@ -71,6 +71,10 @@ public:
     // real estate and transport, and the 3D button.
     virtual void ShowModuleMenu(const TCityModules& modules) = 0;
     virtual void SetZoomButtons(bool zoomIn, bool zoomOut) = 0;
+    // The directory panel, the tool bars, the city list and the zoom slider
+    // laid out for the city's panel position (0 left, 1 right; other values
+    // leave the layout as it is).
+    virtual void PlaceDirectoryPanel(int sprPosition) = 0;
     virtual void HideToolPanel() = 0;
     // The tool panel opens on its search tab, its side button down.
     virtual void OpenSearchPanel() = 0;

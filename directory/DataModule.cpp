@@ -8,6 +8,7 @@
 #include "platform/TextUtil.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -486,6 +487,48 @@ void TDataModule1::Sort(QStringList& items)
     });
     for (qsizetype i = 0; i < items.size(); ++i)
         items[i] = std::move(keyed[static_cast<std::size_t>(i)].second);
+}
+
+QString SkinFileIn(const QString& skinsFolder, const QString& skinName)
+{
+    if (skinName.isEmpty() || skinsFolder.isEmpty() || !QFileInfo(skinsFolder).isDir())
+        return {};
+    const QString fileName = skinName + QStringLiteral(".asz");
+    // The name comes from the user's file or a list: it must stay one plain name in Skins.
+    if (!platform::isPlainFileName(fileName))
+        return {};
+    const QString path = platform::findEntryIgnoringCase(skinsFolder, fileName);
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+QStringList TSkinManager::SkinNames() const
+{
+    if (SkinDirectory.isEmpty())
+        return {};
+    QStringList names;
+    const QFileInfoList files =
+        QDir(SkinDirectory).entryInfoList({QStringLiteral("*.asz")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo& f : files)
+        names.push_back(f.completeBaseName());
+    names.sort();
+    return names;
+}
+
+QString TSkinManager::SkinName() const
+{
+    return FSkinFile.isEmpty() ? QString() : QFileInfo(FSkinFile).completeBaseName();
+}
+
+bool TSkinManager::SetSkinName(const QString& name)
+{
+    if (name.isEmpty()) {
+        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            app->setStyleSheet(QString());
+        FSkinFile.clear();
+        return true;
+    }
+    const QString file = SkinFileIn(SkinDirectory, name);
+    return !file.isEmpty() && LoadSkin(file);
 }
 
 bool TSkinManager::LoadSkin(const QString& styleSheetFile)

@@ -155,9 +155,24 @@ public:
     bool LoadSkin(const QString& styleSheetFile);
     const QString& SkinFile() const { return FSkinFile; }
 
+    // The folder the skins are listed from and loaded by name.
+    QString SkinDirectory;
+    // The skins of SkinDirectory by name (the file names without ".asz"),
+    // sorted; empty when the folder has none or is not set.
+    QStringList SkinNames() const;
+    // The name of the skin in use; empty for the default look.
+    QString SkinName() const;
+    // Switches to the skin of that name in SkinDirectory; an empty name brings
+    // the default look back. False, the look unchanged, when there is no such
+    // skin or its file cannot be read.
+    bool SetSkinName(const QString& name);
+
 private:
     QString FSkinFile;
 };
+
+// The style sheet file "<skin>.asz" in the Skins folder; empty when there is none.
+QString SkinFileIn(const QString& skinsFolder, const QString& skinName);
 
 // The second data module: the skin manager only.
 class TDataModuleCustom {

@@ -1,5 +1,6 @@
 #include "directory/Startup.h"
 
+#include "directory/DataModule.h"
 #include "directory/ErrorMessages.h"
 #include "directory/MachineNumber.h"
 #include "directory/descriptor/CityInfo.h"
@@ -194,18 +195,15 @@ void MakeUserId(TWorld& world, const std::function<qint64()>& machineNumber)
         world.UserId = UserIdFromMachineNumber(machineNumber());
 }
 
+QString SkinsFolder(const QString& programFolder)
+{
+    const QString skins = platform::findEntryIgnoringCase(programFolder, QStringLiteral("Skins"));
+    return !skins.isEmpty() && QFileInfo(skins).isDir() ? skins : QString();
+}
+
 QString SkinFile(const QString& programFolder, const QString& skinName)
 {
-    if (skinName.isEmpty())
-        return {};
-    const QString skins = platform::findEntryIgnoringCase(programFolder, QStringLiteral("Skins"));
-    if (skins.isEmpty() || !QFileInfo(skins).isDir())
-        return {};
-    const QString fileName = skinName + QStringLiteral(".asz");
-    // The name comes from the user's file: it must stay one plain name in Skins.
-    if (!platform::isPlainFileName(fileName))
-        return {};
-    return findFile(skins, fileName);
+    return SkinFileIn(SkinsFolder(programFolder), skinName);
 }
 
 void SettleActiveEntry(const TWorld& world, TLoadList& list)

@@ -74,6 +74,8 @@ bool ReadStartupOptionsFile(const QString& path, TWorld& world, TLoadList& list)
 // Makes the user id from the machine number when none is stored.
 void MakeUserId(TWorld& world, const std::function<qint64()>& machineNumber);
 
+// The program folder's Skins; empty when it has none.
+QString SkinsFolder(const QString& programFolder);
 // The style sheet file "<skin>.asz" in the program folder's Skins; empty when there is none.
 QString SkinFile(const QString& programFolder, const QString& skinName);
 

@@ -79,3 +79,11 @@ public:
     // are on.
     void WriteOptionsFile(const QString& settingsFolder) const;
 };
+
+// The map smoothing of the city's setting: 0 none, 1 default, 2 high speed,
+// 3 high quality, 4 anti-alias; other values leave the map's as it is.
+void ApplySmoothing(TGeovant& map, const TOptions& options);
+
+// The result mode a city's list is shown in again: the one it had, or the
+// empty autoload list when it never had one.
+int ResultModeToShow(const TTown& town);

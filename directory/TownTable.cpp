@@ -37,7 +37,9 @@ void settleScale(TOptions& o)
         o.M1 = 10.0;
 }
 
-void readTableSettings(const DbDataset& t, TOptions& o)
+} // namespace
+
+void ReadTownDefaults(const DbDataset& t, TOptions& o)
 {
     o.P1 = real(t, u"P1");
     o.P2 = real(t, u"P2");
@@ -50,9 +52,16 @@ void readTableSettings(const DbDataset& t, TOptions& o)
     o.CM = integer(t, u"CM");
     o.CS = integer(t, u"CS");
     o.SprPosition = integer(t, u"SprPosition");
-    o.MapMove = integer(t, u"MapMove");
     o.View3D = boolean(t, u"3d");
     o.AntiAliasing = byte(t, u"AntiAliasing");
+}
+
+namespace {
+
+void readTableSettings(const DbDataset& t, TOptions& o)
+{
+    ReadTownDefaults(t, o);
+    o.MapMove = integer(t, u"MapMove");
 }
 
 } // namespace

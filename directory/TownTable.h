@@ -31,6 +31,11 @@ struct TTownMapValues {
 TTownMapValues ReadTownRow(const platform::DbDataset& town, const QString& settingsFolder, TTown& city,
                            TOptions& options);
 
+// The defaults the options dialog restores from the row: the view (P1, P2,
+// M1), the seven card colours, the panel position, 3D and smoothing; not the
+// map moving. Throws platform::DbError when a column is missing.
+void ReadTownDefaults(const platform::DbDataset& town, TOptions& options);
+
 // The view stored in the row again (P1, P2, M1; a scale that is not positive
 // becomes 10), for a view that lies outside the loaded map. Throws
 // platform::DbError when a column is missing.

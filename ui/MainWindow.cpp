@@ -58,6 +58,12 @@ void TForm1::BindWorld()
         BindDataModule(*DataModule1);
 }
 
+void TForm1::BindSkinManager(TSkinManager& skins)
+{
+    OptionsForm->Skins = &skins;
+    OptionsForm->GenerateSkinsList();
+}
+
 void TForm1::BindDataModule(TDataModule1& dm)
 {
     dataModule_ = &dm;
@@ -118,6 +124,9 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Events = std::make_unique<TEventsGuide>(*this, world_, *Directory);
     Balloon = std::make_unique<TObjectInfoBalloon>(*this);
     MapMarks = std::make_unique<TMapMarks>(*this, world_);
+    OptionsForm = std::make_unique<TfOptions>(*this, world_);
+    FindForm = std::make_unique<TfFindForm>(*this, world_);
+    Discounts = std::make_unique<TfDiscont>(*this, world_, RVStyle1);
     // Every result view's links and clicks go to the cards.
     for (platform::RichView* view : {Cards->rvFull, RealEstate->rvNedvView, Transport->rvTransp})
         Cards->BindView(*view);
@@ -180,21 +189,9 @@ QRect TForm1::MapArea() const
 
 void TForm1::ArrangePanels()
 {
-    const QRect area = Towns->spcTowns->geometry();
-    const int top = MapArea().top();
-    QWidget* directory = Directory->sBannerPanel;
-    directory->setGeometry(area.left() + kPanelMargin, top, TDirectoryPanel::Width,
-                           std::min(Directory->PanelHeight(height()), area.bottom() - top - kPanelMargin));
-    QWidget* mapTools = MapTools->ToolPanel;
-    mapTools->adjustSize();
-    mapTools->move(area.right() - mapTools->width() - kPanelMargin, top);
-    Tools->KeepInside(MapArea(), mapTools->geometry(), QPoint(directory->geometry().right() + kPanelMargin, top));
-    QWidget* ads = Banners->sRecBtnPanel;
-    ads->adjustSize();
-    ads->move(area.right() - ads->width() - kPanelMargin, area.bottom() - ads->height() - kPanelMargin);
-    QWidget* towns = TownList->sTownPanel;
-    towns->resize(360, 300);
-    towns->move(area.center() - QPoint(towns->width() / 2, towns->height() / 2));
+    const TTown* town = world_.CurrentTown();
+    const int position = town && town->Options ? town->Options->SprPosition : -1;
+    OptionsForm->changeSprPosition(position == 0 || position == 1 ? position : OptionsForm->LastPosition);
 }
 
 void TForm1::resizeEvent(QResizeEvent* e)
@@ -202,8 +199,6 @@ void TForm1::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     LayoutTabs(PageCount());
     ArrangePanels();
-    // Every city's zoom slider keeps to the window's right edge.
-    MapView->PlaceScaleBars();
 }
 
 void TForm1::closeEvent(QCloseEvent* e)
@@ -333,12 +328,18 @@ void TForm1::ShowModuleMenu(const TCityModules& modules)
 {
     Directory->ShowModuleMenu(modules);
     Tools->ShowModuleButtons(modules);
+    Directory->ArrangeSideButtons();
     MapTools->sB3d->setChecked(modules.View3D);
 }
 
 void TForm1::SetZoomButtons(bool zoomIn, bool zoomOut)
 {
     MapTools->SetZoomButtons(zoomIn, zoomOut);
+}
+
+void TForm1::PlaceDirectoryPanel(int sprPosition)
+{
+    OptionsForm->changeSprPosition(sprPosition);
 }
 
 void TForm1::HideToolPanel()

@@ -10,13 +10,16 @@
 #include "ui/banners/Banners.h"
 #include "ui/bookmarks/BookmarksTab.h"
 #include "ui/cards/ResultCardsView.h"
+#include "ui/coupons/DiscontForm.h"
 #include "ui/directorypanel/DirectoryPanel.h"
 #include "ui/events/EventsGuide.h"
+#include "ui/findonmap/FindForm.h"
 #include "ui/mapevents/MapEventHandlers.h"
 #include "ui/mapmarks/MapMarks.h"
 #include "ui/maptools/MapToolBar.h"
 #include "ui/maptools/ToolPanel.h"
 #include "ui/mapview/MapViewController.h"
+#include "ui/options/OptionsForm.h"
 #include "ui/print/PrintForm.h"
 #include "ui/realestate/RealEstateView.h"
 #include "ui/rubrics/RubricsTab.h"
@@ -34,6 +37,7 @@
 
 class TDataModule1;
 class TGeovant;
+class TSkinManager;
 class TWorld;
 
 // What the window asks of the city model; any of them may be unset.
@@ -65,6 +69,8 @@ public:
     // article of a single result, the map marks of a list, the rubric and the
     // bookmark list boxes. Unbound again when the window goes.
     void BindDataModule(TDataModule1& dm);
+    // The skin manager the options dialog lists and switches skins with.
+    void BindSkinManager(TSkinManager& skins);
 
     // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.
     std::shared_ptr<platform::RichStyleSheet> RVStyle1;
@@ -89,6 +95,9 @@ public:
     std::unique_ptr<TEventsGuide> Events;          // the events guide and the TV programme
     std::unique_ptr<TObjectInfoBalloon> Balloon;   // the balloon over a clicked map object
     std::unique_ptr<TMapMarks> MapMarks;           // the logos and the pins of the results on the map
+    std::unique_ptr<TfOptions> OptionsForm;        // the options dialog and the panel layouts
+    std::unique_ptr<TfFindForm> FindForm;          // the find-on-map dialog
+    std::unique_ptr<TfDiscont> Discounts;          // the discounts window and the discount rubric
 
     // ---- what every feature shows through ----
     // The objects (indexes of the map's list) into view by the city's MapMove setting.
@@ -100,7 +109,8 @@ public:
 
     // The hints, the edition's captions, the city menu and the tab layout.
     void FormCreate();
-    // Places the floating panels for the window's size.
+    // Places the floating panels for the window's size and the current
+    // city's panel position (the last one laid out when it has none).
     void ArrangePanels();
     // The part of the window the city maps show in, inside its margins.
     QRect MapArea() const;
@@ -125,6 +135,7 @@ public:
     void ShowModuleTabs(const TCityModules& modules) override;
     void ShowModuleMenu(const TCityModules& modules) override;
     void SetZoomButtons(bool zoomIn, bool zoomOut) override;
+    void PlaceDirectoryPanel(int sprPosition) override;
     void HideToolPanel() override;
     void OpenSearchPanel() override;
     bool ToolPanelShown() const override;

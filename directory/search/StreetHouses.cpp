@@ -21,29 +21,20 @@ QString NormalizeHouseNumber(const QString& number)
     return platform::upperText(s.left(digits).rightJustified(5, u' ') + rest.leftJustified(5, u' '));
 }
 
-QStringList StreetHouseNumbers(const TGeovant& map, const QString& street)
+namespace {
+
+// The sort keys of the numbers in the order of their Windows-1251 bytes, each
+// once, trimmed, without empty ones.
+QStringList sortedHouseKeys(const QStringList& numbers)
 {
-    if (platform::trimText(street).isEmpty())
-        return {};
-    const QString wanted = platform::upperText(street);
     std::vector<std::pair<QByteArray, QString>> keys;
-    TAdres address;
-    for (const TZYBMapObjectMem& object : map.Objects()) {
-        if (!object.HasAddress || !object.Address)
-            continue;
-        map.GetAddress(object, address);
-        QString house;
-        if (platform::upperText(address.Street) == wanted && !platform::trimText(address.House).isEmpty())
-            house = address.House;
-        else if (platform::upperText(address.Street1) == wanted && !platform::trimText(address.House1).isEmpty())
-            house = address.House1;
-        else
-            continue;
+    keys.reserve(std::size_t(numbers.size()));
+    for (const QString& house : numbers) {
         QString key = NormalizeHouseNumber(house);
         QByteArray bytes = platform::toCp1251(key);
         keys.emplace_back(std::move(bytes), std::move(key));
     }
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     keys.erase(std::unique(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                keys.end());
     QStringList houses;
@@ -53,6 +44,53 @@ QStringList StreetHouseNumbers(const TGeovant& map, const QString& street)
             houses.push_back(number);
     }
     return houses;
+}
+
+} // namespace
+
+QStringList StreetHouseNumbers(const TGeovant& map, const QString& street)
+{
+    if (platform::trimText(street).isEmpty())
+        return {};
+    const QString wanted = platform::upperText(street);
+    QStringList numbers;
+    TAdres address;
+    for (const TZYBMapObjectMem& object : map.Objects()) {
+        if (!object.HasAddress || !object.Address)
+            continue;
+        map.GetAddress(object, address);
+        if (platform::upperText(address.Street) == wanted && !platform::trimText(address.House).isEmpty())
+            numbers.push_back(address.House);
+        else if (platform::upperText(address.Street1) == wanted && !platform::trimText(address.House1).isEmpty())
+            numbers.push_back(address.House1);
+    }
+    return sortedHouseKeys(numbers);
+}
+
+TStreetHouses StreetHouseObjects(const TGeovant& map, const QString& street)
+{
+    TStreetHouses result;
+    if (street.isEmpty())
+        return result;
+    QStringList numbers;
+    TAdres address;
+    const auto& objects = map.Objects();
+    for (int i = 0; i < int(objects.size()); ++i) {
+        const TZYBMapObjectMem& object = objects[std::size_t(i)];
+        if (!object.HasAddress || !object.Address)
+            continue;
+        map.GetAddress(object, address);
+        if (address.Street == street)
+            numbers.push_back(address.House);
+        else if (address.Street1 == street)
+            numbers.push_back(address.House1);
+        else
+            continue;
+        result.Objects.push_back(i);
+    }
+    // Equal keys are one entry, whichever of them is kept.
+    result.Houses = sortedHouseKeys(numbers);
+    return result;
 }
 
 int FindAllHousesGeovant(TBase& base, const QString& street, int streetIndex, const TGeovant& map)

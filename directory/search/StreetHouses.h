@@ -3,6 +3,8 @@
 // ordered by.
 #include <QStringList>
 
+#include <vector>
+
 class TBase;
 class TGeovant;
 
@@ -16,6 +18,18 @@ QString NormalizeHouseNumber(const QString& number);
 // (NormalizeHouseNumber) in the order of their Windows-1251 bytes, trimmed.
 // Streets compare ignoring letter case. The map's edit buffer is not touched.
 QStringList StreetHouseNumbers(const TGeovant& map, const QString& street);
+
+// The houses of one street for the find-on-map dialog, and the objects that
+// stand on it.
+struct TStreetHouses {
+    QStringList Houses;       // as StreetHouseNumbers lists them
+    std::vector<int> Objects; // indexes of the map's list, one per object on the street, in list order
+};
+
+// Every object whose first street, or else whose second street, equals
+// `street` exactly; its house number of that street gives a list entry (empty
+// numbers give none, the object still counts). None for an empty street.
+TStreetHouses StreetHouseObjects(const TGeovant& map, const QString& street);
 
 // Collects the house numbers of `street` from the map (StreetHouseNumbers)
 // into the houses of the base's street at streetIndex; their number, or -1

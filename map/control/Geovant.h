@@ -98,6 +98,10 @@ public:
     // The town dictionary is always the map's own.
     TZybMapDictionary& Towns() { return FData.Towns; }
     const TZybMapDictionary& Towns() const { return FData.Towns; }
+    // The dictionaries as lists of names with their ids, sorted as stored:
+    // the streets of the master while linked, the map's own towns.
+    std::vector<TZybDictEntry> GetStreets() const { return Streets().Entries(); }
+    std::vector<TZybDictEntry> GetTowns() const { return Towns().Entries(); }
     // The map's own store (loading, text measuring, its hooks).
     TZybMapData& Data() { return FData; }
 

@@ -22,6 +22,7 @@ public:
     void ShowModuleTabs(const TCityModules&) override {}
     void ShowModuleMenu(const TCityModules&) override {}
     void SetZoomButtons(bool, bool) override {}
+    void PlaceDirectoryPanel(int) override {}
     void HideToolPanel() override {}
     void OpenSearchPanel() override {}
     bool ToolPanelShown() const override { return false; }

@@ -55,6 +55,18 @@ QString widgetHint(QObject* o)
     return {};
 }
 
+// The control of that name in the main window itself, not in one of its own
+// windows: the discounts window has buttons named as the bookmark tab's.
+QObject* ownControl(QWidget* form, const QString& name)
+{
+    for (QObject* o : form->findChildren<QObject*>(name)) {
+        const auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->window() == form)
+            return o;
+    }
+    return nullptr;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
@@ -126,7 +138,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesCaptionsAndHints)
         {"sEEmail", "", "Поиск по e-mail адресу.."},
     };
     for (const Case& c : cases) {
-        QObject* o = form->findChild<QObject*>(QString::fromLatin1(c.name));
+        QObject* o = ownControl(form.get(), QString::fromLatin1(c.name));
         ASSERT_NE(o, nullptr) << c.name;
         if (c.caption && *c.caption) {
             EXPECT_EQ(widgetCaption(o), QString::fromUtf8(c.caption)) << c.name;
@@ -398,12 +410,14 @@ TEST_F(MainWindowTest, HideAndShowTheDirectoryPanel)
                            form->Tools->BookmarkBtn, form->Tools->NedvBtn, form->Directory->sbMenu})
         if (b->isVisibleTo(panel))
             parts << b;
+    // The side buttons stand in a row of their own: all in the panel's terms.
+    const auto inPanel = [&](const QWidget* w) { return QRect(w->mapTo(panel, QPoint()), w->size()); };
     for (int i = 0; i < parts.size(); ++i) {
-        const QRect r = parts[i]->geometry();
+        const QRect r = inPanel(parts[i]);
         EXPECT_TRUE(panel->rect().contains(r)) << parts[i]->objectName().toStdString();
         EXPECT_GE(r.height(), parts[i]->sizeHint().height()) << parts[i]->objectName().toStdString();
         for (int k = i + 1; k < parts.size(); ++k)
-            EXPECT_FALSE(r.intersects(parts[k]->geometry()))
+            EXPECT_FALSE(r.intersects(inPanel(parts[k])))
                 << parts[i]->objectName().toStdString() << " " << parts[k]->objectName().toStdString();
     }
     EXPECT_FALSE(form->Tools->sToolPanel->isVisible());

@@ -7,11 +7,16 @@
 #include "ui/MainWindow.h"
 #include "ui/splash/SplashForm.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class SampleWindowTest : public ::testing::Test {
@@ -60,6 +65,31 @@ protected:
         TTown& town = *dm.World.Town(dm.World.FindTown(name));
         passSplash(town);
         return town;
+    }
+
+    // The first city opened, the window shown.
+    TTown& openShownCity()
+    {
+        TTown& town = openCity(region->cities[1].name);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return town;
+    }
+
+    // `button` pressed; `act` runs inside the modal dialog it opens, which is
+    // closed after it when still open.
+    static void runModal(QDialog& dialog, QAbstractButton& button, const std::function<void()>& act)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            ran = true;
+            act();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        button.click();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(dialog.isVisible());
     }
 
     static inline std::unique_ptr<QTemporaryDir> programs;

@@ -29,7 +29,8 @@ TEST_F(WindowLayout, AfterAResizeTheSliderAndTheToolPanelStayOnTheMap)
         for (TTown* t : {&a, &b}) {
             ASSERT_TRUE(t->ScaleBar);
             const TLineMashtab& bar = *t->ScaleBar;
-            EXPECT_EQ(bar.AnchorX, size.width() - 80) << size.width();
+            // The layout counts the window's frame in the width.
+            EXPECT_EQ(bar.AnchorX, size.width() + TfOptions::FrameAllowance - 80) << size.width();
             for (const int piece : {TLineMashtab::PlusPiece, TLineMashtab::TrackPiece, TLineMashtab::MinusPiece,
                                     TLineMashtab::ThumbPiece})
                 EXPECT_EQ(bar.Piece(piece)->x(), bar.AnchorX) << piece;

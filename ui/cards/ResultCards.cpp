@@ -104,17 +104,7 @@ void addPhone(RichContent& c, const TPhone& p, int organisationId)
 
 void addAddressCell(RichContent& c, const TAdr& a, int organisationId, const QDateTime& now)
 {
-    QString line = a.Street;
-    if (!a.Number.isEmpty())
-        line += QStringLiteral(", ") + a.Number;
-    if (a.IdMap.isValid())
-        c.addLink(line, RVText::Addr, a.IdMap.Value, QString(), RVPara::Address);
-    else
-        c.addText(line, RVText::AddrNoJump, RVPara::Address, -1);
-    if (!a.AdrPre.isEmpty())
-        c.addText(QStringLiteral(" (") + a.AdrPre + QStringLiteral(") "), RVText::AddrNoJump);
-    if (!a.AdrPost.isEmpty())
-        c.addText(QStringLiteral(" - ") + a.AdrPost, RVText::AddrNoJump);
+    AddAddressText(c, a);
     for (const TPhone& p : a.Phones)
         addPhone(c, p, organisationId);
     if (!a.WorkTime)
@@ -186,6 +176,21 @@ void addMessage(RichContent& body, const QStringList& lines)
 }
 
 } // namespace
+
+void AddAddressText(RichContent& c, const TAdr& a)
+{
+    QString line = a.Street;
+    if (!a.Number.isEmpty())
+        line += QStringLiteral(", ") + a.Number;
+    if (a.IdMap.isValid())
+        c.addLink(line, RVText::Addr, a.IdMap.Value, QString(), RVPara::Address);
+    else
+        c.addText(line, RVText::AddrNoJump, RVPara::Address, -1);
+    if (!a.AdrPre.isEmpty())
+        c.addText(QStringLiteral(" (") + a.AdrPre + QStringLiteral(") "), RVText::AddrNoJump);
+    if (!a.AdrPost.isEmpty())
+        c.addText(QStringLiteral(" - ") + a.AdrPost, RVText::AddrNoJump);
+}
 
 TCardLook TCardLook::FromOptions(const TOptions& o)
 {

@@ -82,6 +82,10 @@ QStringList ResultMessageLines(int mode);
 // image) when it does not decode.
 QImage HeaderPictureImage(const QByteArray& bytes);
 
+// The address line of a card or a coupon: the street and number as a link to
+// the building (plain "addr No Jump" without one), the texts before and after.
+void AddAddressText(platform::RichContent& cell, const TAdr& address);
+
 // Replaces `body` with the page.
 void BuildResultsPage(platform::RichContent& body, const TResults& results, const TResultsPage& page,
                       const TCardLook& look, platform::RichStyleSheet& sheet);

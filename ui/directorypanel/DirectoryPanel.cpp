@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -24,8 +23,9 @@ namespace {
 
 // The shown panel is never lower than the folded one of the form.
 constexpr int kShownPanelMinHeight = 135;
-constexpr int kSideColumns = 3;
-constexpr int kMenuCell = 5;
+// The side buttons sit this far from the panel's edge and from each other.
+constexpr int kSideMargin = 5;
+constexpr int kSideGap = 3;
 
 // The result pages' tabs share the panel's width (at least `MinWidth` each)
 // and are never narrower than their captions in the running system's font,
@@ -65,12 +65,12 @@ TDirectoryPanel::TDirectoryPanel(TForm1& window, TWorld& world) : window_(window
     layout_->setContentsMargins(2, 2, 2, 2);
     layout_->setSpacing(2);
 
-    sideButtons_ = new QGridLayout;
-    sideButtons_->setSpacing(1);
-    sbMenu = toolButton(sBannerPanel, "sbMenu", QStringLiteral("Расписание \\ Афиша"));
+    sideRow_ = new QWidget(sBannerPanel);
+    sideRow_->setObjectName(QStringLiteral("sSideButtons"));
+    sbMenu = toolButton(sideRow_, "sbMenu", QStringLiteral("Расписание \\ Афиша"));
     sbMenu->setPopupMode(QToolButton::InstantPopup);
-    placeSideButton(sbMenu, kMenuCell);
-    layout_->addLayout(sideButtons_);
+    sbMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout_->addWidget(sideRow_);
 
     spcNavigate = new TNavigateTabs(sBannerPanel);
     spcNavigate->setElideMode(Qt::ElideNone);
@@ -117,16 +117,53 @@ void TDirectoryPanel::AddBanner(QWidget* banner)
     layout_->insertWidget(0, banner);
 }
 
-void TDirectoryPanel::placeSideButton(QToolButton* button, int cell)
-{
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    sideButtons_->addWidget(button, cell / kSideColumns, cell % kSideColumns);
-}
-
 void TDirectoryPanel::AddSideButton(QToolButton* button)
 {
-    placeSideButton(button, sideButtonCount_++);
+    button->setParent(sideRow_);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    sideButtons_.push_back(button);
+    ArrangeSideButtons();
+}
+
+QList<QToolButton*> TDirectoryPanel::SideButtonRow() const
+{
+    // On the left of the map: the module menu first, then the buttons from the
+    // last added (real estate) to the first (search); on the right the reverse.
+    QList<QToolButton*> row{sbMenu};
+    for (auto it = sideButtons_.crbegin(); it != sideButtons_.crend(); ++it)
+        row.push_back(*it);
+    if (reversedRow_)
+        std::reverse(row.begin(), row.end());
+    return row;
+}
+
+void TDirectoryPanel::SetSideButtonsReversed(bool reversed)
+{
+    reversedRow_ = reversed;
+    ArrangeSideButtons();
+}
+
+void TDirectoryPanel::ArrangeSideButtons()
+{
+    // The row starts at the panel's margin; a button that would leave the
+    // panel begins a second row, so that captions never overlap.
+    const int room = Width - 2 * kSideMargin;
+    const int startX = kSideMargin - layout_->contentsMargins().left();
+    int x = 0, y = 0, rowHeight = 0;
+    for (QToolButton* b : SideButtonRow()) {
+        if (b->isHidden())
+            continue;
+        const QSize size = b->sizeHint();
+        if (x > 0 && x + size.width() > room) {
+            x = 0;
+            y += rowHeight + kSideGap;
+            rowHeight = 0;
+        }
+        b->setGeometry(startX + x, y, std::min(size.width(), room), size.height());
+        x += size.width() + kSideGap;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    sideRow_->setFixedHeight(y + rowHeight);
 }
 
 void TDirectoryPanel::AddRowButton(QWidget* button)

@@ -9,7 +9,6 @@
 #include <QObject>
 
 class QAction;
-class QGridLayout;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -49,8 +48,17 @@ public:
     // ---- places for the controls of the features ----
     // The banner goes on top of the panel.
     void AddBanner(QWidget* banner);
-    // The side buttons fill the grid under the banner in the order added.
+    // The side buttons under the banner, added in the order they stand when
+    // the panel is on the right.
     void AddSideButton(QToolButton* button);
+    // The side buttons and sbMenu in the order they stand from the left: the
+    // module menu first for the panel on the left, last (the row reversed)
+    // for the panel on the right.
+    QList<QToolButton*> SideButtonRow() const;
+    void SetSideButtonsReversed(bool reversed);
+    bool SideButtonsReversed() const { return reversedRow_; }
+    // The shown side buttons placed in their row, 3 pixels apart.
+    void ArrangeSideButtons();
     // Buttons of the row under the result pages, from the left.
     void AddRowButton(QWidget* button);
     // "Показать" and "Скрыть" close the row at the right.
@@ -72,14 +80,14 @@ public:
     void MenuTimerTimer();
 
 private:
-    void placeSideButton(QToolButton* button, int cell);
     int collapsedHeight() const;
 
     TForm1& window_;
     TWorld& world_;
     QVBoxLayout* layout_ = nullptr;
-    QGridLayout* sideButtons_ = nullptr;
-    int sideButtonCount_ = 0;
+    QWidget* sideRow_ = nullptr;
+    QList<QToolButton*> sideButtons_;
+    bool reversedRow_ = false;
     QHBoxLayout* row_ = nullptr;
     bool hidden_ = false;        // sBannerPanel's Tag
     int rememberedHeight_ = 0;   // the Tag of "Скрыть"

@@ -102,7 +102,8 @@ TToolPanel::TToolPanel(TForm1& window, TWorld& world) : window_(window), world_(
                          true);
     auto* group = new QButtonGroup(directory);
     group->setExclusive(false);
-    for (QToolButton* b : {ToolButton, TopicButton, TranspButton, BookmarkBtn, NedvBtn}) {
+    // In the order they stand with the directory on the right.
+    for (QToolButton* b : {ToolButton, TopicButton, BookmarkBtn, TranspButton, NedvBtn}) {
         window.Directory->AddSideButton(b);
         group->addButton(b);
     }
@@ -325,9 +326,10 @@ void TToolPanel::DragBarEvent(QObject* watched, QEvent* e)
     }
 }
 
-void TToolPanel::KeepInside(const QRect& mapArea, const QRect& avoid, QPoint firstPlace)
+void TToolPanel::KeepInside(const QRect& mapArea, const QRect& avoid, const QRect& directory, QPoint firstPlace)
 {
-    if (!place_)
+    // The directory panel changed sides: the panel starts again beside it.
+    if (!place_ || QRect(*place_, sToolPanel->size()).intersects(directory))
         place_ = firstPlace;
     QRect r = insideOf(mapArea, QRect(*place_, sToolPanel->size()));
     if (r.intersects(avoid)) {

@@ -69,8 +69,9 @@ public:
     void DragBarEvent(QObject* watched, QEvent* e);
     // The window's size changed: the panel stands where the user put it (at
     // first `firstPlace`), moved into `mapArea` and below `avoid` (the map tool
-    // bar) when it would cover it there.
-    void KeepInside(const QRect& mapArea, const QRect& avoid, QPoint firstPlace);
+    // bar) when it would cover it there; back at `firstPlace` when it would
+    // cover the directory panel.
+    void KeepInside(const QRect& mapArea, const QRect& avoid, const QRect& directory, QPoint firstPlace);
 
 private:
     void pressToolButton(int tab);

@@ -425,20 +425,6 @@ QPoint TMapViewController::scaleBarAnchor() const
     return {window_.width() - 80, 2 * (toolBar ? toolBar->y() : 0)};
 }
 
-void TMapViewController::PlaceScaleBars()
-{
-    const QPoint anchor = scaleBarAnchor();
-    for (const auto& town : world_.Towns) {
-        TLineMashtab* bar = town->ScaleBar.data();
-        if (!bar || !town->Map || (bar->AnchorX == anchor.x() && bar->AnchorY == anchor.y()))
-            continue;
-        bar->AnchorX = anchor.x();
-        bar->AnchorY = anchor.y();
-        bar->Arrange();
-        bar->ShowScale(float(town->Map->Scale()));
-    }
-}
-
 void TMapViewController::BindMapViewEvents(TGeovant& map)
 {
     // The map tool bar acts on whichever city is current; bound with the first map.

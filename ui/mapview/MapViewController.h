@@ -56,8 +56,6 @@ public:
     void OnMashtabChangeMy(float scale);
     // A city's map is ready: it gets its zoom slider.
     void TownMapReady(TTown& town);
-    // The window's size changed: every city's zoom slider moves with its right edge.
-    void PlaceScaleBars();
     // The handlers of the view: wheel, scale change, blink colours, and the
     // map tool bar's zoom and 3D buttons.
     void BindMapViewEvents(TGeovant& map);

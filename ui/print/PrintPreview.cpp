@@ -223,19 +223,22 @@ void TfPrintSpravPreview::scbPrintMapClick(QCheckBox* clicked)
     Refresh(1);
 }
 
+bool RunPrintDialog(QPrinter& printer, int pageCount, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    // Printing to a PDF file stays on, for a user without a printer.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setMinMax(1, pageCount);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void TfPrintSpravPreview::sbPrintClick()
 {
     const int pages = print_.PageCount();
     printer_.setDocName(ProgramName);
-    const bool go = ExecPrintDialog ? ExecPrintDialog(printer_, pages) : [&] {
-        QPrintDialog dialog(&printer_, this);
-        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        // Printing to a PDF file stays on, for a user without a printer.
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        dialog.setMinMax(1, pages);
-        return dialog.exec() == QDialog::Accepted;
-    }();
+    const bool go = ExecPrintDialog ? ExecPrintDialog(printer_, pages) : RunPrintDialog(printer_, pages, this);
     if (!go)
         return;
     const bool range = printer_.printRange() == QPrinter::PageRange;

@@ -17,6 +17,10 @@ class QPushButton;
 class QToolButton;
 class TfPrint;
 
+// The system's print dialog for `pageCount` pages, offering copies with
+// collation, a page range and printing to a PDF file; true on OK.
+bool RunPrintDialog(QPrinter& printer, int pageCount, QWidget* parent);
+
 class TfPrintSpravPreview : public QDialog {
 public:
     TfPrintSpravPreview(TfPrint& print, QPrinter& printer, QWidget* parent);

@@ -68,4 +68,27 @@ TEST_F(HandMap, StreetHousesAreSortedByTheirKeysEachOnce)
     EXPECT_EQ(map.BufferStreet, QStringLiteral("ПР. МИРА"));
 }
 
+TEST_F(HandMap, TheFindDialogsStreetKeepsEveryObjectOnItInListOrder)
+{
+    for (const char* h : {"10", "2", "2а", "104", "10/1"})
+        building(0, h);
+    for (int i = 0; i < 3; ++i)
+        building(0, "7");
+    building(1, "5", 0, "12"); // counted under its second number
+    building(0, "");           // on the street, but no house to list
+    building(1, "3");
+
+    const TStreetHouses lenina = StreetHouseObjects(map, QStringLiteral("УЛ. ЛЕНИНА"));
+    EXPECT_EQ(lenina.Houses, (QStringList{QStringLiteral("2"), QStringLiteral("2А"), QStringLiteral("7"),
+                                          QStringLiteral("10"), QStringLiteral("10/1"), QStringLiteral("12"),
+                                          QStringLiteral("104")}));
+    EXPECT_EQ(lenina.Objects, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // The street as the dictionary names it, no other spelling.
+    EXPECT_TRUE(StreetHouseObjects(map, QStringLiteral("ул. ленина")).Objects.empty());
+    const TStreetHouses mira = StreetHouseObjects(map, QStringLiteral("ПР. МИРА"));
+    EXPECT_EQ(mira.Houses, (QStringList{QStringLiteral("3"), QStringLiteral("5")}));
+    EXPECT_EQ(mira.Objects, (std::vector<int>{8, 10}));
+    EXPECT_TRUE(StreetHouseObjects(map, QString()).Objects.empty());
+}
+
 } // namespace

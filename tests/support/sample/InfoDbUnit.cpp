@@ -360,6 +360,7 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         int id = 1;
         for (const Rubric& r : Rubrics)
             topics.add({id++, QString::fromUtf8(r.name)});
+        topics.add({SampleDiscountRubricId, QStringLiteral("Скидки и акции")});
     }
     {
         SampleInserter streets(db, QStringLiteral("Streets"), {QStringLiteral("id"), QStringLiteral("Name")});
@@ -418,9 +419,9 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         const bool hasMail = random.between(0, 9) < 5;
         const QString domain = translit(brand) + domainTail;
         const bool picture = random.between(0, 49) == 0;
-        const DbValue header =
+        DbValue header =
             random.between(0, 9) == 0 ? DbValue(QString::fromUtf8(pick(random, Headers))) : DbValue(QString());
-        const DbValue headerB = picture ? DbValue(headerPicture(random)) : DbValue();
+        DbValue headerB = picture ? DbValue(headerPicture(random)) : DbValue();
         const int colour = random.between(0, 9) == 0 ? random.between(1, 3) : 0;
 
         // A few organisations have no rubric: only the map and banners lead to them.
@@ -471,9 +472,19 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
             ++adrId;
         }
 
-        if (random.between(0, 15) == 0)
+        if (random.between(0, 15) == 0) {
             disconts.add({discontId++, id, QString::fromUtf8(pick(random, Discounts)),
                           QString::fromUtf8(pick(random, DiscountTexts))});
+            jumps.add({jumpId++, id, SampleDiscountRubricId});
+            // Most coupons show the organisation's header picture; drawn
+            // from a stream of their own, so that the rest of the city stays
+            // as it was.
+            SampleRandom coupon(region.seed + std::uint64_t(id), QStringLiteral("coupon ") + city.folder);
+            if (!picture && coupon.between(0, 2) != 0) {
+                header = DbValue(QString::fromUtf8(pick(coupon, Headers)));
+                headerB = DbValue(headerPicture(coupon));
+            }
+        }
 
         const LogoPart logo = logoPart(logos.size());
         const bool withLogo = logo != LogoPart::None && id % 23 == 3;

@@ -23,6 +23,9 @@ public:
 // distance, and an extension that is shown as written.
 inline constexpr const char16_t* SamplePhoneKinds[] = {u"т", u"ф", u"м", u"i", u"д"};
 
+// The rubric of the organisations with a discount: the Town table's dtop.
+inline constexpr int SampleDiscountRubricId = 100;
+
 // The hue of an organisation's logo, the same for its picture and its icon.
 inline int sampleLogoHue(int idMain) { return (idMain * 137) % 360; }
 

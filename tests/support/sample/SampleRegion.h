@@ -26,7 +26,7 @@ struct SampleRegion {
     SampleSize size = SampleSize::Small;
     std::uint64_t seed = 1;
     std::vector<SampleCity> cities; // the region base first
-    QString skinName;               // the one skin of the Skins folder
+    QString skinName;               // the skin Options.xml names (the Skins folder has a second)
     QDate today;                    // the day dated data (the events guide) centre on
 
     const SampleCity* regionBase() const;

@@ -1,5 +1,6 @@
 #pragma once
-// The Skins folder with one skin: a Qt style sheet kept as "<name>.asz".
+// The Skins folder with two skins, each a Qt style sheet kept as "<name>.asz":
+// the region's own (the one Options.xml names) and a second one to choose.
 #include "tests/support/sample/SampleUnit.h"
 
 namespace sample {
@@ -12,5 +13,9 @@ public:
 
 // The style sheet the sample skin holds.
 QString sampleSkinStyleSheet();
+
+// The second skin, a cool blue one.
+inline const QString SampleSecondSkinName = QStringLiteral("Зима");
+QString sampleSecondSkinStyleSheet();
 
 } // namespace sample

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
+#include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleDb.h"
 #include "tests/support/sample/SampleRandom.h"
 #include "tests/support/sample/SampleStreets.h"
@@ -120,7 +121,7 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
             1, JetTrue,                                                       // help tips
             modules ? JetTrue : 0, 0, modules ? random.between(10, 40) : 0,   // afs afsurl verafs
             modules ? JetTrue : 0, modules ? random.between(5, 30) : 0,       // ndv verndv
-            modules ? 1 : 0, modules ? 3 : 0,                                 // Discont dtop
+            modules ? 1 : 0, modules ? SampleDiscountRubricId : 0,            // Discont dtop
             transport ? JetTrue : 0, transport, transport == 2 ? JetTrue : 0, // trnsp VerTrnsp rasp
             modules ? JetTrue : 0, modules ? random.between(100, 400) : 0,    // tvshow vertv
             QStringLiteral("Справочная служба: %1-20-30").arg(random.between(20, 79)),

@@ -5,6 +5,7 @@
 #include "directory/Startup.h"
 #include "map/control/Geovant.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/ui/PdfTools.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/print/PrintPreview.h"
@@ -29,36 +30,6 @@
 #include <cmath>
 
 namespace {
-
-// The output of a tool of the PDF utilities; fails the test when it cannot run.
-QString pdfTool(const QString& tool, const QStringList& args)
-{
-    const QString program = QStandardPaths::findExecutable(tool);
-    EXPECT_FALSE(program.isEmpty()) << tool.toStdString() << " is missing: scripts/setup.sh installs poppler-utils";
-    if (program.isEmpty())
-        return {};
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << tool.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << tool.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& pdf)
-{
-    const QString info = pdfTool(QStringLiteral("pdfinfo"), {pdf});
-    for (const QString& line : info.split(u'\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
-// The text of the document, with runs of blanks and line breaks as one blank.
-QString pdfText(const QString& pdf)
-{
-    return pdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
-        .simplified();
-}
 
 // Mean difference of the colour channels of two pictures brought to one size.
 double difference(const QImage& a, const QImage& b)

@@ -1,0 +1,157 @@
+// The find-on-map dialog driven through its boxes and lists on a sample
+// city's map: streets without the stops, Enter choosing the first street and
+// its buildings blinking, a house looked up on the street its list was made
+// for, and the settlement box.
+#include "map/control/Geovant.h"
+#include "platform/TextUtil.h"
+#include "tests/ui/SampleWindowFixture.h"
+#include "ui/MainWindow.h"
+#include "ui/widgets/PlaceholderEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Typed as a keyboard types it: the key of each letter (its capital) with the
+// letter as the text, pressed and released. QTest's own typing knows Latin keys only.
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text) {
+        const int key = ch.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+class FindForm : public SampleWindowTest {
+protected:
+    // "Поиск объектов на карте" pressed; `act` runs inside the modal dialog.
+    void runDialog(const std::function<void(TfFindForm&)>& act)
+    {
+        TfFindForm& dialog = *window->FindForm;
+        runModal(dialog, *window->MapTools->sSpeedButton29, [&] { act(dialog); });
+    }
+
+    static QStringList lines(const QListWidget& list)
+    {
+        QStringList l;
+        for (int i = 0; i < list.count(); ++i)
+            l.push_back(list.item(i)->text());
+        return l;
+    }
+
+    // The street and house of an object, the first address or the second.
+    static bool standsAt(const TGeovant& map, int index, const QString& street, const QString& house)
+    {
+        TAdres a;
+        map.GetAddress(map.Objects()[std::size_t(index)], a);
+        return (a.Street == street && platform::trimText(a.House) == house)
+               || (a.Street1 == street && platform::trimText(a.House1) == house);
+    }
+};
+
+TEST_F(FindForm, EnterChoosesTheFirstStreetAndItsBuildingsBlink)
+{
+    TTown& town = openShownCity();
+    TGeovant& map = *town.Map;
+    // A stop in the street dictionary, in any letter case, is no street here.
+    ASSERT_GE(map.AddStreet(QStringLiteral("ост. Вокзальная")), 0);
+
+    runDialog([&](TfFindForm& d) {
+        EXPECT_EQ(d.sListBox1->count(), d.AllStreets.size());
+        for (const QString& s : d.AllStreets)
+            EXPECT_FALSE(platform::upperText(s).contains(QStringLiteral("ОСТ."))) << s.toStdString();
+        EXPECT_FALSE(d.sBitBtn2->isEnabled());
+
+        typeText(d.sEditFilter, QStringLiteral("ул"));
+        const QStringList streets = lines(*d.sListBox1);
+        ASSERT_FALSE(streets.isEmpty());
+        for (const QString& s : streets)
+            EXPECT_TRUE(platform::upperText(s).contains(QStringLiteral("УЛ")));
+        QTest::keyClick(d.sEditFilter, Qt::Key_Return);
+        ASSERT_TRUE(d.isVisible());
+        EXPECT_EQ(d.sEditFilter->text(), streets.front());
+        EXPECT_EQ(d.sEditFilter->cursorPosition(), int(streets.front().size()));
+        ASSERT_FALSE(d.StreetObjects.empty());
+        EXPECT_EQ(map.BlinkList(), d.StreetObjects);
+        EXPECT_TRUE(d.sBitBtn2->isEnabled());
+        ASSERT_GT(d.sListHouses->count(), 0);
+
+        // A house of the street: the map shows and blinks that building.
+        const QString house = d.sListHouses->item(d.sListHouses->count() - 1)->text();
+        d.sListHouses->setCurrentRow(d.sListHouses->count() - 1);
+        d.sListHousesClick();
+        ASSERT_EQ(map.BlinkList().size(), 1u);
+        EXPECT_TRUE(standsAt(map, map.BlinkList().front(), streets.front(), house));
+
+        // The street filter changed: the houses still belong to the street chosen.
+        d.sEditFilter->setText(streets.back());
+        d.sListHouses->setCurrentRow(0);
+        const QString first = d.sListHouses->item(0)->text();
+        d.sListHousesClick();
+        ASSERT_EQ(map.BlinkList().size(), 1u);
+        EXPECT_TRUE(standsAt(map, map.BlinkList().front(), streets.front(), first));
+
+        // A street filter that matches nothing empties the houses.
+        d.sEditFilter->setText(QStringLiteral("нет такой улицы"));
+        EXPECT_EQ(d.sListBox1->count(), 0);
+        EXPECT_EQ(d.sListHouses->count(), 0);
+        EXPECT_FALSE(d.sBitBtn1->isEnabled());
+        EXPECT_FALSE(d.sBitBtn2->isEnabled());
+        d.sBitBtn1->setEnabled(true);
+        d.sBitBtn1->click();
+    });
+    // What the dialog showed stays on the map.
+    EXPECT_FALSE(window->FindForm->isVisible());
+    EXPECT_EQ(map.BlinkList().size(), 1u);
+}
+
+TEST_F(FindForm, TheSettlementBoxListsWhatHoldsItsTextOrSaysNothingDoes)
+{
+    openShownCity();
+    runDialog([&](TfFindForm& d) {
+        ASSERT_TRUE(d.AllTowns.contains(QStringLiteral("Заречный")));
+        d.sComboEdit1->setFocus();
+        typeText(d.sComboEdit1, QStringLiteral("ЗА"));
+        ASSERT_TRUE(d.sLTownBox->isVisible());
+        QStringList holding;
+        for (const QString& t : d.AllTowns)
+            if (platform::lowerText(t).contains(QStringLiteral("за")))
+                holding.push_back(t);
+        ASSERT_TRUE(holding.contains(QStringLiteral("Заречный")));
+        EXPECT_EQ(lines(*d.sLTownBox), holding);
+        EXPECT_EQ(d.sLTownBox->y(), d.sComboEdit1->geometry().bottom() + 1 + 2);
+
+        // Down takes the list and its first line; Enter there chooses it.
+        QTest::keyClick(d.sComboEdit1, Qt::Key_Down);
+        EXPECT_EQ(d.sLTownBox->currentRow(), 0);
+        QTest::keyClick(d.sLTownBox, Qt::Key_Return);
+        EXPECT_FALSE(d.sLTownBox->isVisible());
+        EXPECT_EQ(d.sComboEdit1->value(), holding.front());
+
+        d.sComboEdit1->setFocus();
+        d.sComboEdit1->setText(QString());
+        typeText(d.sComboEdit1, QStringLiteral("Щ"));
+        EXPECT_EQ(lines(*d.sLTownBox), QStringList{QStringLiteral("\"щ\" нигде не встречается..")});
+        // Escape closes the list, not the dialog.
+        QTest::keyClick(d.sComboEdit1, Qt::Key_Escape);
+        EXPECT_FALSE(d.sLTownBox->isVisible());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.sComboEdit1->value().isEmpty());
+    });
+}
+
+} // namespace
