@@ -10,6 +10,8 @@
 #include "ui/banners/Banners.h"
 #include "ui/bookmarks/BookmarksTab.h"
 #include "ui/cards/ResultCardsView.h"
+#include "ui/comments/CardComments.h"
+#include "ui/articles/Articles.h"
 #include "ui/directorypanel/DirectoryPanel.h"
 #include "ui/events/EventsGuide.h"
 #include "ui/mapevents/MapEventHandlers.h"
@@ -89,6 +91,8 @@ public:
     std::unique_ptr<TEventsGuide> Events;          // the events guide and the TV programme
     std::unique_ptr<TObjectInfoBalloon> Balloon;   // the balloon over a clicked map object
     std::unique_ptr<TMapMarks> MapMarks;           // the logos and the pins of the results on the map
+    std::unique_ptr<TCardComments> Comments;       // the comment dialog and the card menu's comment items
+    std::unique_ptr<TArticles> Articles;           // articles, the help file and the export of the results
 
     // ---- what every feature shows through ----
     // The objects (indexes of the map's list) into view by the city's MapMove setting.
@@ -132,6 +136,8 @@ public:
     void SplashProgress(TTown& town, int position) override;
     void SplashLoaded(TTown& town) override;
     void TownMapReady(TTown& town) override;
+    void PanelAdsLoaded(TTown& town) override;
+    void BannersLoaded(TTown& town) override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
