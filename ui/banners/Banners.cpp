@@ -29,7 +29,8 @@ TBanners::TBanners(TForm1& window, TWorld& world, TDirectoryPanel& panel) : wind
 
     sRecBtnPanel = formcontrols::panel(&window, "sRecBtnPanel");
     auto* lay = new QHBoxLayout(sRecBtnPanel);
-    lay->setContentsMargins(1, 1, 2, 1);
+    // With the frame, the panel is three pixels wider than its pictures.
+    lay->setContentsMargins(0, 0, 1, 0);
     lay->setSpacing(0);
     ImPanel = label(sRecBtnPanel, QString(), "ImPanel");
     imPanel2 = label(sRecBtnPanel, QString(), "imPanel2");

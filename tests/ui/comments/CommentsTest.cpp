@@ -115,7 +115,7 @@ TEST(CommentDialog, HoldsFourHundredCharactersALineBreakCountingTwo)
     EXPECT_EQ(d.Text(), QStringLiteral("раз\r\nдва"));
     EXPECT_EQ(d.MemoCount->text(), QString::number(400 - 8));
     d.sMemo1->setPlainText(QString(398, u'б') + QStringLiteral("\nвг"));
-    EXPECT_EQ(d.sMemo1->toPlainText(), QString(398, u'б'));
+    EXPECT_EQ(d.sMemo1->toPlainText(), QString(398, u'б') + u'\n');
     // A stored comment with CR LF shows as lines.
     d.SetText(QStringLiteral("а\r\nб"));
     EXPECT_EQ(d.sMemo1->toPlainText(), QStringLiteral("а\nб"));
@@ -151,7 +151,7 @@ TEST_F(Comments, AddChangeDeleteThroughTheDialogAreReadBackAfterReopening)
     answer(QStringLiteral("Скидка 5% по карте"));
     menu(id, cards.N5);
     EXPECT_EQ(shownText, QStringLiteral("Хорошие цены,\nвежливый персонал"));
-    EXPECT_EQ(shownCounter, QString::number(400 - 33));
+    EXPECT_EQ(shownCounter, QString::number(400 - 32));
     m = &reopen(id);
     EXPECT_EQ(stored(id), QStringList{QStringLiteral("Скидка 5% по карте")});
 
