@@ -30,8 +30,9 @@ protected:
 TEST_F(UserComments, CommentedIdsComeFromTheTableAndStayWhenItIsEmpty)
 {
     platform::DbDataset scratch(&user);
+    user.exec(QStringLiteral("DELETE FROM additional"));
+    user.exec(QStringLiteral("INSERT INTO additional (id_main, comment) VALUES (10201, 'Тестовый комментарий.')"));
     LoadCommentedIds(base, scratch);
-    // A new user.db carries one comment.
     EXPECT_EQ(base.CommentedIds, std::vector<int>{10201});
     user.exec(QStringLiteral("DELETE FROM additional"));
     LoadCommentedIds(base, scratch);

@@ -165,17 +165,16 @@ bool AdvertsUnit::writeCity(const SampleRegion&, const SampleCity& city, const Q
                      id});
         }
 
-        // The help file: an organisation of its own that no rubric lists.
-        const int helpId =
-            db.query(QStringLiteral("SELECT coalesce(max(Id), 0) + 1 AS n FROM Main")).field(QStringLiteral("n")).asInt();
-        db.exec(QStringLiteral("INSERT INTO Main (Id, Title, File, fileB, Color, ids) VALUES (?, ?, ?, ?, 0, '')"),
-                {helpId, QStringLiteral("Справка о программе"), QStringLiteral("help.chm"),
+        // The help file: the article of the Town table's help organisation.
+        const int helpId = db.query(QStringLiteral("SELECT help FROM Town")).field(QStringLiteral("help")).asInt();
+        db.exec(QStringLiteral("UPDATE Main SET File = ?, fileB = ? WHERE Id = ?"),
+                {QStringLiteral("help.chm"),
                  helpFile(QStringLiteral("Справка: %1").arg(city.name),
                           {QStringLiteral("Справочник организаций и карта города %1.").arg(city.name),
                            QStringLiteral("Найдите организацию по названию, рубрике или адресу на вкладке «Поиск»."),
                            QStringLiteral("Правый щелчок по карточке позволяет добавить свой комментарий."),
-                           QStringLiteral("На вкладке «Закладки на карте» сохраняйте любимые места города.")})});
-        db.exec(QStringLiteral("UPDATE Town SET help = ?"), {helpId});
+                           QStringLiteral("На вкладке «Закладки» сохраняйте любимые места города.")}),
+                 helpId});
     });
 }
 

@@ -3,8 +3,8 @@
 // the directory (table banner), the two pictures of the advertising panel
 // (table panel), both bitmaps drawn here for organisations of the city's own
 // directory, the articles of a share of the organisations (compiled help
-// files in Main.File and Main.fileB) and the city's help file (the Town
-// table's help organisation). Runs after InfoDbUnit and TownTableUnit.
+// files in Main.File and Main.fileB) and the city's help file (the article
+// of the Town table's help organisation). Runs after InfoDbUnit and TownTableUnit.
 #include "tests/support/sample/SampleUnit.h"
 
 #include <QImage>
