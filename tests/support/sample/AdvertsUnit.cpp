@@ -41,14 +41,6 @@ std::vector<Advertised> advertised(platform::DbConnection& db, int count)
     return out;
 }
 
-QByteArray bmp(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 void text(QPainter& p, const QRectF& box, const QString& s, int pixels, bool bold, const QColor& colour,
           Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
@@ -140,10 +132,10 @@ bool AdvertsUnit::writeCity(const SampleRegion&, const SampleCity& city, const Q
             const int n = static_cast<int>(i);
             if (n < SampleBannerCount)
                 db.exec(QStringLiteral("INSERT INTO banner (id_main, file) VALUES (?, ?)"),
-                        {ads[i].id, bmp(drawBanner(ads[i], n))});
+                        {ads[i].id, imageBlob(drawBanner(ads[i], n), "BMP")});
             else
                 db.exec(QStringLiteral("INSERT INTO panel (id_main, File) VALUES (?, ?)"),
-                        {ads[i].id, bmp(drawPanelPicture(ads[i], n - SampleBannerCount))});
+                        {ads[i].id, imageBlob(drawPanelPicture(ads[i], n - SampleBannerCount), "BMP")});
         }
 
         // The articles: every advertised organisation and a share of the others.
