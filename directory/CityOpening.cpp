@@ -9,6 +9,8 @@
 #include "directory/TownTable.h"
 #include "directory/UserDatabase.h"
 #include "directory/World.h"
+#include "directory/banners/BannerStore.h"
+#include "directory/comments/UserComments.h"
 #include "directory/descriptor/Edition.h"
 #include "directory/rubrics/RubricLists.h"
 #include "directory/descriptor/Scrambler.h"
@@ -422,8 +424,9 @@ void TWorld::SelectTown(const QString& name)
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
         dm.ConnectTransp(town);
     town.ResetTransport(Window);
-    if (fileInFolder(town.Folder, QStringLiteral("user.db")))
-        dm.ConnectUser(town);
+    // Comments may have changed in another tab of the same city's file.
+    if (fileInFolder(town.Folder, QStringLiteral("user.db")) && dm.ConnectUser(town) && town.Base)
+        LoadCommentedIds(*town.Base, dm.qUJumps);
     ShowTownTitles(*this, town, true);
 }
 
@@ -442,6 +445,8 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     Find = std::make_unique<TFind>();
     Options = std::make_unique<TOptions>();
     History = std::make_unique<THistory>();
+    RunStep("reading the advertising panel", [&] { Base->PanelAds = ReadPanelAds(dm.QAdr); });
+    world.Window->PanelAdsLoaded(*this);
     Base->LoadWorkTimes(dm.ADOConnection1);
 
     // LoadTown has just read the row of this city (without its blob); it is
@@ -521,6 +526,13 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     window.SplashProgress(*this, 105);
     map.Redraw();
     map.update();
+    RunStep("reading the banners", [&] {
+        Base->Banners = ReadBanners(dm.QAdr);
+        if (!Base->Banners.empty())
+            Base->BannerCount = static_cast<int>(Base->Banners.size());
+    });
+    Base->BannerIndex = -1;
+    window.BannersLoaded(*this);
 
     // The autoload rubric is the city's first list; LoadTown shows it in its
     // mode once the city is current.

@@ -94,4 +94,10 @@ public:
     virtual void SplashLoaded(TTown& town) = 0;
     // A city's map is loaded and set up: the window adds what it shows over it.
     virtual void TownMapReady(TTown& town) = 0;
+
+    // ---- the advertising pictures ----
+    // The city's panel pictures are read (or failed): the window shows them.
+    virtual void PanelAdsLoaded(TTown& town) { (void)town; }
+    // The city's banners are read (or failed): the rotation starts at once.
+    virtual void BannersLoaded(TTown& town) { (void)town; }
 };

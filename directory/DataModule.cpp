@@ -1,5 +1,7 @@
 #include "directory/DataModule.h"
 
+#include "directory/comments/UserComments.h"
+
 #include "directory/ErrorMessages.h"
 
 #include "platform/Cp1251.h"
@@ -444,9 +446,12 @@ bool TDataModule1::LoadMainDetails(TTown& town, TMain& main)
 void TDataModule1::OpenCityLists(TTown& town)
 {
     const auto open = [](DbDataset& d) { RunStep("opening a list of the city", [&] { d.open(); }); };
-    if (FUserTown == &town && ADOUserConnection.isOpen())
+    if (FUserTown == &town && ADOUserConnection.isOpen()) {
+        if (town.Base)
+            LoadCommentedIds(*town.Base, qUJumps);
         for (DbDataset* d : {&TblUserTopic, &TblMapBookmark, &TblAdditional, &TblUJumps})
             open(*d);
+    }
     // The directory's own lists do not wait for user.db.
     if (FInfoTown == &town && ADOConnection1.isOpen())
         for (DbDataset* d : {&TblTopics, &TblStreetMap})

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace platform {
@@ -38,6 +39,26 @@ MessageSink setMessageSink(MessageSink sink)
     MessageSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
+}
+
+std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& text)
+{
+    QInputDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(text);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
+}
+
+bool askQuestion(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // tests can install a sink that records the messages instead of showing them.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -14,5 +15,12 @@ void showMessage(const QString& text, MessageIcon icon = MessageIcon::Informatio
 using MessageSink = std::function<void(const QString& text, MessageIcon icon)>;
 // Replaces the message box; an empty sink restores it. Returns the previous sink.
 MessageSink setMessageSink(MessageSink sink);
+
+// An input box with `title`, `prompt` and the line edit starting at `text`:
+// the text entered on OK, nullopt on Cancel.
+std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& text);
+// A Yes/No question with the question icon, owned by the application's
+// active window: true for Yes.
+bool askQuestion(const QString& title, const QString& text);
 
 } // namespace platform

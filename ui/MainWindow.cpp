@@ -111,11 +111,11 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Search = std::make_unique<TSearchPanel>(*this, world_);
     Rubrics = std::make_unique<TRubricsTab>(*this, world_, *Tools->sTabSheet1);
     Transport->AddToolTabs(*Tools->TabTransp, *Tools->TabTransp1);
-    MapBookmarks = std::make_unique<TBookmarksTab>(*Tools->Bookmarks);
+    MapBookmarks = std::make_unique<TBookmarksTab>(*Tools->Bookmarks, world_);
     RealEstate->AddToolTab(*Tools->sTabSheet3);
     Search->AddDropDowns();
     MapTools = std::make_unique<TMapToolBar>(*this, world_);
-    Banners = std::make_unique<TBanners>(*this, *Directory);
+    Banners = std::make_unique<TBanners>(*this, world_, *Directory);
     TownList = std::make_unique<TTownListPanel>(*this, world_);
     MapView = std::make_unique<TMapViewController>(*this, world_);
     MapEvents = std::make_unique<TMapEventHandlers>(*this, world_);
@@ -127,6 +127,8 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     OptionsForm = std::make_unique<TfOptions>(*this, world_);
     FindForm = std::make_unique<TfFindForm>(*this, world_);
     Discounts = std::make_unique<TfDiscont>(*this, world_, RVStyle1);
+    Comments = std::make_unique<TCardComments>(*this, world_, *Cards);
+    Articles = std::make_unique<TArticles>(*this, world_);
     // Every result view's links and clicks go to the cards.
     for (platform::RichView* view : {Cards->rvFull, RealEstate->rvNedvView, Transport->rvTransp})
         Cards->BindView(*view);
@@ -311,6 +313,9 @@ void TForm1::TownMadeCurrent(TTown& town)
     Rubrics->ShowTopics(town);
     if (town.Base)
         MapBookmarks->ShowBookmarks(*town.Base);
+    // The rotation and the panel go on with this city's pictures.
+    Banners->ShowPanelAds(town);
+    Banners->ShowTownBanner(town);
 }
 
 void TForm1::ShowTownResults(int mode)
@@ -380,4 +385,14 @@ void TForm1::SplashLoaded(TTown& town)
 void TForm1::TownMapReady(TTown& town)
 {
     MapView->TownMapReady(town);
+}
+
+void TForm1::PanelAdsLoaded(TTown& town)
+{
+    Banners->ShowPanelAds(town);
+}
+
+void TForm1::BannersLoaded(TTown& town)
+{
+    Banners->BannersLoaded(town);
 }

@@ -11,6 +11,8 @@
 #include "ui/bookmarks/BookmarksTab.h"
 #include "ui/cards/ResultCardsView.h"
 #include "ui/coupons/DiscontForm.h"
+#include "ui/comments/CardComments.h"
+#include "ui/articles/Articles.h"
 #include "ui/directorypanel/DirectoryPanel.h"
 #include "ui/events/EventsGuide.h"
 #include "ui/findonmap/FindForm.h"
@@ -98,6 +100,8 @@ public:
     std::unique_ptr<TfOptions> OptionsForm;        // the options dialog and the panel layouts
     std::unique_ptr<TfFindForm> FindForm;          // the find-on-map dialog
     std::unique_ptr<TfDiscont> Discounts;          // the discounts window and the discount rubric
+    std::unique_ptr<TCardComments> Comments;       // the comment dialog and the card menu's comment items
+    std::unique_ptr<TArticles> Articles;           // articles, the help file and the export of the results
 
     // ---- what every feature shows through ----
     // The objects (indexes of the map's list) into view by the city's MapMove setting.
@@ -144,6 +148,8 @@ public:
     void SplashProgress(TTown& town, int position) override;
     void SplashLoaded(TTown& town) override;
     void TownMapReady(TTown& town) override;
+    void PanelAdsLoaded(TTown& town) override;
+    void BannersLoaded(TTown& town) override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -1,6 +1,11 @@
 #include "ui/bookmarks/BookmarksTab.h"
 
-#include "directory/Base.h"
+#include "directory/DataModule.h"
+#include "directory/ErrorMessages.h"
+#include "directory/bookmarks/MapBookmarks.h"
+#include "map/control/Geovant.h"
+#include "platform/Dialogs.h"
+#include "ui/maptools/LineMashtab.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QHBoxLayout>
@@ -10,7 +15,23 @@
 
 using namespace formcontrols;
 
-TBookmarksTab::TBookmarksTab(QWidget& page)
+namespace {
+
+const QString kPrompt = QStringLiteral("Введите название закладки:");
+
+// The user database of the current city, when it is connected for it.
+platform::DbConnection* userDatabase(TWorld& world)
+{
+    TDataModule1* dm = DataModule1;
+    TTown* town = world.CurrentTown();
+    if (!dm || !town || dm->UserTown() != town || !dm->ADOUserConnection.isOpen())
+        return nullptr;
+    return &dm->ADOUserConnection;
+}
+
+} // namespace
+
+TBookmarksTab::TBookmarksTab(QWidget& page, TWorld& world) : world_(world)
 {
     auto* lay = new QVBoxLayout(&page);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -26,6 +47,10 @@ TBookmarksTab::TBookmarksTab(QWidget& page)
     lay->addLayout(buttons);
     lbMapBookmark = listBox(&page, "lbMapBookmark");
     lay->addWidget(lbMapBookmark);
+    QObject::connect(sSpeedButton1, &QToolButton::clicked, &page, [this] { AddBookmark(); });
+    QObject::connect(sSpeedButton2, &QToolButton::clicked, &page, [this] { RenameBookmark(); });
+    QObject::connect(sSpeedButton17, &QToolButton::clicked, &page, [this] { DeleteBookmark(); });
+    QObject::connect(lbMapBookmark, &QListWidget::itemClicked, &page, [this] { lbMapBookmarkClick(); });
 }
 
 void TBookmarksTab::ShowBookmarks(const TBase& base)
@@ -34,5 +59,84 @@ void TBookmarksTab::ShowBookmarks(const TBase& base)
     for (const TMapBookmark& b : base.Bookmarks) {
         auto* item = new QListWidgetItem(b.Name, lbMapBookmark);
         item->setData(Qt::UserRole, b.Id);
+    }
+}
+
+int TBookmarksTab::selectedId() const
+{
+    const QListWidgetItem* item = lbMapBookmark->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void TBookmarksTab::reload()
+{
+    if (TDataModule1* dm = DataModule1)
+        RunStep("reading the map bookmarks again", [dm] { dm->TblMapBookmark.open(); });
+}
+
+void TBookmarksTab::AddBookmark()
+{
+    TTown* town = world_.CurrentTown();
+    platform::DbConnection* user = userDatabase(world_);
+    if (!town || !town->Map || !user)
+        return;
+    const std::optional<QString> name = platform::inputText(QStringLiteral("Добавление закладки"), kPrompt,
+                                                            DefaultBookmarkName(Today(), Locale));
+    if (!name)
+        return;
+    const TGeovant& map = *town->Map;
+    InsertBookmark(*user, *name, map.Scale(), map.XWind(), map.YWind());
+    reload();
+}
+
+void TBookmarksTab::RenameBookmark()
+{
+    const int id = selectedId();
+    platform::DbConnection* user = userDatabase(world_);
+    if (id == 0 || !user)
+        return;
+    const std::optional<QString> name =
+        platform::inputText(QStringLiteral("Изменение названия закладки"), kPrompt, QString());
+    if (!name)
+        return;
+    ::RenameBookmark(*user, id, *name);
+    reload();
+}
+
+void TBookmarksTab::DeleteBookmark()
+{
+    const int id = selectedId();
+    platform::DbConnection* user = userDatabase(world_);
+    if (id == 0 || !user)
+        return;
+    if (!platform::askQuestion(QStringLiteral("Подтверждение удаления"),
+                               QStringLiteral("Вы действительно хотите удалить закладку?")))
+        return;
+    ::DeleteBookmark(*user, id);
+    reload();
+}
+
+void TBookmarksTab::lbMapBookmarkClick()
+{
+    const int id = selectedId();
+    TTown* town = world_.CurrentTown();
+    if (id == 0 || !town || !town->Base || !town->Map)
+        return;
+    for (const TMapBookmark& b : town->Base->Bookmarks) {
+        if (b.Id != id)
+            continue;
+        TGeovant& map = *town->Map;
+        // The scale first: setting it keeps the view's centre, which would
+        // move an origin set before it.
+        map.BeginUpdate();
+        map.SetScale(b.Scale);
+        map.SetXWind(static_cast<float>(b.XWind));
+        map.SetYWind(static_cast<float>(b.YWind));
+        map.EndUpdate();
+        map.Redraw();
+        map.update();
+        if (town->ScaleBar)
+            town->ScaleBar->ShowScale(static_cast<float>(map.Scale()));
+        return;
     }
 }

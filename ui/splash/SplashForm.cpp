@@ -3,7 +3,7 @@
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "directory/Town.h"
-#include "directory/splash/SplashHelp.h"
+#include "directory/articles/Articles.h"
 #include "directory/splash/Tips.h"
 #include "platform/Db.h"
 #include "platform/Log.h"
@@ -79,14 +79,6 @@ protected:
 private:
     std::function<void()> FClick;
 };
-
-QString helpFilePath(int id)
-{
-    const QString folder = platform::privateTempFolder();
-    if (folder.isEmpty())
-        return {};
-    return platform::childPath(folder, QStringLiteral("tmp%1.chm").arg(id));
-}
 
 } // namespace
 
@@ -367,38 +359,13 @@ void TSplash::LoadingDone()
 void TSplash::BannerClick(int place)
 {
     const int id = PictureId(place);
-    if (id < 1)
-        return;
-    const QString path = helpFilePath(id);
-    if (path.isEmpty())
-        return;
-    auto open = [&] {
-        if (FTown.Base && !FTown.Base->TempFiles.contains(path))
-            FTown.Base->TempFiles << path;
-        platform::openFile(path);
-    };
-    // Written by an earlier click: the database is not read again.
-    if (QFile::exists(path)) {
-        open();
-        return;
-    }
     // The organisation is looked up in this city's own directory.
-    if (!DataModule1 || DataModule1->InfoTown() != &FTown)
+    if (id < 1 || !DataModule1 || DataModule1->InfoTown() != &FTown)
         return;
     try {
-        const std::optional<QByteArray> file = ReadHelpFile(DataModule1->QAdr, id);
-        if (!file)
-            return;
-        const QByteArray& help = *file;
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(help) != help.size()) {
-            out.remove();
-            return;
-        }
-        out.close();
-        open();
-    } catch (const platform::DbError& e) {
-        qCWarning(lcUi) << "the help file of organisation" << id << "cannot be read:" << e.what();
+        OpenHelpFile(FTown, id, DataModule1->QAdr, TArticleFiles::Disk());
+    } catch (const platform::Error& e) {
+        qCWarning(lcUi) << "the help file of organisation" << id << "cannot be opened:" << e.what();
     }
 }
 

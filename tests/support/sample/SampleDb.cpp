@@ -1,5 +1,6 @@
 #include "tests/support/sample/SampleDb.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -91,6 +92,15 @@ void SampleInserter::addRow(const platform::DbValue* first, const platform::DbVa
     }
     if (sqlite3_step(FStatement) != SQLITE_DONE)
         fail(FDb.handle(), QStringLiteral("cannot insert a row"));
+}
+
+QByteArray imageBlob(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 } // namespace sample

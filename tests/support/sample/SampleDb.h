@@ -4,6 +4,7 @@
 // prepared insert that is reused for every row of a table.
 #include "platform/Db.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@
 struct sqlite3_stmt;
 
 namespace sample {
+
+// The picture as a file of `format` ("PNG", "BMP") holds it, for a blob column.
+QByteArray imageBlob(const QImage& image, const char* format);
 
 // Replaces `path` with an empty database open in `db`; throws DbError.
 void createSampleDatabase(platform::DbConnection& db, const QString& path);

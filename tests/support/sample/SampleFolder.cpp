@@ -1,5 +1,6 @@
 #include "tests/support/sample/SampleFolder.h"
 
+#include "tests/support/sample/AdvertsUnit.h"
 #include "tests/support/sample/AfishaUnit.h"
 #include "tests/support/sample/InfoDatUnit.h"
 #include "tests/support/sample/InfoDbUnit.h"
@@ -55,6 +56,7 @@ std::vector<std::unique_ptr<SampleUnit>> sampleUnits()
     units.push_back(std::make_unique<PictLibUnit>());
     units.push_back(std::make_unique<TipsUnit>());
     units.push_back(std::make_unique<SplashUnit>());
+    units.push_back(std::make_unique<AdvertsUnit>());
     units.push_back(std::make_unique<ScanPlanUnit>());
     units.push_back(std::make_unique<AfishaUnit>());
     return units;

@@ -186,14 +186,6 @@ void drawCafe(QPainter& p, const SplashAdvert& a)
     fitText(p, {8, 92, 244, 28}, addressLine(a), 13, true, QColor(60, 25, 15), Qt::AlignCenter);
 }
 
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The first organisation of the kind in the directory, with its main address
 // and telephone.
@@ -260,7 +252,7 @@ bool SplashUnit::writeCity(const SampleRegion&, const SampleCity& city, const QS
         db.exec(QStringLiteral("CREATE TABLE splash (File BLOB, id_main INTEGER)"));
         for (const SplashAdvert& a : adverts)
             db.exec(QStringLiteral("INSERT INTO splash (File, id_main) VALUES (?, ?)"),
-                    {png(drawSplashAdvert(a)), a.idMain});
+                    {imageBlob(drawSplashAdvert(a), "PNG"), a.idMain});
     });
 }
 

@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -32,7 +34,10 @@ constexpr const char* Comments[] = {
 
 constexpr const char* Bookmarks[] = {"Дом", "Работа", "Центр", "Дача"};
 
-void writeUserData(platform::DbConnection& db, const SampleRegion& region, const SampleCity& city)
+// `start` is the city's first view (P1, P2, M1 of its Town row): the bookmarks
+// lie around it, on the town.
+void writeUserData(platform::DbConnection& db, const SampleRegion& region, const SampleCity& city,
+                   const std::array<double, 3>& start)
 {
     SampleRandom random(region.seed, QStringLiteral("user.db") + city.folder);
     const int organisations = organisationCount(region, city);
@@ -67,7 +72,13 @@ void writeUserData(platform::DbConnection& db, const SampleRegion& region, const
                               QStringLiteral("ywind")});
     id = 1;
     for (const char* name : Bookmarks)
-        bookmarks.add({id++, QString::fromUtf8(name), random.between(2, 12) * 10.0, random.real(0, 20000), random.real(0, 20000)});
+    {
+        // Half a window either way of the first view, at half to twice its scale.
+        const double scale = start[2] * random.between(5, 20) / 10.0;
+        const double reach = 400.0 * 100.0 / start[2];
+        bookmarks.add({id++, QString::fromUtf8(name), scale, start[0] + random.real(-reach, reach),
+                       start[1] + random.real(-reach, reach)});
+    }
     transaction.commit();
 }
 
@@ -77,9 +88,18 @@ bool UserDbUnit::writeCity(const SampleRegion& region, const SampleCity& city, c
 {
     const QString path = QDir(cityFolder).filePath(QStringLiteral("user.db"));
     try {
+        std::array<double, 3> start{0, 0, 100};
+        {
+            platform::DbConnection info;
+            info.open(QDir(cityFolder).filePath(QStringLiteral("info.db")), platform::DbMode::Read);
+            const platform::DbDataset town = info.query(QStringLiteral("SELECT P1, P2, M1 FROM Town"));
+            if (!town.isEmpty())
+                start = {town.field(QStringLiteral("P1")).asReal(), town.field(QStringLiteral("P2")).asReal(),
+                         std::max(1.0, town.field(QStringLiteral("M1")).asReal())};
+        }
         platform::DbConnection db;
         createSampleDatabase(db, path);
-        writeUserData(db, region, city);
+        writeUserData(db, region, city, start);
         return true;
     } catch (const platform::DbError& e) {
         if (error)

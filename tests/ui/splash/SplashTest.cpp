@@ -1,5 +1,6 @@
 // The splash of an opening city: what it shows, its progress, its pictures and
 // their help files, and "Далее", which gives the window back.
+#include "directory/articles/Articles.h"
 #include "directory/DataModule.h"
 #include "directory/ErrorMessages.h"
 #include "directory/TownTable.h"
@@ -240,7 +241,6 @@ TEST_F(Splash, PicturesInTableOrderOpenTheirHelpFiles)
     ASSERT_GT(id, 0);
     exec(0, QStringLiteral("DELETE FROM splash"));
     exec(0, QStringLiteral("INSERT INTO splash VALUES (?, ?), (?, 0)"), {png(Qt::red), id, png(Qt::blue)});
-    exec(0, QStringLiteral("ALTER TABLE Main ADD COLUMN fileB BLOB"));
     exec(0, QStringLiteral("UPDATE Main SET File = 'help.chm', fileB = ? WHERE Id = ?"), {QByteArray("first"), id});
 
     ASSERT_TRUE(dm.World.LoadTown(name(0), true));
@@ -256,7 +256,7 @@ TEST_F(Splash, PicturesInTableOrderOpenTheirHelpFiles)
     s->BannerClick(1); // no organisation: nothing opens
     EXPECT_TRUE(opened.isEmpty());
 
-    const QString help = QDir(platform::privateTempFolder()).filePath(QStringLiteral("tmp%1.chm").arg(id));
+    const QString help = ArticleTempPath(town(0).Options->Town, id, QStringLiteral("help.chm"));
     QFile::remove(help);
     s->BannerClick(0);
     ASSERT_EQ(opened.size(), 1);

@@ -1,0 +1,30 @@
+#pragma once
+// The advertising of every city's info.db and what it opens: the banners over
+// the directory (table banner), the two pictures of the advertising panel
+// (table panel), both bitmaps drawn here for organisations of the city's own
+// directory, the articles of a share of the organisations (compiled help
+// files in Main.File and Main.fileB) and the city's help file (the article
+// of the Town table's help organisation). Runs after InfoDbUnit and TownTableUnit.
+#include "tests/support/sample/SampleUnit.h"
+
+#include <QImage>
+#include <QString>
+
+namespace sample {
+
+inline constexpr int BannerWidth = 312;
+inline constexpr int BannerHeight = 60;
+inline constexpr int PanelPictureWidth = 110;
+inline constexpr int PanelPictureHeight = 56;
+
+// The number of banners and of organisations with an article, per city.
+inline constexpr int SampleBannerCount = 3;
+inline constexpr int SampleArticleEvery = 20; // one organisation in so many has an article
+
+class AdvertsUnit : public SampleUnit {
+public:
+    QString name() const override { return QStringLiteral("adverts"); }
+    bool writeCity(const SampleRegion& region, const SampleCity& city, const QString& cityFolder, QString* error) override;
+};
+
+} // namespace sample
