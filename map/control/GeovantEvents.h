@@ -4,6 +4,7 @@
 // it; a parameter the handler may change is passed by reference.
 #include "map/render/Canvas.h"
 #include "map/control/MyImage.h"
+#include "map/render/LineStyle.h"
 #include "map/MapObject.h"
 
 #include <QChar>
@@ -16,8 +17,6 @@
 #include <vector>
 
 class TGeovant;
-
-enum tZybLine : int { zybLineStandart = 0, zybLineRailRoad = 1 };
 
 // Calls the event with the arguments when a handler is set.
 template <class... Params, class... Args>

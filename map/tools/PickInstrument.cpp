@@ -160,7 +160,7 @@ bool TPickInstrument::PressHandle(TMouseButton button, QPoint pixel)
     case 2:
         if (OnCentre(pixel)) {
             if (button == mbRight)
-                Map.PopupMenu(Map.CentreMenu(), pixel);
+                Map.ShowMenuAt(Map.CentreMenu(), pixel);
             else
                 FGesture = TGesture::Centre;
             return true;
@@ -179,7 +179,7 @@ bool TPickInstrument::PressHandle(TMouseButton button, QPoint pixel)
         if (button == mbRight) {
             FGesture = TGesture::None;
             if (!IsBezier(b.Kind) || v % 3 == 0)
-                Map.PopupMenu(Map.VertexMenu(), pixel);
+                Map.ShowMenuAt(Map.VertexMenu(), pixel);
         } else {
             FGesture = TGesture::Vertex;
             FireEvent(Map.OnNodeClick, b, v);
@@ -276,7 +276,7 @@ void TPickInstrument::MouseDown(TMouseButton button, TShiftState shift)
     FPressMap = MapPoint(FPressPixel);
     Map.SetTypeOperand(operand);
     if (button == mbRight && Map.Options.mpEdit())
-        Map.PopupMenu(Map.ObjectMenu(), pixel);
+        Map.PopupObjectMenu(pixel);
 }
 
 // ---- Moves -------------------------------------------------------------------------------

@@ -63,10 +63,10 @@ bool shownAt(int typeCode, double scale)
 
 void switchLayers(TGeovant& map, double scale)
 {
-    map.Filter = true;
+    map.SetFilter(true);
     for (std::span<const int> codes : {std::span<const int>(kDetailCodes), std::span<const int>(kOverviewCodes)})
         for (int code : codes)
-            map.FilterSet.Set(code, shownAt(code, scale));
+            map.SetFilterType(code, shownAt(code, scale));
 }
 
 // 0 the whole city, 1 street level at its centre.

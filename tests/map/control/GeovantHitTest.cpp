@@ -81,8 +81,8 @@ TEST(GeovantHit, FilterDecidesWhatIsTaken)
     auto m = hiddenMap();
     m->Objects().push_back(rect(*m, 0, 0, 100, 100, 1, 200));
     m->Objects().push_back(rect(*m, 0, 0, 100, 100, 2, 300));
-    m->Filter = true;
-    m->FilterSet.Set(300, false);
+    m->SetFilter(true);
+    m->SetFilterType(300, false);
     EXPECT_EQ(m->LocateAt(50, 50), 0);
     EXPECT_EQ(m->FoundObjects, (Ints{0}));
 
@@ -96,7 +96,7 @@ TEST(GeovantHit, FilterDecidesWhatIsTaken)
     EXPECT_FALSE(located);
 
     // Filter off: everything counts again, and the hit types still apply.
-    m->Filter = false;
+    m->SetFilter(false);
     EXPECT_EQ(m->LocateAt(50, 50), 1);
     m->HitTypeSet.Set(300, false);
     EXPECT_EQ(m->LocateAt(50, 50), 0);
