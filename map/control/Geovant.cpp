@@ -1,6 +1,8 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
+#include "map/overlays/Graph.h"
+#include "map/overlays/Hint.h"
 #include "map/tools/HandInstrument.h"
 #include "platform/TextUtil.h"
 
@@ -47,7 +49,10 @@ TGeovant::TGeovant(QWidget* parent)
     FDraw2 = std::make_unique<TDrawObject>(FScreenPPI);
     FDraw2->Charset = MapCharset;
     FInstruments = MakeInstruments(*this);
+    FGraph = std::make_unique<TZybGraph>(*this);
+    FHint = std::make_unique<TZybHint>(*this);
     FOverlays = MakeOverlays(*this);
+    GraphMenuCommand = [this](const QString& name) { FGraph->MenuCommand(name); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     SetBufferSize(width(), height());
 

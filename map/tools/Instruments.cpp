@@ -1,4 +1,5 @@
 // The instrument of every TInstrument value.
+#include "map/tools/GraphInstruments.h"
 #include "map/tools/HandInstrument.h"
 #include "map/tools/LensInstrument.h"
 #include "map/tools/MeasureInstrument.h"
@@ -21,5 +22,7 @@ TInstrumentSet MakeInstruments(TGeovant& map)
     set[iBezierFill] = std::make_unique<TShapeInstrument>(map, false);
     set[iRegion] = std::make_unique<TRegionInstrument>(map, true);
     set[iRegionRect] = std::make_unique<TRegionInstrument>(map, false);
+    set[iGraphVertex] = std::make_unique<TGraphVertexInstrument>(map);
+    set[iGraphEdge] = std::make_unique<TGraphEdgeInstrument>(map);
     return set;
 }
