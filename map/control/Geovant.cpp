@@ -1,6 +1,8 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
+#include "map/dialogs/ZybTextForm.h"
+#include "map/dialogs/ZybZametForm.h"
 #include "map/overlays/Graph.h"
 #include "map/overlays/Hint.h"
 #include "map/tools/HandInstrument.h"
@@ -53,6 +55,8 @@ TGeovant::TGeovant(QWidget* parent)
     FHint = std::make_unique<TZybHint>(*this);
     FOverlays = MakeOverlays(*this);
     GraphMenuCommand = [this](const QString& name) { FGraph->MenuCommand(name); };
+    ExecuteTextDialog = [this](TGeovant& map) { TextForm().Execute(map); };
+    ExecuteNoteDialog = [this](TGeovant& map) { return ZametForm().Execute(map); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     SetBufferSize(width(), height());
 
@@ -86,6 +90,7 @@ TGeovant::TGeovant(QWidget* parent)
 TGeovant::~TGeovant()
 {
     FBlinkTimer.stop();
+    SetGeovantProperty(nullptr);
     SetScanMap(nullptr);
     if (FZybMapIcon)
         FZybMapIcon->Unregister(this);
@@ -202,6 +207,8 @@ void TGeovant::Clear()
     if (FMainGeovant)
         SetMainGeovant(nullptr);
     FData.Clear();
+    if (ReloadPropertyFrame)
+        ReloadPropertyFrame();
 }
 
 void TGeovant::CheckObjects()
@@ -259,6 +266,8 @@ void TGeovant::OptionsChanged()
         Redraw();
         update();
     }
+    if (ReloadPropertyFrame)
+        ReloadPropertyFrame();
 }
 
 void TGeovant::SetBackgroundColor(TColor value)
@@ -272,6 +281,30 @@ void TGeovant::SetBackgroundColor(TColor value)
 void TGeovant::SetGrass(const QImage& value)
 {
     Grass = value.copy();
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetGuideColor(TColor value)
+{
+    FGuideColor = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetGuideStepX(int value)
+{
+    FGuideStepX = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetGuideStepY(int value)
+{
+    FGuideStepY = value;
     NeedRedraw = true;
     Redraw();
     update();

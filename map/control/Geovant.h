@@ -160,10 +160,11 @@ public:
     // kept, which may be 1 or 2 for a polygon.
     int PolyToScreen(std::span<const TSinglePoint> points, std::span<TPoint> out) const;
 
-    // The last mouse position, in pixels and in map units.
+    // The last mouse position in pixels, and in map units where the last
+    // press, move or release inside the work area was.
     QPoint MousePos() const { return FMousePos; }
-    float GetMouseMapX() const;
-    float GetMouseMapY() const;
+    float GetMouseMapX() const { return FMouseMap.X; }
+    float GetMouseMapY() const { return FMouseMap.Y; }
     // Where the last press inside the work area was, in map units and pixels
     // (a release there moves it), the button of the last press or release and
     // the last shift state.
@@ -230,9 +231,14 @@ public:
     QImage Grass;
     // Takes a copy of the texture, redraws and repaints.
     void SetGrass(const QImage& value);
-    TColor GuideColor = clSilver;
-    int GuideStepX = 50;
-    int GuideStepY = 50;
+    // The guide lines drawn with the option mpGuideLines: their colour and
+    // their steps in pixels. Each setter redraws and repaints.
+    TColor GuideColor() const { return FGuideColor; }
+    int GuideStepX() const { return FGuideStepX; }
+    int GuideStepY() const { return FGuideStepY; }
+    void SetGuideColor(TColor value);
+    void SetGuideStepX(int value);
+    void SetGuideStepY(int value);
 
     // The two drawing states: the first draws the map, the second overlays.
     TDrawObject& DrawObject() { return FRenderer->Draw(); }
@@ -300,6 +306,22 @@ public:
     bool StateMouseDown = false;
     bool SelectedObject = false;
     int ScaleFind = 800;
+
+    // ---- What the instruments share (map/tools/GeovantTools.cpp) ----------------
+    // Metres along the polyline: its length in map units x Mashtab / 1000;
+    // 0 for fewer than two points.
+    double PolylineLength(std::span<const TSinglePoint> points) const;
+    // The region selection becomes the objects whose frame's lowest and
+    // highest corners both lie inside the polygon (even-odd rule); with
+    // UseIndex only those of the index cells under the polygon are looked at.
+    void SelectInRegion(std::span<const TSinglePoint> points);
+    // Appends the index to the region selection unless it is there.
+    void AddToSelection(int Index);
+    // Takes the index out of the region selection, or appends it.
+    void ToggleSelection(int Index);
+    // OnAfterCreateObject with the listed object at BufferIndex; nothing when
+    // BufferIndex holds none (a text never given a text).
+    void DoAfterCreateObject();
 
     // The map's cursor number (TZybMapCursors); OnCursorChange may replace it.
     int MapCursor() const { return FCursor; }
@@ -641,6 +663,7 @@ private:
     double FZoom = 1.0;
     float FSizeFactor = 1.0f;
     QPoint FMousePos;
+    TSinglePoint FMouseMap;
     int FScaleDepth = 0;
 
     bool FUpdatesEnabled = true;
@@ -665,6 +688,9 @@ private:
     std::unique_ptr<TZybIcon> FBuiltInIcon;
     TZybIcon* FZybMapIcon = nullptr;
     QImage FScrollSign;
+    TColor FGuideColor = clSilver;
+    int FGuideStepX = 50;
+    int FGuideStepY = 50;
 
     QString FFileName;
     TInstrumentSet FInstruments;

@@ -43,6 +43,16 @@ struct TGeovantEvents {
     std::function<void(TGeovant&)> OnAfterPostObject;
     std::function<void(TGeovant&)> OnAfterAppendObject;
     std::function<void(TZYBMapObjectMem&)> OnAfterCreateObject;
+    // The text and the note dialog, shown modally by the text and note
+    // instruments on the edit buffer's object. The map binds them to its own
+    // dialogs (TZybTextForm, TZybZametForm); a host may put others in their
+    // place. The note dialog answers DialogRecorded ("Запись") or
+    // DialogCancelled ("Отмена"). While they are unset a new text stays
+    // without text, so nothing is created, and a new note stands as placed.
+    static constexpr int DialogRecorded = 1;
+    static constexpr int DialogCancelled = 2;
+    std::function<void(TGeovant&)> ExecuteTextDialog;
+    std::function<int(TGeovant&)> ExecuteNoteDialog;
     std::function<void(bool)> OnUndoAction;
     std::function<void(TGeovant&, double)> OnDragObject; // length dragged
     std::function<void(TGeovant&)> OnEndDragObject;

@@ -65,7 +65,6 @@ TZybZametForm::TZybZametForm(QWidget* parent)
     fields->addWidget(new QLabel(QStringLiteral("Дом")), 2, 2);
     Edit2 = new QLineEdit;
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(HouseBytes);
     fields->addWidget(Edit2, 2, 3);
     fields->setColumnStretch(1, 3);
     fields->setColumnStretch(3, 1);
@@ -149,13 +148,13 @@ void TZybZametForm::Button1Click()
 {
     TGeovant* map = FMap;
     if (!map) {
-        Finish(ResultCancelled);
+        Finish(TGeovantEvents::DialogCancelled);
         return;
     }
     map->EditObject(map->BufferIndex);
     if (!map->BufferActive || map->Buffer.Kind != cZametka) {
         // The note is gone from the list meanwhile: nothing to write.
-        Finish(ResultCancelled);
+        Finish(TGeovantEvents::DialogCancelled);
         return;
     }
     TZYBMapZametka note = FNote;
@@ -174,14 +173,14 @@ void TZybZametForm::Button1Click()
     map->NeedRedraw = true;
     map->Redraw();
     map->update();
-    Finish(ResultRecorded);
+    Finish(TGeovantEvents::DialogRecorded);
 }
 
 void TZybZametForm::Button2Click()
 {
     if (TGeovant* map = FMap; map && map->BufferActive && map->Buffer.Kind == cZametka)
         map->SetZametka(FPristine);
-    Finish(ResultCancelled);
+    Finish(TGeovantEvents::DialogCancelled);
 }
 
 void TZybZametForm::reject()

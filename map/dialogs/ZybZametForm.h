@@ -17,13 +17,10 @@ class TZybViewIcon;
 
 class TZybZametForm : public QDialog {
 public:
-    static constexpr int ResultRecorded = 1;
-    static constexpr int ResultCancelled = 2;
-
     explicit TZybZametForm(QWidget* parent = nullptr);
 
     // Fills the dialog from the map's edit buffer and shows it modally; the
-    // result is ResultRecorded or ResultCancelled.
+    // result is TGeovantEvents::DialogRecorded or DialogCancelled.
     int Execute(TGeovant& Map);
     // Fills the dialog from the map's edit buffer without showing it.
     void Load(TGeovant& Map);

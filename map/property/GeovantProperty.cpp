@@ -355,8 +355,6 @@ void TGeovantProperty::BuildControls()
     House = new QLineEdit;
     STREET1 = new TDropDownCombo;
     House1 = new QLineEdit;
-    House->setMaxLength(HouseBytes);
-    House1->setMaxLength(HouseBytes);
     int row = 0;
     for (const auto& [label, field] : {std::pair<const char*, QWidget*>{"Город:", Town},
                                        {"Улица:", STREET},

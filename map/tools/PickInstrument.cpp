@@ -249,15 +249,10 @@ void TPickInstrument::MouseDown(TMouseButton button, TShiftState shift)
     }
     Map.UndoArmed = true;
     if (button == mbLeft) {
-        if (shift & ssShift) {
-            const auto it = std::find(selection.begin(), selection.end(), found);
-            if (it != selection.end())
-                selection.erase(it);
-            else
-                selection.push_back(found);
-        } else {
+        if (shift & ssShift)
+            Map.ToggleSelection(found);
+        else
             selection = {found};
-        }
         if (Map.OnRegion) {
             // A copy: the handler may change the selection it is given.
             const std::vector<int> region = selection;

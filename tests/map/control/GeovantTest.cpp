@@ -331,7 +331,7 @@ TEST(GeovantCreate, StateAfterCreation)
     EXPECT_DOUBLE_EQ(m->Scale(), 100);
     EXPECT_EQ(m->Mashtab(), 0);
     EXPECT_EQ(m->BackgroundColor(), clGreen);
-    EXPECT_EQ(m->GuideColor, clSilver);
+    EXPECT_EQ(m->GuideColor(), clSilver);
     EXPECT_EQ(m->Instrument(), iPick);
     EXPECT_EQ(m->ScaleFind, 800);
     EXPECT_FALSE(m->UseIndex());
@@ -535,6 +535,8 @@ TEST(GeovantCreate, PlatformInputEvents)
 TEST(GeovantPaint, ShowsTheBackBuffer)
 {
     auto m = makeMap(120, 80);
+    // The guide lines would cover the corner marked below.
+    m->Options.SetmpGuideLines(false);
     m->SetBackgroundColor(clNavy);
     const QImage shot = m->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(120, 80));
