@@ -437,9 +437,12 @@ TPoint TZybGraph::Pixel(TSinglePoint p) const
 
 void TZybGraph::Draw(TCanvas& canvas)
 {
+    // The window as it is now, grown by 3 map units.
     const float grow = 3;
-    const TSingleRect window{FMap.XWind() - grow, FMap.YWind() - grow, FMap.XWind() + FMap.ViewWidth() + grow,
-                             FMap.YWind() + FMap.ViewHeight() + grow};
+    float x1 = 0, y1 = 0, x2 = float(FMap.width()), y2 = float(FMap.height());
+    FMap.ScreenToMap(x1, y1);
+    FMap.ScreenToMap(x2, y2);
+    const TSingleRect window{x1 - grow, y1 - grow, x2 + grow, y2 + grow};
     // The edge instrument draws edges over the vertices it snaps them to.
     const bool verticesFirst = FMap.Instrument() == iGraphEdge;
     if (verticesFirst)

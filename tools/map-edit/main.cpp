@@ -2,15 +2,21 @@
 // Opens the map of a sample city (the Town row of its info.db) in a window
 // with the pick instrument and editing on: a press selects, a drag moves,
 // the handles resize, turn and reshape; "Отменить" gives back the last change
-// through the map's undo records. The program itself keeps editing off.
+// through the map's undo records. The tool buttons choose the note and text
+// tools (with their dialogs) and the graph's vertex and edge tools; the
+// property frame beside the map shows and edits the selected object. The
+// program itself keeps editing off.
 #include "directory/MapBlob.h"
 #include "directory/TownTable.h"
 #include "map/control/Geovant.h"
+#include "map/overlays/Graph.h"
+#include "map/property/GeovantProperty.h"
 #include "map/render/ZybIcon.h"
 #include "platform/Db.h"
 #include "tests/support/MapUndo.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,8 +75,32 @@ int main(int argc, char** argv)
     bar->addWidget(status, 1);
     layout->addLayout(bar);
     auto* map = new TGeovant;
-    layout->addWidget(map, 1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(map, 1);
+    auto* frame = new TGeovantProperty;
+    frame->setFixedWidth(318);
+    body->addWidget(frame);
+    layout->addLayout(body, 1);
     map->SetZybMapIcon(&icons);
+    map->SetGeovantProperty(frame);
+    map->Graph().SetVisibleVertex(true);
+    map->Graph().SetVisibleEdge(true);
+    TPen edgePen = map->Graph().EdgePen();
+    edgePen.Width = 2;
+    map->Graph().SetEdgePen(edgePen);
+
+    auto* tools = new QButtonGroup(&window);
+    for (const auto& [caption, instrument] : {std::pair{"Выбор", iPick}, std::pair{"Заметка", iZametka},
+                                              std::pair{"Текст", iText}, std::pair{"Узел графа", iGraphVertex},
+                                              std::pair{"Ребро графа", iGraphEdge}}) {
+        auto* button = new QPushButton(QString::fromUtf8(caption));
+        button->setObjectName(QStringLiteral("tool%1").arg(int(instrument)));
+        button->setCheckable(true);
+        button->setChecked(instrument == iPick);
+        tools->addButton(button, int(instrument));
+        bar->insertWidget(bar->count() - 1, button);
+    }
+    QObject::connect(tools, &QButtonGroup::idClicked, map, [map](int id) { map->SetInstrument(TInstrument(id)); });
 
     map->SetBackgroundColor(14548974);
     map->SetUseIndex(true);

@@ -36,6 +36,8 @@ std::unique_ptr<TGeovant> graphMap()
 {
     auto m = shownMap(100, 400, 300);
     m->Options.SetZoneScroll(0);
+    // No guide lines across the pixels looked at.
+    m->Options.SetmpGuideLines(false);
     m->SetBackgroundColor(clWhite);
     return m;
 }
@@ -266,7 +268,11 @@ TEST(GraphOverlay, DrawsEdgesVerticesAndTheSelectionInvertedInOrder)
     EXPECT_EQ(shot.pixelColor(21, 51), QColor(Qt::red));
     // The selected vertex: brush and pen inverted (cyan inside).
     EXPECT_EQ(shot.pixelColor(100, 50), QColor(Qt::cyan));
-    // Vertices over edges with other instruments; under them with the edge tool.
+    // Vertices over edges with other instruments; under them with the edge
+    // tool. A window grown after its scale was set shows them all.
+    m->resize(500, 300);
+    g.AddVertex(vertexAt(450, 250));
+    EXPECT_EQ(pixelAt(*m, {450, 250}), QColor(Qt::cyan));
     g.AddVertex(vertexAt(150, 150));
     m->SetInstrument(iPick);
     EXPECT_EQ(pixelAt(*m, {150, 150}), QColor(Qt::cyan));

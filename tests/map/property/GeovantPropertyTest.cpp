@@ -298,3 +298,13 @@ TEST(GeovantProperty, MapAndFrameForgetEachOther)
     EXPECT_EQ(f.map->GeovantProperty(), nullptr);
     EXPECT_FALSE(f.map->ReloadPropertyFrame);
 }
+
+TEST(GeovantProperty, ContrastColorTurnsAtTheStrongestComponent)
+{
+    struct Case {
+        TColor Color;
+        TColor Contrast;
+    } cases[] = {{0x000000, clWhite}, {0x000095, clWhite}, {0x000096, clBlack}, {0x960000, clBlack}, {0xFFFFFF, clBlack}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TGeovantProperty::ContrastColor(c.Color), c.Contrast) << c.Color;
+}
