@@ -19,6 +19,9 @@ struct TZybWall {
     double Key = 0;
     // Roof j, roof j + 1, ground j + 1, ground j.
     std::array<TPoint, 4> Corners{};
+    // Turned away from the viewer on a convex footprint: wholly behind the
+    // roof and the walls that face the viewer, so an opaque building hides it.
+    bool Hidden = false;
 };
 
 class TZybExtrusion {

@@ -724,9 +724,16 @@ bool TZybObjectPainter::DrawExtruded(std::span<const TPoint> points, int32_t hei
         const auto quarter = [](int v) { return MapRound(v * 0.75); };
         return TColor(quarter(GetRValue(c)) | quarter(GetGValue(c)) << 8 | quarter(GetBValue(c)) << 16);
     };
+    // Walls turned away stay hidden under an opaque building: solid fill, and
+    // an outline that is solid with round joins or none.
+    const TPen& pen = canvas->Pen;
+    const bool roundJoins = FDraw.GDIPlus() == 1 ? FDraw.CapStyle == 0 : !pen.Geometric || pen.Join == pjRound;
+    const bool opaque = roof.Style == bsSolid && roof.Bitmap.isNull() && (FDraw.GDIPlus() != 1 || FDraw.Alpha == 255) &&
+                        pen.Mode == pmCopy && (pen.Style == psClear || (pen.Style == psSolid && roundJoins));
     canvas->Brush = BrushFor(darker(roof.Color), roof.Style);
     for (const TZybWall& wall : FExtrusion.Walls())
-        FDraw.Polygon(wall.Corners);
+        if (!(opaque && wall.Hidden))
+            FDraw.Polygon(wall.Corners);
     canvas->Brush = roof;
     FDraw.Polygon(FExtrusion.Roof());
     return true;

@@ -427,9 +427,78 @@ TEST(ObjectPainter, WallsComeFarthestFirst)
     EXPECT_EQ(e.Walls()[at({10, 40})].Corners, closing) << "the last wall closes to point 0";
     for (size_t i = 1; i < e.Walls().size(); ++i)
         EXPECT_GE(e.Walls()[i - 1].Key, e.Walls()[i].Key);
+    // Of a convex footprint the walls the roof leans over are hidden; of any
+    // other none is.
+    EXPECT_TRUE(e.Walls()[at({50, 10})].Hidden) << "the right wall, under a roof leaning right";
+    for (TPoint ground : {TPoint{10, 10}, TPoint{50, 40}, TPoint{10, 40}})
+        EXPECT_FALSE(e.Walls()[at(ground)].Hidden) << ground.X << "," << ground.Y;
+    ASSERT_TRUE(e.Build(std::vector<TPoint>{{10, 10}, {50, 10}, {50, 20}, {20, 20}, {20, 40}, {10, 40}}, 15, 45, line));
+    for (const TZybWall& wall : e.Walls())
+        EXPECT_FALSE(wall.Hidden) << "an L-shaped footprint";
     std::vector<TPoint> many(101, TPoint{1, 1});
     EXPECT_FALSE(e.Build(many, 15, 0, line));
     EXPECT_TRUE(e.Walls().empty());
+}
+
+// Leaving out the walls an opaque building hides changes no pixel beyond the
+// smoothed seams: the picture is the one all its walls, farthest first, and
+// the roof give. A see-through building shows them all.
+TEST_P(Modes, AnOpaqueBuildingLooksTheSameWithoutItsHiddenWalls)
+{
+    const std::vector<TZybPoints> footprints = {
+        {{20, 30}, {60, 30}, {60, 60}, {20, 60}},
+        {{30, 25}, {55, 35}, {60, 55}, {40, 65}, {20, 50}},
+        {{20, 60}, {60, 60}, {40, 25}},
+    };
+    const qint32 fill = rgb(200, 100, 40);
+    for (const quint8 alpha : {quint8(255), quint8(128)})
+    for (const TZybPoints& footprint : footprints)
+        for (const int angle : {0, 45, 80, 135, 200, 300}) {
+            Scene culled(GetParam(), 300, 300);
+            culled.view.Scale = 300;
+            culled.options.SetView3D(true);
+            culled.options.SetView3DAngle(angle);
+            // The map's reference line, far on the side the roofs lean away from.
+            culled.view.FarPoints = culled.options.FarPoints3D(150, 150);
+            auto o = shape(cPolygon, footprint);
+            o.Pen = {rgb(0, 0, 0), 0, 1, 0};
+            o.Brush = {fill, 0};
+            o.Height = 10;
+            o.Alpha = alpha;
+            culled.paint(o);
+
+            // All walls drawn with the pen the painter left on the canvas.
+            Scene all(GetParam(), 300, 300);
+            all.canvas.Pen = culled.canvas.Pen;
+            all.draw.CapStyle = culled.draw.CapStyle;
+            all.draw.Alpha = alpha;
+            all.draw.SetSmoothing(culled.draw.GetSmoothing());
+            std::vector<TPoint> ground;
+            for (const TZybMapPoint& p : footprint)
+                ground.push_back({int(std::lround(p.X * 3)), int(std::lround(p.Y * 3))});
+            TZybExtrusion e;
+            ASSERT_TRUE(e.Build(ground, 30, angle, culled.view.FarPoints));
+            all.canvas.Brush = {rgb(150, 75, 30), bsSolid, {}};
+            for (const TZybWall& wall : e.Walls())
+                all.draw.Polygon(wall.Corners);
+            all.canvas.Brush = {fill, bsSolid, {}};
+            all.draw.Polygon(e.Roof());
+
+            culled.canvas.End();
+            all.canvas.End();
+            int seams = 0;
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    const QRgb a = culled.image.pixel(x, y), b = all.image.pixel(x, y);
+                    if (a == b)
+                        continue;
+                    ASSERT_TRUE(GetParam() == 1 && alpha == 255) << "angle " << angle << " at " << x << "," << y;
+                    EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 120)
+                        << "angle " << angle << " at " << x << "," << y;
+                    ++seams;
+                }
+            EXPECT_LT(seams, 40) << "angle " << angle;
+        }
 }
 
 TEST(ObjectPainter, HeightComesFromTheHandlerIn3D)
