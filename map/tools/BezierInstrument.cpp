@@ -1,50 +1,23 @@
 #include "map/tools/BezierInstrument.h"
 
-#include "map/control/Geovant.h"
-
 #include <algorithm>
 
-void TBezierInstrument::MouseDown(TMouseButton button, TShiftState)
+TZybPoints TBezierInstrument::FirstPoints(TSinglePoint at) const
 {
-    if (!Map.Options.mpEdit())
-        return;
-    const TSinglePoint at = Map.PressMapPos();
-    if (button == mbRight) {
-        if (Map.Options.CancelAction() != zybRightButton || !Hold())
-            return;
-        Follow(Snapped(at));
-        Finish();
-        return;
-    }
-    if (!Hold()) {
-        Begin({at, at, at, at});
-        return;
-    }
-    const TRect before = ScreenRect();
-    Points().insert(Points().end(), {at, at, at});
-    Repost(before);
+    return {at, at, at, at};
 }
 
-void TBezierInstrument::MouseMove(TShiftState)
+void TBezierInstrument::Extend(TZybPoints& points, TSinglePoint at)
 {
-    if (Hold())
-        Follow(Pointer());
+    points.insert(points.end(), {at, at, at});
 }
 
-void TBezierInstrument::Follow(TSinglePoint p)
+bool TBezierInstrument::Follow(TZybPoints& points, TSinglePoint p)
 {
-    TZybPoints& points = Points();
     if (points.size() < 4 || (points.back() == p && points[points.size() - 2] == p))
-        return;
-    const TRect before = ScreenRect();
+        return false;
     points[points.size() - 2] = p;
     points.back() = p;
-    Repost(before);
-}
-
-bool TBezierInstrument::DoubleClick()
-{
-    Finish();
     return true;
 }
 

@@ -8,11 +8,9 @@ int TNoteInstrument::ShowDialog()
 {
     if (!Map.ExecuteNoteDialog)
         return TGeovantEvents::DialogRecorded;
-    const QPointer<TGeovant> map(&Map);
-    const int result = Map.ExecuteNoteDialog(Map);
-    // The dialog took the release of the press.
-    if (map)
-        Map.StateMouseDown = false;
+    int result = TGeovantEvents::DialogCancelled;
+    if (!RunDialog([this, &result] { result = Map.ExecuteNoteDialog(Map); }))
+        return MapGone;
     return result;
 }
 
@@ -39,20 +37,17 @@ void TNoteInstrument::Refresh()
 
 void TNoteInstrument::MouseDown(TMouseButton button, TShiftState)
 {
-    if (button != mbLeft || !Map.Options.mpEdit())
+    const TPressTarget target = Target(button);
+    if (target == TPressTarget::Nothing)
         return;
-    const QPointer<TGeovant> map(&Map);
-    const TSinglePoint at = Map.PressMapPos();
-    const int found = Map.LocateAt(at.X, at.Y);
-    if (!map)
-        return;
-    if (found >= 0 && Map.Buffer.Kind == cZametka) {
+    if (target == TPressTarget::Existing) {
         Map.SelectedObject = true;
-        ShowDialog();
-        if (map)
+        if (ShowDialog() != MapGone)
             Refresh();
         return;
     }
+    const QPointer<TGeovant> map(&Map);
+    const TSinglePoint at = Map.PressMapPos();
     Map.AppendObject();
     TZYBMapZametka note;
     note.X = at.X;
@@ -64,7 +59,7 @@ void TNoteInstrument::MouseDown(TMouseButton button, TShiftState)
     const int index = Map.BufferIndex;
     const qint32 id = Map.Buffer.ID;
     const int result = ShowDialog();
-    if (!map)
+    if (result == MapGone)
         return;
     const TZybMapList& objects = Map.Objects();
     // Only the note placed here, still in the list, is kept or taken out.

@@ -4,14 +4,13 @@
 // used for a note (or of the first library) is placed at the press and the
 // dialog opens on it: "Запись" keeps it, fires OnAfterCreateObject, records
 // its creation and remembers its library; "Отмена" takes it out again.
-#include "map/tools/Instrument.h"
-#include "map/MapObject.h"
+#include "map/tools/PlaceInstrument.h"
 
 #include <QString>
 
-class TNoteInstrument : public TMapInstrument {
+class TNoteInstrument : public TPlaceInstrument {
 public:
-    using TMapInstrument::TMapInstrument;
+    explicit TNoteInstrument(TGeovant& map) : TPlaceInstrument(map, cZametka) {}
 
     void MouseDown(TMouseButton button, TShiftState shift) override;
 
@@ -20,7 +19,8 @@ public:
 
 private:
     // The dialog's answer: 1 recorded, 2 cancelled; without a dialog the
-    // note stands as placed.
+    // note stands as placed. MapGone when the map went meanwhile.
+    static constexpr int MapGone = -1;
     int ShowDialog();
     // The library and icon a new note starts with.
     void ChooseIcon(TZYBMapZametka& note);

@@ -1,47 +1,23 @@
 #include "map/tools/PolylineInstrument.h"
 
-#include "map/control/Geovant.h"
-
 #include <algorithm>
 
-void TPolylineInstrument::MouseDown(TMouseButton button, TShiftState)
+TZybPoints TPolylineInstrument::FirstPoints(TSinglePoint at) const
 {
-    if (!Map.Options.mpEdit())
-        return;
-    const TSinglePoint at = Map.PressMapPos();
-    if (button == mbRight) {
-        if (Map.Options.CancelAction() != zybRightButton || !Hold())
-            return;
-        Points().back() = Snapped(at);
-        Finish();
-        return;
-    }
-    if (!Hold()) {
-        Begin({Snapped(at), at});
-        return;
-    }
-    const TRect before = ScreenRect();
-    TZybPoints& points = Points();
+    return {Snapped(at), at};
+}
+
+void TPolylineInstrument::Extend(TZybPoints& points, TSinglePoint at)
+{
     points.back() = Snapped(at);
     points.push_back(at);
-    Repost(before);
 }
 
-void TPolylineInstrument::MouseMove(TShiftState)
+bool TPolylineInstrument::Follow(TZybPoints& points, TSinglePoint p)
 {
-    if (!Hold())
-        return;
-    const TSinglePoint pointer = Pointer();
-    if (Points().empty() || Points().back() == pointer)
-        return;
-    const TRect before = ScreenRect();
-    Points().back() = pointer;
-    Repost(before);
-}
-
-bool TPolylineInstrument::DoubleClick()
-{
-    Finish();
+    if (points.empty() || points.back() == p)
+        return false;
+    points.back() = p;
     return true;
 }
 

@@ -2,34 +2,29 @@
 
 #include "map/control/Geovant.h"
 
-#include <QPointer>
-
-void TTextInstrument::ShowDialog()
+bool TTextInstrument::ShowDialog()
 {
     if (!Map.ExecuteTextDialog)
-        return;
-    const QPointer<TGeovant> map(&Map);
-    Map.ExecuteTextDialog(Map);
-    // The dialog took the release of the press.
-    if (map)
-        Map.StateMouseDown = false;
+        return true;
+    if (!RunDialog([this] { Map.ExecuteTextDialog(Map); }))
+        return false;
+    Map.Redraw();
+    Map.update();
+    return true;
 }
 
 void TTextInstrument::MouseDown(TMouseButton button, TShiftState)
 {
-    if (button != mbLeft || !Map.Options.mpEdit())
+    const TPressTarget target = Target(button);
+    if (target == TPressTarget::Nothing)
         return;
-    const QPointer<TGeovant> map(&Map);
-    const TSinglePoint at = Map.PressMapPos();
-    const int found = Map.LocateAt(at.X, at.Y);
-    if (!map)
-        return;
-    if (found >= 0 && Map.Buffer.Kind == cText) {
+    if (target == TPressTarget::Existing) {
         // An edit of a text that exists records no creation.
         Map.UndoArmed = false;
         ShowDialog();
         return;
     }
+    const TSinglePoint at = Map.PressMapPos();
     Map.AppendObject();
     TZYBMapText text = Map.DefaultText;
     text.X = at.X;
@@ -41,8 +36,7 @@ void TTextInstrument::MouseDown(TMouseButton button, TShiftState)
     Map.Redraw();
     Map.update();
     Map.UndoArmed = true;
-    ShowDialog();
-    if (!map)
+    if (!ShowDialog())
         return;
     Map.UndoArmed = false;
     Map.DoAfterCreateObject();

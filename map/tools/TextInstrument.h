@@ -4,15 +4,16 @@
 // an empty string at the press, and opens the dialog on that. The new text
 // enters the list only when the dialog gives it a text (a text without one is
 // never posted); its first post then records the creation and
-// OnAfterCreateObject follows the dialog.
-#include "map/tools/Instrument.h"
+// OnAfterCreateObject follows the dialog. The map shows what the dialog posted.
+#include "map/tools/PlaceInstrument.h"
 
-class TTextInstrument : public TMapInstrument {
+class TTextInstrument : public TPlaceInstrument {
 public:
-    using TMapInstrument::TMapInstrument;
+    explicit TTextInstrument(TGeovant& map) : TPlaceInstrument(map, cText) {}
 
     void MouseDown(TMouseButton button, TShiftState shift) override;
 
 private:
-    void ShowDialog();
+    // False when the map went meanwhile.
+    bool ShowDialog();
 };

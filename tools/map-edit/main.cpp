@@ -1,11 +1,14 @@
-// map-edit CITY-FOLDER
+// map-edit CITY-FOLDER [INSTRUMENT]
 // Opens the map of a sample city (the Town row of its info.db) in a window
-// with the pick instrument and editing on: a press selects, a drag moves,
-// the handles resize, turn and reshape; "Отменить" gives back the last change
-// through the map's undo records. The tool buttons choose the note and text
-// tools (with their dialogs) and the graph's vertex and edge tools; the
-// property frame beside the map shows and edits the selected object. The
-// program itself keeps editing off.
+// with editing on and an instrument chooser (the pick instrument, or the
+// INSTRUMENT given by its number): the pick selects, drags, resizes, turns and
+// reshapes; the creation tools draw polygons, lines, boxes, curves, texts,
+// rasters and notes, the texts and notes through the map's own dialogs; the
+// graph tools place vertices and draw edges; the lens, the measure and the
+// regions report in the status line. The property frame beside the map shows
+// and edits the selected object. "Отменить" gives back the last change
+// through the map's undo records. The program itself keeps editing off and
+// offers only the hand, the lens and the measure.
 #include "directory/MapBlob.h"
 #include "directory/TownTable.h"
 #include "map/control/Geovant.h"
@@ -16,7 +19,7 @@
 #include "tests/support/MapUndo.h"
 
 #include <QApplication>
-#include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +74,19 @@ int main(int argc, char** argv)
     undo->setObjectName(QStringLiteral("undo"));
     undo->setEnabled(false);
     auto* status = new QLabel;
+    auto* tools = new QComboBox;
+    tools->setObjectName(QStringLiteral("instrument"));
+    const std::pair<TInstrument, const char*> choices[] = {
+        {iPick, "Выбор"},           {iDragMap, "Рука"},         {iLinza, "Лупа"},
+        {iMeasure, "Измерение"},    {iPolygon, "Многоугольник"}, {iLine, "Линия"},
+        {iRectangle, "Прямоугольник"}, {iEllipse, "Эллипс"},   {iBezier, "Кривая Безье"},
+        {iBezierFill, "Закрашенная кривая"}, {iText, "Текст"}, {iBitmap, "Растр"},
+        {iZametka, "Заметка"},      {iRegion, "Область"},       {iRegionRect, "Прямоугольная область"},
+        {iGraphVertex, "Узел графа"}, {iGraphEdge, "Ребро графа"},
+    };
+    for (const auto& [instrument, name] : choices)
+        tools->addItem(QString::fromUtf8(name), int(instrument));
+    bar->addWidget(tools);
     bar->addWidget(undo);
     bar->addWidget(status, 1);
     layout->addLayout(bar);
@@ -89,24 +105,19 @@ int main(int argc, char** argv)
     edgePen.Width = 2;
     map->Graph().SetEdgePen(edgePen);
 
-    auto* tools = new QButtonGroup(&window);
-    for (const auto& [caption, instrument] : {std::pair{"Выбор", iPick}, std::pair{"Заметка", iZametka},
-                                              std::pair{"Текст", iText}, std::pair{"Узел графа", iGraphVertex},
-                                              std::pair{"Ребро графа", iGraphEdge}}) {
-        auto* button = new QPushButton(QString::fromUtf8(caption));
-        button->setObjectName(QStringLiteral("tool%1").arg(int(instrument)));
-        button->setCheckable(true);
-        button->setChecked(instrument == iPick);
-        tools->addButton(button, int(instrument));
-        bar->insertWidget(bar->count() - 1, button);
-    }
-    QObject::connect(tools, &QButtonGroup::idClicked, map, [map](int id) { map->SetInstrument(TInstrument(id)); });
-
     map->SetBackgroundColor(14548974);
     map->SetUseIndex(true);
     map->Options.SetUseGDIPlus(true);
     map->Options.SetmpEdit(true);
     map->SetInstrument(iPick);
+    QObject::connect(tools, &QComboBox::currentIndexChanged, map, [map, tools](int) {
+        map->SetInstrument(TInstrument(tools->currentData().toInt()));
+    });
+    if (argc > 2) {
+        const int chosen = tools->findData(QString::fromLocal8Bit(argv[2]).toInt());
+        if (chosen >= 0)
+            tools->setCurrentIndex(chosen);
+    }
     if (!LoadMapFromBlob(std::move(*blob), [map](QByteArrayView s) { return map->LoadFromStream(s, false, 0); })) {
         std::fprintf(stderr, "map-edit: the map cannot be read\n");
         return 1;
@@ -125,6 +136,15 @@ int main(int argc, char** argv)
     };
     map->OnAfterLocate = [showState](TGeovant&, bool) { showState(); };
     map->OnEndDragObject = [showState](TGeovant&) { showState(); };
+    map->OnAfterCreateObject = [status, map](TZYBMapObjectMem& o) {
+        status->setText(QStringLiteral("Создан объект вида %1, объектов: %2").arg(o.Kind).arg(map->Objects().size()));
+    };
+    map->OnMeasure = [status](TGeovant&, double total, double last, QString&) {
+        status->setText(QStringLiteral("Всего %1 м, последний отрезок %2 м").arg(total, 0, 'f', 1).arg(last, 0, 'f', 1));
+    };
+    map->OnAfterRegion = [status](TGeovant&, const std::vector<int>& objects) {
+        status->setText(QStringLiteral("В области объектов: %1").arg(objects.size()));
+    };
     QObject::connect(undo, &QPushButton::clicked, map, [map, showState] {
         UndoLast(*map);
         showState();

@@ -886,3 +886,4 @@ TEST(GeovantBlink, TimerRunsTheTicks)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(m->BlinkPhase());
 }
+

@@ -69,6 +69,13 @@ TEST(PlaceTools, ATextIsCreatedOnlyWhenTheDialogGivesItAText)
         ASSERT_EQ(m->Objects().size(), 1u);
         EXPECT_EQ(c.count, 1);
         EXPECT_EQ(c.kind, cText);
+        // It shows on the map at once, in the default pen's white.
+        const QImage shown = m->Picture();
+        int white = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 20; x < 200; ++x)
+                white += shown.pixel(x, y) == qRgb(255, 255, 255);
+        EXPECT_GT(white, 10);
         ASSERT_EQ(m->UndoRecords().size(), 1u);
         EXPECT_EQ(m->UndoRecords()[0].Operation, TOperationUndo::Added);
 
