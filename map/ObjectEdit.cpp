@@ -21,7 +21,7 @@ bool pointsEditable(const TZYBMapObjectMem& o, bool lockOption)
 // Names of a note hold at most 30 bytes of code page 1251.
 QString cutName(const QString& name)
 {
-    return platform::fromCp1251(platform::toCp1251(name).left(30));
+    return platform::cp1251Left(name, 30);
 }
 
 template <class F>

@@ -78,4 +78,9 @@ QByteArray toCp1251(const QString& text)
     return out;
 }
 
+QString cp1251Left(const QString& text, int bytes)
+{
+    return fromCp1251(toCp1251(text).left(bytes));
+}
+
 } // namespace platform

@@ -1,6 +1,10 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
+#include "map/dialogs/ZybTextForm.h"
+#include "map/dialogs/ZybZametForm.h"
+#include "map/overlays/Graph.h"
+#include "map/overlays/Hint.h"
 #include "map/tools/HandInstrument.h"
 #include "platform/TextUtil.h"
 
@@ -48,7 +52,12 @@ TGeovant::TGeovant(QWidget* parent)
     FDraw2 = std::make_unique<TDrawObject>(FScreenPPI);
     FDraw2->Charset = MapCharset;
     FInstruments = MakeInstruments(*this);
+    FGraph = std::make_unique<TZybGraph>(*this);
+    FHint = std::make_unique<TZybHint>(*this);
     FOverlays = MakeOverlays(*this);
+    GraphMenuCommand = [this](const QString& name) { FGraph->MenuCommand(name); };
+    ExecuteTextDialog = [this](TGeovant& map) { TextForm().Execute(map); };
+    ExecuteNoteDialog = [this](TGeovant& map) { return ZametForm().Execute(map); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     SetBufferSize(width(), height());
 
@@ -81,6 +90,7 @@ TGeovant::TGeovant(QWidget* parent)
 TGeovant::~TGeovant()
 {
     FBlinkTimer.stop();
+    SetGeovantProperty(nullptr);
     SetScanMap(nullptr);
     if (FZybMapIcon)
         FZybMapIcon->Unregister(this);
@@ -197,6 +207,8 @@ void TGeovant::Clear()
     if (FMainGeovant)
         SetMainGeovant(nullptr);
     FData.Clear();
+    if (ReloadPropertyFrame)
+        ReloadPropertyFrame();
 }
 
 void TGeovant::CheckObjects()
@@ -254,6 +266,8 @@ void TGeovant::OptionsChanged()
         Redraw();
         update();
     }
+    if (ReloadPropertyFrame)
+        ReloadPropertyFrame();
 }
 
 void TGeovant::SetBackgroundColor(TColor value)

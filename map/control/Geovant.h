@@ -58,6 +58,11 @@ class QIODevice;
 class QMenu;
 class QPrinter;
 class TZybHugeBitmap;
+class TGeovantProperty;
+class TZybGraph;
+class TZybHint;
+class TZybTextForm;
+class TZybZametForm;
 
 // An entry of the object menu's table.
 struct TZybMenuItem {
@@ -327,6 +332,22 @@ public:
     // The pointer is in an auto-scroll border zone: a scroll-zone cursor is set.
     bool InScrollZone() const { return FCursor >= TZybMapCursors::ZybLeft && FCursor <= TZybMapCursors::ZybLeftDown; }
     void SetMapCursor(int value);
+
+    // ---- Graph and hints (map/overlays) ----------------------------------------
+    // The vertex-and-edge graph drawn over the map and edited by the graph
+    // instruments and menus.
+    TZybGraph& Graph() { return *FGraph; }
+    // The text balloons drawn last over the map.
+    TZybHint& MapHint() { return *FHint; }
+
+    // ---- Dialogs and the property frame (map/dialogs, map/property) -------------
+    // The note and the text dialog of this map, made on first use.
+    TZybZametForm& ZametForm();
+    TZybTextForm& TextForm();
+    // The frame that edits the edit buffer's object; null for none. Setting
+    // one unlinks the previous frame and links the new one to this map.
+    TGeovantProperty* GeovantProperty() const;
+    void SetGeovantProperty(TGeovantProperty* value);
 
     // ---- Icon libraries -------------------------------------------------------
     // The component set with SetZybMapIcon, or nullptr for the built-in one.
@@ -661,6 +682,11 @@ private:
     int FScreenPPI = 96;
     std::unique_ptr<TZybMapRenderer> FRenderer;
     std::unique_ptr<TDrawObject> FDraw2;
+    std::unique_ptr<TZybGraph> FGraph;
+    std::unique_ptr<TZybHint> FHint;
+    QPointer<TZybZametForm> FZametForm;
+    QPointer<TZybTextForm> FTextForm;
+    QPointer<TGeovantProperty> FGeovantProperty;
     TOverlayList FOverlays;
     QSizeF FHouseNumberBox;
     std::pair<QPointF, QPointF> FFarPoints;

@@ -44,8 +44,9 @@ struct TGeovantEvents {
     std::function<void(TGeovant&)> OnAfterAppendObject;
     std::function<void(TZYBMapObjectMem&)> OnAfterCreateObject;
     // The text and the note dialog, shown modally by the text and note
-    // instruments on the edit buffer's object and bound by the program that
-    // hosts the map. The note dialog answers DialogRecorded ("Запись") or
+    // instruments on the edit buffer's object. The map binds them to its own
+    // dialogs (TZybTextForm, TZybZametForm); a host may put others in their
+    // place. The note dialog answers DialogRecorded ("Запись") or
     // DialogCancelled ("Отмена"). While they are unset a new text stays
     // without text, so nothing is created, and a new note stands as placed.
     static constexpr int DialogRecorded = 1;

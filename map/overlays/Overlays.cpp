@@ -1,8 +1,10 @@
 // The overlays in the order they are drawn over the back buffer: first what
-// belongs to the picture of the map (the region, the measurement, the
-// application's drawing), then the window's own marks (the guide lines, the
-// selection, the lens band).
+// belongs to the picture of the map (the graph, the region, the measurement,
+// the application's drawing), then the window's own marks (the guide lines,
+// the selection, the lens band), and last the hint balloons.
+#include "map/overlays/GraphOverlay.h"
 #include "map/overlays/GuidesOverlay.h"
+#include "map/overlays/HintOverlay.h"
 #include "map/overlays/LensOverlay.h"
 #include "map/overlays/MeasureOverlay.h"
 #include "map/overlays/PaintHandlerOverlay.h"
@@ -24,11 +26,13 @@ QPointF TMapOverlay::WindowPoint(TSinglePoint p) const
 TOverlayList MakeOverlays(TGeovant& map)
 {
     TOverlayList list;
+    list.push_back(std::make_unique<TGraphOverlay>(map));
     list.push_back(std::make_unique<TRegionOverlay>(map));
     list.push_back(std::make_unique<TMeasureOverlay>(map));
     list.push_back(std::make_unique<TPaintHandlerOverlay>(map));
     list.push_back(std::make_unique<TGuidesOverlay>(map));
     list.push_back(std::make_unique<TSelectionOverlay>(map));
     list.push_back(std::make_unique<TLensOverlay>(map));
+    list.push_back(std::make_unique<THintOverlay>(map));
     return list;
 }

@@ -1,6 +1,7 @@
 // The instrument of every TInstrument value.
 #include "map/tools/BezierInstrument.h"
 #include "map/tools/BoxInstrument.h"
+#include "map/tools/GraphInstruments.h"
 #include "map/tools/HandInstrument.h"
 #include "map/tools/LensInstrument.h"
 #include "map/tools/MeasureInstrument.h"
@@ -14,7 +15,7 @@
 TInstrumentSet MakeInstruments(TGeovant& map)
 {
     TInstrumentSet set;
-    // iNone, iPixel and the graph instruments take nothing here.
+    // iNone, iPixel and iGraphModify take nothing here.
     for (auto& instrument : set)
         instrument = std::make_unique<TMapInstrument>(map);
     set[iPick] = std::make_unique<TPickInstrument>(map);
@@ -32,5 +33,7 @@ TInstrumentSet MakeInstruments(TGeovant& map)
     set[iZametka] = std::make_unique<TNoteInstrument>(map);
     set[iRegion] = std::make_unique<TRegionInstrument>(map, true);
     set[iRegionRect] = std::make_unique<TRegionInstrument>(map, false);
+    set[iGraphVertex] = std::make_unique<TGraphVertexInstrument>(map);
+    set[iGraphEdge] = std::make_unique<TGraphEdgeInstrument>(map);
     return set;
 }

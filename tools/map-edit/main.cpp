@@ -3,14 +3,17 @@
 // with editing on and an instrument chooser (the pick instrument, or the
 // INSTRUMENT given by its number): the pick selects, drags, resizes, turns and
 // reshapes; the creation tools draw polygons, lines, boxes, curves, texts,
-// rasters and notes; the lens, the measure and the regions report in the
-// status line. "Отменить" gives back the last change through the map's undo
-// records. The program itself keeps editing off and offers only the hand,
-// the lens and the measure. The text and note dialogs are plain input boxes
-// here.
+// rasters and notes, the texts and notes through the map's own dialogs; the
+// graph tools place vertices and draw edges; the lens, the measure and the
+// regions report in the status line. The property frame beside the map shows
+// and edits the selected object. "Отменить" gives back the last change
+// through the map's undo records. The program itself keeps editing off and
+// offers only the hand, the lens and the measure.
 #include "directory/MapBlob.h"
 #include "directory/TownTable.h"
 #include "map/control/Geovant.h"
+#include "map/overlays/Graph.h"
+#include "map/property/GeovantProperty.h"
 #include "map/render/ZybIcon.h"
 #include "platform/Db.h"
 #include "tests/support/MapUndo.h"
@@ -18,10 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         {iRectangle, "Прямоугольник"}, {iEllipse, "Эллипс"},   {iBezier, "Кривая Безье"},
         {iBezierFill, "Закрашенная кривая"}, {iText, "Текст"}, {iBitmap, "Растр"},
         {iZametka, "Заметка"},      {iRegion, "Область"},       {iRegionRect, "Прямоугольная область"},
+        {iGraphVertex, "Узел графа"}, {iGraphEdge, "Ребро графа"},
     };
     for (const auto& [instrument, name] : choices)
         tools->addItem(QString::fromUtf8(name), int(instrument));
@@ -89,8 +91,19 @@ int main(int argc, char** argv)
     bar->addWidget(status, 1);
     layout->addLayout(bar);
     auto* map = new TGeovant;
-    layout->addWidget(map, 1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(map, 1);
+    auto* frame = new TGeovantProperty;
+    frame->setFixedWidth(318);
+    body->addWidget(frame);
+    layout->addLayout(body, 1);
     map->SetZybMapIcon(&icons);
+    map->SetGeovantProperty(frame);
+    map->Graph().SetVisibleVertex(true);
+    map->Graph().SetVisibleEdge(true);
+    TPen edgePen = map->Graph().EdgePen();
+    edgePen.Width = 2;
+    map->Graph().SetEdgePen(edgePen);
 
     map->SetBackgroundColor(14548974);
     map->SetUseIndex(true);
@@ -131,31 +144,6 @@ int main(int argc, char** argv)
     };
     map->OnAfterRegion = [status](TGeovant&, const std::vector<int>& objects) {
         status->setText(QStringLiteral("В области объектов: %1").arg(objects.size()));
-    };
-    map->ExecuteTextDialog = [&window](TGeovant& m) {
-        TZYBMapText text;
-        if (!m.GetBufferText(text))
-            return;
-        bool ok = false;
-        text.Text = QInputDialog::getText(&window, QStringLiteral("Текст"), QStringLiteral("Надпись:"),
-                                          QLineEdit::Normal, text.Text, &ok);
-        if (!ok)
-            return;
-        m.SetBufferText(text);
-        m.PostObject();
-    };
-    map->ExecuteNoteDialog = [&window](TGeovant& m) {
-        TZYBMapZametka note;
-        if (!m.GetObjectZametka(m.Buffer, note))
-            return TGeovantEvents::DialogCancelled;
-        bool ok = false;
-        note.Text = QInputDialog::getText(&window, QStringLiteral("Заметка"), QStringLiteral("Текст заметки:"),
-                                          QLineEdit::Normal, note.Text, &ok);
-        if (!ok)
-            return TGeovantEvents::DialogCancelled;
-        m.SetObjectZametka(m.Buffer, note);
-        m.PostObject();
-        return TGeovantEvents::DialogRecorded;
     };
     QObject::connect(undo, &QPushButton::clicked, map, [map, showState] {
         UndoLast(*map);

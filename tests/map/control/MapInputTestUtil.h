@@ -4,6 +4,8 @@
 // a map that is not shown.
 #include "map/control/Geovant.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -71,4 +73,16 @@ inline void hover(TGeovant& m, QPoint p)
 {
     QTest::mouseMove(&m, p + QPoint(1, 1));
     QTest::mouseMove(&m, p);
+}
+
+// Types the text into a widget a character a key press, as the keyboard
+// would, Cyrillic included (the test helpers' key clicks take Latin only).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
 }
