@@ -418,6 +418,8 @@ void TWorld::SelectTown(const QString& name)
     ApplyModules(town, *Window);
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
         dm.ConnectTransp(town);
+    if (town.Options && town.Options->Nedv)
+        Window->ReopenNedvBase(town);
     if (fileInFolder(town.Folder, QStringLiteral("user.db")))
         dm.ConnectUser(town);
     ShowTownTitles(*this, town, true);

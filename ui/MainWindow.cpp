@@ -70,7 +70,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Towns = std::make_unique<TTownTabs>(*this, world_);
     Directory = std::make_unique<TDirectoryPanel>(*this, world_);
     Cards = std::make_unique<TResultCardsView>(*this, world_);
-    RealEstate = std::make_unique<TRealEstateView>(*Directory->stsNedv, RVStyle1);
+    RealEstate = std::make_unique<TRealEstateView>(*this, world_);
     Transport = std::make_unique<TTransportView>(*Directory->stsTransp, RVStyle1);
     Directory->AddPanelButtons();
     Tools = std::make_unique<TToolPanel>(*this, world_);
@@ -275,6 +275,11 @@ void TForm1::TownMadeCurrent(TTown& town)
 void TForm1::ShowTownResults(int mode)
 {
     Cards->ShowResults(mode);
+}
+
+void TForm1::ReopenNedvBase(TTown& town)
+{
+    RealEstate->ReopenNedvBase(town);
 }
 
 void TForm1::ShowModuleTabs(const TCityModules& modules)

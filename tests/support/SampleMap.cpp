@@ -303,7 +303,7 @@ private:
             auto note = std::make_shared<TZYBMapZametka>();
             note->X = x0 + bw / 2;
             note->Y = y0 + bh / 2;
-            note->LibName = V <= 4 ? QStringLiteral("DEFAULT") : QStringLiteral("city");
+            note->LibName = V <= 4 ? QStringLiteral("DEFAULT") : QStringLiteral("mirv-tl");
             note->IconName = V <= 4 ? QString::number(3 + Pick(20)) : QStringLiteral("shop");
             note->Text = QString::fromUtf8(kShops[Pick(int(std::size(kShops)))]);
             n.Note = note;

@@ -13,6 +13,7 @@
 #include "ui/RVStyle1.h"
 #include "ui/cards/ResultCards.h"
 #include "ui/cards/WorkHoursDisplay.h"
+#include "ui/realestate/NedvDocument.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QAction>
@@ -170,6 +171,11 @@ TMain* TResultCardsView::ChExpanded(const QString& idText)
 void TResultCardsView::SelectCell(const platform::RichHit& hit)
 {
     // The innermost cell decides: a click inside a card's inner tables is no toggle.
+    if (!hit.cells.isEmpty() && hit.cells.front().tableTag == NedvTable::Summary) {
+        if (CardLinks.NedvCell)
+            CardLinks.NedvCell(hit);
+        return;
+    }
     if (hit.cells.isEmpty() || hit.cells.front().tableTag != CardTable::Results)
         return;
     TTown* town = world_.CurrentTown();

@@ -41,6 +41,7 @@ public:
     void ToolButtonClick();
     void TopicButtonClick();
     void BookmarkBtnClick();
+    void NedvBtnClick();
     void sPageControl1Change(int index);
     // The panel's close button.
     void sSpeedButton28Click();

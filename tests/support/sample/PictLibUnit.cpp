@@ -21,6 +21,8 @@ const IconLook kIcons[] = {
     {"shop", QColor(230, 140, 20)},
     {"cafe", QColor(190, 80, 40)},
     {"pharmacy", QColor(40, 150, 70)},
+    // The pin of a real-estate offer.
+    {"NDV", QColor(200, 60, 40)},
 };
 
 } // namespace
@@ -40,7 +42,13 @@ QImage samplePictLibIcon(const QString& iconName)
     p.drawRoundedRect(QRectF(2.5, 2.5, 27, 27), 5, 5);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    if (iconName == QLatin1String("pharmacy")) {
+    if (iconName == QLatin1String("NDV")) {
+        // A house: its roof, its walls and a window.
+        p.drawPolygon(QPolygonF({QPointF(6, 16), QPointF(16, 6), QPointF(26, 16)}));
+        p.drawRect(9, 15, 14, 11);
+        p.setBrush(badge);
+        p.drawRect(14, 18, 5, 5);
+    } else if (iconName == QLatin1String("pharmacy")) {
         p.drawRect(13, 8, 6, 16);
         p.drawRect(8, 13, 16, 6);
     } else if (iconName == QLatin1String("cafe")) {
@@ -61,7 +69,7 @@ QImage samplePictLibIcon(const QString& iconName)
 QByteArray samplePictLibBytes()
 {
     IconLibraryWriter w;
-    w.libraryName = QStringLiteral("city");
+    w.libraryName = QString::fromLatin1(SamplePictLibName);
     w.label = QStringLiteral("Значки города");
     for (const IconLook& look : kIcons)
         w.addImage(QString::fromLatin1(look.name), samplePictLibIcon(QString::fromLatin1(look.name)), 0x00FFFF00, true);

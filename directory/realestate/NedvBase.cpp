@@ -1,0 +1,272 @@
+#include "directory/realestate/NedvBase.h"
+
+#include "directory/Base.h"
+#include "directory/DataModule.h"
+#include "platform/Cp1251.h"
+#include "platform/Log.h"
+#include "platform/TextUtil.h"
+
+#include <algorithm>
+
+using platform::DbDataset;
+using platform::DbError;
+using platform::DbParams;
+using platform::DbRow;
+
+namespace {
+
+// Jet handed the rows out in the table's order; here it is written down.
+const QString AllOffers = QStringLiteral("SELECT nedv.* FROM nedv");
+const QString TableOrder = QStringLiteral(" ORDER BY nedv.rowid");
+
+// Room codes of "Комнаты" (shown as КСС, СРТ, КГТ, СОТ).
+constexpr int RoomCodes[] = {-1, -2, -3, -4};
+
+template <class Record>
+void loadSprav(DbDataset& scratch, int typeA, std::vector<Record>& list, const char* what)
+{
+    scratch.open(QStringLiteral("SELECT sprav.* FROM sprav WHERE sprav.typeA = ? ORDER BY sprav.valueA"), {typeA});
+    list.clear();
+    const int id = scratch.columnIndex(QStringLiteral("id"));
+    const int name = scratch.columnIndex(QStringLiteral("nameA"));
+    const int value = scratch.columnIndex(QStringLiteral("valueA"));
+    platform::SkippedRows skipped(lcDirectory(), what);
+    for (int r = 0; r < scratch.recordCount(); ++r) {
+        const DbRow row = scratch.row(r);
+        try {
+            list.push_back({row.field(id).asInt(), row.field(name).asText(), row.field(value).asInt()});
+        } catch (const DbError& e) {
+            skipped.add(e);
+        }
+    }
+}
+
+// "(a) OR (b) ..." of the conditions; empty when there are none.
+QString anyOf(const QStringList& conditions)
+{
+    return conditions.isEmpty() ? QString() : QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+} // namespace
+
+TNedvStatement NedvAllStatement()
+{
+    return {AllOffers + TableOrder, {}};
+}
+
+TNedvStatement NedvAgentStatement(const QString& agentName)
+{
+    TNedvStatement s{AllOffers + QStringLiteral(" WHERE nedv.id_agent = ? COLLATE RU_NOCASE") + TableOrder, {}};
+    s.Params.add(agentName);
+    return s;
+}
+
+TNedvStatement NedvSearchStatement(const TNedvSearch& search)
+{
+    TNedvStatement s;
+    QStringList groups;
+    groups << QStringLiteral("(nedv.types = ?)");
+    s.Params.add(search.TypePosition);
+
+    QStringList areas;
+    for (const int area : search.Areas) {
+        areas << QStringLiteral("(nedv.area = ?)");
+        s.Params.add(area);
+    }
+    if (!areas.isEmpty())
+        groups << anyOf(areas);
+
+    QStringList rooms;
+    const auto equals = [&](int n) {
+        rooms << QStringLiteral("(nedv.komnat = ?)");
+        s.Params.add(n);
+    };
+    if (search.Rooms[NedvRooms::Komnaty]) {
+        rooms << QStringLiteral("(nedv.komnat IN (?, ?, ?, ?))");
+        for (const int code : RoomCodes)
+            s.Params.add(code);
+    }
+    for (const int n : {1, 2, 3})
+        if (search.Rooms[std::size_t(NedvRooms::One + n - 1)])
+            equals(n);
+    if (search.Rooms[NedvRooms::FourAndMore]) {
+        rooms << QStringLiteral("(nedv.komnat >= ?)");
+        s.Params.add(4);
+    }
+    if (search.Rooms[NedvRooms::Houses])
+        equals(0);
+    if (!rooms.isEmpty())
+        groups << anyOf(rooms);
+
+    if (search.PriceFrom) {
+        groups << QStringLiteral("(nedv.price >= ?)");
+        s.Params.add(*search.PriceFrom);
+    }
+    if (search.PriceTo) {
+        groups << QStringLiteral("(nedv.price <= ?)");
+        s.Params.add(*search.PriceTo);
+    }
+    s.Sql = AllOffers + QStringLiteral(" WHERE ") + groups.join(QStringLiteral(" AND ")) + TableOrder;
+    return s;
+}
+
+void LoadNedvTypes(DbDataset& scratch, TBase& base)
+{
+    loadSprav(scratch, 1, base.NedvTypes, "sprav (types)");
+}
+
+void LoadNedvAreas(DbDataset& scratch, TBase& base)
+{
+    loadSprav(scratch, 0, base.NedvAreas, "sprav (districts)");
+}
+
+void LoadNedvAgents(DbDataset& scratch, TBase& base)
+{
+    auto& agents = base.NedvAgents;
+    agents.clear();
+    scratch.open(QStringLiteral("SELECT * FROM agent ORDER BY rowid"));
+    {
+        const int id = scratch.columnIndex(QStringLiteral("id"));
+        const int name = scratch.columnIndex(QStringLiteral("name"));
+        const int count = scratch.columnIndex(QStringLiteral("countnedv"));
+        const int pict = scratch.columnIndex(QStringLiteral("pict"));
+        platform::SkippedRows skipped(lcDirectory(), "agent");
+        for (int r = 0; r < scratch.recordCount(); ++r) {
+            const DbRow row = scratch.row(r);
+            try {
+                TNedvAgent a;
+                a.Id = row.field(id).asInt();
+                a.Name = platform::trimText(row.field(name).asText());
+                a.Count = count < 0 ? 0 : row.field(count).asInt();
+                a.Picture = BlobToStream(row.field(pict));
+                agents.push_back(std::move(a));
+            } catch (const DbError& e) {
+                skipped.add(e);
+            }
+        }
+    }
+    if (!agents.empty())
+        return;
+
+    // No agency table to speak of: the names the offers carry, one agency
+    // each, in the order of the names; blanks keep their number.
+    scratch.open(QStringLiteral("SELECT DISTINCT nedv.id_agent COLLATE RU_NOCASE AS id_agent FROM nedv "
+                                "WHERE nedv.id_agent IS NOT NULL ORDER BY 1"));
+    for (int r = 0; r < scratch.recordCount(); ++r) {
+        const QString name = platform::trimText(scratch.row(r).field(0).toText().value_or(QString()));
+        if (name.isEmpty())
+            continue;
+        TNedvAgent a;
+        a.Id = r;
+        a.Name = name;
+        agents.push_back(std::move(a));
+    }
+    for (TNedvAgent& a : agents) {
+        const platform::DbValue n = scratch.connection()->scalar(
+            QStringLiteral("SELECT count(*) AS count1 FROM nedv WHERE nedv.id_agent = ? COLLATE RU_NOCASE"), {a.Name});
+        a.Count = n.type() == platform::DbValue::Type::Integer ? int(std::get<qint64>(n.data())) : 0;
+    }
+}
+
+std::vector<TNedv> ReadNedvOffers(const DbDataset& set)
+{
+    const auto column = [&set](const char* name) { return set.columnIndex(QLatin1String(name)); };
+    const int id = column("id"), komnat = column("komnat"), dateadd = column("dateadd"), adress = column("adress"),
+              etazh = column("etazh"), s = column("s"), pl = column("pl"), su = column("su"), bl = column("bl"),
+              comment = column("comment"), agent = column("id_agent"), tel = column("tel"), t = column("t"),
+              price = column("price"), area = column("area"), types = column("types"), source = column("source"),
+              idMap = column("id_map"), idMap2 = column("id_map2");
+    std::vector<TNedv> list;
+    list.reserve(std::size_t(set.recordCount()));
+    platform::SkippedRows skipped(lcDirectory(), "nedv");
+    for (int r = 0; r < set.recordCount(); ++r) {
+        const DbRow row = set.row(r);
+        try {
+            TNedv n;
+            n.Id = row.field(id).asInt();
+            n.Komnat = row.field(komnat).asInt();
+            n.DateAdd = row.field(dateadd).asDayNumber();
+            n.Adress = row.field(adress).asText();
+            n.Etazh = row.field(etazh).asText();
+            n.S = row.field(s).asText();
+            n.Pl = row.field(pl).asText();
+            n.Su = row.field(su).asText();
+            n.Bl = row.field(bl).asText();
+            n.Comment = row.field(comment).asText();
+            n.IdAgent = row.field(agent).asText();
+            n.Tel = row.field(tel).asText();
+            n.T = row.field(t).asText();
+            n.Price = row.field(price).asReal();
+            n.Area = row.field(area).asInt();
+            n.Types = row.field(types).asInt();
+            n.Source = row.field(source).asText();
+            n.IdMap = TMapObjectIndex(row.field(idMap).toInt().value_or(-1));
+            n.IdMap2 = idMap2 < 0 ? -1 : row.field(idMap2).toInt().value_or(-1);
+            list.push_back(std::move(n));
+        } catch (const DbError& e) {
+            skipped.add(e);
+        }
+    }
+    return list;
+}
+
+int OpenNedvOffers(TDataModule1& dm, const TNedvStatement& statement)
+{
+    dm.ADONedvQuery.open(statement.Sql, statement.Params);
+    return dm.ADONedvQuery.recordCount();
+}
+
+void SortNedv(std::vector<TNedv>& offers, int mode)
+{
+    switch (mode) {
+    case 0:
+        std::stable_sort(offers.begin(), offers.end(), [](const TNedv& a, const TNedv& b) { return a.Komnat < b.Komnat; });
+        break;
+    case 1: {
+        // The bytes of each address once; QByteArray compares them unsigned.
+        std::vector<std::pair<QByteArray, TNedv>> keyed;
+        keyed.reserve(offers.size());
+        for (TNedv& n : offers)
+            keyed.emplace_back(platform::toCp1251(n.Adress), std::move(n));
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < offers.size(); ++i)
+            offers[i] = std::move(keyed[i].second);
+        break;
+    }
+    case 2:
+        std::stable_sort(offers.begin(), offers.end(), [](const TNedv& a, const TNedv& b) { return a.Price < b.Price; });
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<int> NedvIdsOfText(const QString& text)
+{
+    std::vector<int> ids;
+    for (const QString& piece : text.split(u';'))
+        if (const int id = platform::parseInt32(piece).value_or(0))
+            ids.push_back(id);
+    return ids;
+}
+
+void ShowOnlyNedvIds(std::vector<TNedv>& offers, const std::vector<int>& ids)
+{
+    if (ids.empty())
+        return;
+    for (TNedv& n : offers)
+        n.Visible = std::find(ids.begin(), ids.end(), n.Id) != ids.end();
+}
+
+const TNedvAgent* NedvAgentById(const std::vector<TNedvAgent>& agents, int id)
+{
+    const auto it = std::find_if(agents.begin(), agents.end(), [id](const TNedvAgent& a) { return a.Id == id; });
+    return it == agents.end() ? nullptr : &*it;
+}
+
+const TNedvAgent* NedvAgentPicture(const std::vector<TNedvAgent>& agents, const QString& name)
+{
+    const auto it = std::find_if(agents.begin(), agents.end(),
+                                 [&name](const TNedvAgent& a) { return a.Picture && a.Name == name; });
+    return it == agents.end() ? nullptr : &*it;
+}
