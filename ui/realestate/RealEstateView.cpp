@@ -251,8 +251,8 @@ void TRealEstateView::showFound(TBase& base, int count, const QString& heading)
         ShowNedv(1);
         return;
     }
-    if (scbNedvSort->currentIndex() > 0)
-        SortNedv(base.NedvOffers, scbNedvSort->currentIndex());
+    // In the order the sort box shows, its first entry included.
+    SortNedv(base.NedvOffers, scbNedvSort->currentIndex());
     base.NedvText = heading;
     ShowNedv(0);
 }
