@@ -47,6 +47,35 @@ QString anyOf(const QStringList& conditions)
     return conditions.isEmpty() ? QString() : QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+// A stable ascending sort by the key: the keys and positions are sorted, then
+// the offers move into their places, so that the large records are moved once
+// and no second list of them is made.
+template <class Key>
+void sortOffers(std::vector<TNedv>& offers, Key key)
+{
+    using K = decltype(key(offers.front()));
+    std::vector<std::pair<K, std::size_t>> order;
+    order.reserve(offers.size());
+    for (std::size_t i = 0; i < offers.size(); ++i)
+        order.emplace_back(key(offers[i]), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Place i takes the offer from order[i]; each cycle of places is walked once.
+    std::vector<bool> placed(offers.size());
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        if (placed[i])
+            continue;
+        TNedv held = std::move(offers[i]);
+        std::size_t to = i;
+        for (std::size_t from = order[to].second; from != i; from = order[to].second) {
+            offers[to] = std::move(offers[from]);
+            placed[to] = true;
+            to = from;
+        }
+        offers[to] = std::move(held);
+        placed[to] = true;
+    }
+}
+
 } // namespace
 
 TNedvStatement NedvAllStatement()
@@ -219,25 +248,11 @@ int OpenNedvOffers(TDataModule1& dm, const TNedvStatement& statement)
 void SortNedv(std::vector<TNedv>& offers, int mode)
 {
     switch (mode) {
-    case 0:
-        std::stable_sort(offers.begin(), offers.end(), [](const TNedv& a, const TNedv& b) { return a.Komnat < b.Komnat; });
-        break;
-    case 1: {
-        // The bytes of each address once; QByteArray compares them unsigned.
-        std::vector<std::pair<QByteArray, TNedv>> keyed;
-        keyed.reserve(offers.size());
-        for (TNedv& n : offers)
-            keyed.emplace_back(platform::toCp1251(n.Adress), std::move(n));
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < offers.size(); ++i)
-            offers[i] = std::move(keyed[i].second);
-        break;
-    }
-    case 2:
-        std::stable_sort(offers.begin(), offers.end(), [](const TNedv& a, const TNedv& b) { return a.Price < b.Price; });
-        break;
-    default:
-        break;
+    case 0: sortOffers(offers, [](const TNedv& n) { return n.Komnat; }); break;
+    // QByteArray compares its bytes unsigned.
+    case 1: sortOffers(offers, [](const TNedv& n) { return platform::toCp1251(n.Adress); }); break;
+    case 2: sortOffers(offers, [](const TNedv& n) { return n.Price; }); break;
+    default: break;
     }
 }
 
