@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Termination.h"
 #include "ui/MainWindow.h"
+#include "ui/modules/UpdateForm.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     TForm1 window(world);
     world.AppDataFolder = settings.AppDataFolder;
     window.BindWorld();
+    // The dialogs made at start-up, living for the program's life.
+    TfUpdate updateForm;
     const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
                                [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
     platform::endEventLoopsOnTerm();

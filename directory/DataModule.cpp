@@ -181,6 +181,12 @@ bool TDataModule1::ConnectNedv(TTown& town)
     return connect(ADONedvConnect, {&ADONedvQuery, &ADONedv}, town, QStringLiteral("ndv.db"), platform::DbMode::Read);
 }
 
+void TDataModule1::DisconnectNedv()
+{
+    closeAll({&ADONedvQuery, &ADONedv});
+    ADONedvConnect.close();
+}
+
 bool TDataModule1::ConnectTransp(TTown& town)
 {
     FTranspTown = &town;

@@ -86,6 +86,9 @@ public:
     bool ConnectUser(TTown& town);
     bool ConnectNedv(TTown& town);
     bool ConnectTransp(TTown& town);
+    // Lets go of ndv.db, its datasets closed, so that a module update may
+    // replace the file; ConnectNedv opens it again.
+    void DisconnectNedv();
     // The city the datasets of each connection feed; null before connecting.
     TTown* InfoTown() const { return FInfoTown; }
     TTown* UserTown() const { return FUserTown; }

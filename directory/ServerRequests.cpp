@@ -3,6 +3,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DateUtil.h"
 #include "platform/Paths.h"
+#include "platform/ServerList.h"
 #include "platform/Shell.h"
 #include "platform/TextUtil.h"
 
@@ -70,15 +71,7 @@ std::optional<double> strictNumber(const QString& s)
 
 QStringList DataServerUrls()
 {
-    // The environment variable of the same name, when set, takes the build's place
-    // (so that a sample or test server can stand in at run time).
-    const QByteArray override = qgetenv("MIRVTL_DATA_SERVERS");
-    QStringList servers = QString::fromUtf8(override.isEmpty() ? QByteArray(MIRVTL_DATA_SERVERS) : override).split(u';');
-    for (QString& s : servers)
-        s = s.trimmed();
-    while (servers.size() < EditionCount)
-        servers.push_back(QString());
-    return servers;
+    return platform::serverList("MIRVTL_DATA_SERVERS", MIRVTL_DATA_SERVERS, EditionCount);
 }
 
 QString GetServerUrl(const QString& programName, const QStringList& servers)

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace platform {
 
 bool isWebUrl(const QUrl& url)
@@ -78,13 +80,25 @@ public:
     }
     bool write(const QByteArray& data, QString& error) override
     {
-        if (FFile.write(data) == data.size())
+        if (FFile.write(data) == data.size()) {
+            FWritten += data.size();
             return true;
+        }
         error = FFile.errorString();
         return false;
     }
     bool finish(QString& error) override
     {
+        // A write that the file's buffer took but the disk did not (a full disk)
+        // shows only here: commit() would put the short file in place.
+        if (!FFile.flush()) {
+            error = FFile.errorString();
+            return false;
+        }
+        if (FFile.size() != FWritten) {
+            error = QStringLiteral("the file was not written whole");
+            return false;
+        }
         if (FFile.commit())
             return true;
         error = FFile.errorString();
@@ -98,6 +112,7 @@ public:
 
 private:
     QSaveFile FFile;
+    qint64 FWritten = 0;
 };
 
 } // namespace
@@ -130,7 +145,7 @@ void HttpClient::setProxy(const ProxySettings& proxy)
     }
 }
 
-QNetworkRequest HttpClient::makeRequest(const QUrl& url) const
+QNetworkRequest HttpClient::makeRequest(const QUrl& url, bool reload) const
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -139,7 +154,24 @@ QNetworkRequest HttpClient::makeRequest(const QUrl& url) const
     request.setTransferTimeout(FTransferTimeout);
     if (!FUserAgent.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, FUserAgent);
+    if (reload) {
+        // Proxies and caches on the way answer from the server too.
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setRawHeader("Cache-Control", "no-cache");
+        request.setRawHeader("Pragma", "no-cache");
+    }
     return request;
+}
+
+bool HttpClient::redirectAllowed(const QUrl& from, const QUrl& to) const
+{
+    if (!isWebUrl(to))
+        return false;
+    if (!FSameServerRedirects)
+        return true;
+    const auto secure = [](const QUrl& u) { return u.scheme().compare(u"https", Qt::CaseInsensitive) == 0; };
+    return (!secure(from) || secure(to)) && from.host().compare(to.host(), Qt::CaseInsensitive) == 0
+        && from.port() == to.port();
 }
 
 void HttpClient::stop()
@@ -166,6 +198,12 @@ HttpResult HttpClient::download(const QUrl& url, const QString& path)
     return run(url, sink, {.maxBytes = FMaxDownloadSize, .minBytes = FMinThroughput, .window = FThroughputWindow});
 }
 
+HttpResult HttpClient::headers(const QUrl& url)
+{
+    MemorySink sink;
+    return run(url, sink, {.maxBytes = FMaxBodySize, .deadline = FDeadline, .headersOnly = true});
+}
+
 HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink, const Limits& limits)
 {
     HttpResult r;
@@ -183,7 +221,7 @@ HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink, const Limits
     FBusy = true;
     FStopRequested = false;
     QString failure;
-    QNetworkReply* reply = FManager->get(makeRequest(url));
+    QNetworkReply* reply = FManager->get(makeRequest(url, limits.headersOnly));
     reply->setReadBufferSize(ReadBufferSize);
     FReply = reply;
 
@@ -203,15 +241,25 @@ HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink, const Limits
     });
     QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, [&] { connectTimer.stop(); });
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl& target) {
-        if (isWebUrl(target))
+        if (redirectAllowed(url, target))
             emit reply->redirectAllowed();
         else
             fail(QStringLiteral("redirect to a refused address"));
     });
     const QString tooLarge = QStringLiteral("answer larger than %1 bytes").arg(limits.maxBytes);
+    bool gotHeaders = false;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() < 300 && announced > limits.maxBytes)
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (limits.headersOnly) {
+            if (status >= 200 && status < 300 && !gotHeaders) {
+                gotHeaders = true;
+                r.length = length.isValid() ? std::max<qint64>(-1, length.toLongLong()) : -1;
+                reply->abort();
+            }
+            return;
+        }
+        if (status < 300 && length.toLongLong() > limits.maxBytes)
             fail(tooLarge);
     });
     // The silence limit lets a trickle go on for ever: a get() has a deadline,
@@ -233,28 +281,38 @@ HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink, const Limits
     });
     if (limits.minBytes > 0 && limits.window > 0)
         window.start(limits.window);
-    // Progress is reported per block read: the reply's own progress signal is throttled.
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray data = reply->readAll();
-        // The body of an error answer is not what was asked for.
-        if (status >= 300 || data.isEmpty() || !failure.isEmpty())
-            return;
+    // Progress is reported per block taken: the reply's own progress signal is throttled.
+    const auto take = [&](const QByteArray& data) {
         if (received + data.size() > limits.maxBytes) {
             fail(tooLarge);
-            return;
+            return false;
         }
         QString err;
         if (!sink.write(data, err)) {
             fail(err);
-            return;
+            return false;
         }
         received += data.size();
         if (FProgress) {
             const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             FProgress(received, total < 0 ? 0 : total);
         }
-    });
+        return failure.isEmpty() && !FStopRequested;
+    };
+    const auto drain = [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // The body of an error answer is not what was asked for.
+        if (status >= 300 || !failure.isEmpty() || FStopRequested) {
+            reply->readAll();
+            return;
+        }
+        while (reply->bytesAvailable() > 0) {
+            const QByteArray data = reply->read(FBlockSize > 0 ? FBlockSize : reply->bytesAvailable());
+            if (data.isEmpty() || !take(data))
+                return;
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     if (!reply->isFinished())
@@ -264,25 +322,26 @@ HttpResult HttpClient::run(const QUrl& url, detail::HttpSink& sink, const Limits
         fail(QStringLiteral("the program is ending"));
 
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool answered = failure.isEmpty() && reply->error() == QNetworkReply::NoError && r.status >= 200
+        && r.status < 300;
+    if (answered && !limits.headersOnly)
+        drain(); // what the last readyRead left
     r.stopped = FStopRequested;
+    QString err;
     if (r.stopped)
         r.error = QStringLiteral("stopped");
     else if (!failure.isEmpty())
         r.error = failure;
+    else if (limits.headersOnly && gotHeaders)
+        r.ok = true; // the abort after the headers is no failure
     else if (reply->error() != QNetworkReply::NoError)
         r.error = reply->errorString();
-    else if (r.status < 200 || r.status >= 300)
+    else if (!answered)
         r.error = QStringLiteral("server answered %1").arg(r.status);
-    else {
-        const QByteArray rest = reply->readAll();
-        QString err;
-        if (received + rest.size() > limits.maxBytes)
-            r.error = tooLarge;
-        else if ((rest.isEmpty() || sink.write(rest, err)) && sink.finish(err))
-            r.ok = true;
-        else
-            r.error = err;
-    }
+    else if (sink.finish(err))
+        r.ok = true;
+    else
+        r.error = err;
     if (!r.ok)
         sink.discard();
 

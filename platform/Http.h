@@ -45,6 +45,7 @@ struct HttpResult {
     QByteArray body;    // get() only
     QString error;      // why it failed, for logs and messages; never holds credentials
     bool stopped = false; // ended by stop()
+    qint64 length = -1; // headers() only: the announced Content-Length, -1 when none
 };
 
 // The only addresses the client fetches: absolute http and https URLs with a host.
@@ -78,6 +79,14 @@ public:
     }
     void setProxy(const ProxySettings& proxy);
     void setUserAgent(const QByteArray& agent) { FUserAgent = agent; }
+    // Redirects go to any web address (the default), or only to the same host
+    // and port and never from https to http: what a download trusts then stays
+    // the server it asked.
+    void setSameServerRedirects(bool on) { FSameServerRedirects = on; }
+    // The answer is taken in blocks of at most `bytes` (0: as it arrives), and
+    // the progress handler is told after each, so that a stop from it ends the
+    // call after that block.
+    void setBlockSize(qint64 bytes) { FBlockSize = bytes; }
 
     // Called after every block read, for every request: bytes so far and the
     // announced length (0 when the server gives none).
@@ -90,6 +99,9 @@ public:
     // on any failure the previous file stays as it was. The size cap and the
     // throughput rule above apply to every call that writes a file.
     HttpResult download(const QUrl& url, const QString& path);
+    // GET past every cache whose body is not read: ok with the status and the
+    // announced length once the answer's headers came with a status of 2xx.
+    HttpResult headers(const QUrl& url);
 
     // Ends the running call (it fails with `stopped` set); usable from its progress
     // handler or from anything its event loop dispatches.
@@ -103,9 +115,11 @@ private:
         int deadline = 0;
         qint64 minBytes = 0;
         int window = 0;
+        bool headersOnly = false;
     };
     HttpResult run(const QUrl& url, detail::HttpSink& sink, const Limits& limits);
-    QNetworkRequest makeRequest(const QUrl& url) const;
+    QNetworkRequest makeRequest(const QUrl& url, bool reload) const;
+    bool redirectAllowed(const QUrl& from, const QUrl& to) const;
 
     std::unique_ptr<QNetworkAccessManager> FManager;
     int FConnectTimeout = 10000;
@@ -116,6 +130,8 @@ private:
     qint64 FMinThroughput = 16 * 1024;
     int FThroughputWindow = 60000;
     QByteArray FUserAgent;
+    bool FSameServerRedirects = false;
+    qint64 FBlockSize = 0;
     ProgressHandler FProgress;
     bool FBusy = false;
     bool FStopRequested = false;

@@ -3,8 +3,8 @@
 # starts the sample's update server and then mirvtl from the folder; the server
 # stops when the sample's programs have ended (the updater may end mirvtl to
 # install and start it again). Both programs reach the server through the environment
-# (MIRVTL_DATA_SERVERS, MIRVTL_UPDATE_SERVERS), which takes the build's addresses'
-# place. Extra arguments go to mirvtl (for example "town=Город;").
+# (MIRVTL_DATA_SERVERS, MIRVTL_UPDATE_SERVERS, MIRVTL_MODULE_SERVERS), which takes the
+# build's addresses' place. Extra arguments go to mirvtl (for example "town=Город;").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -27,6 +27,7 @@ done
 base=$(head -n 1 "$url_file")
 [ -n "$base" ] || { echo "run-sample: the sample server gave no address" >&2; exit 1; }
 export MIRVTL_UPDATE_SERVERS="$base"
+export MIRVTL_MODULE_SERVERS="$base"
 # The product's data server is named without its trailing "/".
 export MIRVTL_DATA_SERVERS="${base%/}"
 

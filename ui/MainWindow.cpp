@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "directory/World.h"
 #include "platform/RichView.h"
@@ -49,6 +50,9 @@ void TForm1::BindWorld()
         const TTown* town = world.CurrentTown();
         return town && town->Options ? town->Options->ToolTab : -1;
     };
+    // What the data module of these cities shows in the window.
+    if (DataModule1 && &DataModule1->World == &world)
+        Search->BindProgress(DataModule1->Events);
 }
 
 TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(MakeRVStyle1()), world_(world)
@@ -139,17 +143,23 @@ void TForm1::ShowResults(int mode)
     Cards->ShowResults(mode);
 }
 
+QRect TForm1::MapArea() const
+{
+    const QRect area = Towns->spcTowns->geometry();
+    return area.adjusted(kPanelMargin, kTabBarHeight + kPanelMargin, -kPanelMargin, -kPanelMargin);
+}
+
 void TForm1::ArrangePanels()
 {
     const QRect area = Towns->spcTowns->geometry();
-    const int top = area.top() + kTabBarHeight + kPanelMargin;
+    const int top = MapArea().top();
     QWidget* directory = Directory->sBannerPanel;
     directory->setGeometry(area.left() + kPanelMargin, top, TDirectoryPanel::Width,
                            std::min(Directory->PanelHeight(height()), area.bottom() - top - kPanelMargin));
-    Tools->sToolPanel->move(directory->geometry().right() + kPanelMargin, top);
     QWidget* mapTools = MapTools->ToolPanel;
     mapTools->adjustSize();
     mapTools->move(area.right() - mapTools->width() - kPanelMargin, top);
+    Tools->KeepInside(MapArea(), mapTools->geometry(), QPoint(directory->geometry().right() + kPanelMargin, top));
     QWidget* ads = Banners->sRecBtnPanel;
     ads->adjustSize();
     ads->move(area.right() - ads->width() - kPanelMargin, area.bottom() - ads->height() - kPanelMargin);
@@ -163,6 +173,8 @@ void TForm1::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     LayoutTabs(PageCount());
     ArrangePanels();
+    // Every city's zoom slider keeps to the window's right edge.
+    MapView->PlaceScaleBars();
 }
 
 void TForm1::closeEvent(QCloseEvent* e)

@@ -53,8 +53,9 @@ public:
     ~TForm1() override;
 
     TMainWindowHooks Hooks;
-    // Makes this the window of its TWorld's cities and binds the city hooks to it;
-    // the program entry and the tests wire a window the same way.
+    // Makes this the window of its TWorld's cities and binds the city hooks to it,
+    // and what the data module of that world asks of the windows; the program
+    // entry and the tests wire a window the same way.
     void BindWorld();
 
     // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.
@@ -90,6 +91,8 @@ public:
     void FormCreate();
     // Places the floating panels for the window's size.
     void ArrangePanels();
+    // The part of the window the city maps show in, inside its margins.
+    QRect MapArea() const;
 
     // ---- what the city model asks of the window ----
     int PageCount() const override;

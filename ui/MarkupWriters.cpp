@@ -102,6 +102,7 @@ public:
         start_ = next;
     }
     void paragraph() { pending_ = RVPara::Justified; }
+    qsizetype start() const { return start_; }
     void finish() { run(text_.size(), text_.size()); }
 
 private:
@@ -151,17 +152,27 @@ void AddTaggedText(const QString& text, RichContent& cell, RichStyleSheet& sheet
 void AddEscapedText(const QString& text, RichContent& cell, RichStyleSheet& sheet)
 {
     RunWriter w(text, cell);
+    // Set by a backslash and cleared by the next one; any character but a
+    // style letter leaves it as it is, a line break too.
     bool escape = false;
-    QChar colour;            // pending colour letter, null when none
+    QChar colour;             // pending colour letter, null when none
     QString digits;
-    qsizetype backslash = 0; // where the pending escape began
+    qsizetype backslash = 0;  // the backslash that set the flag
+    qsizetype letter = 0;     // the pending colour letter's place
+    // An escape read: the backslash and the sequence from `from` to `next`
+    // leave the text; what stood between them stays.
+    const auto takeEscape = [&](qsizetype from, qsizetype next) {
+        if (backslash >= w.start())
+            w.run(backslash, backslash + 1);
+        w.run(from, next);
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
         if (!colour.isNull()) {
             if (isHexDigit(ch)) {
                 digits += ch;
                 if (digits.size() == 6) {
-                    w.run(backslash, i + 1);
+                    takeEscape(letter, i + 1);
                     w.style = ChangeTextStyle(sheet, colour, HexToColor(digits), w.style);
                     colour = QChar();
                 }
@@ -173,26 +184,23 @@ void AddEscapedText(const QString& text, RichContent& cell, RichStyleSheet& shee
         if (isCrLf(text, i)) {
             w.run(i, i + 2);
             w.paragraph();
-            escape = false;
             ++i;
             continue;
         }
-        if (escape) {
-            // A backslash escapes the one character after it, nothing further.
+        const char16_t l = ch.toLower().unicode();
+        if (escape && (l == u'b' || l == u'i' || l == u'u')) {
+            takeEscape(i, i + 1);
+            w.style = ChangeTextStyle(sheet, ch, QColor(), w.style);
             escape = false;
-            const char16_t l = ch.toLower().unicode();
-            if (l == u'b' || l == u'i' || l == u'u') {
-                w.run(backslash, i + 1);
-                w.style = ChangeTextStyle(sheet, ch, QColor(), w.style);
-            } else if (l == u'c' || l == u'k') {
-                colour = QChar(l);
-                digits.clear();
-            }
-            continue;
-        }
-        if (ch == u'\\') {
-            escape = true;
-            backslash = i;
+        } else if (escape && (l == u'c' || l == u'k')) {
+            colour = QChar(l);
+            digits.clear();
+            letter = i;
+            escape = false;
+        } else if (ch == u'\\') {
+            escape = !escape;
+            if (escape)
+                backslash = i;
         }
     }
     w.finish();

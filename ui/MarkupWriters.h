@@ -27,6 +27,10 @@ int ApplyTag(platform::RichStyleSheet& sheet, const QString& tag, int base);
 bool HasTaggedMarkup(const QString& text);
 
 void AddTaggedText(const QString& text, platform::RichContent& cell, platform::RichStyleSheet& sheet);
+// A backslash opens an escape and the next backslash closes it again, so "\\"
+// escapes nothing; other characters, line breaks included, leave an open
+// escape open until a style letter comes. The backslash and the sequence go
+// from the text, whatever stood between them stays.
 void AddEscapedText(const QString& text, platform::RichContent& cell, platform::RichStyleSheet& sheet);
 // The tag writer for a text with lower-case tags, else the escape writer.
 void AddMarkupText(const QString& text, platform::RichContent& cell, platform::RichStyleSheet& sheet);

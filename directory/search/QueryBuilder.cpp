@@ -127,14 +127,14 @@ TBuildResult BuildWhere(TFind& find, TBase& base)
     for (const TCondition& part : parts)
         if (!part.isEmpty())
             append(where, {QStringLiteral("( ") + part.Sql + QStringLiteral(" )"), part.Params}, QStringLiteral(" and "));
-    if (where.isEmpty())
-        return TBuildResult::NothingLeft;
-
-    find.Where = QStringLiteral(" and ") + where.Sql;
+    // Texts of nothing but blanks, quotes or dashes leave no condition: the
+    // condition becomes empty, so that a later search with every box empty
+    // does not bring back an older one.
+    find.Where = where.isEmpty() ? QString() : QStringLiteral(" and ") + where.Sql;
     find.WhereParams = std::move(where.Params);
     find.WhereCaption = describe(find);
     base.ResultCaption = find.WhereCaption;
-    return TBuildResult::Built;
+    return where.isEmpty() ? TBuildResult::NothingLeft : TBuildResult::Built;
 }
 
 QString SearchStatement(const QString& where)
@@ -164,7 +164,11 @@ TSearchRun RunSearch(TDataModule1& dm, TTown& town)
 
     switch (BuildWhere(find, base)) {
     case TBuildResult::NothingLeft:
-        return {};
+        // Nothing is searched; the cards show again under the new caption, as
+        // the organisation query's last rows say.
+        return {dm.QMain.isOpen() && dm.QMain.recordCount() > 0 ? TSearchOutcome::Found
+                                                                : TSearchOutcome::NothingFound,
+                {}};
     case TBuildResult::NothingTyped:
         if (find.Where.isEmpty())
             return {};

@@ -40,7 +40,8 @@ TCondition WordCondition(const QStringList& columns, const QString& text);
 
 enum class TBuildResult {
     NothingTyped, // all eight texts empty: the previous condition and caption stay
-    NothingLeft,  // the texts held only blanks, quotes or telephone dashes: the same
+    NothingLeft,  // the texts held only blanks, quotes or telephone dashes: the
+                  // condition is empty, the caption describes the texts
     Built,        // Where, WhereParams and WhereCaption are new; the caption too
 };
 
@@ -56,6 +57,8 @@ QString SearchStatement(const QString& where);
 // The building and running part of "Найти" for `town`, which must be opened
 // and be the city the data module's info.db is connected to. A search built
 // with nothing typed runs the city's previous search again under its own
-// caption. The data module's after-open handler builds the results, opens a
-// single card and pushes the history.
+// caption. Texts that leave no condition search nothing: the cards are shown
+// again (Found or NothingFound by the query's last rows) under their caption.
+// The data module's after-open handler builds the results, opens a single card
+// and pushes the history.
 TSearchRun RunSearch(TDataModule1& dm, TTown& town);

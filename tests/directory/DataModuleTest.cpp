@@ -356,6 +356,14 @@ INSERT INTO nedv VALUES (3, 0, 0, 'пос. Дачный', '', '', '', '', '', ''
     EXPECT_EQ(flat.IdMap2, -1); // no such column
     EXPECT_TRUE(flat.Visible);
     EXPECT_FALSE(base().NedvOffers[1].IdMap.isValid());
+
+    // A module update lets go of the file and opens it again afterwards.
+    dm.DisconnectNedv();
+    EXPECT_FALSE(dm.ADONedvConnect.isOpen());
+    EXPECT_FALSE(dm.ADONedvQuery.isOpen());
+    ASSERT_TRUE(dm.ConnectNedv(*town));
+    dm.ADONedvQuery.open(QStringLiteral("SELECT * FROM nedv ORDER BY id"));
+    EXPECT_EQ(base().NedvOffers.size(), 2u);
 }
 
 // ---- details

@@ -1,4 +1,5 @@
 #include "platform/Http.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
 
 using platform::HttpClient;
 using Route = LoopbackHttpServer::Route;
@@ -346,6 +348,116 @@ TEST_F(HttpTest, ProxyCredentialsAreSentOnlyWhenAuthenticationIsOn)
     const auto ok = client.get(QUrl(QStringLiteral("http://update.example/auth")));
     EXPECT_TRUE(ok.ok) << ok.error.toStdString();
     EXPECT_EQ(ok.body, "behind the proxy");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HttpTest, BlocksAreTakenAndReportedOneByOneAndAStopEndsAfterTheBlock)
+{
+    const QByteArray body(10 * 1024 + 300, 'b');
+    Route r{200, body};
+    r.chunkSize = 3000;
+    r.chunkDelayMs = 5;
+    server.setRoute("/n.rar", r);
+    client.setBlockSize(1024);
+    std::vector<qint64> reads;
+    client.setProgressHandler([&](qint64 read, qint64) { reads.push_back(read); });
+    ASSERT_TRUE(client.download(server.url("n.rar"), path("n.rar")).ok);
+    EXPECT_EQ(readFile(path("n.rar")), body);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads.back(), body.size());
+    for (size_t i = 1; i < reads.size(); ++i) {
+        EXPECT_GT(reads[i], reads[i - 1]);
+        EXPECT_LE(reads[i] - reads[i - 1], 1024);
+    }
+
+    reads.clear();
+    client.setProgressHandler([&](qint64 read, qint64) {
+        reads.push_back(read);
+        if (reads.size() == 4)
+            client.stop();
+    });
+    const auto stopped = client.download(server.url("n.rar"), path("stopped.rar"));
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(reads.size(), 4u) << "no block is taken after the stop";
+    EXPECT_FALSE(QFile::exists(path("stopped.rar")));
+}
+
+TEST_F(HttpTest, HeadersGiveTheLengthWithoutTheBody)
+{
+    Route big{200, QByteArray(200 * 1024, 'h')};
+    big.chunkSize = 1024;
+    big.chunkDelayMs = 100; // the body would take 20 s
+    server.setRoute("/size.rar", big);
+    client.setUserAgent("KORVALD Download");
+    int blocks = 0;
+    client.setProgressHandler([&](qint64, qint64) { ++blocks; });
+    const auto r = client.headers(server.url("size.rar"));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.length, 200 * 1024);
+    EXPECT_EQ(blocks, 0);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].method, "GET");
+    EXPECT_EQ(server.requests()[0].headers.value("cache-control"), "no-cache");
+    EXPECT_EQ(server.requests()[0].headers.value("user-agent"), "KORVALD Download");
+
+    Route unannounced{200, "abc"};
+    unannounced.sendLength = false;
+    server.setRoute("/nolength", unannounced);
+    const auto none = client.headers(server.url("nolength"));
+    EXPECT_TRUE(none.ok);
+    EXPECT_EQ(none.length, -1);
+    server.setRoute("/gone", Route{404, "not here"});
+    EXPECT_FALSE(client.headers(server.url("gone")).ok);
+}
+
+TEST_F(HttpTest, SameServerRedirectsStayOnTheServerAsked)
+{
+    LoopbackHttpServer other;
+    ASSERT_TRUE(other.start());
+    other.setRoute("/x", "elsewhere");
+    server.setRoute("/x", "here");
+    Route toOther{302, {}};
+    toOther.headers = {{"Location", other.url("x").toEncoded()}};
+    Route toHere{301, {}};
+    toHere.headers = {{"Location", "/x"}};
+    server.setRoute("/to-other", toOther);
+    server.setRoute("/to-here", toHere);
+
+    EXPECT_EQ(client.get(server.url("to-other")).body, "elsewhere");
+    client.setSameServerRedirects(true);
+    const auto refused = client.get(server.url("to-other"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(client.download(server.url("to-other"), path("x")).ok);
+    EXPECT_FALSE(QFile::exists(path("x")));
+    EXPECT_EQ(other.requestCount("/x"), 1);
+    EXPECT_EQ(client.get(server.url("to-here")).body, "here");
+}
+
+TEST_F(HttpTest, DownloadOntoAFullDiskFailsAndKeepsTheOldFile)
+{
+    const QByteArray body(10 * 1024, 'f');
+    server.setRoute("/f.rar", body);
+    for (const qint64 block : {qint64(0), qint64(1024)}) {
+        SCOPED_TRACE(block);
+        QFile old(path("f.rar"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        client.setBlockSize(block);
+        platform::HttpResult r;
+        {
+            const FileSizeLimit fullDisk(4096);
+            ASSERT_TRUE(fullDisk.active());
+            r = client.download(server.url("f.rar"), path("f.rar"));
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_EQ(readFile(path("f.rar")), "old");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.rar"});
+    }
 }
 
 } // namespace

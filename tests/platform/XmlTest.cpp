@@ -1,15 +1,13 @@
 #include "platform/Xml.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using platform::xml::Document;
 using platform::xml::Element;
@@ -262,20 +260,11 @@ TEST(Xml, SaveThatCannotBeWrittenWholeKeepsTheOldFile)
         big.root.addChild(QStringLiteral("tab"), QStringLiteral("Город %1").arg(i));
     ASSERT_GT(big.serialize().size(), 4000);
 
-    // No file may grow beyond 1 KB: every write past it fails, as on a full disk.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     QString err;
     bool ok = false;
     {
-        const auto restore = qScopeGuard([&] {
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, previousHandler);
-        });
+        const FileSizeLimit fullDisk(1024);
+        ASSERT_TRUE(fullDisk.active());
         ok = big.save(path, &err);
     }
     EXPECT_FALSE(ok);

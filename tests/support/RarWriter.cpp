@@ -1,28 +1,9 @@
 #include "tests/support/RarWriter.h"
 
+#include "platform/Archive.h"
 #include "tests/support/LittleEndianBytes.h"
 
-#include <array>
-
 namespace {
-
-quint32 crc32(const QByteArray& bytes)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (const char b : bytes)
-        c = table[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 void put16(QByteArray& out, quint16 v) { appendLittleEndian(out, v); }
 void put32(QByteArray& out, quint32 v) { appendLittleEndian(out, v); }
@@ -32,7 +13,7 @@ void put32(QByteArray& out, quint32 v) { appendLittleEndian(out, v); }
 QByteArray block(const QByteArray& headerFromType)
 {
     QByteArray out;
-    put16(out, quint16(crc32(headerFromType) & 0xFFFF));
+    put16(out, quint16(platform::crc32(headerFromType) & 0xFFFF));
     return out + headerFromType;
 }
 
@@ -42,6 +23,26 @@ quint32 dosTime(const QDateTime& t)
     const QTime h = t.time();
     return quint32(std::max(0, d.year() - 1980)) << 25 | quint32(d.month()) << 21 | quint32(d.day()) << 16
         | quint32(h.hour()) << 11 | quint32(h.minute()) << 5 | quint32(h.second() / 2);
+}
+
+// Code page 866 for what a fixture name holds: ASCII and the Russian alphabet.
+QByteArray dosName(const QString& name)
+{
+    QByteArray out;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out += char(u);
+        else if (u >= u'А' && u <= u'п')
+            out += char(0x80 + (u - u'А'));
+        else if (u >= u'р' && u <= u'я')
+            out += char(0xE0 + (u - u'р'));
+        else if (u == u'Ё' || u == u'ё')
+            out += char(u == u'Ё' ? 0xF0 : 0xF1);
+        else
+            out += '_';
+    }
+    return out;
 }
 
 } // namespace
@@ -59,20 +60,38 @@ QByteArray writeStoredRar(const std::vector<RarEntry>& entries)
     out += block(main);
 
     for (const RarEntry& e : entries) {
-        const QByteArray name = e.name.toLatin1();
+        const QByteArray name = dosName(e.name);
+        quint16 flags = 0x8000; // the data size follows the header
+        quint32 mode = 0100644; // a plain file, rw-r--r--
+        switch (e.kind) {
+        case RarEntry::Kind::File:
+            break;
+        case RarEntry::Kind::Directory:
+            flags |= 0x00E0;
+            mode = 040755;
+            break;
+        case RarEntry::Kind::Symlink:
+            mode = 0120777;
+            break;
+        case RarEntry::Kind::Device:
+            mode = 020644; // a character device
+            break;
+        }
+        if (e.encrypted)
+            flags |= 0x0004;
         QByteArray file;
         file.append(char(0x74)); // file header
-        put16(file, 0x8000);     // the data size follows the header
+        put16(file, flags);
         put16(file, quint16(32 + name.size()));
         put32(file, quint32(e.data.size())); // packed size
         put32(file, quint32(e.data.size())); // unpacked size
         file.append(char(3));                // written on Unix: "/" separates folders
-        put32(file, crc32(e.data));
+        put32(file, platform::crc32(e.data));
         put32(file, dosTime(e.modified));
         file.append(char(20));   // version needed: 2.0
         file.append(char(0x30)); // method: stored
         put16(file, quint16(name.size()));
-        put32(file, 0100644);    // a plain file, rw-r--r--
+        put32(file, mode);
         file += name;
         out += block(file) + e.data;
     }

@@ -9,9 +9,15 @@
 #include <vector>
 
 struct RarEntry {
-    QString name;    // relative, "/" between folders; ASCII
-    QByteArray data;
+    // Written as it stands, without the Unicode flag: ASCII, and Cyrillic letters
+    // in the DOS code page 866 as Russian Windows writes them.
+    QString name;
+    QByteArray data; // a link's data are its target
     QDateTime modified = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+    // What else an archive from elsewhere may hold.
+    enum class Kind { File, Directory, Symlink, Device };
+    Kind kind = Kind::File;
+    bool encrypted = false; // the header says so; the data stay as they are
 };
 
 QByteArray writeStoredRar(const std::vector<RarEntry>& entries);

@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     unsetenv("MIRVTL_DIAGNOSTICS");
     unsetenv("MIRVTL_DATA_SERVERS");
     unsetenv("MIRVTL_UPDATE_SERVERS");
+    unsetenv("MIRVTL_MODULE_SERVERS");
 
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());

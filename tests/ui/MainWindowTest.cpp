@@ -388,7 +388,24 @@ TEST_F(MainWindowTest, HideAndShowTheDirectoryPanel)
     form->Hooks.ToolTab = [&] { return toolTab; };
     const int fullHeight = form->Directory->sBannerPanel->height();
     form->Directory->sSpeedButton6->click();
-    EXPECT_EQ(form->Directory->sBannerPanel->height(), 135);
+    // Folded, the panel keeps its banner, side buttons and button row, each
+    // whole and none over another; the result pages go.
+    QWidget* panel = form->Directory->sBannerPanel;
+    EXPECT_LT(panel->height(), fullHeight);
+    EXPECT_FALSE(form->Directory->spcNavigate->isVisibleTo(panel));
+    QList<QWidget*> parts{form->Banners->BannerImage, form->Directory->sSpravBtnPanel};
+    for (QToolButton* b : {form->Tools->ToolButton, form->Tools->TopicButton, form->Tools->TranspButton,
+                           form->Tools->BookmarkBtn, form->Tools->NedvBtn, form->Directory->sbMenu})
+        if (b->isVisibleTo(panel))
+            parts << b;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QRect r = parts[i]->geometry();
+        EXPECT_TRUE(panel->rect().contains(r)) << parts[i]->objectName().toStdString();
+        EXPECT_GE(r.height(), parts[i]->sizeHint().height()) << parts[i]->objectName().toStdString();
+        for (int k = i + 1; k < parts.size(); ++k)
+            EXPECT_FALSE(r.intersects(parts[k]->geometry()))
+                << parts[i]->objectName().toStdString() << " " << parts[k]->objectName().toStdString();
+    }
     EXPECT_FALSE(form->Tools->sToolPanel->isVisible());
     EXPECT_TRUE(form->Directory->sSpeedButton5->isVisible());
     EXPECT_FALSE(form->Directory->sSpeedButton6->isVisible());
@@ -396,6 +413,7 @@ TEST_F(MainWindowTest, HideAndShowTheDirectoryPanel)
 
     form->Directory->sSpeedButton5->click();
     EXPECT_EQ(form->Directory->sBannerPanel->height(), fullHeight);
+    EXPECT_TRUE(form->Directory->spcNavigate->isVisibleTo(panel));
     EXPECT_TRUE(form->Tools->sToolPanel->isVisible());
     EXPECT_EQ(form->Tools->sPageControl1->currentWidget(), form->Tools->sTabSheet2);
     EXPECT_TRUE(form->Tools->ToolButton->isChecked());

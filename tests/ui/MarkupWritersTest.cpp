@@ -24,9 +24,9 @@ TextRun P(const char* text, const char* looks, QColor color = Qt::black, QColor 
     return {QString::fromUtf8(text), QString::fromUtf8(looks), color, back, true};
 }
 
-TextRun C(const char* text, const char* looks)
+TextRun C(const char* text, const char* looks, QColor color = Qt::black, QColor back = {})
 {
-    return {QString::fromUtf8(text), QString::fromUtf8(looks), Qt::black, {}, false};
+    return {QString::fromUtf8(text), QString::fromUtf8(looks), color, back, false};
 }
 
 std::ostream& operator<<(std::ostream& os, const TextRun& r)
@@ -80,8 +80,14 @@ TEST(MarkupWriters, EscapedTexts)
         {"\\k00ff00on green", {P("on green", "", Qt::black, QColor(0, 255, 0))}},
         // Five digits and a letter: the sequence stays, the style too.
         {"x\\c12345y", {P("x\\c12345y", "")}},
-        // A backslash escapes only the next character.
-        {"C:\\Program files\\bX", {P("C:\\Program files", ""), C("X", "b")}},
+        // A backslash sets the escape until the next one clears it: letters
+        // between leave it set, and only the backslash and the style letter go.
+        {"\\xbY", {P("x", ""), C("Y", "b")}},
+        {"\\x\\bY", {P("\\x\\bY", "")}},
+        {"a\\x\\c00FF00\\yb!", {P("a\\x\\c00FF00", ""), C("y", ""), C("!", "b")}},
+        {"\\кcFF0000red", {P("к", ""), C("red", "", red, {})}},
+        // A line break does not clear it.
+        {"\\\r\nbY", {P("\\", ""), P("Y", "b")}},
         // A doubled backslash shows as one and escapes nothing.
         {"a\\\\b", {P("a\\b", "")}},
         {"tail\r\n", {P("tail", "")}},

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the updater as the update server's reply to its
 // update-list request, then builds the rows of the list from what it read.
-#include "updater/Updater.h"
+#include "updater/core/Updater.h"
 
 #include <QCoreApplication>
 

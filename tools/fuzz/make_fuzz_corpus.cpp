@@ -5,6 +5,7 @@
 #include "tests/support/IconLibraryWriter.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/OptionsXmlFixture.h"
+#include "tests/support/RarWriter.h"
 #include "tests/support/SampleMap.h"
 
 #include <QDir>
@@ -131,6 +132,31 @@ void cityDescriptors(const QDir& dir)
     }
 }
 
+void moduleDescriptions(const QDir& dir)
+{
+    put(dir, QStringLiteral("both"), "[Afisha]\r\nVer=50\r\nSize=9647\r\nFile=modules/a.rar\r\nFileNew=modules/a.rar\r\n"
+                                     "[Nedv]\r\nVer=40\r\nSize=1048576,5\r\nFile=modules/n.rar\r\n");
+    put(dir, QStringLiteral("odd"), "\xEF\xBB\xBF; note\n[nedv\n[NEDV]\n ver = 7 \nsize=1.5e3\nsize=2\n[Afisha]\nVer=\"9\"\n");
+    put(dir, QStringLiteral("cp1251"), "[Afisha]\nFile=\xE0\xF4\xE8\xF8\xE0.rar\nSize=-1\n");
+}
+
+void rarArchives(const QDir& dir)
+{
+    const QByteArray files = writeStoredRar({{QStringLiteral("ndv.db"), QByteArray(3000, 'n')},
+                                             {QStringLiteral("afisha/Фон.jpg"), QByteArray("jpeg")},
+                                             {QStringLiteral("module.txt"), QByteArray("версия 40")}});
+    put(dir, QStringLiteral("files"), files);
+    put(dir, QStringLiteral("cut"), files.left(files.size() / 2));
+    put(dir, QStringLiteral("odd-entries"),
+        writeStoredRar({{QStringLiteral("d"), {}, {}, RarEntry::Kind::Directory},
+                        {QStringLiteral("d/x"), QByteArray("x")},
+                        {QStringLiteral("..\\up"), QByteArray("u")},
+                        {QStringLiteral("/abs"), QByteArray("a")},
+                        {QStringLiteral("lnk"), QByteArray("/etc/passwd"), {}, RarEntry::Kind::Symlink},
+                        {QStringLiteral("dev"), {}, {}, RarEntry::Kind::Device},
+                        {QStringLiteral("enc"), QByteArray("e"), {}, RarEntry::Kind::File, true}}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,5 +174,7 @@ int main(int argc, char** argv)
     settingsFiles(folder(root, QStringLiteral("xml")));
     updateLists(folder(root, QStringLiteral("update_list")));
     cityDescriptors(folder(root, QStringLiteral("city_info")));
+    moduleDescriptions(folder(root, QStringLiteral("module_description")));
+    rarArchives(folder(root, QStringLiteral("rar_archive")));
     return 0;
 }

@@ -1,8 +1,10 @@
-// sample-server --root <folder> [--port N] [--url-file <file>]
+// sample-server --root <folder> [--port N] [--url-file <file>] [--pace MS]
 // Plays the update server for the sample on 127.0.0.1: every file under the root
 // (as make-sample --server writes it) is answered at its path, a folder's
 // "index.php" also at the folder's own path, and the ".php" answers carry the
 // server's address in place of the mark. Prints the address and each request.
+// --pace sends the archives in 1 KB blocks MS milliseconds apart, to watch a
+// download's progress.
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/sample/UpdateServerFolder.h"
 
@@ -24,14 +26,18 @@ int main(int argc, char** argv)
                                   QStringLiteral("0"));
     const QCommandLineOption urlFile(QStringLiteral("url-file"), QStringLiteral("Write the server's address here."),
                                      QStringLiteral("file"));
-    parser.addOptions({root, port, urlFile});
+    const QCommandLineOption pace(QStringLiteral("pace"), QStringLiteral("Pause between 1 KB blocks of archives (ms)."),
+                                  QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({root, port, urlFile, pace});
     parser.process(app);
 
     const QDir folder(parser.value(root));
     bool ok = false;
     const uint portNumber = parser.value(port).toUInt(&ok);
-    if (!parser.isSet(root) || !folder.exists() || !ok || portNumber > 65535) {
-        err << "sample-server: --root must name a folder and --port a port\n";
+    bool paceOk = false;
+    const int paceMs = parser.value(pace).toInt(&paceOk);
+    if (!parser.isSet(root) || !folder.exists() || !ok || portNumber > 65535 || !paceOk || paceMs < 0) {
+        err << "sample-server: --root must name a folder, --port a port and --pace milliseconds\n";
         return 2;
     }
     LoopbackHttpServer server;
@@ -41,7 +47,7 @@ int main(int argc, char** argv)
     }
     const QString base = server.baseUrl();
 
-    const int files = sample::serveUpdateServerFolder(server, folder.path());
+    const int files = sample::serveUpdateServerFolder(server, folder.path(), paceMs);
     server.onRequest = [&err](const LoopbackHttpServer::Request& r) {
         err << "sample-server: " << r.method << ' ' << r.target << '\n';
         err.flush();

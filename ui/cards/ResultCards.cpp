@@ -370,6 +370,20 @@ QUrl SiteClickRequest(const QString& server, const QString& www, const QString& 
                           {QStringLiteral("ver"), DataVersionValue(year, month)}});
 }
 
+QUrl WebSiteUrl(const QString& www)
+{
+    const QString address = platform::trimText(www);
+    if (address.isEmpty())
+        return {};
+    const QUrl url(WithWebScheme(address), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // A user name in front of the host would make "mailto:a@b.ru" a page of b.ru.
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()
+        || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+        return {};
+    return url;
+}
+
 QUrl CatalogueRequest(const QString& server, const QString& town, const QString& userId, int mainId, int year,
                       int month)
 {

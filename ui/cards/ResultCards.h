@@ -111,6 +111,10 @@ QString DataVersionValue(int year, int month);
 // when there is no server.
 QUrl SiteClickRequest(const QString& server, const QString& www, const QString& town, const QString& userId,
                       int mainId, int year, int month);
+// An organisation's own web address as a link: "http://" in front when it
+// names no scheme; invalid unless it is an http or https address with a host
+// and no user name.
+QUrl WebSiteUrl(const QString& www);
 // The catalogue request: base + "/show/" with town, userid, mainid and ver.
 QUrl CatalogueRequest(const QString& server, const QString& town, const QString& userId, int mainId, int year,
                       int month);

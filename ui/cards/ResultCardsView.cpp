@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
+#include "platform/TextUtil.h"
 #include "ui/MainWindow.h"
 #include "ui/RVStyle1.h"
 #include "ui/cards/ResultCards.h"
@@ -262,7 +263,11 @@ void TResultCardsView::rvFullJump(const platform::RichHit& hit)
     const QString server = GetServerUrl(ProgramName, DataServers);
     switch (hit.textStyle) {
     case RVText::URL:
-        openLink(SiteClickRequest(server, hit.text, townKey, world_.UserId, hit.tag, town->Year, town->Month));
+        // Without a data server there is no redirect to count the click: the
+        // link opens the address itself.
+        openLink(platform::trimText(server).isEmpty()
+                     ? WebSiteUrl(hit.text)
+                     : SiteClickRequest(server, hit.text, townKey, world_.UserId, hit.tag, town->Year, town->Month));
         break;
     case RVText::OnlineCatalogue:
         openLink(CatalogueRequest(server, townKey, world_.UserId, hit.tag + town->IdTown, town->Year, town->Month));

@@ -22,9 +22,39 @@ using namespace formcontrols;
 
 namespace {
 
-constexpr int kCollapsedPanelHeight = 135;
+// The shown panel is never lower than the folded one of the form.
+constexpr int kShownPanelMinHeight = 135;
 constexpr int kSideColumns = 3;
 constexpr int kMenuCell = 5;
+
+// The result pages' tabs share the panel's width (at least `MinWidth` each)
+// and are never narrower than their captions in the running system's font,
+// so that the count after "Организации" shows.
+class TNavigateTabBar : public QTabBar {
+public:
+    explicit TNavigateTabBar(QWidget* parent) : QTabBar(parent) {}
+    int MinWidth = 123;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const QSize own = QTabBar::tabSizeHint(index);
+        // The shared width only while every caption fits in it.
+        int shared = 0;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i))
+                shared += std::max(QTabBar::tabSizeHint(i).width(), MinWidth);
+        const int room = parentWidget() ? parentWidget()->width() : width();
+        return {shared <= room ? std::max(own.width(), MinWidth) : own.width(), own.height()};
+    }
+    QSize minimumTabSizeHint(int index) const override { return QTabBar::tabSizeHint(index); }
+};
+
+class TNavigateTabs : public QTabWidget {
+public:
+    explicit TNavigateTabs(QWidget* parent) : QTabWidget(parent), bar(new TNavigateTabBar(this)) { setTabBar(bar); }
+    TNavigateTabBar* bar;
+};
 
 } // namespace
 
@@ -42,7 +72,10 @@ TDirectoryPanel::TDirectoryPanel(TForm1& window, TWorld& world) : window_(window
     placeSideButton(sbMenu, kMenuCell);
     layout_->addLayout(sideButtons_);
 
-    spcNavigate = new QTabWidget(sBannerPanel);
+    spcNavigate = new TNavigateTabs(sBannerPanel);
+    spcNavigate->setElideMode(Qt::ElideNone);
+    // Narrow padding, so that three captions with a large count fit the panel.
+    spcNavigate->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     spcNavigate->setObjectName(QStringLiteral("spcNavigate"));
     spcNavigate->setDocumentMode(true);
     stsSprav = new QWidget;
@@ -79,12 +112,9 @@ TDirectoryPanel::TDirectoryPanel(TForm1& window, TWorld& world) : window_(window
     MenuTimer->start();
 }
 
-// The shrunken panel overlaps its controls: the banner lies under the side
-// buttons, they under the module menu's button and the result pages.
 void TDirectoryPanel::AddBanner(QWidget* banner)
 {
     layout_->insertWidget(0, banner);
-    banner->lower();
 }
 
 void TDirectoryPanel::placeSideButton(QToolButton* button, int cell)
@@ -97,7 +127,6 @@ void TDirectoryPanel::placeSideButton(QToolButton* button, int cell)
 void TDirectoryPanel::AddSideButton(QToolButton* button)
 {
     placeSideButton(button, sideButtonCount_++);
-    button->stackUnder(sbMenu);
 }
 
 void TDirectoryPanel::AddRowButton(QWidget* button)
@@ -121,8 +150,15 @@ void TDirectoryPanel::AddPanelButtons()
 
 int TDirectoryPanel::PanelHeight(int windowHeight) const
 {
-    // Hidden, the panel keeps its banner and buttons only.
-    return hidden_ ? kCollapsedPanelHeight : std::max(windowHeight - 80, kCollapsedPanelHeight);
+    return hidden_ ? collapsedHeight() : std::max(windowHeight - 80, kShownPanelMinHeight);
+}
+
+int TDirectoryPanel::collapsedHeight() const
+{
+    // Hidden, the panel keeps its banner, the side buttons and the button row,
+    // as high as they are in this system's fonts; the result pages are hidden.
+    layout_->invalidate();
+    return layout_->totalSizeHint().height();
 }
 
 void TDirectoryPanel::sSpeedButton6Click()
@@ -131,10 +167,11 @@ void TDirectoryPanel::sSpeedButton6Click()
     for (QWidget* w : window_.Cards->ListButtons())
         w->setEnabled(false);
     rememberedHeight_ = sBannerPanel->height();
-    hidden_ = true;
-    sBannerPanel->resize(sBannerPanel->width(), kCollapsedPanelHeight);
-    window_.Tools->HideWithPanel();
     sSpeedButton6->hide();
+    hidden_ = true;
+    spcNavigate->hide();
+    sBannerPanel->resize(sBannerPanel->width(), collapsedHeight());
+    window_.Tools->HideWithPanel();
 }
 
 void TDirectoryPanel::sSpeedButton5Click()
@@ -142,6 +179,7 @@ void TDirectoryPanel::sSpeedButton5Click()
     sSpeedButton5->hide();
     sSpeedButton6->show();
     hidden_ = false;
+    spcNavigate->show();
     window_.ArrangePanels();
     const int tab = window_.Hooks.ToolTab ? window_.Hooks.ToolTab() : -1;
     if (tab == -1)
@@ -159,11 +197,16 @@ void TDirectoryPanel::ShowModuleTabs(const TCityModules& m)
 {
     // The panel's tabs share its width: narrower when all three show.
     const bool transpTab = m.Transp && m.TranspVariant == 2;
+    static_cast<TNavigateTabs*>(spcNavigate)->bar->MinWidth = m.Nedv ? (transpTab ? 97 : 123) : (transpTab ? 135 : 123);
     spcNavigate->setTabVisible(spcNavigate->indexOf(stsNedv), m.Nedv);
     spcNavigate->setTabVisible(spcNavigate->indexOf(stsTransp), transpTab);
-    const int width = m.Nedv ? (transpTab ? 97 : 123) : (transpTab ? 135 : 123);
-    spcNavigate->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(width));
-    spcNavigate->setElideMode(Qt::ElideRight);
+    // Lays the tabs out again for the new width.
+    spcNavigate->setElideMode(Qt::ElideNone);
+}
+
+int TDirectoryPanel::NavigateTabWidth() const
+{
+    return static_cast<const TNavigateTabs*>(spcNavigate)->bar->MinWidth;
 }
 
 void TDirectoryPanel::ShowModuleMenu(const TCityModules& m)

@@ -65,12 +65,15 @@ public:
     void sSpeedButton5Click();
     // The real-estate and transport pages with the tab width for them.
     void ShowModuleTabs(const TCityModules& modules);
+    // The width the result pages' tabs share; a longer caption widens its tab.
+    int NavigateTabWidth() const;
     // The module menu's entries and the button that opens it.
     void ShowModuleMenu(const TCityModules& modules);
     void MenuTimerTimer();
 
 private:
     void placeSideButton(QToolButton* button, int cell);
+    int collapsedHeight() const;
 
     TForm1& window_;
     TWorld& world_;

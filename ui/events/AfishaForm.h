@@ -7,6 +7,7 @@
 #include "directory/events/AfishaCalendar.h"
 #include "directory/events/AfishaDb.h"
 #include "directory/events/AfishaHistory.h"
+#include "directory/modules/ModuleUpdate.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -28,17 +29,6 @@ class RichStyleSheet;
 class RichView;
 struct RichHit;
 }
-
-// What the module update tells its caller.
-struct TModuleUpdateResult {
-    enum Outcome {
-        NothingNewer, // no newer module on the server (or no update at all)
-        Cancelled,    // offered, and the dialog was closed without updating
-        Installed,    // the dialog ended with OK
-    };
-    Outcome outcome = NothingNewer;
-    QString NewVersion; // Installed: the offered version as the dialog shows it
-};
 
 // The module update of the current city: looks for a newer module of `kind`
 // (0 the events guide, 2 the TV programme and guide) and, when there is one,

@@ -23,6 +23,16 @@ namespace {
 
 constexpr int kToolPanelHeight = 265;
 constexpr int kNedvPanelHeight = 300;
+constexpr int kGap = 4;
+
+// `r` moved into `area`; a rectangle larger than the area keeps its top left
+// corner in it.
+QRect insideOf(const QRect& area, QRect r)
+{
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    return r;
+}
 
 } // namespace
 
@@ -283,9 +293,20 @@ void TToolPanel::DragBarEvent(QObject* watched, QEvent* e)
         dragGrab_ = static_cast<QMouseEvent*>(e)->position().toPoint();
         window_.Search->sLTopicBox->hide();
     } else if (e->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) {
-        QPoint p = sToolPanel->mapToParent(static_cast<QMouseEvent*>(e)->position().toPoint() - dragGrab_);
-        p.setX(std::clamp(p.x(), 0, std::max(0, window_.width() - sToolPanel->width())));
-        p.setY(std::clamp(p.y(), 0, std::max(0, window_.height() - sToolPanel->height())));
-        sToolPanel->move(p);
+        const QPoint p = sToolPanel->mapToParent(static_cast<QMouseEvent*>(e)->position().toPoint() - dragGrab_);
+        place_ = insideOf(window_.MapArea(), QRect(p, sToolPanel->size())).topLeft();
+        sToolPanel->move(*place_);
     }
+}
+
+void TToolPanel::KeepInside(const QRect& mapArea, const QRect& avoid, QPoint firstPlace)
+{
+    if (!place_)
+        place_ = firstPlace;
+    QRect r = insideOf(mapArea, QRect(*place_, sToolPanel->size()));
+    if (r.intersects(avoid)) {
+        r.moveTop(avoid.bottom() + 1 + kGap);
+        r = insideOf(mapArea, r);
+    }
+    sToolPanel->move(r.topLeft());
 }

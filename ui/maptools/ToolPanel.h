@@ -5,6 +5,9 @@
 // their page, or close it when it shows that page already.
 #include <QObject>
 #include <QPoint>
+#include <QRect>
+
+#include <optional>
 
 class QEvent;
 class QTabWidget;
@@ -60,8 +63,13 @@ public:
     void ShowModuleButtons(const TCityModules& modules);
     // The edition that calls its map a plan.
     void UsePlanCaptions();
-    // The panel moves with its drag bar, inside the window (the window's event filter).
+    // The panel moves with its drag bar, inside the window's map area (the
+    // window's event filter).
     void DragBarEvent(QObject* watched, QEvent* e);
+    // The window's size changed: the panel stands where the user put it (at
+    // first `firstPlace`), moved into `mapArea` and below `avoid` (the map tool
+    // bar) when it would cover it there.
+    void KeepInside(const QRect& mapArea, const QRect& avoid, QPoint firstPlace);
 
 private:
     void pressToolButton(int tab);
@@ -75,4 +83,5 @@ private:
     TForm1& window_;
     TWorld& world_;
     QPoint dragGrab_; // where the drag bar was pressed
+    std::optional<QPoint> place_; // where the user put the panel; none before the first layout
 };

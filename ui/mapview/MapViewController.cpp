@@ -402,8 +402,8 @@ void TMapViewController::TownMapReady(TTown& town)
     if (!town.Map || !town.Options)
         return;
     delete town.ScaleBar.data();
-    const QWidget* toolBar = window_.MapTools->ToolPanel;
-    auto* bar = new TLineMashtab(*town.Map, window_.width() - 80, 2 * (toolBar ? toolBar->y() : 0));
+    const QPoint anchor = scaleBarAnchor();
+    auto* bar = new TLineMashtab(*town.Map, anchor.x(), anchor.y());
     bar->SetScales(*town.Options);
     bar->StartScale = float(town.Options->M1);
     bar->MaxScale = float(town.Options->MaxScale);
@@ -414,6 +414,27 @@ void TMapViewController::TownMapReady(TTown& town)
     bar->OnChange = WhileAlive(this, [this](float scale) { OnMashtabChangeMy(scale); });
     town.ScaleBar = bar;
     UpdateHouseNumberFont(*town.Map, town.Map->Scale());
+}
+
+QPoint TMapViewController::scaleBarAnchor() const
+{
+    // Left of the window's right edge, as far down as twice the map tool bar's top.
+    const QWidget* toolBar = window_.MapTools->ToolPanel;
+    return {window_.width() - 80, 2 * (toolBar ? toolBar->y() : 0)};
+}
+
+void TMapViewController::PlaceScaleBars()
+{
+    const QPoint anchor = scaleBarAnchor();
+    for (const auto& town : world_.Towns) {
+        TLineMashtab* bar = town->ScaleBar.data();
+        if (!bar || !town->Map || (bar->AnchorX == anchor.x() && bar->AnchorY == anchor.y()))
+            continue;
+        bar->AnchorX = anchor.x();
+        bar->AnchorY = anchor.y();
+        bar->Arrange();
+        bar->ShowScale(float(town->Map->Scale()));
+    }
 }
 
 void TMapViewController::BindMapViewEvents(TGeovant& map)

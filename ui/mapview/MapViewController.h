@@ -56,6 +56,8 @@ public:
     void OnMashtabChangeMy(float scale);
     // A city's map is ready: it gets its zoom slider.
     void TownMapReady(TTown& town);
+    // The window's size changed: every city's zoom slider moves with its right edge.
+    void PlaceScaleBars();
     // The handlers of the view: wheel, scale change, blink colours, and the
     // map tool bar's zoom and 3D buttons.
     void BindMapViewEvents(TGeovant& map);
@@ -67,6 +69,9 @@ public:
     std::function<void(TGeovant&)> OnFlightFrame;
 
 private:
+    // Top left corner of a zoom slider in its map's pixels.
+    QPoint scaleBarAnchor() const;
+
     TForm1& window_;
     TWorld& world_;
 };

@@ -95,8 +95,15 @@ QStringList FillDropDown(TDropKind kind, const TBase& base, const QString& boxTe
     switch (kind) {
     case TDropKind::Topics:
         return limitedNames(base.FilteredTopics, boxText, limit, QStringLiteral("Результатов поиска больше "));
-    case TDropKind::Streets:
-        return limitedNames(base.FilteredStreets, boxText, limit, QStringLiteral("Результатов больше "));
+    case TDropKind::Streets: {
+        // The street list is sorted by name the Russian way; the table holds
+        // the streets in no particular order. The lines are sorted here, so
+        // that a row of the list is a row of its model.
+        QStringList lines = limitedNames(base.FilteredStreets, boxText, limit, QStringLiteral("Результатов больше "));
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const QString& a, const QString& b) { return platform::compareText(a, b) < 0; });
+        return lines;
+    }
     case TDropKind::Houses:
         break;
     }
@@ -361,7 +368,7 @@ void TSearchLists::HouseBoxKey(TTown& town, TListKey key, const QString& boxText
         hide(TDropKind::Houses);
 }
 
-void TSearchLists::ListKey(TTown& town, TDropKind kind, TListKey key, int row)
+void TSearchLists::ListKey(TTown& town, TDropKind kind, TListKey key, int row, int pressedRow)
 {
     if (!ready(town))
         return;
@@ -370,7 +377,9 @@ void TSearchLists::ListKey(TTown& town, TDropKind kind, TListKey key, int row)
     const TSearchBox box = ListBox(kind);
     switch (key) {
     case TListKey::Up:
-        if (list.Selected == 0) {
+        // Only Up on the first line leaves; the list has moved to it from the
+        // second by the time the key is let go.
+        if (pressedRow == 0) {
             select(kind, -1);
             focusBox(box);
         }

@@ -30,8 +30,10 @@ void FilterHouses(TStreet& street, const QString& lowered); // empty text: every
 enum class TDropKind { Topics = 1, Streets = 2, Houses = 3 };
 
 // The lines of one list for the box text as typed. Rubrics and streets: the
-// filtered names, or one message line when nothing matches or when more than
-// `limit` match; a missing limit (its setting is no integer) gives no lines.
+// filtered names (streets sorted by name, ignoring letter case, Ё after Е;
+// rubrics in list order), or one message line when nothing matches or when
+// more than `limit` match; a missing limit (its setting is no integer) gives
+// no lines.
 // Houses: the filtered houses of `street`, no limit; with no street, the
 // message line for a typed text.
 QStringList FillDropDown(TDropKind kind, const TBase& base, const QString& boxText, std::optional<int> limit,
@@ -99,8 +101,9 @@ public:
     void StreetBoxKey(TTown& town, TListKey key, const QString& boxText);
     void HouseBoxKey(TTown& town, TListKey key, const QString& boxText);
 
-    // A key in a list whose current line is `row` (-1 none).
-    void ListKey(TTown& town, TDropKind kind, TListKey key, int row);
+    // A key let go in a list whose current line is `row` (-1 none); it was
+    // pressed while `pressedRow` was current.
+    void ListKey(TTown& town, TDropKind kind, TListKey key, int row, int pressedRow);
     // A click on line `row` of a list.
     void ListClick(TTown& town, TDropKind kind, int row);
 

@@ -10,7 +10,9 @@
 #include "platform/RichStyles.h"
 #include "ui/MainWindow.h"
 #include "ui/widgets/FormControls.h"
+#include "ui/widgets/KeyboardFlush.h"
 #include "ui/widgets/PlaceholderEdit.h"
+#include "ui/widgets/WhileAlive.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,10 +23,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
+#include <utility>
+
+namespace {
+
+// The drop-down lists show this much at most; more lines scroll.
+constexpr int kMaxListHeight = 200;
+
+} // namespace
 
 TSearchPanel::TSearchPanel(TForm1& window, TWorld& world) : window_(window), world_(world)
 {
@@ -110,7 +122,6 @@ void TSearchPanel::AddDropDowns()
     };
     sLTopicBox = make("sLTopicBox");
     sLStreetBox = make("sLStreetBox");
-    sLStreetBox->setSortingEnabled(true);
     sLNumberBox = make("sLNumberBox");
     buildSearchActions();
 }
@@ -206,9 +217,22 @@ void TSearchPanel::sBFindClick()
         sProgressBar1->hide();
         sBFind->show();
         RestorePlaceholders();
+        // Keys typed while the search ran do not land in the boxes afterwards.
+        FlushKeyboard();
     });
     ClearPlaceholders();
     window_.Cards->ShowSearchRun(RunSearch(*DataModule1, *town), 6);
+}
+
+void TSearchPanel::BindProgress(TDataModuleEvents& events)
+{
+    events.ProgressStart = WhileAlive(this, [this](int maximum) {
+        sProgressBar1->setRange(0, std::max(maximum, 0));
+        sProgressBar1->setValue(0);
+        sProgressBar1->show();
+    });
+    events.Progress = WhileAlive(this, [this](int position) { sProgressBar1->setValue(position); });
+    events.ProgressEnd = WhileAlive(this, [this] { sProgressBar1->hide(); });
 }
 
 void TSearchPanel::sBClearClick()
@@ -252,6 +276,7 @@ void TSearchPanel::buildSearchListEvents()
     ev.FocusList = [this](TDropKind kind) { dropDown(kind)->setFocus(); };
     ev.ListChanged = [this](TDropKind kind) { showDropDown(kind); };
     ev.Find = [this] { sBFindClick(); };
+    ev.FlushKeyboard = [] { FlushKeyboard(); };
     for (const TDropKind kind : {TDropKind::Topics, TDropKind::Streets, TDropKind::Houses})
         connect(dropDown(kind), &QListWidget::itemClicked, this, [this, kind](QListWidgetItem* item) {
             if (TTown* town = world_.CurrentTown())
@@ -272,10 +297,22 @@ void TSearchPanel::showDropDown(TDropKind kind)
         list->hide();
         return;
     }
-    // Under its box, as wide as the box, over everything else.
+    // Under its box, over everything else: as wide as the box, or as its
+    // widest line in the running system's font while the window has room, and
+    // as high as its lines up to a limit.
     const TPlaceholderEdit* box = boxOf(ListBox(kind));
     const QPoint at = box->mapTo(&window_, QPoint(0, box->height() + 2));
-    list->setGeometry(at.x(), at.y(), box->width(), std::min(200, 13 * int(model.Lines.size()) + 4));
+    const int frame = 2 * list->frameWidth();
+    const int rows = int(model.Lines.size());
+    const int rowHeight = std::max(13, list->sizeHintForRow(0));
+    const int height = std::min(kMaxListHeight, rowHeight * rows + frame);
+    const bool scrolls = rowHeight * rows + frame > height;
+    const int lineWidth = list->sizeHintForColumn(0) + frame + (scrolls ? list->verticalScrollBar()->sizeHint().width() : 0);
+    const int room = std::max(box->width(), window_.width() - at.x() - 4);
+    const int width = std::clamp(lineWidth, box->width(), room);
+    // A line wider than the window: the horizontal scroll bar gets a place of its own.
+    const int bar = lineWidth > width ? list->horizontalScrollBar()->sizeHint().height() : 0;
+    list->setGeometry(at.x(), at.y(), width, height + bar);
     list->show();
     list->raise();
 }
@@ -285,6 +322,14 @@ void TSearchPanel::ListEvent(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusIn && (watched == sEMegaFind || watched == sETitle)) {
         searchLists_.HideTopics();
         showDropDown(TDropKind::Topics);
+        return;
+    }
+    // A list moves its current line on the key's press; the key acts on the
+    // line it was pressed on.
+    if (e->type() == QEvent::KeyPress) {
+        for (const TDropKind kind : {TDropKind::Topics, TDropKind::Streets, TDropKind::Houses})
+            if (watched == dropDown(kind))
+                pressedRows_[std::size_t(kind) - 1] = {static_cast<QKeyEvent*>(e)->key(), dropDown(kind)->currentRow()};
         return;
     }
     if (e->type() != QEvent::KeyRelease && e->type() != QEvent::FocusOut)
@@ -311,7 +356,9 @@ void TSearchPanel::ListEvent(QObject* watched, QEvent* e)
             return;
         const TListKey key = ClassifyListKey(boxKind, ke->key(), ke->text());
         if (watched == list) {
-            searchLists_.ListKey(*town, kind, key, list->currentRow());
+            const TPressedRow pressed = std::exchange(pressedRows_[std::size_t(kind) - 1], {});
+            const int row = list->currentRow();
+            searchLists_.ListKey(*town, kind, key, row, pressed.Key == ke->key() ? pressed.Row : row);
         } else if (kind == TDropKind::Topics) {
             searchLists_.TopicBoxKey(*town, key, box->value());
         } else if (kind == TDropKind::Streets) {

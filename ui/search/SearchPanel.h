@@ -8,6 +8,8 @@
 #include <QList>
 #include <QObject>
 
+#include <array>
+
 class QCheckBox;
 class QEvent;
 class QListWidget;
@@ -15,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class TForm1;
+struct TDataModuleEvents;
 class TPlaceholderEdit;
 class TWorld;
 
@@ -78,6 +81,10 @@ public:
     // Keys and focus changes of the rubric, street and house boxes and lists
     // (the window's event filter).
     void ListEvent(QObject* watched, QEvent* e);
+    // The data module's list building shows its progress on sProgressBar1.
+    void BindProgress(TDataModuleEvents& events);
+    // What the drop-down lists ask of the panel.
+    const TSearchListEvents& ListEvents() const { return searchLists_.Events; }
 
 private:
     QListWidget* dropDown(TDropKind kind) const;
@@ -92,4 +99,10 @@ private:
     TForm1& window_;
     TWorld& world_;
     TSearchLists searchLists_;
+    // The key last pressed in each list and the line that was current then.
+    struct TPressedRow {
+        int Key = 0;
+        int Row = -1;
+    };
+    std::array<TPressedRow, 3> pressedRows_{};
 };

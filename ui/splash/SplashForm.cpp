@@ -31,6 +31,7 @@ constexpr int kHeight = 475;
 constexpr int kHeightWithoutTips = 453;
 constexpr int kPictureWidth = 260;
 constexpr int kPictureHeight = 120;
+constexpr int kMaxTipLines = 5;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text = {})
 {
@@ -215,20 +216,19 @@ TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pi
     pnlTips = new QFrame(this);
     pnlTips->setObjectName(QStringLiteral("pnlTips"));
     static_cast<QFrame*>(pnlTips)->setFrameShape(QFrame::StyledPanel);
-    // Below the height of a splash without tips, so that it is cut off there.
-    pnlTips->setGeometry(6, kHeightWithoutTips, kWidth - 12, kHeight - kHeightWithoutTips - 2);
+    // Below the height of a splash without tips, so that it is cut off there
+    // (placed by layoutTips).
     lbl_DidYouKnow = label(pnlTips, "lbl_DidYouKnow", QStringLiteral("Знаете ли вы..."));
     {
         QFont f = lbl_DidYouKnow->font();
         f.setBold(true);
         lbl_DidYouKnow->setFont(f);
     }
-    lbl_DidYouKnow->setGeometry(4, 2, 96, 16);
     lbl_tiptext = label(pnlTips, "lbl_tiptext");
-    lbl_tiptext->setGeometry(102, 2, 330, 16);
+    lbl_tiptext->setWordWrap(true);
+    lbl_tiptext->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbl_NextTip = new TClickLabel(pnlTips, "lbl_NextTip", [this] { lbl_NextTipClick(); });
     lbl_NextTip->setText(QStringLiteral("Следующий совет.."));
-    lbl_NextTip->setGeometry(440, 2, 104, 16);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -304,12 +304,42 @@ void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* picture
         }
     }
     const bool tips = !FTown.Tips.isEmpty();
-    setFixedSize(kWidth, tips ? kHeight : kHeightWithoutTips);
+    setFixedSize(kWidth, tips ? kHeightWithoutTips + layoutTips() + 2 : kHeightWithoutTips);
     FBorder->setGeometry(rect());
     if (tips)
         ShowRandomTip(FTown, *lbl_tiptext);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+int TSplash::layoutTips()
+{
+    // Both captions whole in the running system's fonts; the tip between them
+    // wraps at word ends, and the area is as high as the longest of the city's tips.
+    constexpr int margin = 4;
+    constexpr int gap = 6;
+    const int lineHeight = std::max(16, fontMetrics().height());
+    const auto captionWidth = [](const QLabel* l) { return l->fontMetrics().horizontalAdvance(l->text()) + 2; };
+    const int areaWidth = kWidth - 12;
+    const int known = captionWidth(lbl_DidYouKnow);
+    const int next = captionWidth(lbl_NextTip);
+    const int tipLeft = margin + known + gap;
+    const int tipWidth = std::max(40, areaWidth - tipLeft - gap - next - margin);
+    int tipHeight = lineHeight;
+    const QString shown = lbl_tiptext->text();
+    for (const QString& tip : FTown.Tips) {
+        lbl_tiptext->setText(tip);
+        tipHeight = std::max(tipHeight, lbl_tiptext->heightForWidth(tipWidth));
+    }
+    lbl_tiptext->setText(shown);
+    // A tip of a damaged table does not stretch the window down the screen.
+    tipHeight = std::min(tipHeight, kMaxTipLines * lineHeight);
+    lbl_DidYouKnow->setGeometry(margin, 2, known, lineHeight);
+    lbl_tiptext->setGeometry(tipLeft, 2, tipWidth, tipHeight);
+    lbl_NextTip->setGeometry(areaWidth - margin - next, 2, next, lineHeight);
+    const int height = std::max(kHeight - kHeightWithoutTips - 2, tipHeight + 4);
+    pnlTips->setGeometry(6, kHeightWithoutTips, areaWidth, height);
+    return height;
 }
 
 int TSplash::PictureId(int place) const

@@ -78,6 +78,8 @@ protected:
 
 private:
     void FormCreate(const TSplashTexts& texts, platform::DbDataset* pictures, platform::DbDataset* tips);
+    // Places the tips area and its labels for the city's tips; returns its height.
+    int layoutTips();
 
     TTown& FTown;
     QPointer<QWidget> FMainWindow;

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -24,9 +26,26 @@ public:
     explicit TTownTabBar(QWidget* parent) : QTabBar(parent) {}
     int Width = 150;
 
+    QString shownCaption(int index) const
+    {
+        QStyleOptionTab option;
+        initStyleOption(&option, index);
+        return option.text;
+    }
+
 protected:
     QSize tabSizeHint(int) const override { return {Width, kTabHeight}; }
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+    // The caption is shortened for the font it is drawn in: the current tab's
+    // is bold, wider than the bar's own font would measure it.
+    void initStyleOption(QStyleOptionTab* option, int index) const override
+    {
+        QTabBar::initStyleOption(option, index);
+        QFont f = font();
+        f.setBold(index == currentIndex());
+        const QRect text = style()->subElementRect(QStyle::SE_TabBarTabText, option, this);
+        option->text = QFontMetrics(f).elidedText(tabText(index), elideMode(), text.width(), Qt::TextShowMnemonic);
+    }
 };
 
 class TTownTabWidget : public QTabWidget {
@@ -172,6 +191,11 @@ void TTownTabs::TownLoad1Click(QAction* item)
     const TTown* town = world_.Town(item->data().toInt());
     if (town && window_.Hooks.LoadTown)
         window_.Hooks.LoadTown(town->Name, false);
+}
+
+QString TTownTabs::ShownCaption(int index) const
+{
+    return townBar(spcTowns)->shownCaption(index);
 }
 
 int TTownTabs::PageCount() const

@@ -49,6 +49,9 @@ public:
     int PageCount() const;
     int PageIndex(const QWidget* page) const; // -1 when not a tab page
     QString PageCaption(int index) const;
+    // The caption as its tab draws it: shortened for the tab's width in the
+    // font it is drawn in (bold on the current tab).
+    QString ShownCaption(int index) const;
     void SetPageCaption(QWidget* page, const QString& caption);
     QWidget* CurrentPage() const;
     void SetCurrentPage(QWidget* page);

@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Paths.h"
 #include "platform/Proc.h"
+#include "platform/ServerList.h"
 #include "platform/TextUtil.h"
 #include "updater/core/UpdateDocument.h"
 
@@ -32,15 +33,12 @@ namespace {
 constexpr int TransferTimeoutMs = 60000;
 constexpr int ConnectTimeoutMs = 1000;
 
-// The build's addresses; the environment variable of the same name, when set,
-// takes their place (so that a sample or test server can stand in at run time).
+// The build's addresses, or those of the environment variable of the same name.
 std::array<QString, 6> buildServerUrls()
 {
     std::array<QString, 6> urls;
-    const QByteArray override = qgetenv("MIRVTL_UPDATE_SERVERS");
-    const QStringList list = QString::fromUtf8(override.isEmpty() ? QByteArray(MIRVTL_UPDATE_SERVERS) : override).split(u';');
-    for (size_t i = 0; i < urls.size() && i < size_t(list.size()); ++i)
-        urls[i] = list[qsizetype(i)].trimmed();
+    const QStringList list = platform::serverList("MIRVTL_UPDATE_SERVERS", MIRVTL_UPDATE_SERVERS, int(urls.size()));
+    std::copy_n(list.begin(), urls.size(), urls.begin());
     return urls;
 }
 
@@ -386,7 +384,9 @@ bool TUpdater::ProgrammVersionLess(const TProgrammVersion& A, const TProgrammVer
 std::vector<std::pair<TItemRef, bool>> TUpdater::OfferedRows() const
 {
     std::vector<std::pair<TItemRef, bool>> rows;
-    for (const TUpdateRow* row : BuildUpdateDocument(*this, TDocType::Offers).Rows())
+    // The rows point into the document: it must outlive the loop.
+    const TUpdateDocument document = BuildUpdateDocument(*this, TDocType::Offers);
+    for (const TUpdateRow* row : document.Rows())
         rows.emplace_back(row->Ref, row->Checked);
     return rows;
 }

@@ -266,23 +266,48 @@ TEST_F(QueryBuilderFixture, TypedTextNeverBecomesSql)
     EXPECT_EQ(city->dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Adr")), platform::DbValue(8));
 }
 
-TEST_F(QueryBuilderFixture, TextsLeftEmptyByTheBuilderKeepResultsAndCaption)
+TEST_F(QueryBuilderFixture, TextsLeftEmptyByTheBuilderSearchNothingAndForgetTheCondition)
+{
+    ASSERT_EQ(city->search({"банк"}).Outcome, TSearchOutcome::Found);
+    const std::vector<int> before = resultIds(base());
+    const int top = city->town.History->Top;
+
+    struct Leftover {
+        Typed typed;
+        const char* caption;
+    };
+    const Leftover leftovers[] = {
+        {{"   "}, "Вы искали: "},
+        {{"\"\""}, "Вы искали: ключевое слово \"\""},
+        {{{}, {}, "- - -"}, "Вы искали:  т. - - -"},
+        {{{}, {}, {}, {}, "  ", " "}, "Вы искали: "},
+        {{" \" ", "\"", "\"-\"", "  ", "\"", " ", "\"", " "},
+         "Вы искали: ключевое слово  \" , название \", \",  т. \"-\",  сайт \""},
+    };
+    for (const Leftover& t : leftovers) {
+        // The cards show again, under a caption that says what was typed.
+        EXPECT_EQ(city->search(t.typed).Outcome, TSearchOutcome::Found) << t.caption;
+        EXPECT_EQ(resultIds(base()), before);
+        EXPECT_EQ(base().ResultCaption, QString::fromUtf8(t.caption));
+        EXPECT_EQ(city->town.History->Top, top);
+        EXPECT_TRUE(find().Where.isEmpty());
+    }
+    // "Найти" with every box empty no longer repeats the search before them.
+    base().ResultCaption = QStringLiteral("Рубрика: Кафе");
+    EXPECT_EQ(city->search({}).Outcome, TSearchOutcome::NotRun);
+    EXPECT_EQ(base().ResultCaption, QStringLiteral("Рубрика: Кафе"));
+    EXPECT_EQ(city->town.History->Top, top);
+
+    // After a search that found nothing, the same texts show the empty list's text.
+    ASSERT_EQ(city->search({"нигде-такого-нет"}).Outcome, TSearchOutcome::NothingFound);
+    EXPECT_EQ(city->search({"  "}).Outcome, TSearchOutcome::NothingFound);
+}
+
+TEST_F(QueryBuilderFixture, NothingTypedRepeatsTheLastSearchUnderItsCaption)
 {
     ASSERT_EQ(city->search({"банк"}).Outcome, TSearchOutcome::Found);
     const std::vector<int> before = resultIds(base());
     const QString caption = base().ResultCaption;
-    const int top = city->town.History->Top;
-
-    const Typed leftovers[] = {
-        {"   "}, {"\"\""}, {{}, {}, "- - -"}, {{}, {}, {}, {}, "  ", " "}, {" \" ", "\"", "\"-\"", "  ", "\"", " ", "\"", " "},
-    };
-    for (const Typed& t : leftovers) {
-        EXPECT_EQ(city->search(t).Outcome, TSearchOutcome::NotRun);
-        EXPECT_EQ(resultIds(base()), before);
-        EXPECT_EQ(base().ResultCaption, caption);
-        EXPECT_EQ(city->town.History->Top, top);
-    }
-    // The condition of the last real search is still the one "Найти" repeats.
     base().ResultCaption = QStringLiteral("Рубрика: Кафе");
     EXPECT_EQ(city->search({}).Outcome, TSearchOutcome::Found);
     EXPECT_EQ(resultIds(base()), before);

@@ -1,9 +1,11 @@
 #include "tests/support/sample/UpdateServerFolder.h"
 
 #include "platform/DateUtil.h"
+#include "platform/Db.h"
 #include "platform/Xml.h"
 #include "tests/support/PackageSigner.h"
 #include "tests/support/RarWriter.h"
+#include "tests/support/sample/SampleRandom.h"
 #include "tests/support/sample/TownTableUnit.h"
 
 #include "tests/support/LoopbackHttpServer.h"
@@ -12,8 +14,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstring>
+#include <optional>
 
 namespace sample {
 namespace {
@@ -112,6 +116,53 @@ Offer programOffer(const TestSigningKey& key)
     return o;
 }
 
+// What the new version of a module brings, as its archive's note tells it.
+QByteArray moduleNote(const SampleCity& city, const QString& section, int version)
+{
+    SampleRandom random(city.index, QStringLiteral("module note ") + section);
+    static const char* const flats[] = {"1-комнатная квартира", "2-комнатная квартира", "3-комнатная квартира",
+                                        "комната в общежитии", "дом с участком", "гараж"};
+    static const char* const events[] = {"концерт камерного оркестра", "спектакль «Ревизор»", "выставка акварели",
+                                         "кинопремьера", "детский утренник", "вечер бардовской песни"};
+    QString note = QStringLiteral("Модуль %1 города %2, версия %3.\nЧто нового:\n").arg(section, city.name).arg(version);
+    for (int i = 1; i <= 120; ++i) {
+        if (section == u"Nedv")
+            note += QStringLiteral("%1. %2, %3 м², %4 тыс. руб.\n")
+                        .arg(i)
+                        .arg(QString::fromUtf8(flats[random.between(0, 5)]))
+                        .arg(random.between(18, 140))
+                        .arg(random.between(300, 9000));
+        else
+            note += QStringLiteral("%1. %2, %3 число, начало в %4:00\n")
+                        .arg(i)
+                        .arg(QString::fromUtf8(events[random.between(0, 5)]))
+                        .arg(random.between(1, 28))
+                        .arg(random.between(10, 20));
+    }
+    return note.toUtf8();
+}
+
+// The module database of the new version: the installed one, and the events
+// guide's own version table telling the new number, as the server's would.
+std::optional<QByteArray> newModuleDatabase(const QString& installed, int version)
+{
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("module.db"));
+    if (!QFile::copy(installed, copy))
+        return std::nullopt;
+    try {
+        platform::DbConnection db;
+        db.open(copy, platform::DbMode::ReadWrite);
+        if (db.tableExists(QStringLiteral("Options")))
+            db.exec(QStringLiteral("UPDATE Options SET Version = ?"), {version});
+        db.close();
+    } catch (const platform::DbError&) {
+        return std::nullopt;
+    }
+    QFile f(copy);
+    return f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt;
+}
+
 // A module description and its archive, holding the city's module database when
 // the program folder has one.
 bool writeModules(const SampleCity& city, const QString& programFolder, const QString& serverFolder, QString* error)
@@ -121,15 +172,11 @@ bool writeModules(const SampleCity& city, const QString& programFolder, const QS
     for (const auto& [section, version, database] :
          {std::tuple{"Afisha", 50, "afisha.db"}, std::tuple{"Nedv", 40, "ndv.db"}}) {
         const QString archive = QStringLiteral("modules/%1-%2.rar").arg(key, QString::fromLatin1(section).toLower());
-        QFile db(QDir(QDir(programFolder).filePath(city.folder)).filePath(QString::fromLatin1(database)));
+        const QString installed = QDir(QDir(programFolder).filePath(city.folder)).filePath(QString::fromLatin1(database));
         std::vector<RarEntry> entries;
-        if (db.open(QIODevice::ReadOnly))
-            entries.push_back({QString::fromLatin1(database), db.readAll()});
-        entries.push_back({QStringLiteral("module.txt"),
-                           QStringLiteral("Модуль %1 города %2, версия %3.\n")
-                               .arg(QString::fromLatin1(section), city.name)
-                               .arg(version)
-                               .toUtf8()});
+        if (const auto data = QFile::exists(installed) ? newModuleDatabase(installed, version) : std::nullopt)
+            entries.push_back({QString::fromLatin1(database), *data});
+        entries.push_back({QStringLiteral("module.txt"), moduleNote(city, QString::fromLatin1(section), version)});
         const QByteArray bytes = writeStoredRar(entries);
         if (!writeFile(QDir(serverFolder).filePath(archive), bytes, error))
             return false;
@@ -198,7 +245,7 @@ bool writeUpdateServerFolder(const SampleRegion& region, const QString& programF
                      QByteArray::number(qint64(platform::toDayNumber(newest))), error);
 }
 
-int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFolder)
+int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFolder, int paceMs)
 {
     const QDir folder(serverFolder);
     int files = 0;
@@ -212,7 +259,12 @@ int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFol
         if (rel.endsWith(QStringLiteral(".php")))
             body.replace(ServerAddressMark, server.baseUrl().toUtf8());
         const QByteArray route = '/' + QUrl::toPercentEncoding(rel, "/");
-        server.setRoute(route, body);
+        LoopbackHttpServer::Route answer{200, body};
+        if (paceMs > 0 && rel.endsWith(QStringLiteral(".rar"))) {
+            answer.chunkSize = 1024;
+            answer.chunkDelayMs = paceMs;
+        }
+        server.setRoute(route, answer);
         if (QFileInfo(rel).fileName() == u"index.php")
             server.setRoute(route.left(route.size() - qsizetype(std::strlen("index.php"))), body);
         ++files;

@@ -25,7 +25,8 @@ bool writeUpdateServerFolder(const SampleRegion& region, const QString& programF
 
 // Routes every file of the folder to `server` at its path, a folder's "index.php"
 // also at the folder's own path, with the server's address written into the
-// ".php" answers; the number of files.
-int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFolder);
+// ".php" answers; the number of files. With `paceMs`, archives (".rar") go out in
+// 1 KB blocks with that pause between them, so that a download can be watched.
+int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFolder, int paceMs = 0);
 
 } // namespace sample

@@ -243,11 +243,25 @@ TEST_F(CardWindow, LinksWithoutTheirPartDoNothing)
     EXPECT_EQ(town->Base->ResultCaption, caption);
     EXPECT_TRUE(opened.isEmpty());
 
-    // No server in the build: the web line opens nothing rather than a half address.
-    window->Cards->DataServers = QStringList(5, QString());
-    ASSERT_TRUE(click(QStringLiteral("shop.ru/?a=1&b=2")));
-    EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(m->Expanded);
+}
+
+TEST_F(CardWindow, WithoutADataServerWebLinksOpenTheSiteItself)
+{
+    window->Cards->DataServers = QStringList(5, QString());
+    TMainPtr m = showFixture();
+    ASSERT_TRUE(click(QStringLiteral("shop.ru/?a=1&b=2")));
+    ASSERT_TRUE(click(town->Options->WWW));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("http://shop.ru/?a=1&b=2")));
+    EXPECT_EQ(opened[1], QUrl(QStringLiteral("http://") + town->Options->WWW));
+    EXPECT_TRUE(m->Expanded);
+
+    // Only web pages: an address of another kind opens nothing.
+    m->WWW = QStringLiteral("file:///etc/passwd");
+    window->ShowResults(1);
+    ASSERT_TRUE(click(m->WWW));
+    EXPECT_EQ(opened.size(), 2);
 }
 
 TEST_F(CardWindow, ARightClickPreparesTheCardMenuForTheCardUnderIt)

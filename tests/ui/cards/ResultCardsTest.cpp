@@ -369,7 +369,8 @@ TEST(ResultCards, MemosWithBadMarkupShowAllTheirText)
     };
     const Case cases[] = {
         {"<b>жирный <i>курсив</b> хвост", "жирный курсив хвост"},
-        {"Файлы в C:\\Program files", "Файлы в C:\\Program files"},
+        // A backslash waits for the next one or a style letter; two keep the text.
+        {"Файлы в C:\\Program\\ files", "Файлы в C:\\Program\\ files"},
         {"Только <B>прописные</B>", "Только <B>прописные</B>"},
         {"Цвет \\c12345 пять цифр", "Цвет \\c12345 пять цифр"},
         // Only opening tags choose the tag writer; the escape writer shows this as typed.
@@ -530,6 +531,11 @@ TEST(CardLinks, OnlyWebAndMailAddressesLeave)
     EXPECT_TRUE(IsOpenableLink(MailtoUrl("a@b.ru")));
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "ftp://a.ru", "http://", "smb://h/s", ""})
         EXPECT_FALSE(IsOpenableLink(QUrl(QString::fromLatin1(bad)))) << bad;
+    EXPECT_EQ(WebSiteUrl(" shop.ru/?a=1&b=2 "), QUrl("http://shop.ru/?a=1&b=2"));
+    EXPECT_EQ(WebSiteUrl("HTTPS://a.ru"), QUrl("https://a.ru"));
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "ftp://a.ru", "mailto:a@b.ru", "http://",
+                            "", "  ", "a b.ru"})
+        EXPECT_FALSE(WebSiteUrl(QString::fromLatin1(bad)).isValid()) << bad;
     EXPECT_EQ(WithWebScheme("a.ru"), QStringLiteral("http://a.ru"));
     EXPECT_EQ(WithWebScheme("Https://a.ru"), QStringLiteral("Https://a.ru"));
 }

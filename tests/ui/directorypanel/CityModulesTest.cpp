@@ -50,9 +50,7 @@ protected:
     Shown shown() const
     {
         TForm1& w = *window;
-        const QString style = w.Directory->spcNavigate->tabBar()->styleSheet();
-        const int at = style.indexOf(QStringLiteral("width: "));
-        const int width = at < 0 ? 0 : style.mid(at + 7).section(QStringLiteral("px"), 0, 0).toInt();
+        const int width = w.Directory->NavigateTabWidth();
         auto page = [&w](QWidget* p) { return w.Tools->sPageControl1->isTabVisible(w.Tools->sPageControl1->indexOf(p)); };
         return {w.Directory->spcNavigate->isTabVisible(w.Directory->spcNavigate->indexOf(w.Directory->stsNedv)),
                 w.Directory->spcNavigate->isTabVisible(w.Directory->spcNavigate->indexOf(w.Directory->stsTransp)),

@@ -90,7 +90,7 @@ TEST(SearchLists, StreetAndHouseLines)
 
     FilterStreets(base, LowerCaseText(QStringLiteral("ЛЕНИН")));
     EXPECT_EQ(FillDropDown(TDropKind::Streets, base, QStringLiteral("ЛЕНИН"), 200),
-              (QStringList{QStringLiteral("ул. Ленина"), QStringLiteral("пр-т Ленинградский")}));
+              (QStringList{QStringLiteral("пр-т Ленинградский"), QStringLiteral("ул. Ленина")}));
     EXPECT_EQ(FillDropDown(TDropKind::Streets, base, QStringLiteral("ЛЕНИН"), 1),
               QStringList{QStringLiteral("Результатов больше 1..")});
     FilterStreets(base, QStringLiteral("садовая"));
@@ -111,6 +111,18 @@ TEST(SearchLists, StreetAndHouseLines)
     EXPECT_EQ(ResultLimit(QStringLiteral("200")), 200);
     EXPECT_EQ(ResultLimit(QStringLiteral("двести")), std::nullopt);
     EXPECT_EQ(ResultLimit(QStringLiteral("99999999999")), std::nullopt);
+}
+
+TEST(SearchLists, StreetLinesAreSortedByNameWhateverTheTableOrder)
+{
+    TBase base;
+    base.Streets = {street(1, "ул. Жукова"), street(2, "ул. Ёлочная"), street(3, "УЛ. ЕЛОВАЯ"),
+                    street(4, "ул. абрикосовая"), street(5, "ул. Еловая")};
+    FilterStreets(base, QStringLiteral("ул."));
+    // Letter case ignored, Ё right after Е, equal names in table order.
+    EXPECT_EQ(FillDropDown(TDropKind::Streets, base, QStringLiteral("ул."), 200),
+              (QStringList{QStringLiteral("ул. абрикосовая"), QStringLiteral("УЛ. ЕЛОВАЯ"), QStringLiteral("ул. Еловая"),
+                           QStringLiteral("ул. Ёлочная"), QStringLiteral("ул. Жукова")}));
 }
 
 TEST(SearchLists, KeysAreClassifiedByWhatTheyType)
@@ -246,15 +258,19 @@ TEST_F(ListsFixture, DownUpAndEscapeBetweenBoxAndList)
     EXPECT_EQ(lists.Topics.Selected, 0);
 
     log.clear();
-    lists.ListKey(town, TDropKind::Topics, TListKey::Up, 2);
-    EXPECT_TRUE(log.isEmpty()); // any line but the first stays in the list
-    lists.ListKey(town, TDropKind::Topics, TListKey::Up, 0);
+    // Up on any line but the first stays in the list, the second too: the
+    // list is on the first line by the time the key is let go.
+    lists.ListKey(town, TDropKind::Topics, TListKey::Up, 1, 2);
+    lists.ListKey(town, TDropKind::Topics, TListKey::Up, 0, 1);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(lists.Topics.Selected, 0);
+    lists.ListKey(town, TDropKind::Topics, TListKey::Up, 0, 0);
     EXPECT_THAT(log, ElementsAre(QStringLiteral("focus box 3")));
     EXPECT_EQ(lists.Topics.Selected, -1);
     EXPECT_TRUE(lists.Topics.Visible);
 
     log.clear();
-    lists.ListKey(town, TDropKind::Topics, TListKey::Escape, 1);
+    lists.ListKey(town, TDropKind::Topics, TListKey::Escape, 1, 1);
     EXPECT_THAT(log, ElementsAre(QStringLiteral("text 3 "), QStringLiteral("focus box 3")));
     EXPECT_FALSE(lists.Topics.Visible);
     EXPECT_TRUE(town.Find->Topic.isEmpty());
@@ -277,7 +293,7 @@ TEST_F(ListsFixture, ChoosingARubricLineSearchesOnlyForARubric)
     type(TSearchBox::Topic, QStringLiteral("ы"));
     ASSERT_EQ(lists.Topics.Lines, QStringList{QStringLiteral("Кафе-бары")});
     log.clear();
-    lists.ListKey(town, TDropKind::Topics, TListKey::Enter, -1); // nothing selected: the first line
+    lists.ListKey(town, TDropKind::Topics, TListKey::Enter, -1, -1); // nothing selected: the first line
     EXPECT_THAT(log, ElementsAre(QStringLiteral("text 3 Кафе-бары"), QStringLiteral("find")));
 
     boxes[TSearchBox::Topic].clear();
@@ -304,7 +320,7 @@ TEST_F(ListsFixture, TypingAStreetEmptiesTheHouseBox)
     town.Find->Number = QStringLiteral("5");
     lists.Houses.Lines = {QStringLiteral("5")};
     type(TSearchBox::Street, QStringLiteral("ЛЕН"));
-    EXPECT_EQ(lists.Streets.Lines, (QStringList{QStringLiteral("ул. Ленина"), QStringLiteral("пр-т Ленинградский")}));
+    EXPECT_EQ(lists.Streets.Lines, (QStringList{QStringLiteral("пр-т Ленинградский"), QStringLiteral("ул. Ленина")}));
     EXPECT_TRUE(lists.Streets.Visible);
     EXPECT_TRUE(lists.Houses.Lines.isEmpty());
     EXPECT_TRUE(boxes[TSearchBox::Number].isEmpty());
@@ -366,7 +382,7 @@ TEST_F(ListsFixture, HouseListOpensOnlyUnderAKnownStreet)
     EXPECT_THAT(log, ElementsAre(QStringLiteral("focus list 3")));
     EXPECT_EQ(lists.Houses.Selected, 0);
     log.clear();
-    lists.ListKey(town, TDropKind::Houses, TListKey::Enter, 1);
+    lists.ListKey(town, TDropKind::Houses, TListKey::Enter, 1, 1);
     EXPECT_THAT(log, ElementsAre(QStringLiteral("house click")));
     log.clear();
     key(TSearchBox::Number, TListKey::Enter);

@@ -13,8 +13,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -49,6 +53,21 @@ protected:
             QApplication::sendEvent(w, &release);
         }
     }
+    // The second city open in the shown window, `text` typed key by key into
+    // its street box; false when the window never became active.
+    bool typeStreet(const QString& text)
+    {
+        open(1);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return false;
+        TPlaceholderEdit* box = window->Search->sEStreet;
+        box->setFocus();
+        box->enterRule();
+        typeKeys(box, text);
+        return true;
+    }
     // The caption and the card titles or message lines, as shown.
     QStringList shownLines() const { return cardmodel::shownLines(*window->Cards->rvFull); }
 };
@@ -77,10 +96,16 @@ TEST_F(SearchPanel, FindListsTheFoundOrganisationsUnderTheCaption)
                                          QStringLiteral("0 карточек удовлетворяет критериям поиска"), QString(),
                                          QStringLiteral("Уточните параметры поиска."), QString()}));
 
-    // Only blanks and quotes: nothing runs and the list stays.
+    // Only blanks and quotes: nothing is searched; the last list shows again
+    // under what was typed, and an empty "Найти" then does nothing.
     type(window->Search->sEMegaFind, QStringLiteral(" \" "));
     window->Search->sBFind->click();
-    EXPECT_EQ(shownLines().value(0), QStringLiteral("Вы искали: ключевое слово щщщъъъ"));
+    EXPECT_EQ(shownLines(), (QStringList{QStringLiteral("Вы искали: ключевое слово  \" "),
+                                         QStringLiteral("0 карточек удовлетворяет критериям поиска"), QString(),
+                                         QStringLiteral("Уточните параметры поиска."), QString()}));
+    window->Search->sEMegaFind->setText(QString());
+    window->Search->sBFind->click();
+    EXPECT_EQ(shownLines().value(0), QStringLiteral("Вы искали: ключевое слово  \" "));
 }
 
 TEST_F(SearchPanel, EnterFindsAndEscapeClearsOnTheSearchTab)
@@ -170,6 +195,98 @@ TEST_F(SearchPanel, RubricListFollowsTypingAndEnterSearchesTheChosenRubric)
     EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("\" нигде не встречается..")));
     window->Search->sETitle->setFocus();
     EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(SearchPanel, UpOnTheSecondLineOfAListStaysInTheList)
+{
+    ASSERT_TRUE(typeStreet(QStringLiteral("ул")));
+    TPlaceholderEdit* box = window->Search->sEStreet;
+    QListWidget* list = window->Search->sLStreetBox;
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GE(list->count(), 3);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), 2);
+
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+}
+
+TEST_F(SearchPanel, KeysWaitingWhenASearchEndsAreDropped)
+{
+    open(1);
+    window->show();
+    TPlaceholderEdit* title = window->Search->sETitle;
+    const QString before = title->text();
+    type(window->Search->sEMegaFind, QStringLiteral("аптека"));
+    // Typed while the search ran: waiting in the queue.
+    QApplication::postEvent(title, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    window->Search->sBFind->click();
+    QApplication::processEvents();
+    EXPECT_EQ(title->text(), before);
+
+    // Keys the window system hands out before the program next waits go too;
+    // once it has waited, keys arrive again.
+    window->Search->sBFind->click();
+    QKeyEvent late(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    late.setTimestamp(1000);
+    QApplication::sendEvent(title, &late);
+    EXPECT_EQ(title->text(), before);
+    QEventLoop idle;
+    QTimer::singleShot(20, &idle, &QEventLoop::quit);
+    idle.exec();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    typed.setTimestamp(2000);
+    QApplication::sendEvent(title, &typed);
+    EXPECT_NE(title->text(), before);
+}
+
+TEST_F(SearchPanel, AStreetThatMatchesNothingShowsItsWholeMessage)
+{
+    ASSERT_TRUE(typeStreet(QStringLiteral("щщщщщ")));
+    TPlaceholderEdit* box = window->Search->sEStreet;
+    QListWidget* list = window->Search->sLStreetBox;
+    QApplication::processEvents();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 1);
+    ASSERT_TRUE(list->item(0)->text().endsWith(QStringLiteral("нигде не встречается..")));
+    // The line in full, no scroll bar over it.
+    const QRect line = list->visualItemRect(list->item(0));
+    EXPECT_TRUE(list->viewport()->rect().contains(line));
+    EXPECT_GE(line.width(), list->fontMetrics().horizontalAdvance(list->item(0)->text()));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_GE(list->width(), box->width());
+}
+
+TEST_F(SearchPanel, TheResultsTabShowsTheirNumber)
+{
+    TTown& t = open(1);
+    window->show();
+    type(window->Search->sEMegaFind, QStringLiteral("а"));
+    window->Search->sBFind->click();
+    ASSERT_GE(t.Base->Results.size(), 10u);
+    QTabWidget* pages = window->Directory->spcNavigate;
+    QTabBar* bar = pages->tabBar();
+    QApplication::processEvents();
+    int used = 0;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QString caption = bar->tabText(i);
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(caption) + 8) << caption.toStdString();
+        used += bar->tabRect(i).width();
+    }
+    EXPECT_EQ(bar->tabText(pages->indexOf(window->Directory->stsSprav)),
+              QStringLiteral("Организации (%1)").arg(t.Base->Results.size()));
+    EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+    EXPECT_LE(used, pages->width());
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(Splash, ShowsTheCityWhileItLoadsAndNextGivesTheWindowBack)
     EXPECT_TRUE(s->sbNext->isEnabled());
     EXPECT_TRUE(s->Timer1->isActive());
     // The city's tips show in the area below the pictures.
-    EXPECT_EQ(s->height(), 475);
+    EXPECT_GE(s->height(), 475);
     EXPECT_FALSE(s->pnlTips->isHidden());
 
     // The map's loading progress goes to the splash of the city of that map.
@@ -181,8 +181,35 @@ TEST_F(Splash, ShowsTheTipsOfTheCitysTable)
     TSplash* s = splash(2);
     ASSERT_TRUE(s);
     ASSERT_FALSE(town(2).Tips.isEmpty());
-    EXPECT_EQ(s->height(), 475);
+    EXPECT_GE(s->height(), 475);
     EXPECT_TRUE(town(2).Tips.contains(s->lbl_tiptext->text()));
+    passSplash(town(2));
+}
+
+// Whatever tip shows, it is whole, and so are the captions beside it.
+TEST_F(Splash, TipsAndTheirCaptionsShowWhole)
+{
+    town(2).Tips = QStringList{
+        QStringLiteral("Если вы обладатель \"слабого\" компьютера, вы можете ускорить работу программы включив в "
+                       "настройках программы \"Мгновенный перелёт\" и отключив \"Сглаживание\" карты."),
+        QStringLiteral("Короткий совет.")};
+    ASSERT_TRUE(dm.World.LoadTown(name(2), false));
+    TSplash* s = splash(2);
+    ASSERT_TRUE(s);
+    s->LoadingDone();
+    const auto whole = [](const QLabel& l) {
+        return l.wordWrap() ? l.heightForWidth(l.width()) <= l.height() : l.sizeHint().width() <= l.width();
+    };
+    for (const QString& tip : town(2).Tips) {
+        s->lbl_tiptext->setText(tip);
+        EXPECT_TRUE(whole(*s->lbl_tiptext)) << tip.toStdString();
+    }
+    EXPECT_TRUE(whole(*s->lbl_DidYouKnow));
+    EXPECT_TRUE(whole(*s->lbl_NextTip));
+    EXPECT_FALSE(s->lbl_tiptext->geometry().intersects(s->lbl_NextTip->geometry()));
+    EXPECT_FALSE(s->lbl_tiptext->geometry().intersects(s->lbl_DidYouKnow->geometry()));
+    EXPECT_TRUE(s->pnlTips->rect().contains(s->lbl_tiptext->geometry()));
+    EXPECT_TRUE(s->rect().contains(s->pnlTips->geometry()));
     passSplash(town(2));
 }
 

@@ -1,0 +1,174 @@
+#include "directory/modules/RarExtract.h"
+
+#include "platform/Archive.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+// Where `rel` lands in `folder`: parts that exist there in another letter case
+// keep the spelling they have (archives made on Windows do not mind case).
+QString targetPath(const QString& folder, const QString& rel)
+{
+    QString path = folder;
+    const QStringList parts = rel.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString found = platform::findEntryIgnoringCase(path, parts[i]);
+        if (found.isEmpty()) {
+            path += u'/' + parts.mid(i).join(u'/');
+            break;
+        }
+        path = found;
+    }
+    return path;
+}
+
+// Moves the staged files over the ones they replace, all or none: each old file
+// is moved aside first, and on a failure everything moved goes back.
+bool installFiles(const QString& staged, const QString& aside, const QStringList& files, const QString& destination,
+                  QString& error)
+{
+    struct Move {
+        QString target;
+        QString old; // empty when nothing was replaced
+    };
+    std::vector<Move> done;
+    const auto undo = [&] {
+        for (auto m = done.rbegin(); m != done.rend(); ++m) {
+            QFile::remove(m->target);
+            if (!m->old.isEmpty() && !QFile::rename(m->old, m->target))
+                qCWarning(lcDirectory) << "cannot put back" << m->target << "from" << m->old;
+        }
+    };
+    for (const QString& rel : files) {
+        Move m{targetPath(destination, rel), {}};
+        const QFileInfo target(m.target);
+        if (target.isDir() && !target.isSymLink()) {
+            error = QStringLiteral("%1 is a folder").arg(m.target);
+            undo();
+            return false;
+        }
+        if (!QDir().mkpath(target.absolutePath())) {
+            error = QStringLiteral("cannot make the folder of %1").arg(m.target);
+            undo();
+            return false;
+        }
+        if (target.exists() || target.isSymLink()) {
+            m.old = aside + u'/' + rel;
+            if (!QDir().mkpath(QFileInfo(m.old).absolutePath()) || !QFile::rename(m.target, m.old)) {
+                error = QStringLiteral("cannot move %1 aside").arg(m.target);
+                undo();
+                return false;
+            }
+        }
+        if (!QFile::rename(staged + u'/' + rel, m.target)) {
+            error = QStringLiteral("cannot move the new %1 into place").arg(m.target);
+            if (!m.old.isEmpty())
+                QFile::rename(m.old, m.target);
+            undo();
+            return false;
+        }
+        done.push_back(m);
+    }
+    return true;
+}
+
+} // namespace
+
+void RarLog(const QString& text) { qCDebug(lcDirectory).noquote() << text; }
+
+TRarExtractResult RarExtract(const QString& archiveName, const QString& destination, const TRarLog& log)
+{
+    const auto say = [&log](const QString& text) {
+        if (log)
+            log(text);
+    };
+    TRarExtractResult result;
+    const QFileInfo archiveInfo(archiveName);
+    const QString archive = archiveInfo.absoluteFilePath();
+    const QString folder = destination.isEmpty()
+        ? QDir(archiveInfo.absolutePath()).filePath(archiveInfo.completeBaseName())
+        : QFileInfo(destination).absoluteFilePath();
+    say(QStringLiteral("Распаковываю архив \"%1\" в папку \"%2\"...").arg(archive, folder));
+
+    platform::ArchiveReader reader;
+    reader.setDataHandler([&](qint64 bytes) { say(QStringLiteral("Распаковал %1 байт").arg(bytes)); });
+    if (!QDir().mkpath(folder)) {
+        result.Error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return result;
+    }
+    if (!reader.open(archive)) {
+        result.Error = reader.errorString();
+        return result;
+    }
+    const QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".upd-XXXXXX")));
+    if (!staging.isValid()) {
+        result.Error = staging.errorString();
+        return result;
+    }
+    const QString staged = staging.filePath(QStringLiteral("new"));
+    QStringList files;
+    for (bool more = true; more;) {
+        platform::ArchiveHeader header;
+        switch (reader.readHeader(header)) {
+        case platform::ArchiveStep::End:
+            more = false;
+            continue;
+        case platform::ArchiveStep::Error:
+            result.Error = reader.errorString();
+            more = false;
+            continue;
+        case platform::ArchiveStep::Header:
+            break;
+        }
+        say(QStringLiteral("Распаковываю файл \"%1\"... %2 байт.").arg(header.name).arg(std::max<qint64>(0, header.size)));
+        const QString rel = platform::archiveEntryPath(header.name);
+        const bool refused = rel.isEmpty() || header.kind == platform::ArchiveHeader::Kind::Link
+            || header.kind == platform::ArchiveHeader::Kind::Other;
+        if (refused || header.kind == platform::ArchiveHeader::Kind::Directory) {
+            if (refused) {
+                ++result.Skipped;
+                say(QStringLiteral("Пропускаю \"%1\": это не файл внутри папки.").arg(header.name));
+            }
+            if (!reader.skip()) {
+                result.Error = reader.errorString();
+                more = false;
+            }
+            continue;
+        }
+        const QString path = staged + u'/' + rel;
+        if (header.encrypted) {
+            result.Error = QStringLiteral("%1 is encrypted").arg(header.name);
+            more = false;
+        } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            result.Error = QStringLiteral("cannot make the folder of %1").arg(rel);
+            more = false;
+        } else if (!reader.extract(path)) {
+            result.Error = QStringLiteral("%1: %2").arg(header.name, reader.errorString());
+            more = false;
+        } else if (!files.contains(rel)) {
+            files.push_back(rel);
+        }
+    }
+    say(QStringLiteral("Всё распаковано, закрываю архив."));
+    reader.close();
+    if (!result.Error.isEmpty())
+        return result;
+    if (files.isEmpty()) {
+        result.Error = QStringLiteral("the archive holds no file to install");
+        return result;
+    }
+    if (!installFiles(staged, staging.filePath(QStringLiteral("old")), files, folder, result.Error))
+        return result;
+    result.Installed = int(files.size());
+    result.Ok = true;
+    return result;
+}

@@ -1,0 +1,87 @@
+// The window started as the program starts it: every hook whose handler
+// exists is bound by the window's own set-up, not by a test.
+//
+// Still unbound, each waiting for the part that handles it: the data module's
+// OpenArticle (articles), RemoveResultMarks (logos and pins), TopicsLoaded and
+// UserTopicsLoaded (rubric lists), BookmarksLoaded (bookmarks); the card links'
+// FindTopicByName and ShowUserTopic (rubric lists), ShowArticle (articles),
+// ShowDiscont (discounts), TransportLink (transport), NedvLink (real estate),
+// PrepareCardMenu (comments); the maps' OnAfterLoad (logos).
+#include "directory/DataModule.h"
+#include "directory/Startup.h"
+#include "map/control/Geovant.h"
+#include "tests/support/sample/SampleFolder.h"
+#include "ui/MainWindow.h"
+#include "ui/events/AfishaForm.h"
+#include "ui/maptools/LineMashtab.h"
+#include "ui/maptools/ToolWindows.h"
+#include "ui/modules/UpdateForm.h"
+
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramWiring, TheWindowBindsEveryHookWithAHandler)
+{
+    QTemporaryDir programs, appData;
+    sample::SampleRegion region;
+    QString error;
+    ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 3}, &region, &error))
+        << error.toStdString();
+
+    // As the program entry does it.
+    TDataModule1 dm;
+    TWorld& world = dm.World;
+    TStartupSettings settings;
+    settings.ProgramFolder = programs.path();
+    settings.AppDataFolder = appData.path();
+    settings.MachineNumber = [] { return qint64(1234); };
+    const TStartupResult startup = RunStartup(world, settings);
+    ASSERT_FALSE(startup.NoTowns);
+    TForm1 window(world);
+    world.AppDataFolder = settings.AppDataFolder;
+    window.BindWorld();
+    TfUpdate updateForm;
+    const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
+                               [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
+    OpenLoadList(startup.LoadList, openers);
+    SettleLastUpdate(world);
+
+    EXPECT_EQ(world.Window, &window);
+    const TMainWindowHooks& hooks = window.Hooks;
+    EXPECT_TRUE(hooks.LoadTown && hooks.CloseTownTab && hooks.TabShow && hooks.SaveSettings && hooks.ToolTab);
+
+    const TDataModuleEvents& events = dm.Events;
+    ASSERT_TRUE(events.ProgressStart && events.Progress && events.ProgressEnd);
+    events.ProgressStart(40);
+    events.Progress(7);
+    EXPECT_EQ(window.Search->sProgressBar1->maximum(), 40);
+    EXPECT_EQ(window.Search->sProgressBar1->value(), 7);
+    events.ProgressEnd();
+    EXPECT_TRUE(window.Search->sProgressBar1->isHidden());
+
+    const TSearchListEvents& lists = window.Search->ListEvents();
+    EXPECT_TRUE(lists.SetBoxText && lists.FocusBox && lists.FocusList && lists.ListChanged);
+    EXPECT_TRUE(lists.FlushKeyboard);
+    EXPECT_TRUE(lists.Find && lists.StreetClick && lists.HouseClick && lists.CollectHouses && lists.ShowStreet);
+
+    EXPECT_EQ(fUpdate, &updateForm);
+    EXPECT_TRUE(window.Events->fAfisha->ModuleUpdate);
+    EXPECT_TRUE(window.MapTools->fMeasureResult->OnCloseQuery);
+    EXPECT_TRUE(window.MapTools->fMinimap->OnClose);
+
+    // The city opened in full: its map's handlers and its zoom slider.
+    TTown* town = world.CurrentTown();
+    ASSERT_TRUE(town && town->Map);
+    const TGeovant& map = *town->Map;
+    EXPECT_TRUE(map.OnMouseDown && map.OnMouseUp && map.OnMouseMove && map.OnMouseLeave);
+    EXPECT_TRUE(map.OnBeforeScroll && map.OnAfterScroll && map.OnKeyDown && map.OnCursorChange);
+    EXPECT_TRUE(map.OnMeasure && map.OnProgress && map.OnMouseWheel && map.OnChangeScale && map.OnBlinkObject);
+    ASSERT_TRUE(town->ScaleBar);
+    EXPECT_TRUE(town->ScaleBar->OnChange);
+    world.Window = nullptr;
+}
+
+} // namespace

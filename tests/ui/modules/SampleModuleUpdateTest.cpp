@@ -1,0 +1,73 @@
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/sample/UpdateServerFolder.h"
+#include "tests/ui/SampleWindowFixture.h"
+#include "tests/ui/modules/DialogUser.h"
+#include "ui/events/AfishaForm.h"
+#include "ui/modules/UpdateForm.h"
+
+#include <QFile>
+
+#include <cstdlib>
+
+namespace {
+
+class SampleModuleUpdateTest : public SampleWindowTest {};
+
+TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesTheModulesOfAnOpenCity)
+{
+    QTemporaryDir serverFolder;
+    QString error;
+    ASSERT_TRUE(sample::writeUpdateServerFolder(*region, programs->path(), serverFolder.path(), &error))
+        << error.toStdString();
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    ASSERT_GT(sample::serveUpdateServerFolder(server, serverFolder.path()), 0);
+    // As scripts/run-sample.sh points the program at the sample's server.
+    setenv("MIRVTL_MODULE_SERVERS", server.baseUrl().toUtf8().constData(), 1);
+    TfUpdate dialog;
+    unsetenv("MIRVTL_MODULE_SERVERS");
+
+    const sample::SampleCity* city = nullptr;
+    for (const sample::SampleCity& c : region->cities)
+        if (!c.region) {
+            city = &c;
+            break;
+        }
+    ASSERT_NE(city, nullptr);
+    TTown& town = openCity(city->name);
+    ASSERT_TRUE(town.Options);
+    const int installedEstate = town.Options->VerNdv;
+    ASSERT_LT(town.Options->VerAfs, 50);
+
+    MessageRecorder messages;
+    const QString done = QStringLiteral("Обновление успешно завершено");
+    // Real estate, as its update button will run it.
+    {
+        const DialogUser user(dialog, [&dialog] { dialog.sBitBtn2->click(); });
+        const TModuleUpdateResult r =
+            RunModuleUpdate(town, TModuleKind::Nedv, {[this] { dm.DisconnectNedv(); }, [this, &town] { dm.ConnectNedv(town); }});
+        EXPECT_EQ(r.outcome, TModuleUpdateResult::Installed);
+        EXPECT_EQ(r.NewVersion, "40");
+    }
+    QFile note(town.Folder + "/module.txt");
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(note.readAll()).startsWith(QStringLiteral("Модуль Nedv города %1, версия 40.").arg(city->name)));
+
+    // The events guide offers its update on showing and takes the new guide.
+    TfAfisha& guide = *window->Events->fAfisha;
+    {
+        const DialogUser user(dialog, [&dialog] { dialog.sBitBtn2->click(); });
+        ASSERT_TRUE(guide.FormShow());
+    }
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{done, done}));
+    EXPECT_EQ(town.Options->VerAfs, 50);
+    EXPECT_EQ(guide.GetCurrVersion(), 50) << "the guide reads the installed afisha.db";
+    // Nothing newer now, for the guide and for the TV programme.
+    guide.sBitBtn4Click();
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("Вы имеете последнюю версию Афиши. \n\rОбновление не требуется. "));
+    EXPECT_EQ(RunModuleUpdate(town, TModuleKind::AfishaTV).outcome, TModuleUpdateResult::NothingNewer);
+    EXPECT_EQ(town.Options->VerNdv, installedEstate) << "the real-estate caller keeps the version itself";
+}
+
+} // namespace
