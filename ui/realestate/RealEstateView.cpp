@@ -10,6 +10,7 @@
 #include "platform/RichView.h"
 #include "platform/TextUtil.h"
 #include "ui/MainWindow.h"
+#include "ui/modules/UpdateForm.h"
 #include "ui/RVStyle1.h"
 #include "ui/realestate/NedvDocument.h"
 #include "ui/widgets/FormControls.h"
@@ -151,6 +152,7 @@ void TRealEstateView::AddToolTab(QWidget& page)
     lay->setRowStretch(4, 1);
 
     connect(sbNedvFind, &QPushButton::clicked, this, &TRealEstateView::sbNedvFindClick);
+    connect(sbNedvUpdate, &QPushButton::clicked, this, &TRealEstateView::sbNedvUpdateClick);
     // "Найти" is the page's default button.
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* find = new QShortcut(QKeySequence(key), &page);
@@ -316,6 +318,28 @@ void TRealEstateView::sbNedvFindClick()
     const int count = queryOffers(*t, NedvSearchStatement(search));
     if (count >= 0 && t->Base)
         showFound(*t->Base, count, QStringLiteral("Найдено: ") + QString::number(count));
+}
+
+void TRealEstateView::sbNedvUpdateClick()
+{
+    TTown* t = town();
+    if (!t || !DataModule1)
+        return;
+    TTown& city = *t;
+    TDataModule1& dm = *DataModule1;
+    // The file is let go while the dialog may replace it, and opened again
+    // whatever came of it.
+    const TModuleUpdateResult r =
+        RunModuleUpdate(city, TModuleKind::Nedv, {[&dm] { dm.DisconnectNedv(); }, [&dm, &city] { dm.ConnectNedv(city); }});
+    if (r.outcome == TModuleUpdateResult::NothingNewer) {
+        platform::showMessage(QStringLiteral("Вы имеете последнюю версию базы Недвижимости. \n\rОбновление не требуется. "));
+        return;
+    }
+    if (r.outcome != TModuleUpdateResult::Installed)
+        return;
+    if (const auto version = platform::parseInt32(platform::trimText(r.NewVersion)); version && city.Options)
+        city.Options->VerNdv = *version;
+    OpenNedvBase();
 }
 
 void TRealEstateView::scbNedvSortChange(int index)

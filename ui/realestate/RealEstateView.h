@@ -65,6 +65,8 @@ public:
     void ShowNedvByIds(const QString& idsText);
 
     void sbNedvFindClick();
+    // "Обновление": a newer base from the module update, when there is one.
+    void sbNedvUpdateClick();
     void scbNedvSortChange(int index);
     void stsNedvShow();
     // A left click on an offer's summary (the cards pass table 800 on): the

@@ -7,7 +7,11 @@
 #include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/RichView.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/sample/UpdateServerFolder.h"
+#include "tests/ui/modules/DialogUser.h"
+#include "ui/modules/UpdateForm.h"
 #include "tests/support/sample/NdvDbUnit.h"
 #include "tests/ui/CardModelUtil.h"
 #include "tests/ui/SampleWindowFixture.h"
@@ -23,6 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
 
 using cardmodel::findTable;
 using cardmodel::findText;
@@ -303,6 +309,54 @@ TEST_F(RealEstate, AMissingOrDamagedBaseSaysSo)
     QTest::mouseClick(window->Tools->NedvBtn, Qt::LeftButton);
     EXPECT_EQ(town.Base->NedvText, QStringLiteral("Невозможно подключиться к базе недвижимости"));
     EXPECT_TRUE(shownDistricts().isEmpty());
+}
+
+TEST_F(RealEstate, TheUpdateButtonInstallsANewerBaseAndOpensItAgain)
+{
+    QTemporaryDir serverFolder;
+    QString error;
+    ASSERT_TRUE(sample::writeUpdateServerFolder(*region, programs->path(), serverFolder.path(), &error))
+        << error.toStdString();
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    ASSERT_GT(sample::serveUpdateServerFolder(server, serverFolder.path()), 0);
+    setenv("MIRVTL_MODULE_SERVERS", server.baseUrl().toUtf8().constData(), 1);
+    TfUpdate dialog;
+    unsetenv("MIRVTL_MODULE_SERVERS");
+
+    TTown& town = open(1);
+    QTest::mouseClick(window->Tools->NedvBtn, Qt::LeftButton);
+    const int installed = town.Options->VerNdv;
+    ASSERT_LT(installed, 40);
+    MessageRecorder messages;
+
+    // Closed without installing: the base is open again, the version as it was.
+    {
+        const DialogUser user(dialog, [&dialog] { dialog.sBitBtn1->click(); });
+        QTest::mouseClick(nedv().sbNedvUpdate, Qt::LeftButton);
+    }
+    EXPECT_EQ(town.Options->VerNdv, installed);
+    EXPECT_TRUE(dm.ADONedvConnect.isOpen());
+    EXPECT_EQ(dm.NedvTown(), &town);
+
+    // Installed: the new version is the city's, and its base opens anew.
+    for (QCheckBox* b : nedv().AreaBoxes)
+        b->setChecked(false);
+    {
+        const DialogUser user(dialog, [&dialog] { dialog.sBitBtn2->click(); });
+        QTest::mouseClick(nedv().sbNedvUpdate, Qt::LeftButton);
+    }
+    EXPECT_EQ(town.Options->VerNdv, 40);
+    EXPECT_TRUE(dm.ADONedvConnect.isOpen());
+    EXPECT_EQ(shownDistricts().size(), 10);
+    EXPECT_TRUE(nedv().AreaBoxes.front()->isChecked());
+    search();
+    EXPECT_EQ(town.Base->NedvState, 0);
+
+    // Nothing newer now.
+    QTest::mouseClick(nedv().sbNedvUpdate, Qt::LeftButton);
+    EXPECT_EQ(messages.texts().back(),
+              QStringLiteral("Вы имеете последнюю версию базы Недвижимости. \n\rОбновление не требуется. "));
 }
 
 } // namespace
