@@ -51,9 +51,10 @@ std::shared_ptr<T> cloneBlock(const std::shared_ptr<T>& p)
     return p ? std::make_shared<T>(*p) : nullptr;
 }
 
-// The deep copy shared by CopyObjectDeep and CloneObjectDeep; nextId is null
-// for a plain copy.
-void deepCopy(const TZYBMapObjectMem& source, TZYBMapObjectMem& dest, qint32* nextId, float dx, float dy)
+// The deep copy shared by CopyObjectDeep, CopyObjectWhole and CloneObjectDeep;
+// nextId is null for a plain copy.
+void deepCopy(const TZYBMapObjectMem& source, TZYBMapObjectMem& dest, qint32* nextId, float dx, float dy,
+              bool withExtra)
 {
     TZYBMapObjectMem copy = source;
     copy.Points = cloneBlock(source.Points);
@@ -63,8 +64,12 @@ void deepCopy(const TZYBMapObjectMem& source, TZYBMapObjectMem& dest, qint32* ne
     if (copy.Raster)
         copy.Raster->Image.detach();
     copy.Address = cloneBlock(source.Address);
-    copy.Extra.reset();
-    copy.HasExtra = 0;
+    if (withExtra) {
+        copy.Extra = cloneBlock(source.Extra);
+    } else {
+        copy.Extra.reset();
+        copy.HasExtra = 0;
+    }
     if (nextId)
         copy.ID = (*nextId)++;
     if (source.Children) {
@@ -72,7 +77,7 @@ void deepCopy(const TZYBMapObjectMem& source, TZYBMapObjectMem& dest, qint32* ne
         copy.Children->reserve(source.Children->size());
         for (const auto& child : *source.Children) {
             TZYBMapObjectMem c;
-            deepCopy(child, c, nextId, dx, dy);
+            deepCopy(child, c, nextId, dx, dy, withExtra);
             AddObjectCopy(*copy.Children, std::move(c));
         }
     }
@@ -167,12 +172,17 @@ void FreeObject(TZYBMapObjectMem& object) { object = TZYBMapObjectMem{}; }
 
 void CopyObjectDeep(const TZYBMapObjectMem& source, TZYBMapObjectMem& dest)
 {
-    deepCopy(source, dest, nullptr, 0, 0);
+    deepCopy(source, dest, nullptr, 0, 0, false);
+}
+
+void CopyObjectWhole(const TZYBMapObjectMem& source, TZYBMapObjectMem& dest)
+{
+    deepCopy(source, dest, nullptr, 0, 0, true);
 }
 
 void CloneObjectDeep(const TZYBMapObjectMem& source, qint32& nextId, float dx, float dy, TZYBMapObjectMem& dest)
 {
-    deepCopy(source, dest, &nextId, dx, dy);
+    deepCopy(source, dest, &nextId, dx, dy, false);
 }
 
 void TZybTextMeasure::SetFaces(const QString& fontSystem, const QString& fontSystem1)

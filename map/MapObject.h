@@ -175,6 +175,9 @@ void DeleteObjectAt(TZybMapList& list, int index);
 void FreeObject(TZYBMapObjectMem& object);
 // Dest becomes a deep copy of Source without the extra block.
 void CopyObjectDeep(const TZYBMapObjectMem& source, TZYBMapObjectMem& dest);
+// Dest becomes a deep copy of Source with every block, the extra ones too:
+// what an undo record keeps, so that the object can be given back whole.
+void CopyObjectWhole(const TZYBMapObjectMem& source, TZYBMapObjectMem& dest);
 // As CopyObjectDeep; every record of the copy takes nextId (then incremented,
 // the group before its children) and every coordinate of a non-group record
 // moves by (dx, dy) with its centre.

@@ -629,14 +629,14 @@ bool TZybMapData::LoadFromStream(QByteArrayView stream, bool check, int maxObjec
     return true;
 }
 
-void TZybMapData::ComputeExtent()
+void TZybMapData::ComputeExtentOf(const TZybMapList& list)
 {
     MapMinX = MapMinY = MapMaxX = MapMaxY = 0;
-    if (Objects.empty())
+    if (list.empty())
         return;
-    MapMinX = MapMaxX = Objects[0].Frame[0].X;
-    MapMinY = MapMaxY = Objects[0].Frame[0].Y;
-    for (const auto& o : Objects) {
+    MapMinX = MapMaxX = list[0].Frame[0].X;
+    MapMinY = MapMaxY = list[0].Frame[0].Y;
+    for (const auto& o : list) {
         MapMinX = std::min<double>(MapMinX, o.Frame[0].X);
         MapMinY = std::min<double>(MapMinY, o.Frame[0].Y);
         MapMaxX = std::max<double>(MapMaxX, o.Frame[2].X);

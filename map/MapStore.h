@@ -95,7 +95,9 @@ public:
     bool LoadFromStream(QByteArrayView stream, bool check = false, int maxObjects = 0);
     void CheckObjects();
     void Clear();
-    void ComputeExtent();
+    void ComputeExtent() { ComputeExtentOf(Objects); }
+    // The extent of another list (the master's, for a linked map).
+    void ComputeExtentOf(const TZybMapList& list);
     void CalcObjectFrame(TZYBMapObjectMem& object) { ::CalcObjectFrame(object, TextMeasure); }
     void GetAddress(const TZYBMapObjectMem& object, TAdres& address) const;
     QString StreetName(qint16 id) const { return Streets.NameOf(id); }

@@ -22,14 +22,6 @@ int screenPpi()
     return ppi > 0 ? ppi : 96;
 }
 
-TZybFrame frameOf(const TZYBMapObjectMem& o)
-{
-    TZybFrame f;
-    for (size_t i = 0; i < 4; ++i)
-        f.P[i] = {double(o.Frame[i].X), double(o.Frame[i].Y)};
-    return f;
-}
-
 // Days since 1899-12-30 for today.
 double today()
 {
@@ -38,10 +30,18 @@ double today()
 
 } // namespace
 
+TZybFrame TGeovant::IndexFrame(const TZYBMapObjectMem& o)
+{
+    TZybFrame f;
+    for (size_t i = 0; i < 4; ++i)
+        f.P[i] = {double(o.Frame[i].X), double(o.Frame[i].Y)};
+    return f;
+}
+
 TGeovant::TGeovant(QWidget* parent)
     : TMyImage(parent),
       FIndex({[this] { return int(FData.Objects.size()); },
-              [this](int i) { return frameOf(FData.Objects[size_t(i)]); }})
+              [this](int i) { return IndexFrame(FData.Objects[size_t(i)]); }})
 {
     FScreenPPI = screenPpi();
     FRenderer = std::make_unique<TZybMapRenderer>(FScreenPPI);
@@ -172,7 +172,7 @@ bool TGeovant::DeleteForCheck(int index)
 {
     if (index < 0 || size_t(index) >= FData.Objects.size())
         return false;
-    const TZybFrame frame = frameOf(FData.Objects[size_t(index)]);
+    const TZybFrame frame = IndexFrame(FData.Objects[size_t(index)]);
     if (!FData.DeleteObject(index))
         return false;
     FIndex.DeleteObject(index, frame);
@@ -416,14 +416,6 @@ void TGeovant::StopBlink()
     NeedRedraw = true;
     Redraw();
     update();
-}
-
-// ---- Undo records ----------------------------------------------------------------
-
-void TGeovant::ClearUndo()
-{
-    UndoRecords.clear();
-    FireEvent(OnUndoAction, !UndoRecords.empty());
 }
 
 // ---- Menus -----------------------------------------------------------------------

@@ -26,6 +26,8 @@
 #include "map/render/ObjectPainter.h"
 #include "map/render/ZybIcon.h"
 #include "map/tools/Instrument.h"
+#include "map/tools/UndoStack.h"
+#include "map/ObjectEdit.h"
 #include "map/Geometry.h"
 #include "map/MapObject.h"
 #include "map/MapOptions.h"
@@ -50,13 +52,6 @@
 class QEventLoop;
 class QMenu;
 class QPrinter;
-
-// One undo record: deep copies of the objects at Indexes, taken when it was made.
-struct TOperationUndo {
-    qint32 Operation = 0;
-    std::vector<qint32> Indexes;
-    TZybMapList Objects;
-};
 
 // An entry of the object menu's table.
 struct TZybMenuItem {
@@ -112,7 +107,8 @@ public:
     // Empties the map; a linked map is unlinked first.
     void Clear();
     void CheckObjects();
-    void ComputeExtent() { FData.ComputeExtent(); }
+    // From all objects of the list in use (the master's while linked).
+    void ComputeExtent();
     void CalcObjectFrame(TZYBMapObjectMem& object) { FData.CalcObjectFrame(object); }
     void GetAddress(const TZYBMapObjectMem& object, TAdres& address) const;
     QString StreetName(qint16 id) const { return Streets().NameOf(id); }
@@ -313,7 +309,11 @@ public:
     void BlinkTimer();
     const QTimer& BlinkTimerObject() const { return FBlinkTimer; }
 
-    // ---- Edit buffer ----------------------------------------------------------
+    // ---- Edit buffer (GeovantEdit.cpp) ---------------------------------------
+    // The one object being looked at or edited, and its address as texts. Its
+    // blocks are shared with the listed object it was taken from, so point,
+    // text and note edits show in the list at once; PostObject writes the
+    // record itself back.
     TZYBMapObjectMem Buffer;
     TZYBMapText BufferText;
     QString BufferTown, BufferStreet, BufferHouse, BufferStreet1, BufferHouse1;
@@ -322,9 +322,137 @@ public:
     TZYBMapPen DefaultPen{0xFFFFFF, 0, 0, 0};
     TZYBMapBrush DefaultBrush{0, 1};
     TZYBMapText DefaultText{0, 0, 0, 0, 10.0f, QString()};
-    std::vector<TOperationUndo> UndoRecords;
+
+    // Starts a new object in the buffer: the header's next id (not yet taken),
+    // the default pen and brush, alpha 255, the kind of the current drawing
+    // instrument, no address; BufferIndex = the object count. Fires
+    // OnAfterAppendObject.
+    void AppendObject();
+    // Copies the object and its address texts (houses cut to 12 characters)
+    // into the buffer. BufferIndex takes the index even when it is not valid;
+    // then the buffer is left inactive.
+    void EditObject(int Index);
+    // Writes the buffer back (see GeovantEdit.cpp): over the listed object at
+    // a valid BufferIndex, else appended with the next id. The address texts
+    // become dictionary ids; the index, counts, extent and linked maps follow.
+    // An empty buffer shows an error box and changes nothing; a buffer of no
+    // shape (Size 0) or a text without text is not written, though both
+    // events fire.
+    void PostObject();
+    // Deletes the object (nothing for an invalid index or a locked object
+    // under mpLocked); Recalc recomputes the extent. Pushes no undo record.
+    void DeleteObject(int Index, bool Recalc);
+    // Appends a deep copy of the buffer object shifted by DX, DY pixels, with
+    // new ids for it and its children, and takes it into the buffer.
+    void CloneObject(int DX, int DY);
+    void CalcBufferFrame() { CalcObjectFrame(Buffer); }
+    // Makes a group of the unlocked objects among Indexes (at least two; bad
+    // and repeated indexes are dropped), in list order, appended at the end;
+    // the objects leave the list.
+    void Group(std::span<const int> Indexes);
+    // Dissolves the unlocked group in the buffer: its children are appended
+    // and the group deleted.
+    void UnGroup();
+
+    // Points of a record or of the buffer (the point kinds only; refused for a
+    // locked object under mpLocked). See map/ObjectEdit.h.
+    bool GetObjectPoint(const TZYBMapObjectMem& Object, int Index, float& X, float& Y) const
+    {
+        return ::GetObjectPoint(Object, Index, X, Y);
+    }
+    bool GetBufferPoint(int Index, float& X, float& Y) const { return ::GetObjectPoint(Buffer, Index, X, Y); }
+    void SetObjectPoint(TZYBMapObjectMem& Object, int Index, float X, float Y)
+    {
+        ::SetObjectPoint(Object, Index, X, Y, Options.mpLocked());
+    }
+    void SetBufferPoint(int Index, float X, float Y) { SetObjectPoint(Buffer, Index, X, Y); }
+    void InsertObjectPoint(TZYBMapObjectMem& Object, int Index, float X, float Y)
+    {
+        ::InsertObjectPoint(Object, Index, X, Y, Options.mpLocked());
+    }
+    void InsertBufferPoint(int Index, float X, float Y) { InsertObjectPoint(Buffer, Index, X, Y); }
+    void DeleteObjectPoint(TZYBMapObjectMem& Object, int Index)
+    {
+        ::DeleteObjectPoint(Object, Index, Options.mpLocked());
+    }
+    void DeleteBufferPoint(int Index) { DeleteObjectPoint(Buffer, Index); }
+    // The text of a text object (kind 3); SetBufferText keeps BufferText too.
+    bool GetObjectText(const TZYBMapObjectMem& Object, TZYBMapText& Text) const { return ::GetObjectText(Object, Text); }
+    bool GetBufferText(TZYBMapText& Text) const { return ::GetObjectText(Buffer, Text); }
+    void SetObjectText(TZYBMapObjectMem& Object, const TZYBMapText& Text)
+    {
+        ::SetObjectText(Object, Text, Options.mpLocked());
+    }
+    void SetBufferText(const TZYBMapText& Text);
+    // The note of a note object (kind 7).
+    bool GetObjectZametka(const TZYBMapObjectMem& Object, TZYBMapZametka& Note) const
+    {
+        return ::GetObjectZametka(Object, Note);
+    }
+    void SetObjectZametka(TZYBMapObjectMem& Object, const TZYBMapZametka& Note)
+    {
+        ::SetObjectZametka(Object, Note, Options.mpLocked());
+    }
+    // The raster of a bitmap object (kind 4); the image is the object's own.
+    bool GetObjectRaster(const TZYBMapObjectMem& Object, TZybMapRaster& Raster) const
+    {
+        return ::GetObjectRaster(Object, Raster);
+    }
+    bool GetRaster(TZybMapRaster& Raster) const { return ::GetObjectRaster(Buffer, Raster); }
+    void SetObjectRaster(TZYBMapObjectMem& Object, const TZybMapRaster& Raster)
+    {
+        ::SetObjectRaster(Object, Raster, Options.mpLocked());
+    }
+    void SetRaster(const TZybMapRaster& Raster) { SetObjectRaster(Buffer, Raster); }
+    static bool FitRasterToImage(TZybMapRaster& Raster) { return ::FitRasterToImage(Raster); }
+
+    // ---- Geometry of edits (GeovantEdit.cpp) ----------------------------------
+    // Moves the record, flags the back buffer, grows the extent to its new
+    // frame and fires OnAfterPostObject.
+    void MoveObject(TZYBMapObjectMem& Object, float DX, float DY);
+    // Turns the record about (CX, CY) by A degrees; flags the back buffer and
+    // fires OnAfterPostObject. False when a text did not turn (|A| < 0.1).
+    bool RotateObject(TZYBMapObjectMem& Object, float A, float CX, float CY);
+    // RotateObject on the buffer about its local centre.
+    bool RotateBuffer(float A) { return RotateObject(Buffer, A, Buffer.CenterX, Buffer.CenterY); }
+    // Scales the record by frame handle 0..7 towards a map point.
+    void ResizeObject(const TZybFrameCorners& Frame, TZYBMapObjectMem& Object, bool KeepRatio, int Handle,
+                      TSinglePoint Pointer)
+    {
+        ResizeObjectTo(Frame, Object, KeepRatio, Handle, Pointer);
+    }
+    void ReinitCentre(TZYBMapObjectMem& Object) { ReinitObjectCentre(Object); }
+    // Grows the map extent to include the box from Min to Max.
+    void ExtendExtent(TSinglePoint Min, TSinglePoint Max);
+    // Writes the buffer over its listed object and re-indexes it, without the
+    // steps of posting: what the editing instruments do between posts. The
+    // extent grows to the buffer's frame.
+    void StoreBuffer();
+    // Redraws the back buffer under one object and shows it: nothing for an
+    // empty list or an index not in it, nor for an object outside the window.
+    void RedrawObject(int Index);
+    // Redraws the union of the rectangles under an object before and after a
+    // change, and shows it.
+    void RedrawChange(const TRect& before, const TRect& after);
+    // Set by a linked property frame: reloads its controls from the buffer.
+    std::function<void()> ReloadPropertyFrame;
+
+    // ---- Undo records ---------------------------------------------------------
+    const std::vector<TOperationUndo>& UndoRecords() const { return FUndo.Records(); }
     // Releases every undo record, then OnUndoAction.
     void ClearUndo();
+    // While armed, and when Index is in the list: a record of that object,
+    // OnUndoAction, and the flag is cleared.
+    void PushUndo(int Index, int Operation);
+    // The same for several objects (indexes not in the list are left out).
+    void PushUndoList(std::span<const int> Indexes, int Operation);
+    // Appends a record trimmed to UndoLevels (0 empties the stack).
+    void AddUndoRecord(std::span<const int> Indexes, int Operation);
+    // OnUndoAction with whether any record exists.
+    void DoUndoAction();
+    // Takes the newest record off the stack for an undo that applies it;
+    // false when there is none. Fires OnUndoAction.
+    bool TakeLastUndo(TOperationUndo& record);
 
     // ---- Linked maps ----------------------------------------------------------
     TGeovant* MainGeovant() const { return FMainGeovant; }
@@ -346,6 +474,8 @@ public:
     QMenu* GraphVertexMenu() const { return FGraphVertexMenu; }
     QMenu* GraphEdgeMenu() const { return FGraphEdgeMenu; }
     QMenu* GraphEdgePointMenu() const { return FGraphEdgePointMenu; }
+    // Pops a menu up at a pixel of the control, when it has items.
+    void PopupMenu(QMenu* menu, QPoint pixel);
 
 protected:
     void Paint(QPainter& window) override;
@@ -375,6 +505,12 @@ private:
     // Hands the renderer the view and the scene as they are now.
     void PrepareRenderer();
     void TakeLinkedValues(const TGeovant& from, bool withTown);
+    // The frame the spatial index reads of a record.
+    static TZybFrame IndexFrame(const TZYBMapObjectMem& object);
+    // Posting: the address texts become the buffer's address record.
+    void TakeBufferAddress();
+    // The address texts of the buffer's record (houses cut to 12 characters).
+    void TakeAddressTexts();
 
     TZybMapData FData;
     TZybMapIndex FIndex;
@@ -411,6 +547,8 @@ private:
     TMapInstrument* FPressInstrument = nullptr;
     int FTypeOperand = 0;
     int FCursor = 0;
+
+    TZybUndoStack FUndo;
 
     std::vector<int> FBlinkList;
     bool FBlinkPhase = false;
@@ -510,9 +648,12 @@ public:
     bool Panning() const { return FPanning; }
     // The hand instrument holds the map.
     bool DraggingMap() const;
-    // Set by a pick press that took an object: the first change that follows
-    // writes one undo record.
+    // Set by a pick press that took an object and by the creation paths: the
+    // first change that follows writes one undo record.
     bool UndoArmed = false;
+    // The handle cursor of the selected object under a pixel (the pick
+    // instrument's), on every move while SelectedObject is on.
+    void SetHandleCursor(int X, int Y);
 
 private:
     // Stores the zone under the pixel and sets the cursor that goes with it.
@@ -558,16 +699,15 @@ public:
     void ObjectScreenRect(const TZYBMapObjectMem& object, TRect& rect);
     // The last note icon size in pixels plus 30 (0 before any); also the
     // half-size, in map units, of the index query around a hit point.
-    QPoint NoteMargin() const { return FNoteMargin; }
-    void SetNoteMargin(QPoint value) { FNoteMargin = value; }
-    // Copies the object and its address texts (houses cut to 12 characters)
-    // into the edit buffer. BufferIndex takes the index even when it is not
-    // valid; then nothing else changes.
-    void EditObject(int Index);
+    QPoint NoteMargin() { return Painter().NoteMargin; }
+    void SetNoteMargin(QPoint value) { Painter().NoteMargin = value; }
 
 private:
     // The object's height, changed by OnHeightObject while 3D is shown.
     float HitHeight(const TZYBMapObjectMem& object) const;
+    // Sorts hit indexes bottom-most first, as the redraw paints them: by
+    // plane, then list order; in 3D the raised polygons of a plane after its
+    // flat objects, in the redraw's depth order.
+    void OrderAsDrawn(std::vector<int>& found);
     bool Shown3D() const;
-    QPoint FNoteMargin;
 };

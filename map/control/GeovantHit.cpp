@@ -225,8 +225,8 @@ bool TGeovant::FindObjectsAt(float X, float Y)
         const bool useIndex = FMainGeovant ? FMainGeovant->UseIndex() : FUseIndex;
         if (useIndex && index.Active()) {
             // Copied: a handler may change the map and with it the index.
-            candidates = index.Query(X - FNoteMargin.x(), Y - FNoteMargin.y(), X + FNoteMargin.x(),
-                                     Y + FNoteMargin.y());
+            const QPoint margin = NoteMargin();
+            candidates = index.Query(X - margin.x(), Y - margin.y(), X + margin.x(), Y + margin.y());
         } else {
             candidates.resize(Objects().size());
             std::iota(candidates.begin(), candidates.end(), 0);
@@ -257,43 +257,43 @@ bool TGeovant::FindObjectsAt(float X, float Y)
         }
     }
 
-    if (FoundObjects.size() > 1) {
-        const TZybMapList& list = Objects();
-        const qint64 stride = qint64(list.size()) + 1;
-        const TExtPoint far1{FFarPoints.first.x(), FFarPoints.first.y()};
-        const TExtPoint far2{FFarPoints.second.x(), FFarPoints.second.y()};
-        struct TEntry {
-            int Index;
-            qint64 Plane;
-            double Depth;
-        };
-        std::vector<TEntry> entries;
-        entries.reserve(FoundObjects.size());
-        for (const int i : FoundObjects) {
-            const TZYBMapObjectMem& o = list[size_t(i)];
-            double depth = i;
-            if (Options.View3D() && o.Kind == cPolygon && HitHeight(o) > 0) {
-                depth = std::numeric_limits<double>::infinity();
-                for (const TZybMapPoint& c : o.Frame)
-                    depth = std::min(depth, MapRoundValue(PointLineDistance(far1, far2, TExtPoint{c.X, c.Y})));
-            }
-            entries.push_back({i, o.Plane, depth});
-        }
-        std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
-            return a.Plane * stride + a.Index < b.Plane * stride + b.Index;
-        });
-        if (Shown3D()) {
-            for (auto run = entries.begin(); run != entries.end();) {
-                const auto end = std::find_if(run, entries.end(), [&](const TEntry& e) { return e.Plane != run->Plane; });
-                std::stable_sort(run, end, [](const TEntry& a, const TEntry& b) { return a.Depth < b.Depth; });
-                run = end;
-            }
-        }
-        for (size_t k = 0; k < entries.size(); ++k)
-            FoundObjects[k] = entries[k].Index;
-    }
+    if (FoundObjects.size() > 1)
+        OrderAsDrawn(FoundObjects);
     FireEvent(OnAfterFind, *this, result);
     return result;
+}
+
+void TGeovant::OrderAsDrawn(std::vector<int>& found)
+{
+    const TZybMapList& list = Objects();
+    // A filter handler may have shortened the list meanwhile.
+    std::erase_if(found, [&](int i) { return i < 0 || size_t(i) >= list.size(); });
+    const qint64 stride = qint64(list.size()) + 1;
+    const auto key = [&](int i) { return qint64(PlaneSlot(list[size_t(i)].Plane)) * stride + i; };
+    std::sort(found.begin(), found.end(), [&](int a, int b) { return key(a) < key(b); });
+    if (!Shown3D())
+        return;
+    // Within a plane the redraw paints the flat objects in list order and then
+    // the raised polygons in its depth order: the same order here, so that the
+    // last entry is the object drawn last.
+    PrepareRenderer();
+    TZybMapRenderer& renderer = *FRenderer;
+    TPlaneLists raised;
+    for (auto run = found.begin(); run != found.end();) {
+        const int slot = PlaneSlot(list[size_t(*run)].Plane);
+        const auto end =
+            std::find_if(run, found.end(), [&](int i) { return PlaneSlot(list[size_t(i)].Plane) != slot; });
+        std::vector<int>& deep = raised[0];
+        deep.clear();
+        const auto flatEnd = std::stable_partition(run, end, [&](int i) {
+            const TZYBMapObjectMem& o = list[size_t(i)];
+            return !(o.Kind == cPolygon && renderer.Raised(o));
+        });
+        deep.assign(flatEnd, end);
+        renderer.DepthOrder(raised, 0);
+        std::copy(deep.begin(), deep.end(), flatEnd);
+        run = end;
+    }
 }
 
 int TGeovant::LocateAt(float X, float Y)
@@ -325,6 +325,8 @@ int TGeovant::LocateAt(float X, float Y)
     else
         BufferActive = false;
     FireEvent(OnAfterLocate, *this, found);
+    if (ReloadPropertyFrame)
+        ReloadPropertyFrame();
     return taken;
 }
 
@@ -409,9 +411,11 @@ void TGeovant::ObjectScreenRect(const TZYBMapObjectMem& o, TRect& rect)
         float x = o.Note ? o.Note->X : o.Frame[0].X, y = o.Note ? o.Note->Y : o.Frame[0].Y;
         MapToScreen(x, y);
         const TBitmap icon = o.Note ? Painter().NoteIcon(o.Note->LibName, o.Note->IconName) : TBitmap();
-        FNoteMargin = {MapRound(icon.Width() * double(FSizeFactor) + 30), MapRound(icon.Height() * double(FSizeFactor) + 30)};
+        const QPoint margin{MapRound(icon.Width() * double(FSizeFactor) + 30),
+                            MapRound(icon.Height() * double(FSizeFactor) + 30)};
+        SetNoteMargin(margin);
         const int cx = MapRound(x), cy = MapRound(y);
-        rect = {cx - FNoteMargin.x(), cy - FNoteMargin.y(), cx + FNoteMargin.x(), cy + FNoteMargin.y()};
+        rect = {cx - margin.x(), cy - margin.y(), cx + margin.x(), cy + margin.y()};
     } else {
         TBox b{o.Frame[0].X, o.Frame[0].Y, o.Frame[2].X, o.Frame[2].Y};
         if (o.Kind == cText) {

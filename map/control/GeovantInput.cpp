@@ -6,6 +6,7 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
+#include "map/tools/PickInstrument.h"
 #include "map/MapRound.h"
 
 #include <QEnterEvent>
@@ -144,6 +145,8 @@ void TGeovant::MouseMove(TShiftState shift, int x, int y)
     EvaluateScrollZone(x, y);
     if (FScrollZone != 0)
         return;
+    if (SelectedObject)
+        SetHandleCursor(x, y);
     // Moves go to the instrument by the button of the last press; after a
     // middle press to none. Each instrument checks its own state.
     TMapInstrument& instrument = CurrentInstrument();
@@ -211,6 +214,11 @@ void TGeovant::DblClick()
 
 // ---- The instruments' share ------------------------------------------------------------
 
+void TGeovant::SetHandleCursor(int X, int Y)
+{
+    static_cast<TPickInstrument&>(*FInstruments[iPick]).SetHandleCursor(X, Y);
+}
+
 void TGeovant::EndInstrumentGesture(TMouseButton button, TShiftState shift, bool inWorkArea)
 {
     if (TMapInstrument* instrument = std::exchange(FPressInstrument, nullptr))
@@ -256,9 +264,14 @@ bool TGeovant::AutoScroll()
         }
         if (!ScrollPause(Options.DelayScroll()))
             return true;
-        // The direction follows the pointer; outside every zone the loop waits.
-        if (FScrolling && InWorkArea(FMousePos.x(), FMousePos.y()))
-            EvaluateScrollZone(FMousePos.x(), FMousePos.y());
+        // The direction follows the pointer; outside every zone, and outside
+        // the control, where there is none, the loop waits.
+        if (FScrolling) {
+            if (rect().contains(FMousePos))
+                EvaluateScrollZone(FMousePos.x(), FMousePos.y());
+            else
+                FScrollZone = 0;
+        }
     }
     FAutoScrollRunning = false;
     if (steps > 0) {

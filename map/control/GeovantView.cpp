@@ -229,6 +229,8 @@ void TGeovant::SetMainGeovant(TGeovant* value)
 void TGeovant::TakeLinkedValues(const TGeovant& from, bool withTown)
 {
     FData.Header.ObjectCount = from.FData.Header.ObjectCount;
+    // Both maps append to one object list: its ids come from one counter.
+    FData.Header.NextObjectId = from.FData.Header.NextObjectId;
     FData.Header.NextStreetId = from.FData.Header.NextStreetId;
     FData.Header.NextTownId = from.FData.Header.NextTownId;
     FData.MapMinX = from.FData.MapMinX;

@@ -155,6 +155,7 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     const bool view3D = options.View3D() && scale >= options.MinScale3D();
     const double lineMin = options.mpLineWidthMin();
     const double minIcon = options.MinScaleIcon();
+    const double noteScale = FScene.NoteScale.value_or(scale);
     const int objectView = options.ObjectView();
     // Lines thinner, notes at a smaller scale and other objects smaller than
     // the options allow are left out.
@@ -162,7 +163,7 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
         if (o.Kind == cLine && o.Pen.Width > 0)
             return !(o.Pen.Width * k < lineMin);
         if (o.Kind == cZametka)
-            return !(scale < minIcon);
+            return !(noteScale < minIcon);
         return !(std::fabs(double(o.Frame[2].X) - o.Frame[0].X) * k <= objectView &&
                  std::fabs(double(o.Frame[2].Y) - o.Frame[0].Y) * k <= objectView);
     };

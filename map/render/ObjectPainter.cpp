@@ -408,6 +408,7 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
         const int h = MapRound(icon.Height() * double(FSize));
         const int left = MapRound(anchor.X - w / 2.0);
         const int top = MapRound(anchor.Y - h / 2.0);
+        NoteMargin = {w + 30, h + 30};
         canvas.Brush.Style = bsClear;
         canvas.Pen.Mode = pmCopy;
         firePaintObject(o, canvas);

@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QScopeGuard>
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -71,6 +72,10 @@ public:
 
     // Set by the redraw pipeline while it paints a blink substitute in the blink phase.
     bool BlinkPaint = false;
+    // The size in pixels of the last note icon drawn (or measured by the
+    // map), plus 30 each way; the map's hit test takes it as the half size of
+    // its index query around a point.
+    QPoint NoteMargin;
 
     // While the returned guard lives, each note icon is looked up once and
     // then reused: the renderer holds one around its passes, in which the icon

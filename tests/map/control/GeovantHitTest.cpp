@@ -1,5 +1,7 @@
 #include "map/control/Geovant.h"
 
+#include "tests/map/control/MapInputTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,16 +11,6 @@
 namespace {
 
 using Ints = std::vector<int>;
-
-std::unique_ptr<TGeovant> makeMap(int w = 400, int h = 300)
-{
-    auto m = std::make_unique<TGeovant>();
-    m->resize(w, h);
-    m->SetScale(100);
-    m->SetXWind(0);
-    m->SetYWind(0);
-    return m;
-}
 
 TZYBMapObjectMem shape(TGeovant& m, quint8 kind, const TZybPoints& points, int plane = 0, int typeCode = 100)
 {
@@ -30,11 +22,6 @@ TZYBMapObjectMem shape(TGeovant& m, quint8 kind, const TZybPoints& points, int p
     o.Size = int(points.size());
     m.CalcObjectFrame(o);
     return o;
-}
-
-TZYBMapObjectMem rect(TGeovant& m, float x1, float y1, float x2, float y2, int plane = 0, int typeCode = 100)
-{
-    return shape(m, cPolygon, {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}, plane, typeCode);
 }
 
 TZYBMapObjectMem note(TGeovant& m, float x, float y)
@@ -54,7 +41,7 @@ TZYBMapObjectMem note(TGeovant& m, float x, float y)
 
 TEST(GeovantHit, TopmostByPlaneThenListOrder)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Objects().push_back(rect(*m, 0, 0, 100, 100, 5));   // 0: plane 5
     m->Objects().push_back(rect(*m, 50, 50, 150, 150, 3)); // 1: plane 3, later in the list
     m->Objects().push_back(rect(*m, 60, 60, 90, 90, 3));   // 2: plane 3, later still
@@ -91,7 +78,7 @@ TEST(GeovantHit, TopmostByPlaneThenListOrder)
 
 TEST(GeovantHit, FilterDecidesWhatIsTaken)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Objects().push_back(rect(*m, 0, 0, 100, 100, 1, 200));
     m->Objects().push_back(rect(*m, 0, 0, 100, 100, 2, 300));
     m->Filter = true;
@@ -124,7 +111,7 @@ TEST(GeovantHit, ShapesByKind)
         float x, y;
         bool hit;
     };
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Options.SetZoneFindLine(3);
     // A diagonal line; at scale 100 and pen width 0 the tolerance is 3 map
     // units. Points lie d units off the middle of the line.
@@ -146,7 +133,7 @@ TEST(GeovantHit, ShapesByKind)
     EXPECT_EQ(m->ObjectHitAt(100 + off(4), 100 - off(4), m->Objects(), 0), 0);
 
     // An L-shaped polygon: its bounding box covers more than the polygon.
-    auto l = makeMap();
+    auto l = hiddenMap();
     l->Objects().push_back(shape(*l, cPolygon, {{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 100}, {0, 100}}));
     EXPECT_EQ(l->ObjectHitAt(10, 90, l->Objects(), 0), 0);
     EXPECT_EQ(l->ObjectHitAt(60, 60, l->Objects(), 0), -1);
@@ -173,7 +160,7 @@ TEST(GeovantHit, ShapesByKind)
 
 TEST(GeovantHit, NotesOnlyFromTheirScale)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Objects().push_back(note(*m, 100, 100));
     const QImage icon = m->Painter().NoteIcon(QStringLiteral("Default"), QString()).Image;
     ASSERT_FALSE(icon.isNull());
@@ -186,7 +173,7 @@ TEST(GeovantHit, NotesOnlyFromTheirScale)
 
 TEST(GeovantHit, RaisedBuildingsAreHitOnRoofAndWalls)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Options.SetView3DAngle(90); // roofs shift straight up: (0, -h)
     m->Options.SetMinScale3D(50);
     m->Options.SetView3D(true);
@@ -217,9 +204,53 @@ TEST(GeovantHit, RaisedBuildingsAreHitOnRoofAndWalls)
     EXPECT_EQ(m->LocateAt(110, 80), -1);
 }
 
+TEST(GeovantHit, InThreeDTheBuildingDrawnOnTopIsTaken)
+{
+    auto m = hiddenMap();
+    m->Options.SetView3DAngle(90);
+    m->Options.SetMinScale3D(50);
+    m->Options.SetView3D(true);
+    // The nearer building's roof (y 90..110) covers the back of the one
+    // behind it at the click.
+    TZYBMapObjectMem behind = rect(*m, 100, 100, 120, 120);
+    behind.Height = 10;
+    TZYBMapObjectMem front = rect(*m, 100, 130, 120, 150);
+    front.Height = 40;
+    TZYBMapObjectMem flat = rect(*m, 90, 90, 130, 160);
+    m->Objects() = {behind, front, flat};
+    m->NeedRedraw = true;
+    m->Redraw();
+    const Ints drawn = m->Plane3DList(0);
+    ASSERT_EQ(drawn, (Ints{0, 1})) << "the nearer building is drawn last";
+    EXPECT_TRUE(m->FindObjectsAt(110, 105));
+    EXPECT_EQ(m->FoundObjects, (Ints{2, 0, 1})) << "the flat object first, then the buildings as drawn";
+    EXPECT_EQ(m->LocateAt(110, 105), 1);
+    // Listed the other way round, the order still follows the drawing.
+    m->Objects() = {front, behind, flat};
+    EXPECT_EQ(m->LocateAt(110, 105), 0);
+}
+
+TEST(GeovantHit, ThePainterKeepsTheNoteMargin)
+{
+    auto m = hiddenMap();
+    m->Objects().push_back(note(*m, 100, 100));
+    m->Objects().push_back(rect(*m, 300, 200, 320, 220));
+    const QImage icon = m->Painter().NoteIcon(QStringLiteral("Default"), QString()).Image;
+    EXPECT_EQ(m->NoteMargin(), QPoint());
+    m->NeedRedraw = true;
+    m->Redraw();
+    EXPECT_EQ(m->NoteMargin(), QPoint(icon.width() + 30, icon.height() + 30));
+    for (bool indexed : {false, true}) {
+        m->SetUseIndex(indexed);
+        m->SetIndexSize(100);
+        EXPECT_TRUE(m->FindObjectsAt(100 + icon.width() / 2.0f - 1, 100)) << indexed;
+        EXPECT_EQ(m->FoundObjects, Ints{0}) << indexed;
+    }
+}
+
 TEST(GeovantHit, SpatialIndexGivesTheSameHits)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     for (int i = 0; i < 50; ++i)
         m->Objects().push_back(rect(*m, i * 40.0f, 0, i * 40.0f + 50, 50, i % 3));
     m->SetUseIndex(true);
@@ -240,7 +271,7 @@ TEST(GeovantHit, SpatialIndexGivesTheSameHits)
 
 TEST(GeovantHit, SnapToVertex)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Options.SetSizeRect(4); // within 7 pixels
     m->Objects().push_back(rect(*m, 100, 100, 150, 150));
     m->Objects().push_back(shape(*m, cLine, {{200, 100}, {250, 100}}, 2));
@@ -267,7 +298,7 @@ TEST(GeovantHit, SnapToVertex)
 
 TEST(GeovantHit, ObjectScreenRect)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Options.SetSizeRect(4); // grown by 12 pixels
     TRect r;
     m->ObjectScreenRect(rect(*m, 100, 50, 150, 80), r);
@@ -298,7 +329,7 @@ TEST(GeovantHit, ObjectScreenRect)
 
 TEST(GeovantEdit, EditObjectTakesTheObjectAndItsAddress)
 {
-    auto m = makeMap();
+    auto m = hiddenMap();
     m->Towns().Add(QStringLiteral("НОВОГРАДСК"), 0);
     m->Streets().Add(QStringLiteral("УЛ. ЛЕНИНА"), 3);
     m->Streets().Add(QStringLiteral("ПР. МИРА"), 4);

@@ -134,6 +134,49 @@ TEST(GeovantInput, AutoScrollFollowsThePointerUntilTheRelease)
     EXPECT_EQ(log.back(), "after scroll");
 }
 
+TEST(GeovantInput, AutoScrollPausesWhileThePointerIsOutsideTheControl)
+{
+    auto m = shownMap();
+    m->Options.SetStepScroll(20);
+    m->Options.SetDelayScroll(2);
+    hover(*m, {10, 150});
+    ASSERT_EQ(m->ScrollZone(), 1000);
+    QTimer timer;
+    int stage = 0, idleTicks = 0;
+    float outsideX = 0;
+    whilePressed(timer, [&] {
+        if (stage == 0) {
+            if (m->XWind() >= 0)
+                return false;
+            // Past the left edge, where no zone is: the scrolling stops.
+            QTest::mouseMove(m.get(), {-40, 150});
+            stage = 1;
+            return false;
+        }
+        if (stage == 1) {
+            if (++idleTicks == 3)
+                outsideX = m->XWind();
+            if (idleTicks < 30)
+                return false;
+            EXPECT_TRUE(m->AutoScrolling());
+            EXPECT_EQ(m->ScrollZone(), 0);
+            EXPECT_FLOAT_EQ(m->XWind(), outsideX);
+            // Back in the zone it goes on.
+            QTest::mouseMove(m.get(), {10, 150});
+            stage = 2;
+            return false;
+        }
+        if (m->XWind() >= outsideX)
+            return false;
+        QTest::mouseRelease(m.get(), Qt::LeftButton, {}, {10, 150});
+        return true;
+    });
+    QTest::mousePress(m.get(), Qt::LeftButton, {}, {10, 150});
+    EXPECT_EQ(stage, 2);
+    EXPECT_FALSE(m->AutoScrolling());
+    EXPECT_LT(m->XWind(), outsideX);
+}
+
 // ---- Middle-button pan -------------------------------------------------------------------------
 
 TEST(GeovantInput, PanStepGrowsWithTheDistance)

@@ -1,6 +1,7 @@
 #pragma once
 // A shown map control and the input helpers of its tests: the map's events
-// recorded by name, a polygon with its frame, the pointer put on a pixel.
+// recorded by name, a polygon with its frame, the pointer put on a pixel; and
+// a map that is not shown.
 #include "map/control/Geovant.h"
 
 #include <QTest>
@@ -25,12 +26,23 @@ inline std::unique_ptr<TGeovant> shownMap(double scale = 100, int w = 400, int h
     return m;
 }
 
-inline TZYBMapObjectMem rect(TGeovant& m, float x1, float y1, float x2, float y2, int plane = 0)
+// A map that is not shown, at scale 100 from the origin: one map unit a pixel.
+inline std::unique_ptr<TGeovant> hiddenMap(int w = 400, int h = 300)
+{
+    auto m = std::make_unique<TGeovant>();
+    m->resize(w, h);
+    m->SetScale(100);
+    m->SetXWind(0);
+    m->SetYWind(0);
+    return m;
+}
+
+inline TZYBMapObjectMem rect(TGeovant& m, float x1, float y1, float x2, float y2, int plane = 0, int typeCode = 100)
 {
     TZYBMapObjectMem o;
     o.Kind = cPolygon;
     o.Plane = plane;
-    o.TypeCode = 100;
+    o.TypeCode = typeCode;
     o.Points = std::make_shared<TZybPoints>(TZybPoints{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
     o.Size = 4;
     m.CalcObjectFrame(o);

@@ -56,6 +56,48 @@ TEST(MiniPreviewPlace, TheWholeExtentFitsCentredInThePreview)
     EXPECT_DOUBLE_EQ(p.Scale, 1.0);
 }
 
+TEST(MiniPreviewNotes, NotesShowAsTheMapShowsThem)
+{
+    // A large map: the preview's own scale is far below MinScaleIcon (1).
+    TGeovant map;
+    map.resize(400, 300);
+    map.SetBackgroundColor(clWhite);
+    for (float at : {0.0f, 100000.0f}) {
+        TZYBMapObjectMem corner;
+        corner.Kind = cPixel;
+        corner.Points = std::make_shared<TZybPoints>(TZybPoints{{at, at}});
+        corner.Size = 1;
+        map.CalcObjectFrame(corner);
+        map.Objects().push_back(corner);
+    }
+    TZYBMapObjectMem note;
+    note.Kind = cZametka;
+    note.Note = std::make_shared<TZYBMapZametka>();
+    note.Note->X = note.Note->Y = 50000;
+    note.Note->LibName = QStringLiteral("Default");
+    map.CalcObjectFrame(note);
+    map.Objects().push_back(note);
+    map.ComputeExtent();
+    TSmallPreView preview;
+    preview.resize(172, 172);
+    ASSERT_TRUE(SetSmallView(map, &preview));
+    const auto notePixels = [&] {
+        int n = 0;
+        const QImage& r = preview.Rendered();
+        for (int y = 66; y < 106; ++y)
+            for (int x = 66; x < 106; ++x)
+                n += r.pixelColor(x, y) != Qt::white;
+        return n;
+    };
+    map.SetScale(100);
+    DrawSmallView(map);
+    EXPECT_GT(notePixels(), 100) << "the map shows its notes at its scale";
+    map.SetScale(0.5);
+    DrawSmallView(map);
+    EXPECT_EQ(notePixels(), 0);
+    SetSmallView(map, nullptr);
+}
+
 TEST_F(PreviewedMap, RendersTheWholeMapAndFramesTheWindow)
 {
     ASSERT_TRUE(SetSmallView(*map, preview.get()));
