@@ -2,6 +2,8 @@
 
 #include "directory/Base.h"
 #include "directory/DataModule.h"
+#include "directory/MapPins.h"
+#include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/Log.h"
 #include "platform/TextUtil.h"
@@ -271,6 +273,19 @@ void ShowOnlyNedvIds(std::vector<TNedv>& offers, const std::vector<int>& ids)
         return;
     for (TNedv& n : offers)
         n.Visible = std::find(ids.begin(), ids.end(), n.Id) != ids.end();
+}
+
+void PinNedvOffers(TBase& base, TGeovant& map)
+{
+    base.ClearPins(map);
+    // The base names objects of the map itself: an index past them would
+    // land on a pin put here.
+    const int mapObjects = map.GetObjectCount();
+    for (const TNedv& n : base.NedvOffers) {
+        const TMapObjectIndex object = n.IdMap2 == -1 ? n.IdMap : TMapObjectIndex(map.FindById(n.IdMap2, false));
+        if (object.Value < mapObjects)
+            base.PinObject(object, n.Id, map, TPinKind::Offer);
+    }
 }
 
 const TNedvAgent* NedvAgentById(const std::vector<TNedvAgent>& agents, int id)

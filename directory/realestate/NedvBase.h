@@ -15,6 +15,7 @@
 
 class TBase;
 class TDataModule1;
+class TGeovant;
 
 // The room boxes of the search form, in their order.
 namespace NedvRooms {
@@ -77,6 +78,12 @@ void SortNedv(std::vector<TNedv>& offers, int mode);
 std::vector<int> NedvIdsOfText(const QString& text);
 // Only the listed offers stay visible; an empty list leaves the flags.
 void ShowOnlyNedvIds(std::vector<TNedv>& offers, const std::vector<int>& ids);
+
+// Pins every offer on the map, shown or not, in place of the pins before:
+// on the object of its id where the base knows ids, else on the object of its
+// index; an offer whose object is not on the map gets none. Offers in one
+// building share its pin.
+void PinNedvOffers(TBase& base, TGeovant& map);
 
 // The agency of that id; null when none.
 const TNedvAgent* NedvAgentById(const std::vector<TNedvAgent>& agents, int id);

@@ -3,6 +3,7 @@
 #include "directory/DataModule.h"
 #include "directory/World.h"
 #include "directory/realestate/NedvBase.h"
+#include "map/control/Geovant.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -84,12 +85,15 @@ TRealEstateView::TRealEstateView(TForm1& window, TWorld& world) : window_(window
 void TRealEstateView::AddToolTab(QWidget& page)
 {
     auto* lay = new QGridLayout(&page);
-    lay->setContentsMargins(4, 4, 4, 4);
-    lay->setVerticalSpacing(2);
+    lay->setContentsMargins(4, 2, 4, 2);
+    lay->setVerticalSpacing(1);
 
     sGroupBoxArea = new QGroupBox(QStringLiteral("Выберите район:"), &page);
     sGroupBoxArea->setObjectName(QStringLiteral("sGroupBoxArea"));
+    // The page is 300 pixels high with ten districts shown: the groups sit tight.
     auto* areas = new QGridLayout(sGroupBoxArea);
+    areas->setContentsMargins(4, 0, 4, 0);
+    areas->setVerticalSpacing(0);
     // District order of the reference list: left column, right column, bottom row.
     const char* areaNames[] = {"sCheckBox1", "sCheckBox2", "sCheckBox6", "sCheckBox4", "sCheckBox5",
                                "sCheckBox3", "sCheckBox7", "sCheckBox14", "sCheckBox15", "sCheckBox16"};
@@ -106,13 +110,13 @@ void TRealEstateView::AddToolTab(QWidget& page)
     sGroupBoxRooms = new QGroupBox(QStringLiteral("Количество комнат:"), &page);
     sGroupBoxRooms->setObjectName(QStringLiteral("sGroupBoxRooms"));
     auto* rooms = new QGridLayout(sGroupBoxRooms);
-    rooms->setContentsMargins(4, 2, 4, 2);
+    rooms->setContentsMargins(4, 0, 4, 0);
     rooms->setVerticalSpacing(0);
     const char* roomNames[] = {"sCheckBox8", "sCheckBox9", "sCheckBox10", "sCheckBox11", "sCheckBox12", "sCheckBox13"};
     const char* roomTexts[] = {"Комнаты", "1-комн.", "2-комн.", "3-комн.", "4-комн. и более", "Частные дома"};
     for (int i = 0; i < 6; ++i) {
         QCheckBox* c = checkBox(sGroupBoxRooms, roomNames[i], QString::fromUtf8(roomTexts[i]), true);
-        rooms->addWidget(c, i % 3, i / 3);
+        rooms->addWidget(c, i / 3, i % 3);
         RoomBoxes.append(c);
     }
     lay->addWidget(sGroupBoxRooms, 1, 0, 1, 2);
@@ -120,7 +124,7 @@ void TRealEstateView::AddToolTab(QWidget& page)
     auto* price = new QGroupBox(QStringLiteral("Цена"), &page);
     price->setObjectName(QStringLiteral("sGroupBoxPrice"));
     auto* pl = new QHBoxLayout(price);
-    pl->setContentsMargins(4, 2, 4, 2);
+    pl->setContentsMargins(4, 0, 4, 2);
     seNedvPriceBeg = new QLineEdit(price);
     seNedvPriceBeg->setObjectName(QStringLiteral("seNedvPriceBeg"));
     seNedvPriceEnd = new QLineEdit(price);
@@ -134,7 +138,7 @@ void TRealEstateView::AddToolTab(QWidget& page)
     auto* kind = new QGroupBox(QStringLiteral("Раздел"), &page);
     kind->setObjectName(QStringLiteral("sGroupBoxTypes"));
     auto* kl = new QHBoxLayout(kind);
-    kl->setContentsMargins(4, 2, 4, 2);
+    kl->setContentsMargins(4, 0, 4, 2);
     scbNedvTypes = comboBox(kind, "scbNedvTypes", false);
     scbNedvTypes->addItems({QStringLiteral("Продажа"), QStringLiteral("Аренда"), QStringLiteral("Под офис")});
     kl->addWidget(scbNedvTypes);
@@ -380,8 +384,18 @@ void TRealEstateView::drawNedv(TBase& base, int mode, bool keepScroll)
     page.Hint = window_.Tools->NedvBtn->grab().toImage();
     BuildNedvPage(rvNedvView->model().body, page);
     rvNedvView->format(keepScroll ? platform::RichView::Scroll::Keep : platform::RichView::Scroll::Top);
+    if (TTown* t = town(); t && t->Map && &base == t->Base.get())
+        pinOffers(base, *t->Map);
     if (panel.spcNavigate->currentWidget() != panel.stsNedv)
         panel.spcNavigate->setCurrentWidget(panel.stsNedv);
+}
+
+void TRealEstateView::pinOffers(TBase& base, TGeovant& map)
+{
+    PinNedvOffers(base, map);
+    map.NeedRedraw = true;
+    map.Redraw();
+    map.update();
 }
 
 void TRealEstateView::ShowNedvByIds(const QString& idsText)
@@ -398,7 +412,8 @@ void TRealEstateView::stsNedvShow()
     for (QWidget* w : window_.Cards->ListButtons())
         w->setEnabled(false);
     TTown* t = town();
-    if (!t)
+    // Shown by a drawing of the view, which puts the pins itself.
+    if (!t || t->Base->NedvBusy)
         return;
     TBase& base = *t->Base;
     if (base.NedvState == -1) {
@@ -407,6 +422,10 @@ void TRealEstateView::stsNedvShow()
     } else {
         ShowNedv(base.NedvState);
     }
+    // The directory's result marks leave the map to the offers (the pins go
+    // after the logos, which stand above them).
+    if (t->Map)
+        pinOffers(base, *t->Map);
 }
 
 void TRealEstateView::SelectOfferCell(const platform::RichHit& hit)

@@ -16,6 +16,7 @@ class QPushButton;
 class QWidget;
 class TBase;
 class TForm1;
+class TGeovant;
 class TTown;
 class TWorld;
 struct TNedvStatement;
@@ -78,6 +79,8 @@ public:
 private:
     TTown* town() const; // the current city, when it has its records
     void drawNedv(TBase& base, int mode, bool keepScroll);
+    // The offers' pins in place of the pins before, and the map drawn again.
+    void pinOffers(TBase& base, TGeovant& map);
     // Runs the offers query for the city, connecting its base first when the
     // data module's connection feeds another one. The number of offers; -1,
     // the message shown and the view as it was, when the base did not answer.

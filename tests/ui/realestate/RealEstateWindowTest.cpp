@@ -4,6 +4,7 @@
 // the building into view, the links show the agencies and their offers, and a
 // base that is missing or damaged says so.
 #include "directory/DataModule.h"
+#include "directory/MapPins.h"
 #include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/RichView.h"
@@ -13,6 +14,7 @@
 #include "tests/ui/modules/DialogUser.h"
 #include "ui/modules/UpdateForm.h"
 #include "tests/support/sample/NdvDbUnit.h"
+#include "directory/realestate/NedvBase.h"
 #include "tests/ui/CardModelUtil.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
@@ -357,6 +359,112 @@ TEST_F(RealEstate, TheUpdateButtonInstallsANewerBaseAndOpensItAgain)
     QTest::mouseClick(nedv().sbNedvUpdate, Qt::LeftButton);
     EXPECT_EQ(messages.texts().back(),
               QStringLiteral("Вы имеете последнюю версию базы Недвижимости. \n\rОбновление не требуется. "));
+}
+
+TEST_F(RealEstate, EveryOfferOnTheMapHasItsPinAndOffersInOneHouseShareOne)
+{
+    for (int city : {1, 2}) {
+        TTown& town = open(city);
+        TGeovant& map = *town.Map;
+        const int mapObjects = map.GetObjectCount();
+        window->Directory->spcNavigate->setCurrentWidget(window->Directory->stsNedv);
+        ASSERT_TRUE(clickItem(QStringLiteral("Показать все объявления")));
+        TBase& base = *town.Base;
+        const auto& offers = base.NedvOffers;
+
+        // One pin per building, an offer whose building is not on the map none.
+        std::vector<int> buildings;
+        for (const TNedv& n : offers) {
+            const int object = n.IdMap2 == -1 ? n.IdMap.Value : map.FindById(n.IdMap2, false);
+            if (object >= 0 && object < mapObjects && std::find(buildings.begin(), buildings.end(), object) == buildings.end())
+                buildings.push_back(object);
+        }
+        ASSERT_LT(int(buildings.size()), int(offers.size()));
+        ASSERT_EQ(base.PinCount, int(buildings.size()));
+        EXPECT_EQ(map.GetObjectCount(), mapObjects + base.PinCount);
+        for (int i = 0; i < base.PinCount; ++i) {
+            const TZYBMapObjectMem& pin = map.Objects()[std::size_t(base.PinNotes[std::size_t(i)].Value)];
+            const TZYBMapObjectMem& target = map.Objects()[std::size_t(base.PinTargets[std::size_t(i)].Value)];
+            ASSERT_EQ(pin.Kind, cZametka);
+            EXPECT_EQ(pin.TypeCode, 50);
+            EXPECT_EQ(pin.Plane, 56);
+            ASSERT_TRUE(pin.Note);
+            EXPECT_EQ(pin.Note->LibName, QStringLiteral("mirv-tl"));
+            EXPECT_EQ(pin.Note->IconName, QStringLiteral("NDV"));
+            EXPECT_FLOAT_EQ(pin.Note->X, target.CenterX);
+            EXPECT_FLOAT_EQ(pin.Note->Y, target.CenterY);
+            EXPECT_FALSE(map.IconLibrary().GetIcon(pin.Note->LibName, pin.Note->IconName).isNull())
+                << "the city's icon library has the offer pin";
+        }
+
+        // The two offers of the first house (the base's first two) share its
+        // pin; its text lists every offer of that house.
+        const auto byId = [&](int id) {
+            return *std::find_if(offers.begin(), offers.end(), [id](const TNedv& n) { return n.Id == id; });
+        };
+        const TNedv first = byId(1);
+        EXPECT_EQ(byId(2).IdMap, first.IdMap);
+        const int house = first.IdMap2 == -1 ? first.IdMap.Value : map.FindById(first.IdMap2, false);
+        const auto firstPin = std::find(base.PinTargets.begin(), base.PinTargets.end(), TMapObjectIndex(house));
+        ASSERT_NE(firstPin, base.PinTargets.end());
+        const TZYBMapObjectMem& shared =
+            map.Objects()[std::size_t(base.PinNotes[std::size_t(firstPin - base.PinTargets.begin())].Value)];
+        const QString text = shared.Note->Text;
+        std::vector<int> inHouse;
+        for (const TNedv& n : offers)
+            if (n.IdMap == first.IdMap)
+                inHouse.push_back(n.Id);
+        std::vector<int> listed = NedvIdsOfText(text);
+        std::sort(listed.begin(), listed.end());
+        std::sort(inHouse.begin(), inHouse.end());
+        EXPECT_EQ(listed, inHouse);
+        EXPECT_GE(listed.size(), 2u);
+        // Its click lists exactly those offers.
+        nedv().ShowNedvByIds(text);
+        EXPECT_EQ(findTable(shown(), NedvTable::Offers)->rows(), int(NedvIdsOfText(text).size()));
+
+        // Drawn again, the view puts its pins anew: none piles up.
+        ASSERT_TRUE(clickItem(QStringLiteral("Цена: ")));
+        EXPECT_EQ(map.GetObjectCount(), mapObjects + base.PinCount);
+    }
+}
+
+TEST_F(RealEstate, ResultLogosAboveThePinsGoFirst)
+{
+    TTown& town = open(1);
+    TGeovant& map = *town.Map;
+    TBase& base = *town.Base;
+    const int mapObjects = map.GetObjectCount();
+    window->Directory->spcNavigate->setCurrentWidget(window->Directory->stsNedv);
+    ASSERT_TRUE(clickItem(QStringLiteral("Показать все объявления")));
+    const int pins = base.PinCount;
+    ASSERT_GT(pins, 0);
+    // A result logo of the directory stands above the pins.
+    map.AppendObject();
+    map.Buffer.Kind = cZametka;
+    map.Buffer.TypeCode = 97;
+    map.Buffer.Plane = 56;
+    map.SetObjectZametka(map.Buffer, {10, 10, QStringLiteral("mirv-tl"), QStringLiteral("logo_5"), QStringLiteral("5;")});
+    const int logo = map.GetObjectCount();
+    map.PostObject();
+    base.ResultLogos.push_back({TMapObjectIndex(logo), 5});
+    ASSERT_EQ(map.GetObjectCount(), mapObjects + pins + 1);
+
+    nedv().ShowNedv(0);
+    EXPECT_TRUE(base.ResultLogos.empty());
+    EXPECT_EQ(base.PinCount, pins);
+    EXPECT_EQ(map.GetObjectCount(), mapObjects + pins);
+    for (int i = mapObjects; i < map.GetObjectCount(); ++i)
+        EXPECT_EQ(map.Objects()[std::size_t(i)].TypeCode, 50) << i;
+
+    // An index that no map object has, or none: no pin, the lists as they were.
+    base.PinObject(TMapObjectIndex(map.GetObjectCount() + 3), 77, map, TPinKind::Offer);
+    base.PinObject(TMapObjectIndex(), 78, map, TPinKind::Offer);
+    EXPECT_EQ(base.PinCount, pins);
+    EXPECT_EQ(map.GetObjectCount(), mapObjects + pins);
+    base.ClearPins(map);
+    EXPECT_EQ(map.GetObjectCount(), mapObjects);
+    EXPECT_TRUE(base.PinTargets.empty() && base.PinNotes.empty());
 }
 
 } // namespace
