@@ -24,6 +24,21 @@ const QString TableOrder = QStringLiteral(" ORDER BY nedv.rowid");
 // Room codes of "Комнаты" (shown as КСС, СРТ, КГТ, СОТ).
 constexpr int RoomCodes[] = {-1, -2, -3, -4};
 
+// One record per row of the dataset; a row that does not read is left out
+// and logged under `what`.
+template <class Record, class Read>
+void readRows(const DbDataset& set, const char* what, std::vector<Record>& list, Read read)
+{
+    platform::SkippedRows skipped(lcDirectory(), what);
+    for (int r = 0; r < set.recordCount(); ++r) {
+        try {
+            list.push_back(read(set.row(r)));
+        } catch (const DbError& e) {
+            skipped.add(e);
+        }
+    }
+}
+
 template <class Record>
 void loadSprav(DbDataset& scratch, int typeA, std::vector<Record>& list, const char* what)
 {
@@ -32,15 +47,9 @@ void loadSprav(DbDataset& scratch, int typeA, std::vector<Record>& list, const c
     const int id = scratch.columnIndex(QStringLiteral("id"));
     const int name = scratch.columnIndex(QStringLiteral("nameA"));
     const int value = scratch.columnIndex(QStringLiteral("valueA"));
-    platform::SkippedRows skipped(lcDirectory(), what);
-    for (int r = 0; r < scratch.recordCount(); ++r) {
-        const DbRow row = scratch.row(r);
-        try {
-            list.push_back({row.field(id).asInt(), row.field(name).asText(), row.field(value).asInt()});
-        } catch (const DbError& e) {
-            skipped.add(e);
-        }
-    }
+    readRows(scratch, what, list, [&](const DbRow& row) {
+        return Record{row.field(id).asInt(), row.field(name).asText(), row.field(value).asInt()};
+    });
 }
 
 // "(a) OR (b) ..." of the conditions; empty when there are none.
@@ -161,20 +170,14 @@ void LoadNedvAgents(DbDataset& scratch, TBase& base)
         const int name = scratch.columnIndex(QStringLiteral("name"));
         const int count = scratch.columnIndex(QStringLiteral("countnedv"));
         const int pict = scratch.columnIndex(QStringLiteral("pict"));
-        platform::SkippedRows skipped(lcDirectory(), "agent");
-        for (int r = 0; r < scratch.recordCount(); ++r) {
-            const DbRow row = scratch.row(r);
-            try {
-                TNedvAgent a;
-                a.Id = row.field(id).asInt();
-                a.Name = platform::trimText(row.field(name).asText());
-                a.Count = count < 0 ? 0 : row.field(count).asInt();
-                a.Picture = BlobToStream(row.field(pict));
-                agents.push_back(std::move(a));
-            } catch (const DbError& e) {
-                skipped.add(e);
-            }
-        }
+        readRows(scratch, "agent", agents, [&](const DbRow& row) {
+            TNedvAgent a;
+            a.Id = row.field(id).asInt();
+            a.Name = platform::trimText(row.field(name).asText());
+            a.Count = count < 0 ? 0 : row.field(count).asInt();
+            a.Picture = BlobToStream(row.field(pict));
+            return a;
+        });
     }
     if (!agents.empty())
         return;
@@ -209,35 +212,29 @@ std::vector<TNedv> ReadNedvOffers(const DbDataset& set)
               idMap = column("id_map"), idMap2 = column("id_map2");
     std::vector<TNedv> list;
     list.reserve(std::size_t(set.recordCount()));
-    platform::SkippedRows skipped(lcDirectory(), "nedv");
-    for (int r = 0; r < set.recordCount(); ++r) {
-        const DbRow row = set.row(r);
-        try {
-            TNedv n;
-            n.Id = row.field(id).asInt();
-            n.Komnat = row.field(komnat).asInt();
-            n.DateAdd = row.field(dateadd).asDayNumber();
-            n.Adress = row.field(adress).asText();
-            n.Etazh = row.field(etazh).asText();
-            n.S = row.field(s).asText();
-            n.Pl = row.field(pl).asText();
-            n.Su = row.field(su).asText();
-            n.Bl = row.field(bl).asText();
-            n.Comment = row.field(comment).asText();
-            n.IdAgent = row.field(agent).asText();
-            n.Tel = row.field(tel).asText();
-            n.T = row.field(t).asText();
-            n.Price = row.field(price).asReal();
-            n.Area = row.field(area).asInt();
-            n.Types = row.field(types).asInt();
-            n.Source = row.field(source).asText();
-            n.IdMap = TMapObjectIndex(row.field(idMap).toInt().value_or(-1));
-            n.IdMap2 = idMap2 < 0 ? -1 : row.field(idMap2).toInt().value_or(-1);
-            list.push_back(std::move(n));
-        } catch (const DbError& e) {
-            skipped.add(e);
-        }
-    }
+    readRows(set, "nedv", list, [&](const DbRow& row) {
+        TNedv n;
+        n.Id = row.field(id).asInt();
+        n.Komnat = row.field(komnat).asInt();
+        n.DateAdd = row.field(dateadd).asDayNumber();
+        n.Adress = row.field(adress).asText();
+        n.Etazh = row.field(etazh).asText();
+        n.S = row.field(s).asText();
+        n.Pl = row.field(pl).asText();
+        n.Su = row.field(su).asText();
+        n.Bl = row.field(bl).asText();
+        n.Comment = row.field(comment).asText();
+        n.IdAgent = row.field(agent).asText();
+        n.Tel = row.field(tel).asText();
+        n.T = row.field(t).asText();
+        n.Price = row.field(price).asReal();
+        n.Area = row.field(area).asInt();
+        n.Types = row.field(types).asInt();
+        n.Source = row.field(source).asText();
+        n.IdMap = TMapObjectIndex(row.field(idMap).toInt().value_or(-1));
+        n.IdMap2 = idMap2 < 0 ? -1 : row.field(idMap2).toInt().value_or(-1);
+        return n;
+    });
     return list;
 }
 

@@ -8,11 +8,9 @@
 #include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/RichView.h"
-#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/sample/UpdateServerFolder.h"
 #include "tests/ui/modules/DialogUser.h"
-#include "ui/modules/UpdateForm.h"
+#include "tests/ui/modules/SampleModuleServer.h"
 #include "tests/support/sample/NdvDbUnit.h"
 #include "directory/realestate/NedvBase.h"
 #include "tests/ui/CardModelUtil.h"
@@ -29,8 +27,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-
-#include <cstdlib>
 
 using cardmodel::findTable;
 using cardmodel::findText;
@@ -315,16 +311,10 @@ TEST_F(RealEstate, AMissingOrDamagedBaseSaysSo)
 
 TEST_F(RealEstate, TheUpdateButtonInstallsANewerBaseAndOpensItAgain)
 {
-    QTemporaryDir serverFolder;
+    SampleModuleServer modules;
     QString error;
-    ASSERT_TRUE(sample::writeUpdateServerFolder(*region, programs->path(), serverFolder.path(), &error))
-        << error.toStdString();
-    LoopbackHttpServer server;
-    ASSERT_TRUE(server.start());
-    ASSERT_GT(sample::serveUpdateServerFolder(server, serverFolder.path()), 0);
-    setenv("MIRVTL_MODULE_SERVERS", server.baseUrl().toUtf8().constData(), 1);
-    TfUpdate dialog;
-    unsetenv("MIRVTL_MODULE_SERVERS");
+    ASSERT_TRUE(modules.start(*region, programs->path(), &error)) << error.toStdString();
+    TfUpdate& dialog = *modules.dialog;
 
     TTown& town = open(1);
     QTest::mouseClick(window->Tools->NedvBtn, Qt::LeftButton);

@@ -8,12 +8,10 @@
 #include "directory/realestate/NedvBase.h"
 #include "tests/support/sample/NdvDbUnit.h"
 #include "tests/support/sample/SampleRegion.h"
+#include "tools/bench/SqliteShell.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -116,37 +114,7 @@ void Statement(benchmark::State& state, TNedvSearch (*search)())
 void Shell(benchmark::State& state, TNedvSearch (*search)())
 {
     LargeBase& b = base();
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty()) {
-        state.SkipWithError("no sqlite3 shell");
-        return;
-    }
-    const QString statement = literalStatement(NedvSearchStatement(search()));
-    // The statement twice: the second run finds the file in the page cache,
-    // as the program's repeated runs do.
-    const QByteArray script = (QStringLiteral(".output /dev/null\n") + statement + QStringLiteral(";\n.timer on\n") +
-                               statement + QStringLiteral(";\n.timer off\n.output stdout\nSELECT count(*) FROM (") +
-                               statement + QStringLiteral(");\n"))
-                                  .toUtf8();
-    const QRegularExpression timer(QStringLiteral("Run Time: real ([0-9.]+)"));
-    double rows = 0;
-    for (auto _ : state) {
-        QProcess p;
-        p.start(shell, {QStringLiteral("-batch"), b.file()});
-        p.write(script);
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        const auto m = timer.match(out);
-        if (!m.hasMatch()) {
-            state.SkipWithError(qPrintable(QStringLiteral("no timing from the shell: ") + out));
-            break;
-        }
-        state.SetIterationTime(m.captured(1).toDouble());
-        const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
-        rows = lines.isEmpty() ? 0 : lines.back().toDouble();
-    }
-    state.counters["offers"] = rows;
+    TimeInSqliteShell(state, b.file(), literalStatement(NedvSearchStatement(search())), "offers");
 }
 
 } // namespace
