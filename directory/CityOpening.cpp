@@ -12,9 +12,11 @@
 #include "directory/descriptor/Edition.h"
 #include "directory/descriptor/Scrambler.h"
 #include "map/control/Geovant.h"
+#include "map/print/ScanMapFile.h"
 #include "platform/Cp1251.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/TextUtil.h"
 #include "platform/Xml.h"
 
@@ -477,6 +479,10 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
         LoadMapFromBlob(std::move(*blob), [&map](QByteArrayView s) { return map.LoadFromStream(s, false, 0); });
     else
         ShowErrorMessage(15);
+    // The city's scanned plan, when its folder has one, lies under the map.
+    map.SetScanMap(nullptr);
+    ScanMap = LoadScanMap(platform::findEntryIgnoringCase(Folder, QLatin1String(ScanMapFileName)));
+    map.SetScanMap(ScanMap.get());
 
     ApplyView(map, o);
     float cx = 0, cy = 0;
@@ -555,6 +561,7 @@ void TWorld::CloseTownTab(int tabIndex)
         town->Map->Clear();
         delete town->Map.data();
     }
+    town->ScanMap.reset();
     town->History.reset();
     town->Find.reset();
     town->Base.reset();

@@ -4,6 +4,7 @@
 #include "directory/Find.h"
 #include "directory/History.h"
 #include "directory/TownOptions.h"
+#include "map/print/HugeBitmap.h"
 
 #include <QPointer>
 #include <QString>
@@ -50,6 +51,9 @@ public:
     QPointer<TGeovant> FlyMap;
     // The zoom slider over Map, made once the map is loaded; owned by Map.
     QPointer<TLineMashtab> ScaleBar;
+    // The scanned plan under Map, read from the city folder's tile index
+    // when it has one; null when none.
+    std::unique_ptr<TZybHugeBitmap> ScanMap;
 
     // Opens the city's data, step by step, into its map and objects: called
     // with the map made and the data module's info.db connected to this city.

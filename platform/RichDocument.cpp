@@ -8,7 +8,7 @@ namespace platform {
 RichItem::RichItem(const RichItem& o)
     : kind(o.kind), text(o.text), textStyle(o.textStyle), paraStyle(o.paraStyle), tag(o.tag), tagText(o.tagText),
       name(o.name), hint(o.hint), image(o.image), imageIndex(o.imageIndex), vAlign(o.vAlign),
-      ruleWidth(o.ruleWidth), ruleColor(o.ruleColor),
+      displaySize(o.displaySize), ruleWidth(o.ruleWidth), ruleColor(o.ruleColor),
       table_(o.table_ ? std::make_unique<RichTable>(*o.table_) : nullptr)
 {
 }

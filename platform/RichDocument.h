@@ -6,6 +6,7 @@
 #include "platform/RichStyles.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,7 @@ public:
     QImage image;               // Picture: a null image shows the invalid-picture image
     int imageIndex = -1;        // Picture: index in an icon list, -1 for other pictures
     RichVAlign vAlign = RichVAlign::Baseline; // Picture
+    QSizeF displaySize;         // Picture: the size it is shown at; empty for the picture's own
     int ruleWidth = 1;          // Rule: thickness in pixels
     QColor ruleColor = Qt::gray;
 

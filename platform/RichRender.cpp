@@ -111,6 +111,14 @@ QTextCharFormat::VerticalAlignment cellVAlign(Qt::Alignment a)
     return QTextCharFormat::AlignTop;
 }
 
+// The size a picture item is shown at.
+QSizeF shownSize(const RichItem& it)
+{
+    if (it.image.isNull())
+        return richInvalidPicture().size();
+    return it.displaySize.isEmpty() ? QSizeF(it.image.size()) : it.displaySize;
+}
+
 class Renderer {
 public:
     Renderer(const RichStyleSheet& sheet, RichRendering& out, double width) : sheet_(sheet), out_(out), width_(width) {}
@@ -295,8 +303,9 @@ private:
         const QString name = QStringLiteral("rich-image:%1").arg(img.cacheKey());
         out_.document->addResource(QTextDocument::ImageResource, QUrl(name), QVariant(img));
         f.setName(name);
-        f.setWidth(img.width());
-        f.setHeight(img.height());
+        const QSizeF shown = shownSize(it);
+        f.setWidth(shown.width());
+        f.setHeight(shown.height());
         f.setVerticalAlignment(qtVAlign(it.vAlign));
         f.setProperty(RichImageIndex, it.imageIndex);
         placeInline(c, box, it, QTextCharFormat());
@@ -340,7 +349,7 @@ private:
         double w = 0;
         for (const RichItem& it : content.items)
             if (it.kind == RichItemKind::Picture)
-                w = std::max<double>(w, it.image.isNull() ? richInvalidPicture().width() : it.image.width());
+                w = std::max(w, shownSize(it).width());
         return w;
     }
 

@@ -90,6 +90,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     MapView = std::make_unique<TMapViewController>(*this, world_);
     MapEvents = std::make_unique<TMapEventHandlers>(*this, world_);
     Splash = std::make_unique<TCitySplash>(*this, world_);
+    Print = std::make_unique<TfPrint>(*this, world_);
     Events = std::make_unique<TEventsGuide>(*this, world_, *Directory);
     // Every result view's links and clicks go to the cards.
     for (platform::RichView* view : {Cards->rvFull, RealEstate->rvNedvView, Transport->rvTransp})

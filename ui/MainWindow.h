@@ -15,6 +15,7 @@
 #include "ui/maptools/MapToolBar.h"
 #include "ui/maptools/ToolPanel.h"
 #include "ui/mapview/MapViewController.h"
+#include "ui/print/PrintForm.h"
 #include "ui/realestate/RealEstateView.h"
 #include "ui/rubrics/RubricsTab.h"
 #include "ui/search/SearchPanel.h"
@@ -77,6 +78,7 @@ public:
     std::unique_ptr<TMapViewController> MapView;   // moving, zooming and blinking the current map
     std::unique_ptr<TMapEventHandlers> MapEvents;  // the handlers of every city map's input
     std::unique_ptr<TCitySplash> Splash;           // the splash of an opening city
+    std::unique_ptr<TfPrint> Print;                // directory printing and its preview
     std::unique_ptr<TEventsGuide> Events;          // the events guide and the TV programme
 
     // ---- what every feature shows through ----

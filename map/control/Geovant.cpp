@@ -82,6 +82,7 @@ TGeovant::TGeovant(QWidget* parent)
 TGeovant::~TGeovant()
 {
     FBlinkTimer.stop();
+    SetScanMap(nullptr);
     if (FZybMapIcon)
         FZybMapIcon->Unregister(this);
     FZybMapIcon = nullptr;
@@ -297,8 +298,10 @@ void TGeovant::SetMashtab(int value)
 
 QPrinter& TGeovant::Printer()
 {
-    if (!FPrinter)
+    if (!FPrinter) {
         FPrinter = std::make_unique<QPrinter>();
+        PrinterSettings.ApplyTo(*FPrinter);
+    }
     return *FPrinter;
 }
 

@@ -50,8 +50,10 @@
 #include <vector>
 
 class QEventLoop;
+class QIODevice;
 class QMenu;
 class QPrinter;
+class TZybHugeBitmap;
 
 // An entry of the object menu's table.
 struct TZybMenuItem {
@@ -252,6 +254,27 @@ public:
     tZybMapPrinterSettings PrinterSettings;
     // Made on first use: creating a printer may talk to the print system.
     QPrinter& Printer();
+
+    // ---- Raster layer and rendering for print (map/print/GeovantPrint.cpp) ----
+    // The raster layer drawn under or over the objects; null for none.
+    TZybHugeBitmap* ScanMap() const { return FScanMap; }
+    // The previous layer forgets the map, the new one lists it; null only unlinks.
+    void SetScanMap(TZybHugeBitmap* value);
+    // No picture of a render is larger than this.
+    static constexpr int MaxRenderSide = 16384;
+    static constexpr qint64 MaxRenderPixels = 64LL * 1024 * 1024;
+    // The map rectangle X1..Y2 at `scale` (100 = one map unit per pixel) on
+    // a new picture of |X2 − X1| × scale ÷ 100 by |Y2 − Y1| × scale ÷ 100
+    // pixels, drawn from (X1, Y1), with the map's objects and underlay but
+    // without overlays, blinking or OnBeforeRisovan and OnAfterRisovan. The
+    // window's view, back buffer and plane lists stay as they were, and no
+    // scale or scroll event fires. A null picture when the size is 0 or
+    // beyond MaxRenderSide or MaxRenderPixels.
+    QImage RenderImage(QImage::Format format, double scale, float X1, float Y1, float X2, float Y2);
+    // The same picture written as BMP into the stream at its position; false
+    // (nothing written) when the picture is refused.
+    bool RenderToStream(QImage::Format format, QIODevice& stream, double scale, float X1, float Y1, float X2,
+                        float Y2);
 
     bool UseIndex() const { return FUseIndex; }
     void SetUseIndex(bool value);
@@ -535,6 +558,7 @@ private:
     QSizeF FHouseNumberBox;
     std::pair<QPointF, QPointF> FFarPoints;
     std::unique_ptr<QPrinter> FPrinter;
+    TZybHugeBitmap* FScanMap = nullptr;
     QImage FErrorPicture;
     std::unique_ptr<TZybIcon> FBuiltInIcon;
     TZybIcon* FZybMapIcon = nullptr;

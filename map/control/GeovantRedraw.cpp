@@ -16,9 +16,6 @@ void TGeovant::BindRenderer()
     // Handlers are looked up when the event fires: the application may set
     // them at any time.
     r.OnBeforeDraw = [this](TCanvas& canvas) { FireEvent(OnBeforeRisovan, canvas); };
-    r.OnPaintBackground = [this](TCanvas& canvas, float X1, float Y1, float X2, float Y2) {
-        FireEvent(OnPaintBackground, canvas, X1, Y1, X2, Y2);
-    };
     r.OnBlinkObject = [this](const TZYBMapObjectMem& object, TZYBMapPen& pen, TZYBMapBrush& brush) {
         FireEvent(OnBlinkObject, object, pen, brush);
     };
@@ -80,9 +77,17 @@ void TGeovant::PrepareRenderer()
     scene.BlinkPhase = FBlinkPhase;
     scene.Background = FBackgroundColor;
     scene.Grass = Grass;
+    scene.ScanMap = FScanMap;
     scene.FarPoints = FFarPoints;
     scene.MarkNodes = CurrentInstrument().MarksNodes();
     FRenderer->SetScene(std::move(scene));
+    // The raster layer is the underlay only while the map has no handler of its own.
+    if (OnPaintBackground)
+        FRenderer->OnPaintBackground = [this](TCanvas& canvas, float X1, float Y1, float X2, float Y2) {
+            FireEvent(OnPaintBackground, canvas, X1, Y1, X2, Y2);
+        };
+    else
+        FRenderer->OnPaintBackground = nullptr;
     // Asked of every candidate of a collection: bound only while the map has
     // a handler.
     if (OnFilteredObject)

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QImage>
 
+class QPrinter;
+
 enum TPrintRegion : int { CurrentEkran, AllMap };
 enum tScalePrint : int { S_x1, S_Current, S_Custom };
 
@@ -20,6 +22,7 @@ public:
     TColor BorderColor = clBlack;
     bool Title = true;
     QFont TitleFont{QStringLiteral("Arial Cyr"), 13};
+    TColor TitleFontColor = clBlack; // a font here carries no colour
     bool ScaleBar = true;
     TColor PaperColor = clWhite;
     QImage PaperTexture; // a value copy: the setter's copy of the given picture
@@ -27,6 +30,7 @@ public:
     TColor GridColor = clBlack;
     bool Mashtab = false;
     QFont MashtabFont{QStringLiteral("Arial Cyr"), 11};
+    TColor MashtabFontColor = clBlack;
     TPrintRegion PrintRegion = CurrentEkran;
     tScalePrint MashtabPrint = S_Custom;
     int PageX = 0;
@@ -43,6 +47,8 @@ public:
         if (value >= 0)
             FCustomMashtab = value;
     }
+    // The margins, in millimetres (negative ones as 0), on the printer's page.
+    void ApplyTo(QPrinter& printer) const;
 
 private:
     int FCustomMashtab = 0;

@@ -2,6 +2,7 @@
 
 #include "map/render/Canvas.h"
 #include "map/render/DrawRules.h"
+#include "map/print/HugeBitmap.h"
 #include "map/MapOptions.h"
 #include "map/SpatialIndex.h"
 #include "map/TypeSet.h"
@@ -49,6 +50,7 @@ void TZybMapRenderer::DrawView(TCanvas& canvas, std::optional<TSingleRect> area,
     if (OnBeforeDraw)
         OnBeforeDraw(canvas);
     DrawArea(canvas, collect, window, second);
+    FrontLayer(canvas, window);
     Overlays(canvas);
 }
 
@@ -64,6 +66,7 @@ void TZybMapRenderer::DrawRects(TCanvas& canvas, std::span<const TRect> rects)
             OnBeforeDraw(canvas);
         FDraw.SetCanvas(&canvas);
         DrawArea(canvas, collect, window, TZybSecondPass::Unframed);
+        FrontLayer(canvas, window);
     }
     Overlays(canvas);
 }
@@ -93,11 +96,18 @@ bool TZybMapRenderer::TryPaint(const TZYBMapObjectMem& object, QImage& scratch)
 
 // ---- Background and underlay -------------------------------------------------------
 
+TBrush TZybMapRenderer::BackgroundBrush() const
+{
+    TBrush b;
+    b.Color = FScene.Background;
+    b.Style = bsSolid;
+    b.Bitmap = Options().Texture() && FScene.Grass.width() > 0 ? FScene.Grass : QImage();
+    return b;
+}
+
 void TZybMapRenderer::Background(TCanvas& canvas, const TRect& r) const
 {
-    canvas.Brush.Color = FScene.Background;
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Bitmap = Options().Texture() && FScene.Grass.width() > 0 ? FScene.Grass : QImage();
+    canvas.Brush = BackgroundBrush();
     canvas.FillRect(r);
     canvas.Brush.Bitmap = QImage();
 }
@@ -106,6 +116,30 @@ void TZybMapRenderer::Underlay(TCanvas& canvas, const TSingleRect& window)
 {
     if (OnPaintBackground)
         OnPaintBackground(canvas, window.X1, window.Y1, window.X2, window.Y2);
+    else if (FScene.ScanMap && FScene.ScanMap->LayerType == zybBack)
+        Raster(canvas, window);
+}
+
+void TZybMapRenderer::Raster(TCanvas& canvas, const TSingleRect& window)
+{
+    TZybHugeBitmap* layer = FScene.ScanMap;
+    const QImage* device = canvas.Device();
+    if (!layer || !device)
+        return;
+    const QImage* picture =
+        layer->Compose(device->size(), BackgroundBrush(), window.X1, window.Y1, window.X2, window.Y2, FView.Zoom);
+    if (!picture)
+        return;
+    const TBitmap bitmap(*picture);
+    FDraw.SetCanvas(&canvas);
+    const QScopedValueRollback alpha(FDraw.Alpha, layer->AlphaBlending());
+    FDraw.Draw(0, 0, &bitmap);
+}
+
+void TZybMapRenderer::FrontLayer(TCanvas& canvas, const TSingleRect& window)
+{
+    if (FScene.ScanMap && FScene.ScanMap->LayerType == zybFront)
+        Raster(canvas, window);
 }
 
 // ---- Collection ----------------------------------------------------------------------

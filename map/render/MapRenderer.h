@@ -25,6 +25,7 @@
 #include <vector>
 
 class TCanvas;
+class TZybHugeBitmap;
 class TZybMapIndex;
 class TZybMapOptions;
 class TZybTypeSet;
@@ -49,6 +50,8 @@ struct TZybMapScene {
     TColor Background = clGreen;
     // The background texture, drawn with the option Texture.
     QImage Grass;
+    // The raster layer, unset for none.
+    TZybHugeBitmap* ScanMap = nullptr;
     // The reference line of the depth order of raised polygons.
     std::pair<QPointF, QPointF> FarPoints;
     // The painter marks the nodes of lines and polygons (ShowPointsObject).
@@ -111,7 +114,7 @@ public:
     // ---- Whole drawings -------------------------------------------------------
     // The whole view: the background, OnBeforeDraw, the objects of `area`
     // (the window, grown for roofs leaning into it, when unset) over the
-    // underlay of the window, the overlays.
+    // underlay of the window, the front raster layer, the overlays.
     void DrawView(TCanvas& canvas, std::optional<TSingleRect> area = {},
                   TZybSecondPass second = TZybSecondPass::Framed);
     // Only the given rectangles of the view, each under a clip region of its
@@ -124,8 +127,16 @@ public:
     // ---- The steps -------------------------------------------------------------
     // The rectangle's pixels in the background colour (or texture).
     void Background(TCanvas& canvas, const TRect& r) const;
-    // OnPaintBackground for the window rectangle in map units.
+    // The brush of the background: its colour, or the texture with the option Texture.
+    TBrush BackgroundBrush() const;
+    // OnPaintBackground for the window rectangle in map units when it is
+    // set; otherwise the raster layer when it lies under the objects.
     void Underlay(TCanvas& canvas, const TSingleRect& window);
+    // The raster layer's picture of the window drawn over the canvas, with
+    // the layer's opacity.
+    void Raster(TCanvas& canvas, const TSingleRect& window);
+    // The raster layer when it lies over the objects.
+    void FrontLayer(TCanvas& canvas, const TSingleRect& window);
     // The window rectangle grown for roofs that lean into it, in 3D.
     TSingleRect GrowFor3D(TSingleRect r) const;
     // Fills the plane lists (and the raised lists up to high3D) with the

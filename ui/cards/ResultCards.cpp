@@ -164,10 +164,7 @@ void addDetails(RichContent& d, const TMain& m, const TCardLook& look, const QDa
         d.addLink(report ? look.PdfReportCaption : QStringLiteral("Показать статью"), RVText::Article, m.Id,
                   QString(), RVPara::Centered);
     }
-    for (qsizetype k = 0; k < m.TopicNames.size(); ++k) {
-        d.addLink(m.TopicNames[k], RVText::Topics, 0, QString(), k == 0 ? RVPara::Topics : kRichContinue);
-        d.addText(QStringLiteral("  "), RVText::NormalText);
-    }
+    AddTopicLinks(d, m.TopicNames);
     if (look.Discont && m.Discont && m.Discont->Id != -1)
         d.addLink(QStringLiteral("% Купон на скидку %"), RVText::Discont, m.Id, QString(), RVPara::Centered);
     if (!m.WWW.isEmpty() || !m.Mail.isEmpty())
@@ -243,6 +240,14 @@ QImage HeaderPictureImage(const QByteArray& bytes)
     if (!img.loadFromData(bytes, "GIF"))
         return {};
     return img;
+}
+
+void AddTopicLinks(RichContent& c, const QStringList& topics)
+{
+    for (qsizetype k = 0; k < topics.size(); ++k) {
+        c.addLink(topics[k], RVText::Topics, 0, QString(), k == 0 ? RVPara::Topics : kRichContinue);
+        c.addText(QStringLiteral("  "), RVText::NormalText);
+    }
 }
 
 void AddResultCard(RichTable& list, std::size_t index, const TMain& m, const TCardLook& look, const QDateTime& now,

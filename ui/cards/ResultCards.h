@@ -86,6 +86,10 @@ QImage HeaderPictureImage(const QByteArray& bytes);
 void BuildResultsPage(platform::RichContent& body, const TResults& results, const TResultsPage& page,
                       const TCardLook& look, platform::RichStyleSheet& sheet);
 
+// The rubric names as "Topics" links, the first beginning paragraph
+// "Рубрики", each followed by two blanks.
+void AddTopicLinks(platform::RichContent& c, const QStringList& topics);
+
 // Appends the card of record number `index` (counted over all records) to the
 // results table.
 void AddResultCard(platform::RichTable& list, std::size_t index, const TMain& main, const TCardLook& look,

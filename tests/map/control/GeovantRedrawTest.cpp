@@ -1,4 +1,5 @@
 #include "map/control/Geovant.h"
+#include "tests/map/MapDrawFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,90 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-constexpr TColor kBackground = 0x203040;
-
-std::unique_ptr<TGeovant> makeMap(int w = 200, int h = 150)
-{
-    auto m = std::make_unique<TGeovant>();
-    m->resize(w, h);
-    m->SetBackgroundColor(kBackground);
-    m->SetScale(100);
-    m->SetXWind(0);
-    m->SetYWind(0);
-    return m;
-}
-
-TZYBMapObjectMem shape(quint8 kind, qint32 id, std::vector<TSinglePoint> points, qint32 plane = 0)
-{
-    TZYBMapObjectMem o;
-    o.ID = id;
-    o.Kind = kind;
-    o.Plane = plane;
-    o.TypeCode = id;
-    o.Points = std::make_shared<TZybPoints>(std::move(points));
-    o.Size = qint32(o.Points->size());
-    o.Pen = {0x000000, 0, 1, 0};
-    o.Brush = {0x00C0FF, 0};
-    return o;
-}
-
-TZYBMapObjectMem box(qint32 id, float x1, float y1, float x2, float y2, qint32 plane = 0, TColor fill = 0x00C0FF)
-{
-    TZYBMapObjectMem o = shape(cPolygon, id, {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}, plane);
-    o.Brush.Color = fill;
-    return o;
-}
-
-TZYBMapObjectMem road(qint32 id, TSinglePoint a, TSinglePoint b, qint32 plane = 0)
-{
-    TZYBMapObjectMem o = shape(cLine, id, {a, b}, plane);
-    o.Pen = {0xFFFFFF, 0, 8, 2};
-    o.Brush = {0x404040, 0};
-    return o;
-}
-
-TZYBMapObjectMem note(qint32 id, float x, float y)
-{
-    TZYBMapObjectMem o;
-    o.ID = id;
-    o.Kind = cZametka;
-    o.TypeCode = id;
-    o.Note = std::make_shared<TZYBMapZametka>(TZYBMapZametka{x, y, QStringLiteral("Default"), QString(), QString()});
-    return o;
-}
-
-void load(TGeovant& m, std::vector<TZYBMapObjectMem> objects)
-{
-    for (TZYBMapObjectMem& o : objects) {
-        m.CalcObjectFrame(o);
-        m.Objects().push_back(std::move(o));
-    }
-    m.Index().Rebuild();
-    m.NeedRedraw = true;
-    m.Redraw();
-}
-
-// (object id, casing flag) per OnPaintObject, in firing order.
-std::vector<std::pair<int, bool>> paintLog(TGeovant& m)
-{
-    std::vector<std::pair<int, bool>> log;
-    m.OnPaintObject = [&log](const TZYBMapObjectMem&, const TZYBMapObjectMem& o, quint8&, TPen&, TBrush&, bool b) {
-        log.emplace_back(o.ID, b);
-    };
-    m.NeedRedraw = true;
-    m.Redraw();
-    m.OnPaintObject = nullptr;
-    return log;
-}
-
-TColor pixelAt(const TGeovant& m, int x, int y)
-{
-    return FromQColor(QColor(m.Picture().pixel(x, y)));
-}
-
-} // namespace
+using namespace mapdraw;
 
 TEST(GeovantRedraw, PlanesInOrderAndCasingsBeforeInnerLines)
 {

@@ -5,6 +5,7 @@
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/NdvDbUnit.h"
 #include "tests/support/sample/PictLibUnit.h"
+#include "tests/support/sample/ScanPlanUnit.h"
 #include "tests/support/sample/SkinsUnit.h"
 #include "tests/support/sample/SplashUnit.h"
 #include "tests/support/sample/TipsUnit.h"
@@ -53,6 +54,7 @@ std::vector<std::unique_ptr<SampleUnit>> sampleUnits()
     units.push_back(std::make_unique<PictLibUnit>());
     units.push_back(std::make_unique<TipsUnit>());
     units.push_back(std::make_unique<SplashUnit>());
+    units.push_back(std::make_unique<ScanPlanUnit>());
     units.push_back(std::make_unique<AfishaUnit>());
     units.push_back(std::make_unique<NdvDbUnit>());
     return units;
