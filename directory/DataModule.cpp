@@ -390,7 +390,7 @@ void TDataModule1::TblMapBookmarkAfterOpen(const DbDataset& set, TTown& town)
 void TDataModule1::ADONedvQueryAfterOpen(const DbDataset& set, TTown& town)
 {
     if (town.Base)
-        town.Base->NedvOffers = ReadNedvOffers(set);
+        ReadNedvOffers(set, town.Base->NedvOffers);
 }
 
 std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }

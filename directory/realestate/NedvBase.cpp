@@ -24,26 +24,34 @@ const QString TableOrder = QStringLiteral(" ORDER BY nedv.rowid");
 // Room codes of "Комнаты" (shown as КСС, СРТ, КГТ, СОТ).
 constexpr int RoomCodes[] = {-1, -2, -3, -4};
 
-// One record per row of the dataset; a row that does not read is left out
-// and logged under `what`.
+// The list made anew with one record per row of the dataset; a row that
+// does not read is left out and logged under `what`. The records take the
+// places of the ones before, so that a long list is refilled in the storage
+// it had.
 template <class Record, class Read>
 void readRows(const DbDataset& set, const char* what, std::vector<Record>& list, Read read)
 {
     platform::SkippedRows skipped(lcDirectory(), what);
+    std::size_t filled = 0;
     for (int r = 0; r < set.recordCount(); ++r) {
         try {
-            list.push_back(read(set.row(r)));
+            Record record = read(set.row(r));
+            if (filled < list.size())
+                list[filled] = std::move(record);
+            else
+                list.push_back(std::move(record));
+            ++filled;
         } catch (const DbError& e) {
             skipped.add(e);
         }
     }
+    list.resize(filled);
 }
 
 template <class Record>
 void loadSprav(DbDataset& scratch, int typeA, std::vector<Record>& list, const char* what)
 {
     scratch.open(QStringLiteral("SELECT sprav.* FROM sprav WHERE sprav.typeA = ? ORDER BY sprav.valueA"), {typeA});
-    list.clear();
     const int id = scratch.columnIndex(QStringLiteral("id"));
     const int name = scratch.columnIndex(QStringLiteral("nameA"));
     const int value = scratch.columnIndex(QStringLiteral("valueA"));
@@ -202,7 +210,7 @@ void LoadNedvAgents(DbDataset& scratch, TBase& base)
     }
 }
 
-std::vector<TNedv> ReadNedvOffers(const DbDataset& set)
+void ReadNedvOffers(const DbDataset& set, std::vector<TNedv>& offers)
 {
     const auto column = [&set](const char* name) { return set.columnIndex(QLatin1String(name)); };
     const int id = column("id"), komnat = column("komnat"), dateadd = column("dateadd"), adress = column("adress"),
@@ -210,9 +218,8 @@ std::vector<TNedv> ReadNedvOffers(const DbDataset& set)
               comment = column("comment"), agent = column("id_agent"), tel = column("tel"), t = column("t"),
               price = column("price"), area = column("area"), types = column("types"), source = column("source"),
               idMap = column("id_map"), idMap2 = column("id_map2");
-    std::vector<TNedv> list;
-    list.reserve(std::size_t(set.recordCount()));
-    readRows(set, "nedv", list, [&](const DbRow& row) {
+    offers.reserve(std::size_t(set.recordCount()));
+    readRows(set, "nedv", offers, [&](const DbRow& row) {
         TNedv n;
         n.Id = row.field(id).asInt();
         n.Komnat = row.field(komnat).asInt();
@@ -235,7 +242,6 @@ std::vector<TNedv> ReadNedvOffers(const DbDataset& set)
         n.IdMap2 = idMap2 < 0 ? -1 : row.field(idMap2).toInt().value_or(-1);
         return n;
     });
-    return list;
 }
 
 int OpenNedvOffers(TDataModule1& dm, const TNedvStatement& statement)

@@ -60,9 +60,10 @@ void LoadNedvAreas(platform::DbDataset& scratch, TBase& base);
 // carry, numbered by their position, with their counts of offers. Throws DbError.
 void LoadNedvAgents(platform::DbDataset& scratch, TBase& base);
 
-// The offers the after-open handler of the offers query builds from its rows;
-// a row that does not read is left out.
-std::vector<TNedv> ReadNedvOffers(const platform::DbDataset& set);
+// The offers the after-open handler of the offers query builds from its rows,
+// in place of those in `offers` (whose storage is reused); a row that does
+// not read is left out.
+void ReadNedvOffers(const platform::DbDataset& set, std::vector<TNedv>& offers);
 
 // Runs the offers query with the statement; its after-open handler rebuilds
 // the NedvOffers of the city the connection feeds. The number of rows.
