@@ -117,7 +117,7 @@ void addDetails(RichContent& cell, const TNedv& n, const TNedvPage& page)
     c.addText(QStringLiteral("Адрес: "), RVText::BoldGreen, RVPara::StopsIndent);
     if (n.IdMap2 != -1)
         c.addLink(n.Adress, RVText::AddrIdMap, n.IdMap2);
-    else if (n.IdMap.isValid())
+    else if (n.IdMap.isValid() && (page.MapObjects < 0 || n.IdMap.Value < page.MapObjects))
         c.addLink(n.Adress, RVText::Addr, n.IdMap.Value);
     else
         c.addText(n.Adress, RVText::AddrNoJump);

@@ -33,6 +33,9 @@ struct TNedvPage {
     QColor CE, CC;              // rows of even and odd count
     QImage Hint;                // the picture of the button that opens the search
     QLocale Locale;             // prices and dates
+    // The objects of the city's map without the program's pins: an address
+    // whose index lies past them links nowhere. -1: every index links.
+    int MapObjects = -1;
 };
 
 // Replaces `body` with the page.

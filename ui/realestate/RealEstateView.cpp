@@ -382,10 +382,18 @@ void TRealEstateView::drawNedv(TBase& base, int mode, bool keepScroll)
         page.CC = platform::colorFromBgr(std::uint32_t(t->Options->CC));
     }
     page.Hint = window_.Tools->NedvBtn->grab().toImage();
+    TTown* t = town();
+    TGeovant* map = t && t->Map && &base == t->Base.get() ? t->Map.data() : nullptr;
+    if (map) {
+        // The pins go before the drawing, so that an address of the base
+        // never links to a pin standing at that index.
+        base.ClearPins(*map);
+        page.MapObjects = map->GetObjectCount();
+    }
     BuildNedvPage(rvNedvView->model().body, page);
     rvNedvView->format(keepScroll ? platform::RichView::Scroll::Keep : platform::RichView::Scroll::Top);
-    if (TTown* t = town(); t && t->Map && &base == t->Base.get())
-        pinOffers(base, *t->Map);
+    if (map)
+        pinOffers(base, *map);
     if (panel.spcNavigate->currentWidget() != panel.stsNedv)
         panel.spcNavigate->setCurrentWidget(panel.stsNedv);
 }

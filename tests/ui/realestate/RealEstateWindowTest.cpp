@@ -243,6 +243,19 @@ TEST_F(RealEstate, AClickOpensTheOfferAndItsAddressBringsTheBuildingIntoView)
     ASSERT_TRUE(clickItem(QStringLiteral("Цена: ")));
     EXPECT_FALSE(town.Base->NedvOffers.front().Expanded);
     EXPECT_FALSE(findTable(shown(), NedvTable::Details));
+
+    // The offer whose base names an index past the map's own objects, where
+    // the pins stand: its address links nowhere.
+    const auto lost = std::find_if(town.Base->NedvOffers.begin(), town.Base->NedvOffers.end(),
+                                   [](const TNedv& n) { return n.IdMap2 == -1; });
+    ASSERT_NE(lost, town.Base->NedvOffers.end());
+    ASSERT_GE(lost->IdMap.Value, town.Map->GetObjectCount() - town.Base->PinCount);
+    ASSERT_LT(lost->IdMap.Value, town.Map->GetObjectCount()) << "the index names a pin";
+    nedv().ShowNedvByIds(QString::number(lost->Id) + u';');
+    ASSERT_TRUE(clickItem(QStringLiteral("Цена: ")));
+    const platform::RichItem* nowhere = findText(findTable(shown(), NedvTable::Details)->cell(0, 0).content, lost->Adress);
+    ASSERT_TRUE(nowhere);
+    EXPECT_EQ(nowhere->textStyle, RVText::AddrNoJump);
 }
 
 TEST_F(RealEstate, TheLinksShowTheAgenciesAndTheirOffers)
