@@ -7,9 +7,9 @@
 #include "directory/search/QueryBuilder.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleStreets.h"
+#include "tools/bench/OffscreenMain.h"
 #include "tools/bench/SqliteShell.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -144,11 +144,5 @@ BENCHMARK_CAPTURE(Shell, StreetAndHouse, StreetHouse)->UseManualTime()->Unit(ben
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

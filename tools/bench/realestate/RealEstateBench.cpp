@@ -8,10 +8,10 @@
 #include "directory/realestate/NedvBase.h"
 #include "tests/support/sample/NdvDbUnit.h"
 #include "tests/support/sample/SampleRegion.h"
+#include "tools/bench/OffscreenMain.h"
 #include "tools/bench/SqliteShell.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -128,11 +128,5 @@ BENCHMARK_CAPTURE(Shell, LeastSelective, leastSelective)->UseManualTime()->Unit(
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }
