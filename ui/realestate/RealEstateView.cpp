@@ -245,7 +245,9 @@ int TRealEstateView::queryOffers(TTown& t, const TNedvStatement& statement)
         return OpenNedvOffers(dm, statement);
     } catch (const platform::DbError& e) {
         qCWarning(lcUi) << "the real-estate offers of" << t.Name << "--" << e.what();
-        platform::showMessage(e.message(), platform::MessageIcon::Error);
+        // The user is told in the words of the heading what is wrong with the base.
+        const bool missing = t.Base && t.Base->NedvText == MissingBase;
+        platform::showMessage(missing ? MissingBase : NoConnection, platform::MessageIcon::Error);
         return -1;
     }
 }

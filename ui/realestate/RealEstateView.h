@@ -83,7 +83,8 @@ private:
     void pinOffers(TBase& base, TGeovant& map);
     // Runs the offers query for the city, connecting its base first when the
     // data module's connection feeds another one. The number of offers; -1,
-    // the message shown and the view as it was, when the base did not answer.
+    // a message that the base is missing or does not open and the view as it
+    // was, when the base did not answer.
     int queryOffers(TTown& town, const TNedvStatement& statement);
     // The offers found: sorted by the chosen order and drawn under the
     // heading; none: the line of an empty result without a heading.

@@ -310,6 +310,13 @@ TEST_F(RealEstate, AMissingOrDamagedBaseSaysSo)
     EXPECT_TRUE(shownDistricts().isEmpty());
     window->Directory->spcNavigate->setCurrentWidget(window->Directory->stsNedv);
     EXPECT_EQ(heading(), QStringLiteral("Загрузите с сайта модуль Недвижимость"));
+    // Every offer asked for without a base: the heading's word, the view as it was.
+    {
+        MessageRecorder messages;
+        ASSERT_TRUE(clickItem(QStringLiteral("Показать все объявления")));
+        EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Загрузите с сайта модуль Недвижимость")});
+        EXPECT_EQ(town.Base->NedvState, 2);
+    }
 
     // Not a database: the heading says the base does not connect.
     QFile junk(file);
@@ -320,6 +327,9 @@ TEST_F(RealEstate, AMissingOrDamagedBaseSaysSo)
     QTest::mouseClick(window->Tools->NedvBtn, Qt::LeftButton);
     EXPECT_EQ(town.Base->NedvText, QStringLiteral("Невозможно подключиться к базе недвижимости"));
     EXPECT_TRUE(shownDistricts().isEmpty());
+    MessageRecorder messages;
+    ASSERT_TRUE(clickItem(QStringLiteral("Показать все объявления")));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Невозможно подключиться к базе недвижимости")});
 }
 
 TEST_F(RealEstate, TheUpdateButtonInstallsANewerBaseAndOpensItAgain)
