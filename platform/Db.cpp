@@ -356,12 +356,12 @@ std::optional<double> DbField::toDayNumber() const
 void DbField::requirePresent() const
 {
     if (isMissing())
-        throw DbError(0, QStringLiteral("no column %1").arg(FName));
+        throw DbError(0, QStringLiteral("no column %1").arg(name()));
 }
 
 void DbField::fail(const char* what) const
 {
-    throw DbError(0, QStringLiteral("column %1 does not hold %2").arg(FName, QLatin1String(what)));
+    throw DbError(0, QStringLiteral("column %1 does not hold %2").arg(name(), QLatin1String(what)));
 }
 
 qint64 DbField::asInteger() const
@@ -409,6 +409,9 @@ QString DbField::asText() const
     requirePresent();
     if (FValue->isNull())
         return QString();
+    // The common case without the copies of toText().
+    if (FValue->type() == DbValue::Type::Text)
+        return std::get<QString>(FValue->data());
     if (const auto v = toText())
         return *v;
     fail("text");
@@ -664,16 +667,18 @@ DbField DbDataset::field(const QString& name) const { return DbField(name, value
 
 DbField DbDataset::field(int column) const
 {
-    return DbField(column >= 0 && column < columnCount() ? FColumns[column] : QString::number(column),
-                   valueAt(FCurrent, column));
+    if (column >= 0 && column < columnCount())
+        return DbField(&FColumns[column], valueAt(FCurrent, column));
+    return DbField(QString::number(column), nullptr);
 }
 
 DbField DbRow::field(const QString& name) const { return DbField(name, FSet->valueAt(FRow, FSet->columnIndex(name))); }
 
 DbField DbRow::field(int column) const
 {
-    return DbField(column >= 0 && column < FSet->columnCount() ? FSet->FColumns[column] : QString::number(column),
-                   FSet->valueAt(FRow, column));
+    if (column >= 0 && column < FSet->columnCount())
+        return DbField(&FSet->FColumns[column], FSet->valueAt(FRow, column));
+    return DbField(QString::number(column), nullptr);
 }
 
 // ---- DbTransaction
