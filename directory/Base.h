@@ -10,7 +10,6 @@
 #include <vector>
 
 class TGeovant;
-enum class TPinKind : int;
 
 namespace platform {
 class DbConnection;
@@ -79,18 +78,6 @@ public:
     // could not be read; `main` then keeps no partial details and a later
     // call tries again.
     bool LoadMainDetails(int id, TMain& main, const TDetailsSource& source) const;
-
-    // ---- the application's own objects on the city's map (MapPins.cpp) ----
-    // Deletes the result logos, the newest first, and empties ResultLogos.
-    void ClearLogos(TGeovant& map);
-    // Deletes every pin note, the newest first, and empties the pin lists.
-    // The result logos, which stand above the pins, go first, so that no
-    // index of theirs goes stale.
-    void ClearPins(TGeovant& map);
-    // Puts a pin of that kind on the object (at its centre), or adds `number`
-    // to the text of the pin already there. Nothing for an index that is not
-    // in the map's object list.
-    void PinObject(TMapObjectIndex object, int number, TGeovant& map, TPinKind kind);
 
     // Reopens the data module's organisation query with the one organisation
     // `id`; its after-open handler rebuilds Results. False, nothing run, when

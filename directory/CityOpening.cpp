@@ -10,6 +10,7 @@
 #include "directory/UserDatabase.h"
 #include "directory/World.h"
 #include "directory/descriptor/Edition.h"
+#include "directory/rubrics/RubricLists.h"
 #include "directory/descriptor/Scrambler.h"
 #include "map/control/Geovant.h"
 #include "map/print/ScanMapFile.h"
@@ -162,7 +163,7 @@ void OpenTownRow(TDataModule1& dm)
 } // namespace
 
 // The result mode a city's list is shown in again: the one it had, or the
-// empty list when it never showed one.
+// empty autoload list when it never had one.
 static int ResultModeToShow(const TTown& town)
 {
     return town.Base && town.Base->ResultMode >= 0 ? town.Base->ResultMode : 2;
@@ -520,6 +521,14 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     window.SplashProgress(*this, 105);
     map.Redraw();
     map.update();
+
+    // The autoload rubric is the city's first list; LoadTown shows it in its
+    // mode once the city is current.
+    const TSearchRun autoLoad = ShowAutoLoad(dm, *this);
+    if (autoLoad.Outcome == TSearchOutcome::Failed)
+        LogStepFailure("showing the autoload rubric", autoLoad.Error);
+    if (Base)
+        Base->ResultMode = autoLoad.Outcome == TSearchOutcome::Found ? 1 : 2;
 
     // Last: the request runs the event loop, so the city may close meanwhile.
     // The values are copied: closing the tab meanwhile frees the settings.

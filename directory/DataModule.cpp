@@ -198,8 +198,10 @@ void TDataModule1::pushHistory(TTown& town)
 {
     if (!town.History)
         return;
-    town.History->Push(*town.Base);
+    // Cleared first: the autoload list, read while the flag was set, is stored
+    // too; Push's own test of the flag stays a guard for other callers.
     town.History->Suppress = false;
+    town.History->Push(*town.Base);
 }
 
 void TDataModule1::expandSingle(TTown& town)

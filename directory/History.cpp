@@ -22,6 +22,15 @@ void THistory::Push(const TBase& base)
     Items[static_cast<std::size_t>(Cur)] = {base.Results, base.ResultCaption};
 }
 
+void THistory::Retitle(const TBase& base)
+{
+    if (Cur < 0)
+        return;
+    THistoryItem& item = Items[static_cast<std::size_t>(Cur)];
+    if (item.Results == base.Results)
+        item.ResultCaption = base.ResultCaption;
+}
+
 bool THistory::Back(TBase& base)
 {
     if (Cur <= 0)

@@ -28,6 +28,9 @@ public:
     // has stepped back, the newer snapshots are dropped first; a full ring
     // drops its oldest.
     void Push(const TBase& base);
+    // The snapshot shown takes the caption of `base` when it holds the same
+    // list: a list named only once its rows are counted.
+    void Retitle(const TBase& base);
     // Step and copy the snapshot into `base`, the city the history belongs to.
     // False when there is nowhere to step; the caller redraws the cards
     // otherwise.

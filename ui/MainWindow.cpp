@@ -44,7 +44,10 @@ void TForm1::BindWorld()
     world.Window = this;
     Hooks.LoadTown = [&world](const QString& name, bool hide) { return world.LoadTown(name, hide); };
     Hooks.TabShow = [&world](int index) { world.TabShow(index); };
-    Hooks.CloseTownTab = [&world](int index) { world.CloseTownTab(index); };
+    Hooks.CloseTownTab = [this, &world](int index) {
+        Balloon->HideBalloon();
+        world.CloseTownTab(index);
+    };
     Hooks.SaveSettings = [&world] { world.SaveSettings(); };
     Hooks.ToolTab = [&world] {
         const TTown* town = world.CurrentTown();
@@ -52,7 +55,28 @@ void TForm1::BindWorld()
     };
     // What the data module of these cities shows in the window.
     if (DataModule1 && &DataModule1->World == &world)
-        Search->BindProgress(DataModule1->Events);
+        BindDataModule(*DataModule1);
+}
+
+void TForm1::BindDataModule(TDataModule1& dm)
+{
+    dataModule_ = &dm;
+    TDataModuleEvents& ev = dm.Events;
+    Search->BindProgress(ev);
+    ev.RemoveResultMarks = [this](TTown& town) { MapMarks->RemoveResultMarks(town); };
+    ev.OpenArticle = [this](TTown& town, TMain& main) {
+        if (Cards->CardLinks.ShowArticle)
+            Cards->CardLinks.ShowArticle(town, main);
+    };
+    // The shared list boxes show the lists of the city the window works for.
+    ev.TopicsLoaded = [this](TTown& town) {
+        if (&town == world_.WindowTown())
+            Rubrics->ShowTopics(town);
+    };
+    ev.BookmarksLoaded = [this](TTown& town) {
+        if (&town == world_.WindowTown() && town.Base)
+            MapBookmarks->ShowBookmarks(*town.Base);
+    };
 }
 
 TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(MakeRVStyle1()), world_(world)
@@ -79,7 +103,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Directory->AddPanelButtons();
     Tools = std::make_unique<TToolPanel>(*this, world_);
     Search = std::make_unique<TSearchPanel>(*this, world_);
-    Rubrics = std::make_unique<TRubricsTab>(*Tools->sTabSheet1);
+    Rubrics = std::make_unique<TRubricsTab>(*this, world_, *Tools->sTabSheet1);
     Transport->AddToolTabs(*Tools->TabTransp, *Tools->TabTransp1);
     MapBookmarks = std::make_unique<TBookmarksTab>(*Tools->Bookmarks);
     RealEstate->AddToolTab(*Tools->sTabSheet3);
@@ -92,6 +116,9 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Splash = std::make_unique<TCitySplash>(*this, world_);
     Print = std::make_unique<TfPrint>(*this, world_);
     Events = std::make_unique<TEventsGuide>(*this, world_, *Directory);
+    Balloon = std::make_unique<TObjectInfoBalloon>(*this);
+    MapMarks = std::make_unique<TMapMarks>(*this, world_);
+    MapMarks->ShowNedvByIds = [this](const QString& ids) { RealEstate->ShowNedvByIds(ids); };
     // Every result view's links and clicks go to the cards.
     for (platform::RichView* view : {Cards->rvFull, RealEstate->rvNedvView, Transport->rvTransp})
         Cards->BindView(*view);
@@ -115,6 +142,8 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
+    if (dataModule_)
+        dataModule_->Events = {};
 }
 
 void TForm1::FormCreate()
@@ -282,7 +311,12 @@ void TForm1::BindMapEvents(TGeovant& map)
 
 void TForm1::TownMadeCurrent(TTown& town)
 {
+    // The balloon belongs to the map it was shown over.
+    Balloon->HideBalloon();
     MapTools->TownMadeCurrent(town);
+    Rubrics->ShowTopics(town);
+    if (town.Base)
+        MapBookmarks->ShowBookmarks(*town.Base);
 }
 
 void TForm1::ShowTownResults(int mode)

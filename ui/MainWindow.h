@@ -6,12 +6,14 @@
 // feature concerned. A new feature adds its folder and one member here.
 #include "directory/CityWindow.h"
 #include "platform/RichStyles.h"
+#include "ui/balloon/ObjectInfoBalloon.h"
 #include "ui/banners/Banners.h"
 #include "ui/bookmarks/BookmarksTab.h"
 #include "ui/cards/ResultCardsView.h"
 #include "ui/directorypanel/DirectoryPanel.h"
 #include "ui/events/EventsGuide.h"
 #include "ui/mapevents/MapEventHandlers.h"
+#include "ui/mapmarks/MapMarks.h"
 #include "ui/maptools/MapToolBar.h"
 #include "ui/maptools/ToolPanel.h"
 #include "ui/mapview/MapViewController.h"
@@ -30,6 +32,7 @@
 #include <memory>
 #include <span>
 
+class TDataModule1;
 class TGeovant;
 class TWorld;
 
@@ -58,6 +61,10 @@ public:
     // and what the data module of that world asks of the windows; the program
     // entry and the tests wire a window the same way.
     void BindWorld();
+    // What the data module's handlers ask of the window: the progress bar, the
+    // article of a single result, the map marks of a list, the rubric and the
+    // bookmark list boxes. Unbound again when the window goes.
+    void BindDataModule(TDataModule1& dm);
 
     // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.
     std::shared_ptr<platform::RichStyleSheet> RVStyle1;
@@ -80,6 +87,8 @@ public:
     std::unique_ptr<TCitySplash> Splash;           // the splash of an opening city
     std::unique_ptr<TfPrint> Print;                // directory printing and its preview
     std::unique_ptr<TEventsGuide> Events;          // the events guide and the TV programme
+    std::unique_ptr<TObjectInfoBalloon> Balloon;   // the balloon over a clicked map object
+    std::unique_ptr<TMapMarks> MapMarks;           // the logos and the pins of the results on the map
 
     // ---- what every feature shows through ----
     // The objects (indexes of the map's list) into view by the city's MapMove setting.
@@ -132,4 +141,5 @@ protected:
 
 private:
     TWorld& world_;
+    TDataModule1* dataModule_ = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "directory/Base.h"
 #include "directory/DataModule.h"
-#include "directory/MapPins.h"
+#include "directory/mapmarks/MapPins.h"
 #include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/Log.h"
@@ -280,14 +280,14 @@ void ShowOnlyNedvIds(std::vector<TNedv>& offers, const std::vector<int>& ids)
 
 void PinNedvOffers(TBase& base, TGeovant& map)
 {
-    base.ClearPins(map);
+    ClearPins(base, map);
     // The base names objects of the map itself: an index past them would
     // land on a pin put here.
     const int mapObjects = map.GetObjectCount();
     for (const TNedv& n : base.NedvOffers) {
         const TMapObjectIndex object = n.IdMap2 == -1 ? n.IdMap : TMapObjectIndex(map.FindById(n.IdMap2, false));
         if (object.Value < mapObjects)
-            base.PinObject(object, n.Id, map, TPinKind::Offer);
+            PinObject(base, map, object, n.Id, TPinKind::Offer);
     }
 }
 

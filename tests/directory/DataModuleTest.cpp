@@ -185,16 +185,19 @@ TEST_F(DataModuleFixture, OneResultOpensItsCard)
     EXPECT_EQ(town->History->Top, 1);
 }
 
-TEST_F(DataModuleFixture, SuppressedListIsNotStoredAndTheFlagClears)
+// The autoload list reads with the flag set (headers only) and is stored once
+// the flag is cleared.
+TEST_F(DataModuleFixture, SuppressedListShowsHeadersOnlyAndIsStored)
 {
     town->History->Suppress = true;
     dm.QMain.open(QStringLiteral("SELECT * FROM Main WHERE Id IN (1, 4) ORDER BY Id"));
-    EXPECT_EQ(town->History->Top, -1);
     EXPECT_FALSE(town->History->Suppress);
+    EXPECT_EQ(town->History->Top, 0);
     EXPECT_FALSE(base().Results[0]->Expandable); // has a header
     EXPECT_TRUE(base().Results[1]->Expandable);
     dm.QMain.open(QStringLiteral("SELECT * FROM Main WHERE Id IN (1, 4) ORDER BY Id"));
-    EXPECT_EQ(town->History->Top, 0);
+    EXPECT_EQ(town->History->Top, 1);
+    EXPECT_TRUE(base().Results[0]->Expandable);
 }
 
 TEST_F(DataModuleFixture, UserRubricBatchesArePushedOnce)

@@ -239,13 +239,18 @@ private:
         return a;
     }
 
-    TZYBMapObjectMem Building(float x, float y, float w, float d)
+    // A building, or now and then one under construction, by its type code.
+    // Neither code is switched by scale, so the buildings show at every scale.
+    static int BuildingType(int number, int block) { return (number * 7 + block * 3) % 23 == 5 ? 24 : 14; }
+
+    TZYBMapObjectMem Building(float x, float y, float w, float d, int type = 14)
     {
-        auto o = Base(cPolygon, 10, 100);
+        auto o = Base(cPolygon, 10, type);
         SetPoints(o, {{x, y}, {x + w, y}, {x + w, y + d}, {x, y + d}});
         o.Pen = {rgb(90, 70, 60), 0, 1, 0};
         o.Brush = {rgb(230, 200, 160 + Pick(40)), 0};
-        o.Height = V >= 11 ? float(3 * (3 + Pick(14))) : 0;
+        // 0.6 height units a floor: three to sixteen floors.
+        o.Height = V >= 11 ? 0.6f * float(3 + Pick(14)) : 0;
         o.Alpha = V >= 14 && Pick(5) == 0 ? 200 : 255;
         o.CenterX = x + w / 2;
         o.CenterY = y + d / 2;
@@ -277,7 +282,8 @@ private:
                 const bool corner = k == 0 || k == 3;
                 const qint16 cross = CrossIds[size_t(k == 0 ? bx : bx + 1)];
                 auto address = Address(street, number, corner, cross);
-                auto b = Building(x, y, w, depth);
+                const int type = BuildingType(number, bx + by * G);
+                auto b = Building(x, y, w, depth, type);
                 b.HasAddress = 1;
                 b.Address = address;
                 if (Pick(6) == 0) {
@@ -290,7 +296,7 @@ private:
                 Add(std::move(b));
                 // Every fifth house has a wing: a second part with the same id.
                 if ((number + by) % 5 == 0) {
-                    auto wing = Building(x + w / 4, side == 0 ? y + depth : y - 16, w / 2, 16);
+                    auto wing = Building(x + w / 4, side == 0 ? y + depth : y - 16, w / 2, 16, type);
                     wing.ID = id;
                     wing.HasAddress = 1;
                     wing.Address = address;

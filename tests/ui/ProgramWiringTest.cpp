@@ -2,11 +2,9 @@
 // exists is bound by the window's own set-up, not by a test.
 //
 // Still unbound, each waiting for the part that handles it: the data module's
-// OpenArticle (articles), RemoveResultMarks (logos and pins), TopicsLoaded and
-// UserTopicsLoaded (rubric lists), BookmarksLoaded (bookmarks); the card links'
-// FindTopicByName and ShowUserTopic (rubric lists), ShowArticle (articles),
-// ShowDiscont (discounts), TransportLink (transport), NedvLink (real estate),
-// PrepareCardMenu (comments); the maps' OnAfterLoad (logos).
+// UserTopicsLoaded (the window has nothing to do for it); the card links'
+// ShowArticle (articles), ShowDiscont (discounts), TransportLink (transport),
+// NedvLink (real estate), PrepareCardMenu (comments).
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "map/control/Geovant.h"
@@ -17,6 +15,7 @@
 #include "ui/maptools/ToolWindows.h"
 #include "ui/modules/UpdateForm.h"
 
+#include <QListWidget>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -62,6 +61,9 @@ TEST(ProgramWiring, TheWindowBindsEveryHookWithAHandler)
     events.ProgressEnd();
     EXPECT_TRUE(window.Search->sProgressBar1->isHidden());
 
+    EXPECT_TRUE(events.OpenArticle && events.RemoveResultMarks && events.TopicsLoaded && events.BookmarksLoaded);
+    EXPECT_TRUE(window.Cards->CardLinks.FindTopicByName && window.Cards->CardLinks.ShowUserTopic);
+
     const TSearchListEvents& lists = window.Search->ListEvents();
     EXPECT_TRUE(lists.SetBoxText && lists.FocusBox && lists.FocusList && lists.ListChanged);
     EXPECT_TRUE(lists.FlushKeyboard);
@@ -79,6 +81,15 @@ TEST(ProgramWiring, TheWindowBindsEveryHookWithAHandler)
     EXPECT_TRUE(map.OnMouseDown && map.OnMouseUp && map.OnMouseMove && map.OnMouseLeave);
     EXPECT_TRUE(map.OnBeforeScroll && map.OnAfterScroll && map.OnKeyDown && map.OnCursorChange);
     EXPECT_TRUE(map.OnMeasure && map.OnProgress && map.OnMouseWheel && map.OnChangeScale && map.OnBlinkObject);
+    EXPECT_TRUE(map.OnAfterLoad);
+    // What those hooks filled while the city opened: its rubric and bookmark
+    // lists, the logo layer of its map.
+    ASSERT_TRUE(town->Base);
+    EXPECT_EQ(window.Rubrics->sListBox1->count(), int(town->Base->Topics.size()));
+    EXPECT_GT(window.Rubrics->sListBox1->count(), 0);
+    EXPECT_EQ(window.MapBookmarks->lbMapBookmark->count(), int(town->Base->Bookmarks.size()));
+    EXPECT_GT(window.MapBookmarks->lbMapBookmark->count(), 0);
+    EXPECT_FALSE(town->Base->FixedLogos.empty());
     ASSERT_TRUE(town->ScaleBar);
     EXPECT_TRUE(town->ScaleBar->OnChange);
     world.Window = nullptr;

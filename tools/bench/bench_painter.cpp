@@ -131,7 +131,7 @@ TZybIcon& townIcons()
     if (!gIcons) {
         gIcons = std::make_unique<TZybIcon>();
         gIcons->AddDefaultLibrary();
-        gIcons->AddEmptyLibrary(QStringLiteral("city")).LoadFromBytes(sample::samplePictLibBytes());
+        gIcons->AddEmptyLibrary(QStringLiteral("mirv-tl")).LoadFromBytes(sample::samplePictLibBytes());
     }
     return *gIcons;
 }
@@ -502,7 +502,7 @@ void BM_PlainQPainter(benchmark::State& state)
     const Window& w = window(int(state.range(0)));
     const bool smooth = state.range(1) == 1;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    const PlainPictures pictures = plainPictures(city().Objects, townIcon(QStringLiteral("city"), QStringLiteral("shop")));
+    const PlainPictures pictures = plainPictures(city().Objects, townIcon(QStringLiteral("mirv-tl"), QStringLiteral("shop")));
     const TSingleRect everywhere{-1e30f, -1e30f, 1e30f, 1e30f};
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -563,7 +563,7 @@ void BM_RedrawVsPlain(benchmark::State& state)
         visible.insert(visible.end(), plane.begin(), plane.end());
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     // The plain drawing shows the icon the map shows for the town's notes.
-    QImage icon = townIcon(QStringLiteral("city"), QStringLiteral("shop"));
+    QImage icon = townIcon(QStringLiteral("mirv-tl"), QStringLiteral("shop"));
     for (int i : visible)
         if (const auto& o = map->Objects()[size_t(i)]; o.Kind == cZametka && o.Note) {
             const TBitmap b = map->Painter().NoteIcon(o.Note->LibName, o.Note->IconName);

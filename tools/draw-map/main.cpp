@@ -24,14 +24,14 @@ namespace {
 constexpr int kWidth = 1200;
 constexpr int kHeight = 820;
 
-// The built-in library, and a town library "city" whose "shop" is the
+// The built-in library, and the town library "mirv-tl" whose "shop" is the
 // built-in shop picture, as a city's own icon file would bring it.
 TZybIcon& townIcons()
 {
     static TZybIcon icons;
     if (icons.LibraryCount() == 0) {
         TZybIconList& builtIn = icons.AddDefaultLibrary();
-        TZybIconList& city = icons.AddEmptyLibrary(QStringLiteral("city"));
+        TZybIconList& city = icons.AddEmptyLibrary(QStringLiteral("mirv-tl"));
         if (builtIn.Count() > 0) {
             TZybIconLibEntry shop = builtIn.Entry(0);
             shop.Name = QStringLiteral("shop");

@@ -1,5 +1,6 @@
 #include "ui/bookmarks/BookmarksTab.h"
 
+#include "directory/Base.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QHBoxLayout>
@@ -25,4 +26,13 @@ TBookmarksTab::TBookmarksTab(QWidget& page)
     lay->addLayout(buttons);
     lbMapBookmark = listBox(&page, "lbMapBookmark");
     lay->addWidget(lbMapBookmark);
+}
+
+void TBookmarksTab::ShowBookmarks(const TBase& base)
+{
+    lbMapBookmark->clear();
+    for (const TMapBookmark& b : base.Bookmarks) {
+        auto* item = new QListWidgetItem(b.Name, lbMapBookmark);
+        item->setData(Qt::UserRole, b.Id);
+    }
 }

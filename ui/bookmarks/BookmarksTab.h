@@ -4,6 +4,7 @@
 class QListWidget;
 class QToolButton;
 class QWidget;
+class TBase;
 
 class TBookmarksTab {
 public:
@@ -13,4 +14,8 @@ public:
     QToolButton* sSpeedButton1 = nullptr;
     QToolButton* sSpeedButton2 = nullptr;
     QToolButton* sSpeedButton17 = nullptr;
+
+    // The list shows the city's bookmarks anew, in their order, each line
+    // carrying the bookmark's id.
+    void ShowBookmarks(const TBase& base);
 };

@@ -21,6 +21,9 @@ using platform::RichTable;
 
 namespace {
 
+// The least height of a card's row, borders included, in pixels.
+constexpr int CardRowHeight = 19;
+
 // The icon of a telephone kind; -1 for a kind that has none.
 int phoneIcon(const QString& kind)
 {
@@ -256,6 +259,8 @@ void AddResultCard(RichTable& list, std::size_t index, const TMain& m, const TCa
     const int row = list.addRow();
     RichCell& cell = list.cell(row, 0);
     cell.color = index % 2 == 0 ? look.CC2 : look.CC;
+    // Title lines with and without the memo icon keep one height.
+    cell.minHeight = CardRowHeight;
     cell.vAlign = Qt::AlignVCenter;
     RichContent& c = cell.content;
     if (!m.Expanded) {

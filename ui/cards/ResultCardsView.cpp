@@ -122,6 +122,7 @@ void TResultCardsView::showResults(int mode, bool keepScroll)
     if (!town || !town->Base)
         return;
     TBase& base = *town->Base;
+    window_.MapMarks->RenewResultLayer(*town);
     TDirectoryPanel& panel = *window_.Directory;
     panel.spcNavigate->setTabText(panel.spcNavigate->indexOf(panel.stsSprav), ResultsTabCaption(base.Results.size()));
 

@@ -63,6 +63,7 @@ void TMapEventHandlers::BindMapEvents(TGeovant& map)
     map.OnMeasure = WhileAlive(this, [this](TGeovant& m, double length, double last, QString& text) {
         Geovant1Measure(m, length, last, text);
     });
+    map.OnAfterLoad = WhileAlive(this, [this](TGeovant& sender) { window_.MapMarks->Geovant1AfterLoad(sender); });
     map.OnProgress = WhileAlive(this, [this](TGeovant& sender, int position) {
         window_.Splash->Geovant1Progress(sender, position);
     });
@@ -70,6 +71,7 @@ void TMapEventHandlers::BindMapEvents(TGeovant& map)
 
 void TMapEventHandlers::Geovant1MouseDown(TGeovant& sender, Qt::MouseButton, TShiftState, int, int)
 {
+    window_.Balloon->HideBalloon();
     if (sender.Instrument() == iDragMap) {
         DragStartX = sender.XWind();
         DragStartY = sender.YWind();
@@ -152,8 +154,9 @@ void TMapEventHandlers::Geovant1KeyDown(TGeovant&, int& key, TShiftState)
     QApplication::processEvents();
 }
 
-void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState, int, int)
+void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState, int x, int y)
 {
+    window_.Balloon->HideBalloon();
     TTown* town = world_.CurrentTown();
     if (!town || !town->Map)
         return;
@@ -163,7 +166,9 @@ void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState,
                        && (double(map.XWind()) == DragStartX || double(map.YWind()) == DragStartY);
     if (click) {
         ClickedIndex = map.LocateAt(map.GetMouseMapX(), map.GetMouseMapY());
-        if (ClickedIndex != -1) {
+        // A pin lists the organisations standing there.
+        const bool handled = window_.MapMarks->PinClick(ClickedIndex);
+        if (ClickedIndex != -1 && !handled) {
             map.EditObject(ClickedIndex);
             // Another city's label on the region map offers to open that city.
             if (town->IsRegion && map.Buffer.TypeCode == 33 && map.Buffer.Kind == cText) {
@@ -180,6 +185,7 @@ void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState,
                 return;
             }
             map.StopBlink();
+            window_.Balloon->ShowObjectInfo(x, y, map, *town);
             if (!isLogo(map.Buffer.TypeCode) && !map.BufferStreet.isEmpty()) {
                 const int clicked = ClickedIndex;
                 window_.StartBlink({&clicked, 1}, map);
@@ -187,6 +193,8 @@ void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState,
             HouseClickGeovant();
         }
     }
+    // The result logos go on the map again, the last of its objects.
+    window_.MapMarks->RefreshResultLogos(*town);
     map.NeedRedraw = true;
     map.Redraw();
     map.repaint();

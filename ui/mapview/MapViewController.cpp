@@ -76,6 +76,7 @@ void TMapViewController::ViewMapObj(std::span<const int> ids, TGeovant& map)
 {
     if (ids.empty())
         return;
+    window_.Balloon->HideBalloon();
     TTown* town = world_.CurrentTown();
     // Callers pass the current city's map; any other map is left alone.
     if (!town || town->Map != &map || !town->Options)
@@ -344,6 +345,7 @@ void TMapViewController::ZoomAtMouse(double factor, QPoint mouse)
 void TMapViewController::Geovant1MouseWheel(TGeovant&, int wheelDelta, QPoint mousePos, bool& handled)
 {
     handled = true;
+    window_.Balloon->HideBalloon();
     TTown* town = world_.CurrentTown();
     if (!town || !town->Map || !town->Options)
         return;

@@ -2,6 +2,7 @@
 
 #include "directory/DataModule.h"
 #include "directory/World.h"
+#include "directory/mapmarks/MapPins.h"
 #include "directory/realestate/NedvBase.h"
 #include "map/control/Geovant.h"
 #include "platform/Dialogs.h"
@@ -389,7 +390,7 @@ void TRealEstateView::drawNedv(TBase& base, int mode, bool keepScroll)
     if (map) {
         // The pins go before the drawing, so that an address of the base
         // never links to a pin standing at that index.
-        base.ClearPins(*map);
+        ClearPins(base, *map);
         page.MapObjects = map->GetObjectCount();
     }
     BuildNedvPage(rvNedvView->model().body, page);

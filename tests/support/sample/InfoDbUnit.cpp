@@ -1,9 +1,11 @@
 #include "tests/support/sample/InfoDbUnit.h"
 
 #include "tests/support/GifWriter.h"
+#include "tests/support/IconLibraryWriter.h"
 #include "tests/support/sample/SampleDb.h"
 #include "tests/support/sample/SampleRandom.h"
 #include "tests/support/sample/SampleStreets.h"
+#include "tools/make-icons/TownPictures.h"
 
 #include <QDir>
 #include <QImage>
@@ -225,7 +227,7 @@ const T& pick(SampleRandom& random, const T (&items)[N])
 
 const char* Schema = R"(
 CREATE TABLE Main (Id INTEGER PRIMARY KEY, Title TEXT, Header TEXT, HeaderB BLOB, File TEXT, Memo TEXT,
-                   Color INTEGER, ids TEXT, www TEXT, mail TEXT);
+                   Color INTEGER, ids TEXT, www TEXT, mail TEXT, AutoLoad INTEGER);
 CREATE TABLE Topics (id INTEGER PRIMARY KEY, Name TEXT);
 CREATE TABLE Jumps (Id INTEGER PRIMARY KEY, Id_Main INTEGER, Id_Topic INTEGER);
 CREATE TABLE Streets (id INTEGER PRIMARY KEY, Name TEXT);
@@ -234,6 +236,11 @@ CREATE TABLE Adr (Id INTEGER PRIMARY KEY, Id_Main INTEGER, Id_Street INTEGER, Nu
                   Adr_Post TEXT, id_Map INTEGER, id_worktime INTEGER, "Range" INTEGER);
 CREATE TABLE Phones (Id INTEGER PRIMARY KEY, Id_Adr INTEGER, Kind TEXT, Phone TEXT, Comment TEXT, "Range" INTEGER);
 CREATE TABLE discont (id INTEGER PRIMARY KEY, id_main INTEGER, disc TEXT, text TEXT);
+CREATE TABLE logo (id INTEGER PRIMARY KEY, id_main INTEGER, file BLOB);
+CREATE TABLE logo_kord (id INTEGER PRIMARY KEY, x1 INTEGER, y1 INTEGER, x2 INTEGER, y2 INTEGER, x0 INTEGER, y0 INTEGER,
+                        x4 INTEGER, y4 INTEGER, id_logo INTEGER);
+CREATE TABLE logo_p (id INTEGER PRIMARY KEY, x0 INTEGER, y0 INTEGER, x1 INTEGER, y1 INTEGER, icon INTEGER);
+CREATE TABLE logo_r (id INTEGER PRIMARY KEY, icon INTEGER, x1 INTEGER, y1 INTEGER);
 CREATE INDEX JumpsMain ON Jumps (Id_Main);
 CREATE INDEX JumpsTopic ON Jumps (Id_Topic);
 CREATE INDEX AdrMain ON Adr (Id_Main);
@@ -285,6 +292,58 @@ void writeWorkTimes(platform::DbConnection& db, SampleRandom& random, int count)
     }
 }
 
+struct SampleLogo {
+    int idMain;
+    QString brand;
+    SampleHouse house;
+};
+
+// Of the organisations with a logo, the first three show it as a picture on
+// the map, the next three as a note, the rest only while they are results.
+enum class LogoPart { Picture, Note, Result, None };
+constexpr int MaxLogos = 12;
+
+LogoPart logoPart(std::size_t before)
+{
+    if (before < 3)
+        return LogoPart::Picture;
+    if (before < 6)
+        return LogoPart::Note;
+    return before < MaxLogos ? LogoPart::Result : LogoPart::None;
+}
+
+// The logo's rows, placed beside the organisation's first building (map y
+// grows downwards), with a callout from the building to it: pictures above on
+// the right, notes above on the left, result logos below on the left, so that
+// logos of organisations in one building do not cover each other.
+void writeLogo(platform::DbConnection& db, std::size_t number, const SampleLogo& logo, LogoPart part)
+{
+    const int x0 = qRound(logo.house.x), y0 = qRound(logo.house.y);
+    const int n = static_cast<int>(number);
+    switch (part) {
+    case LogoPart::Picture: {
+        const int x1 = x0 + 16, y1 = y0 - 52, x2 = x1 + 64, y2 = y1 + 28;
+        const QImage plate = drawLogoPlate(logo.brand, sampleLogoHue(logo.idMain), 128, 56);
+        db.exec(QStringLiteral("INSERT INTO logo (id, id_main, file) VALUES (?, ?, ?)"),
+                {n, logo.idMain, IconLibraryWriter::encodeBmp(plate)});
+        db.exec(QStringLiteral("INSERT INTO logo_kord (id, x1, y1, x2, y2, x0, y0, x4, y4, id_logo)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {n, x1, y1, x2, y2, x0, y0, x1, y2, n});
+        break;
+    }
+    case LogoPart::Note:
+        db.exec(QStringLiteral("INSERT INTO logo_p (id, x0, y0, x1, y1, icon) VALUES (?, ?, ?, ?, ?, ?)"),
+                {n, x0, y0, x0 - 34, y0 - 34, logo.idMain});
+        break;
+    case LogoPart::Result:
+        db.exec(QStringLiteral("INSERT INTO logo_r (id, icon, x1, y1) VALUES (?, ?, ?, ?)"),
+                {n, logo.idMain, x0 - 22, y0 + 22});
+        break;
+    case LogoPart::None:
+        break;
+    }
+}
+
 void writeDirectory(platform::DbConnection& db, const SampleRegion& region, const SampleCity& city)
 {
     SampleRandom random(region.seed, QStringLiteral("info.db") + city.folder);
@@ -319,7 +378,7 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
     SampleInserter mains(db, QStringLiteral("Main"),
                          {QStringLiteral("Id"), QStringLiteral("Title"), QStringLiteral("Header"), QStringLiteral("HeaderB"),
                           QStringLiteral("File"), QStringLiteral("Memo"), QStringLiteral("Color"), QStringLiteral("ids"),
-                          QStringLiteral("www"), QStringLiteral("mail")});
+                          QStringLiteral("www"), QStringLiteral("mail"), QStringLiteral("AutoLoad")});
     SampleInserter jumps(db, QStringLiteral("Jumps"), {QStringLiteral("Id"), QStringLiteral("Id_Main"), QStringLiteral("Id_Topic")});
     SampleInserter adrs(db, QStringLiteral("Adr"),
                         {QStringLiteral("Id"), QStringLiteral("Id_Main"), QStringLiteral("Id_Street"), QStringLiteral("Number"),
@@ -341,6 +400,7 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
 
     constexpr int rubricCount = static_cast<int>(std::size(Rubrics));
     int jumpId = 1, adrId = 1, phoneId = 1, discontId = 1;
+    std::vector<SampleLogo> logos;
     std::array<int, rubricCount> numbered{};
     for (int id = 1; id <= organisations; ++id) {
         const int rubric = random.between(0, rubricCount - 1);
@@ -357,17 +417,11 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         const bool hasSite = random.between(0, 9) < 4;
         const bool hasMail = random.between(0, 9) < 5;
         const QString domain = translit(brand) + domainTail;
-        const int areas = random.between(0, 9) == 0 ? 2 : 1;
-        QString ids;
-        for (int a = 0; a < areas; ++a)
-            ids += QString::number(random.between(1, 6)) + u';';
         const bool picture = random.between(0, 49) == 0;
-        mains.add({id, title,
-                   random.between(0, 9) == 0 ? DbValue(QString::fromUtf8(pick(random, Headers))) : DbValue(QString()),
-                   picture ? DbValue(headerPicture(random)) : DbValue(), QString(), QString::fromUtf8(r.memo),
-                   random.between(0, 9) == 0 ? random.between(1, 3) : 0, ids,
-                   hasSite ? DbValue(QStringLiteral("www.") + domain) : DbValue(QString()),
-                   hasMail ? DbValue(QStringLiteral("info@") + domain) : DbValue(QString())});
+        const DbValue header =
+            random.between(0, 9) == 0 ? DbValue(QString::fromUtf8(pick(random, Headers))) : DbValue(QString());
+        const DbValue headerB = picture ? DbValue(headerPicture(random)) : DbValue();
+        const int colour = random.between(0, 9) == 0 ? random.between(1, 3) : 0;
 
         // A few organisations have no rubric: only the map and banners lead to them.
         if (random.between(0, 49) != 0) {
@@ -377,6 +431,8 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         }
 
         const int addressCount = random.between(0, 9) < 7 ? 1 : random.between(2, 3);
+        QString buildings;
+        const SampleHouse* firstHouse = nullptr;
         // Ranges in a shuffled order, so that the main address is not always the first row.
         std::vector<int> ranges;
         for (int a = 1; a <= addressCount; ++a)
@@ -400,6 +456,10 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
             const DbValue workTime = random.between(0, 99) < 85 ? DbValue(random.between(1, schedules)) : DbValue();
             adrs.add({adrId, id, street.id, house.number, adrPre, adrPost, house.mapIndex, workTime,
                       ranges[static_cast<std::size_t>(a)]});
+            // The map objects of the organisation: the buildings of its addresses.
+            buildings += QString::number(house.mapIndex) + u';';
+            if (a == 0)
+                firstHouse = &house;
 
             const int phoneCount = random.between(1, 4);
             for (int p = 1; p <= phoneCount; ++p) {
@@ -414,6 +474,20 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         if (random.between(0, 15) == 0)
             disconts.add({discontId++, id, QString::fromUtf8(pick(random, Discounts)),
                           QString::fromUtf8(pick(random, DiscountTexts))});
+
+        const LogoPart logo = logoPart(logos.size());
+        const bool withLogo = logo != LogoPart::None && id % 23 == 3;
+        const bool autoLoad = (withLogo && logo == LogoPart::Result) || id % 31 == 7;
+        // Some organisations have no note: their pins on the map are the plain ones.
+        const QString memo = id % 5 == 2 ? QString() : QString::fromUtf8(r.memo);
+        mains.add({id, title, header, headerB, QString(), memo, colour, buildings,
+                   hasSite ? DbValue(QStringLiteral("www.") + domain) : DbValue(QString()),
+                   hasMail ? DbValue(QStringLiteral("info@") + domain) : DbValue(QString()),
+                   autoLoad ? DbValue(1 + id % 4) : DbValue(0)});
+        if (withLogo) {
+            logos.push_back({id, logoBrand(title), *firstHouse});
+            writeLogo(db, logos.size(), logos.back(), logo);
+        }
     }
     transaction.commit();
 }

@@ -2,10 +2,13 @@
 // The directory database info.db of every city: organisations across rubrics,
 // their addresses on the streets and houses of the city's sample map (planStreets)
 // with the index of the building in the map's object list, telephones of every
-// kind, working hours and discounts.
+// kind, working hours, discounts, the organisations shown when the city opens
+// (AutoLoad) and the logos of some organisations: pictures and notes on the
+// map and result logos (logo, logo_kord, logo_p, logo_r).
 //
 // Not written here: the Town table with the scrambled map, and the tables of
-// logos, banners, tips (TipsUnit) and the splash (SplashUnit).
+// banners, tips (TipsUnit) and the splash (SplashUnit). The icons of the logo
+// notes are in the city's pict.lib (PictLibUnit).
 #include "tests/support/sample/SampleUnit.h"
 
 namespace sample {
@@ -19,5 +22,8 @@ public:
 // Kinds of telephones the directory stores: telephone, fax, mobile, long
 // distance, and an extension that is shown as written.
 inline constexpr const char16_t* SamplePhoneKinds[] = {u"т", u"ф", u"м", u"i", u"д"};
+
+// The hue of an organisation's logo, the same for its picture and its icon.
+inline int sampleLogoHue(int idMain) { return (idMain * 137) % 360; }
 
 } // namespace sample

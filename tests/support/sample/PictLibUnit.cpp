@@ -1,6 +1,9 @@
 #include "tests/support/sample/PictLibUnit.h"
 
+#include "platform/Db.h"
 #include "tests/support/IconLibraryWriter.h"
+#include "tests/support/sample/InfoDbUnit.h"
+#include "tools/make-icons/TownPictures.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -66,21 +69,52 @@ QImage samplePictLibIcon(const QString& iconName)
     return img;
 }
 
-QByteArray samplePictLibBytes()
+QByteArray samplePictLibBytes(const std::vector<SampleLogoIcon>& logos)
 {
     IconLibraryWriter w;
-    w.libraryName = QString::fromLatin1(SamplePictLibName);
+    w.libraryName = QString::fromLatin1(TownLibraryName);
     w.label = QStringLiteral("Значки города");
     for (const IconLook& look : kIcons)
-        w.addImage(QString::fromLatin1(look.name), samplePictLibIcon(QString::fromLatin1(look.name)), 0x00FFFF00, true);
+        w.addImage(QString::fromLatin1(look.name), samplePictLibIcon(QString::fromLatin1(look.name)), TownIconTransparent, true);
+    for (const QString& pin : pinPictureNames())
+        w.addImage(pin, drawPinPicture(pin), TownIconTransparent, true);
+    for (const SampleLogoIcon& logo : logos)
+        w.addImage(QStringLiteral("logo_") + QString::number(logo.idMain), drawLogoIcon(logo.brand, sampleLogoHue(logo.idMain)),
+                   TownIconTransparent, true);
     return w.toBytes();
 }
+
+namespace {
+
+// The organisations whose logos the city's info.db puts on the map as notes.
+std::vector<SampleLogoIcon> logoIcons(const QString& cityFolder)
+{
+    platform::DbConnection db;
+    db.open(QDir(cityFolder).filePath(QStringLiteral("info.db")), platform::DbMode::Read);
+    const platform::DbDataset set = db.query(QStringLiteral(
+        "SELECT Main.Id, Main.Title FROM Main WHERE Main.Id IN (SELECT icon FROM logo_p UNION SELECT icon FROM logo_r)"
+        " ORDER BY Main.Id"));
+    std::vector<SampleLogoIcon> logos;
+    for (int r = 0; r < set.recordCount(); ++r)
+        logos.push_back({set.row(r).field(0).asInt(), logoBrand(set.row(r).field(1).asText())});
+    return logos;
+}
+
+} // namespace
 
 bool PictLibUnit::writeCity(const SampleRegion&, const SampleCity&, const QString& cityFolder, QString* error)
 {
     const QString path = QDir(cityFolder).filePath(QStringLiteral("pict.lib"));
+    std::vector<SampleLogoIcon> logos;
+    try {
+        logos = logoIcons(cityFolder);
+    } catch (const platform::DbError& e) {
+        if (error)
+            *error = QStringLiteral("cannot read the logos of %1: %2").arg(cityFolder, e.message());
+        return false;
+    }
     QSaveFile file(path);
-    const QByteArray bytes = samplePictLibBytes();
+    const QByteArray bytes = samplePictLibBytes(logos);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(path);

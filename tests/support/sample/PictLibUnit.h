@@ -1,11 +1,15 @@
 #pragma once
-// The city's own icon library "pict.lib" (library "mirv-tl"): the icons of the
-// sample map's notes and those of the pins the program puts on the map (the
-// real-estate offers).
+// The city's icon library "pict.lib", the program's own library "mirv-tl": the
+// icons of the sample map's notes, the map pins of a result list and of the
+// real-estate offers, and the logo icon "logo_" + id of every organisation
+// whose logo info.db shows as a note (read from the info.db written before).
 #include "tests/support/sample/SampleUnit.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
+
+#include <vector>
 
 namespace sample {
 
@@ -15,12 +19,15 @@ public:
     bool writeCity(const SampleRegion& region, const SampleCity& city, const QString& cityFolder, QString* error) override;
 };
 
-// The library name the sample map's notes and the program's pins name.
-inline constexpr const char* SamplePictLibName = "mirv-tl";
+// An organisation whose logo note needs its icon.
+struct SampleLogoIcon {
+    int idMain = 0;
+    QString brand;
+};
 
 // The 32 x 32 picture of one icon of the library, on its transparent colour.
 QImage samplePictLibIcon(const QString& iconName);
-// The whole library as pict.lib holds it.
-QByteArray samplePictLibBytes();
+// The whole library as pict.lib holds it, with the logo icons of `logos`.
+QByteArray samplePictLibBytes(const std::vector<SampleLogoIcon>& logos = {});
 
 } // namespace sample

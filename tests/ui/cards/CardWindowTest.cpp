@@ -236,6 +236,7 @@ TEST_F(CardWindow, OpeningACardOpensItsArticleEveryTime)
 
 TEST_F(CardWindow, LinksWithoutTheirPartDoNothing)
 {
+    window->Cards->CardLinks.FindTopicByName = nullptr;
     TMainPtr m = showFixture();
     const QString caption = town->Base->ResultCaption;
     ASSERT_TRUE(click(QStringLiteral("Оптика")));

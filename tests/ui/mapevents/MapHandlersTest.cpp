@@ -1,7 +1,8 @@
 // The main window's answers to a city map's events on the generated sample
-// city: a click on a building lists its organisations, a click on a street
-// blinks its houses, drags select nothing, the keys scroll, and the street and
-// house pickers show their choice on the map.
+// city: a click on a building lists its organisations and shows its balloon, a
+// click on a street blinks its houses, a logo or a pin lists the organisations
+// behind it, drags select nothing, the keys scroll, and the street and house
+// pickers show their choice on the map.
 #include "directory/DataModule.h"
 #include "directory/Town.h"
 #include "directory/search/StreetHouses.h"
@@ -140,15 +141,21 @@ protected:
     }
     // A building of one part whose address has at least `least` organisations
     // and no second address; -1 when there is none.
+    // A building other than `skip` and its wings, which share its address.
     static int buildingWith(TGeovant& map, const std::vector<AdrRow>& rows, std::size_t least, int skip = -1)
     {
         const TZybMapList& objects = map.Objects();
+        TAdres skipped;
+        if (skip >= 0)
+            map.GetAddress(objects[std::size_t(skip)], skipped);
         for (int i = 0; i < int(objects.size()); ++i) {
             const TZYBMapObjectMem& o = objects[std::size_t(i)];
-            if (i == skip || o.Kind != cPolygon || !o.HasAddress || !o.Address || o.Address->Street1Id != -1)
+            if (o.Kind != cPolygon || !o.HasAddress || !o.Address || o.Address->Street1Id != -1)
                 continue;
             TAdres a;
             map.GetAddress(o, a);
+            if (skip >= 0 && platform::sameText(a.Street, skipped.Street) && platform::sameText(a.House, skipped.House))
+                continue;
             if (organisationsAt(rows, {{a.Street, a.House}}).size() >= least)
                 return i;
         }
@@ -180,7 +187,8 @@ TEST_F(MapHandlers, ClickOnABuildingListsExactlyItsOrganisations)
     const std::vector<int> ids = resultIds(town);
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), expected);
     EXPECT_EQ(ids.size(), expected.size()); // each once
-    const QString caption = QStringLiteral("Выбрано здание: ") + map.BufferStreet + QStringLiteral(", ") + map.BufferHouse;
+    // The buffer holds the marks put for the new list by now: the building's own address.
+    const QString caption = QStringLiteral("Выбрано здание: ") + address.Street + QStringLiteral(", ") + address.House;
     EXPECT_EQ(town.Base->ResultCaption, caption);
     EXPECT_TRUE(std::is_sorted(town.Base->Results.begin(), town.Base->Results.end(),
                                [](const TMainPtr& a, const TMainPtr& b) { return platform::compareText(a->Title, b->Title) < 0; }));
@@ -225,9 +233,8 @@ TEST_F(MapHandlers, CornerHouseListsTheOrganisationsOfBothAddresses)
     const std::vector<int> ids = resultIds(town);
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), expected);
     EXPECT_EQ(ids.size(), expected.size());
-    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выбрано здание: ") + map.BufferStreet + QStringLiteral(", ")
-                                            + map.BufferHouse + u'/' + map.BufferStreet1 + QStringLiteral(", ")
-                                            + map.BufferHouse1);
+    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выбрано здание: ") + a1.Street + QStringLiteral(", ") + a1.House
+                                            + u'/' + a2.Street + QStringLiteral(", ") + a2.House);
 }
 
 TEST_F(MapHandlers, ClickOnAStreetBlinksItsHousesAndRunsNoQuery)
@@ -303,6 +310,98 @@ TEST_F(MapHandlers, ClickOnALogoListsItsOrganisation)
     clickOn(map, index);
     EXPECT_EQ(resultIds(town), std::vector<int>{id});
     EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("до щелчка"));
+}
+
+TEST_F(MapHandlers, TheLogosOfTheDirectoryStandOnTheMapAndAClickOnOneListsItsOrganisation)
+{
+    TTown& town = open(1);
+    TGeovant& map = *town.Map;
+    platform::DbConnection db;
+    db.open(town.Folder + QStringLiteral("/info.db"), platform::DbMode::Read);
+    // The permanent layer: a picture for each logo_kord row with a logo, a note
+    // for each logo_p row, each paired with its organisation.
+    const platform::DbDataset pictures = db.query(QStringLiteral(
+        "SELECT logo.id_main, logo_kord.x1, logo_kord.y1 FROM logo_kord INNER JOIN logo ON logo.id = logo_kord.id_logo"));
+    const platform::DbDataset notes = db.query(QStringLiteral("SELECT icon FROM logo_p"));
+    ASSERT_GT(pictures.recordCount(), 0);
+    ASSERT_GT(notes.recordCount(), 0);
+    const TBase& base = *town.Base;
+    ASSERT_EQ(base.FixedLogos.size(), std::size_t(pictures.recordCount() + notes.recordCount()));
+    const auto& [pictureIndex, pictureOrg] = base.FixedLogos.front();
+    const TZYBMapObjectMem& picture = map.Objects()[std::size_t(pictureIndex.Value)];
+    EXPECT_EQ(picture.Kind, cBitmap);
+    EXPECT_EQ(picture.TypeCode, 99);
+    EXPECT_EQ(pictureOrg, pictures.row(0).field(0).asInt());
+    EXPECT_FLOAT_EQ(picture.Frame[0].X, float(pictures.row(0).field(1).asInt()));
+    EXPECT_FLOAT_EQ(picture.Frame[0].Y, float(pictures.row(0).field(2).asInt()));
+
+    // Shown large enough, a click on the picture lists its organisation.
+    showObject(map, pictureIndex.Value);
+    clickOn(map, pictureIndex.Value);
+    EXPECT_EQ(resultIds(town), std::vector<int>{pictureOrg});
+    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выбран логотип на карте"));
+}
+
+TEST_F(MapHandlers, APinListsTheOrganisationsStandingThereAndStaysSelected)
+{
+    TTown& town = open(1);
+    TGeovant& map = *town.Map;
+    const std::vector<AdrRow> rows = addresses(town);
+    const int building = buildingWith(map, rows, 2);
+    ASSERT_GE(building, 0);
+    // The building's organisations listed by a click on it: its pin names them all.
+    showObject(map, building);
+    clickOn(map, building);
+    const std::vector<int> listed = resultIds(town);
+    ASSERT_GE(listed.size(), 2u);
+
+    const TBase& base = *town.Base;
+    const auto target = std::find(base.PinTargets.begin(), base.PinTargets.end(), TMapObjectIndex(building));
+    ASSERT_NE(target, base.PinTargets.end());
+    const int pin = base.PinNotes[std::size_t(target - base.PinTargets.begin())].Value;
+    std::set<int> named;
+    for (const QString& id : map.Objects()[std::size_t(pin)].Note->Text.split(u';', Qt::SkipEmptyParts))
+        named.insert(id.toInt());
+    EXPECT_EQ(named, std::set<int>(listed.begin(), listed.end()));
+
+    // The pin stands on the building's centre: a click there hits it first.
+    const TZYBMapObjectMem& b = map.Objects()[std::size_t(building)];
+    clickAt(map, b.CenterX, b.CenterY);
+    EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выборка по карте (%1)").arg(listed.size()));
+    const std::vector<int> picked = resultIds(town);
+    EXPECT_EQ(std::set<int>(picked.begin(), picked.end()), std::set<int>(listed.begin(), listed.end()));
+    // Put anew for the new list, the pin on the building keeps the selected look.
+    const auto again = std::find(base.PinTargets.begin(), base.PinTargets.end(), TMapObjectIndex(building));
+    ASSERT_NE(again, base.PinTargets.end());
+    const TZYBMapObjectMem& selected = map.Objects()[std::size_t(base.PinNotes[std::size_t(again - base.PinTargets.begin())].Value)];
+    EXPECT_GE(selected.Plane, 53);
+    EXPECT_TRUE(selected.Note->IconName.endsWith(QStringLiteral("-B"))) << selected.Note->IconName.toStdString();
+}
+
+TEST_F(MapHandlers, AClickOnABuildingShowsItsBalloonUntilTheNextPress)
+{
+    TTown& town = open(1);
+    TGeovant& map = *town.Map;
+    const std::vector<AdrRow> rows = addresses(town);
+    const int building = buildingWith(map, rows, 1);
+    ASSERT_GE(building, 0);
+    TAdres address;
+    map.GetAddress(map.Objects()[std::size_t(building)], address);
+    showObject(map, building);
+    clickOn(map, building);
+
+    const TzAPIBalloon* balloon = window->Balloon->Balloon();
+    ASSERT_TRUE(balloon);
+    EXPECT_TRUE(balloon->Visible());
+    ASSERT_FALSE(balloon->Prompt.isEmpty());
+    EXPECT_EQ(balloon->Prompt.front(), QStringLiteral("Адрес: ") + address.Street + QStringLiteral(", ") + address.House);
+    EXPECT_EQ(balloon->BackGroundColor, QColor(0xBC, 0xD9, 0xF2));
+    const QWidget* shown = balloon->Window();
+    ASSERT_TRUE(shown && shown->isVisible());
+
+    QTest::mousePress(&map, Qt::LeftButton, Qt::NoModifier, map.rect().center());
+    EXPECT_FALSE(window->Balloon->Balloon()->Visible());
+    QTest::mouseRelease(&map, Qt::LeftButton, Qt::NoModifier, map.rect().center());
 }
 
 TEST_F(MapHandlers, DragOnBothAxesSelectsNothingOneAxisIsAClick)

@@ -4,7 +4,7 @@
 // the building into view, the links show the agencies and their offers, and a
 // base that is missing or damaged says so.
 #include "directory/DataModule.h"
-#include "directory/MapPins.h"
+#include "directory/mapmarks/MapPins.h"
 #include "map/control/Geovant.h"
 #include "platform/Cp1251.h"
 #include "platform/RichView.h"
@@ -16,6 +16,7 @@
 #include "tests/ui/CardModelUtil.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
+#include "ui/mapmarks/MapMarks.h"
 #include "ui/realestate/NedvDocument.h"
 
 #include <QCheckBox>
@@ -432,8 +433,9 @@ TEST_F(RealEstate, EveryOfferOnTheMapHasItsPinAndOffersInOneHouseShareOne)
         std::sort(inHouse.begin(), inHouse.end());
         EXPECT_EQ(listed, inHouse);
         EXPECT_GE(listed.size(), 2u);
-        // Its click lists exactly those offers.
-        nedv().ShowNedvByIds(text);
+        // A click on it lists exactly those offers.
+        const int note = base.PinNotes[std::size_t(firstPin - base.PinTargets.begin())].Value;
+        EXPECT_TRUE(window->MapMarks->PinClick(note));
         EXPECT_EQ(findTable(shown(), NedvTable::Offers)->rows(), int(NedvIdsOfText(text).size()));
 
         // Drawn again, the view puts its pins anew: none piles up.
@@ -471,11 +473,11 @@ TEST_F(RealEstate, ResultLogosAboveThePinsGoFirst)
         EXPECT_EQ(map.Objects()[std::size_t(i)].TypeCode, 50) << i;
 
     // An index that no map object has, or none: no pin, the lists as they were.
-    base.PinObject(TMapObjectIndex(map.GetObjectCount() + 3), 77, map, TPinKind::Offer);
-    base.PinObject(TMapObjectIndex(), 78, map, TPinKind::Offer);
+    PinObject(base, map, TMapObjectIndex(map.GetObjectCount() + 3), 77, TPinKind::Offer);
+    PinObject(base, map, TMapObjectIndex(), 78, TPinKind::Offer);
     EXPECT_EQ(base.PinCount, pins);
     EXPECT_EQ(map.GetObjectCount(), mapObjects + pins);
-    base.ClearPins(map);
+    ClearPins(base, map);
     EXPECT_EQ(map.GetObjectCount(), mapObjects);
     EXPECT_TRUE(base.PinTargets.empty() && base.PinNotes.empty());
 }

@@ -50,10 +50,14 @@ protected:
 
     TTown& town(int i) { return *dm.World.Town(dm.World.FindTown(region->cities[std::size_t(i)].name)); }
     QString name(int i) const { return region->cities[std::size_t(i)].name; }
-    int expectedObjects(int i) const
+    // The objects of the city's map stream and those the program puts on it:
+    // each fixed logo with its callout line and dot, the pins and result logos.
+    int expectedObjects(int i)
     {
         const auto& city = region->cities[std::size_t(i)];
-        return int(MakeSampleMap(sample::sampleMapOptions(*region, city)).Objects.size());
+        const TBase& base = *town(i).Base;
+        return int(MakeSampleMap(sample::sampleMapOptions(*region, city)).Objects.size() + 3 * base.FixedLogos.size()
+                   + base.PinNotes.size() + base.ResultLogos.size());
     }
     int pageOf(const TTown& t) const { return window->PageIndex(t.TabSheet); }
 

@@ -1,0 +1,244 @@
+#include "directory/mapmarks/MapPins.h"
+
+#include "directory/Base.h"
+#include "directory/DataModule.h"
+#include "directory/mapmarks/MapLogos.h"
+#include "map/control/Geovant.h"
+#include "platform/TextUtil.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isPlainPinPlane(int plane) { return plane >= PinPlane && plane <= PinNotePlane; }
+bool isSelectedPinPlane(int plane)
+{
+    return plane >= PinPlane + PinSelectedRise && plane <= PinNotePlane + PinSelectedRise;
+}
+
+// The pin note at `index` in the buffer with the plane and icon of `plane`, posted.
+void repostPin(TGeovant& map, int index, int plane)
+{
+    map.EditObject(index);
+    TZYBMapZametka note;
+    if (!map.BufferActive || !map.GetObjectZametka(map.Buffer, note))
+        return;
+    map.Buffer.Plane = plane;
+    note.IconName = PinIcon(plane);
+    map.SetObjectZametka(map.Buffer, note);
+    map.PostObject();
+}
+
+// The position of `index` in a list of object indexes; -1 when it is not there.
+int positionOf(const std::vector<TMapObjectIndex>& list, int index)
+{
+    const auto it = std::find(list.begin(), list.end(), TMapObjectIndex(index));
+    return it == list.end() ? -1 : int(it - list.begin());
+}
+
+// The icon and the plane of a pin of another list.
+QString kindIcon(TPinKind kind)
+{
+    switch (kind) {
+    case TPinKind::Offer: return QStringLiteral("NDV");
+    case TPinKind::StopType2: return QStringLiteral("37");
+    case TPinKind::StopType3: return QStringLiteral("36");
+    case TPinKind::StopType1: return QStringLiteral("38");
+    }
+    return {};
+}
+
+int kindPlane(TPinKind kind) { return kind == TPinKind::Offer ? PinNedvPlane : PinNedvPlane + 1; }
+
+} // namespace
+
+QString PinIcon(int plane)
+{
+    const bool selected = isSelectedPinPlane(plane);
+    const int base = selected ? plane - PinSelectedRise : plane;
+    const QString icon = base == PinArticlePlane ? QStringLiteral("!-1")
+                         : base == PinNotePlane  ? QStringLiteral("I-1")
+                                                 : QStringLiteral("F-1");
+    return selected ? icon + QStringLiteral("-B") : icon;
+}
+
+void PinResults(TBase& base, TGeovant& map)
+{
+    // The list may hold the same organisations as a snapshot: copied, so
+    // that the walk never meets a list that changed.
+    const TResults results = base.Results;
+    for (const TMainPtr& m : results) {
+        if (!m || !m->InArea)
+            continue;
+        for (const int object : m->Ids)
+            PinMainObject(base, map, object, m->Id, !m->Memo.isEmpty(), !m->FileName.isEmpty());
+    }
+}
+
+void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool hasNote, bool hasArticle)
+{
+    const QString id = QString::number(orgId) + u';';
+    if (const int i = positionOf(base.PinTargets, objectIndex); i >= 0) {
+        map.EditObject(base.PinNotes[std::size_t(i)].Value);
+        TZYBMapZametka note;
+        if (!map.BufferActive || !map.GetObjectZametka(map.Buffer, note))
+            return;
+        note.Text += id;
+        // The plane follows the icon, so that selecting the pin later keeps it.
+        if (note.IconName != QStringLiteral("!-1") && hasNote) {
+            note.IconName = QStringLiteral("I-1");
+            map.Buffer.Plane = PinNotePlane;
+        }
+        if (hasArticle) {
+            note.IconName = QStringLiteral("!-1");
+            map.Buffer.Plane = PinArticlePlane;
+        }
+        map.SetObjectZametka(map.Buffer, note);
+        map.PostObject();
+        return;
+    }
+    // The ids come from the directory: one that names no object of this map gets no pin.
+    if (objectIndex < 0 || objectIndex >= map.GetObjectCount())
+        return;
+    map.EditObject(objectIndex);
+    const float x = map.Buffer.CenterX, y = map.Buffer.CenterY;
+    ++base.PinCount;
+    base.PinTargets.push_back(TMapObjectIndex(objectIndex));
+    const int plane = hasArticle ? PinArticlePlane : hasNote ? PinNotePlane : PinPlane;
+    map.AppendObject();
+    // The kind first: the note block is kept for notes only.
+    map.Buffer.Kind = cZametka;
+    map.Buffer.TypeCode = PinType;
+    map.Buffer.Plane = plane;
+    TZYBMapZametka note;
+    note.X = x;
+    note.Y = y;
+    note.LibName = QString::fromLatin1(MarksLibrary);
+    note.IconName = PinIcon(plane);
+    note.Text = id;
+    map.SetObjectZametka(map.Buffer, note);
+    base.PinNotes.push_back(TMapObjectIndex(map.GetObjectCount()));
+    map.PostObject();
+}
+
+void PinObject(TBase& base, TGeovant& map, TMapObjectIndex object, int number, TPinKind kind)
+{
+    // An index out of a downloaded base must not take the buffer of another object.
+    if (!object.isValid() || object.Value >= map.GetObjectCount())
+        return;
+    const QString numberText = QString::number(number) + u';';
+    if (const int i = positionOf(base.PinTargets, object.Value); i >= 0) {
+        map.EditObject(base.PinNotes[std::size_t(i)].Value);
+        TZYBMapZametka note;
+        if (!map.BufferActive || !map.GetObjectZametka(map.Buffer, note))
+            return;
+        note.Text += numberText;
+        if (kind == TPinKind::Offer) {
+            note.IconName = kindIcon(kind);
+            map.Buffer.Plane = kindPlane(kind);
+        }
+        map.SetObjectZametka(map.Buffer, note);
+        map.PostObject();
+        return;
+    }
+    map.EditObject(object.Value);
+    if (!map.BufferActive)
+        return;
+    const float x = map.Buffer.CenterX, y = map.Buffer.CenterY;
+    ++base.PinCount;
+    base.PinTargets.push_back(object);
+    map.AppendObject();
+    // The kind first: the note block is kept for notes only.
+    map.Buffer.Kind = cZametka;
+    map.Buffer.TypeCode = PinType;
+    map.Buffer.Plane = kindPlane(kind);
+    TZYBMapZametka note;
+    note.X = x;
+    note.Y = y;
+    note.LibName = QString::fromLatin1(MarksLibrary);
+    note.IconName = kindIcon(kind);
+    note.Text = numberText;
+    map.SetObjectZametka(map.Buffer, note);
+    base.PinNotes.push_back(TMapObjectIndex(map.GetObjectCount()));
+    map.PostObject();
+}
+
+void ClearPins(TBase& base, TGeovant& map)
+{
+    // The result logos come after the pins: deleting the pins first would
+    // shift them under the indexes kept for them.
+    if (!base.ResultLogos.empty())
+        ClearLogos(base, map);
+    if (base.PinNotes.empty())
+        return;
+    for (auto it = base.PinNotes.rbegin(); it != base.PinNotes.rend(); ++it)
+        map.DeleteObject(it->Value, false);
+    base.PinNotes.clear();
+    base.PinTargets.clear();
+    base.PinCount = 0;
+}
+
+bool IsPinNote(const TBase& base, int index)
+{
+    return index >= 0 && positionOf(base.PinNotes, index) >= 0;
+}
+
+TPinClick SelectPin(TBase& base, TGeovant& map, int noteIndex)
+{
+    const auto& objects = map.Objects();
+    for (const TMapObjectIndex pin : std::vector<TMapObjectIndex>(base.PinNotes))
+        if (pin.Value >= 0 && std::size_t(pin.Value) < objects.size() && isSelectedPinPlane(objects[std::size_t(pin.Value)].Plane))
+            repostPin(map, pin.Value, map.Objects()[std::size_t(pin.Value)].Plane - PinSelectedRise);
+
+    map.EditObject(noteIndex);
+    TZYBMapZametka note;
+    if (!map.BufferActive || map.Buffer.Kind != cZametka || !map.GetObjectZametka(map.Buffer, note))
+        return {};
+    const int plane = map.Buffer.Plane;
+    if (plane == PinNedvPlane)
+        return {TPinClick::Offers, note.Text, -1};
+    if (isPlainPinPlane(plane)) {
+        repostPin(map, noteIndex, plane + PinSelectedRise);
+        map.NeedRedraw = true;
+        map.Redraw();
+        map.repaint();
+    }
+    if (!isPlainPinPlane(plane) && !isSelectedPinPlane(plane))
+        return {};
+    const int i = positionOf(base.PinNotes, noteIndex);
+    return {TPinClick::Organisations, note.Text, i >= 0 ? base.PinTargets[std::size_t(i)].Value : -1};
+}
+
+void MarkPinSelected(TBase& base, TGeovant& map, int target)
+{
+    const int i = target < 0 ? -1 : positionOf(base.PinTargets, target);
+    if (i < 0)
+        return;
+    const int note = base.PinNotes[std::size_t(i)].Value;
+    if (note >= 0 && note < map.GetObjectCount() && isPlainPinPlane(map.Objects()[std::size_t(note)].Plane))
+        repostPin(map, note, map.Objects()[std::size_t(note)].Plane + PinSelectedRise);
+}
+
+TSearchRun ShowPinResults(TDataModule1& dm, TTown& town, const QString& ids)
+{
+    if (!town.Base || dm.InfoTown() != &town)
+        return {};
+    // The text comes from a map note: only the pieces that are ids reach the
+    // statement, in decimal.
+    QStringList list;
+    for (const QString& piece : ids.split(u';', Qt::SkipEmptyParts))
+        if (const auto id = platform::parseInt32(platform::trimText(piece)))
+            list.push_back(QString::number(*id));
+    const QString where = list.isEmpty() ? QStringLiteral("1=4") : QStringLiteral("Main.id IN (") + list.join(u',') + u')';
+    const TSearchRun run = OpenOrganisations(
+        dm, QStringLiteral("SELECT * FROM Main\nWHERE ") + where + QStringLiteral("\nORDER BY Main.Title COLLATE RU_NOCASE"),
+        {});
+    if (run.Outcome == TSearchOutcome::Failed)
+        return run;
+    TBase& base = *town.Base;
+    base.ResultCaption = QStringLiteral("Выборка по карте (") + QString::number(dm.QMain.recordCount()) + u')';
+    // The list went into the history before it had its name.
+    if (town.History)
+        town.History->Retitle(base);
+    return run;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The pins of a result list on the city map: one note on every map object of
+// every organisation of the list, put through the map's edit buffer, whose
+// icon tells whether an organisation standing there has an article or a
+// note. A pin can be selected to list the organisations standing there. Other
+// lists (real-estate offers, stops) pin through the same lists of the base.
+#include "directory/Records.h"
+#include "directory/search/SearchRun.h"
+
+#include <QString>
+
+class TBase;
+class TDataModule1;
+class TGeovant;
+class TTown;
+
+inline constexpr int PinType = 50;
+// Planes of a pin: plain, with an article, with a note; 3 higher while it is
+// selected. Real-estate pins stand on PinNedvPlane.
+inline constexpr int PinPlane = 50;
+inline constexpr int PinArticlePlane = 51;
+inline constexpr int PinNotePlane = 52;
+inline constexpr int PinSelectedRise = 3;
+inline constexpr int PinNedvPlane = 56;
+
+// The icon of a pin on `plane` (50..55): "F-1", "!-1" or "I-1", with "-B" on
+// the planes of a selected pin.
+QString PinIcon(int plane);
+
+// The pins other lists put through the same lists of the base.
+enum class TPinKind : int {
+    Offer = 3,     // a real-estate offer: icon "NDV", plane 56
+    StopType2 = 4, // a stop of a route of transport type 2: "37", plane 57
+    StopType3 = 5, // of transport type 3: "36", plane 57
+    StopType1 = 6, // of transport type 1 or 4: "38", plane 57
+};
+// A pin of that kind on the object (at its centre), or `number` added to the
+// text of the pin already there (which then takes the offer's look for an
+// offer). Nothing for an index that names no object of the map.
+void PinObject(TBase& base, TGeovant& map, TMapObjectIndex object, int number, TPinKind kind);
+
+// A pin on every map object of every result that passes the area filter.
+void PinResults(TBase& base, TGeovant& map);
+// A pin on object `objectIndex` for organisation `orgId`, or the organisation
+// added to the pin there; an index that names no object gets none.
+void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool hasNote, bool hasArticle);
+// Deletes every pin, newest first, and empties the pin lists. The result
+// logos, which are newer than the pins, go first.
+void ClearPins(TBase& base, TGeovant& map);
+// Whether the object at `index` is one of the base's pins.
+bool IsPinNote(const TBase& base, int index);
+
+// What a click on a pin asks for.
+struct TPinClick {
+    enum Kind { Nothing, Offers, Organisations } What = Nothing;
+    QString Ids;      // the pin's text: ids, each followed by ";"
+    int Target = -1;  // the object the pin stands on
+};
+// A click on the pin note `noteIndex`: the selected pins go back to their
+// plain icons, this one becomes selected (a real-estate pin is not), and the
+// ids it lists are handed back.
+TPinClick SelectPin(TBase& base, TGeovant& map, int noteIndex);
+// The pin standing on `target` gets the selected look again (after the pins
+// were put anew); nothing when there is none.
+void MarkPinSelected(TBase& base, TGeovant& map, int target);
+// The organisations whose ids a pin lists, by title, under the caption
+// "Выборка по карте (" + their number + ")"; a text without ids lists none.
+// NotRun when `town` is not the city info.db is connected to.
+TSearchRun ShowPinResults(TDataModule1& dm, TTown& town, const QString& ids);
