@@ -36,6 +36,32 @@ int positionOf(const std::vector<TMapObjectIndex>& list, int index)
     return it == list.end() ? -1 : int(it - list.begin());
 }
 
+// A new pin note at the centre of object `target` (a valid index), listed in
+// the base's pin lists.
+void appendPin(TBase& base, TGeovant& map, int target, int plane, const QString& icon, const QString& text)
+{
+    map.EditObject(target);
+    if (!map.BufferActive)
+        return;
+    const float x = map.Buffer.CenterX, y = map.Buffer.CenterY;
+    ++base.PinCount;
+    base.PinTargets.push_back(TMapObjectIndex(target));
+    map.AppendObject();
+    // The kind first: the note block is kept for notes only.
+    map.Buffer.Kind = cZametka;
+    map.Buffer.TypeCode = PinType;
+    map.Buffer.Plane = plane;
+    TZYBMapZametka note;
+    note.X = x;
+    note.Y = y;
+    note.LibName = QString::fromLatin1(MarksLibrary);
+    note.IconName = icon;
+    note.Text = text;
+    map.SetObjectZametka(map.Buffer, note);
+    base.PinNotes.push_back(TMapObjectIndex(map.GetObjectCount()));
+    map.PostObject();
+}
+
 // The icon and the plane of a pin of another list.
 QString kindIcon(TPinKind kind)
 {
@@ -100,25 +126,8 @@ void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool 
     // The ids come from the directory: one that names no object of this map gets no pin.
     if (objectIndex < 0 || objectIndex >= map.GetObjectCount())
         return;
-    map.EditObject(objectIndex);
-    const float x = map.Buffer.CenterX, y = map.Buffer.CenterY;
-    ++base.PinCount;
-    base.PinTargets.push_back(TMapObjectIndex(objectIndex));
     const int plane = hasArticle ? PinArticlePlane : hasNote ? PinNotePlane : PinPlane;
-    map.AppendObject();
-    // The kind first: the note block is kept for notes only.
-    map.Buffer.Kind = cZametka;
-    map.Buffer.TypeCode = PinType;
-    map.Buffer.Plane = plane;
-    TZYBMapZametka note;
-    note.X = x;
-    note.Y = y;
-    note.LibName = QString::fromLatin1(MarksLibrary);
-    note.IconName = PinIcon(plane);
-    note.Text = id;
-    map.SetObjectZametka(map.Buffer, note);
-    base.PinNotes.push_back(TMapObjectIndex(map.GetObjectCount()));
-    map.PostObject();
+    appendPin(base, map, objectIndex, plane, PinIcon(plane), id);
 }
 
 void PinObject(TBase& base, TGeovant& map, TMapObjectIndex object, int number, TPinKind kind)
@@ -141,26 +150,7 @@ void PinObject(TBase& base, TGeovant& map, TMapObjectIndex object, int number, T
         map.PostObject();
         return;
     }
-    map.EditObject(object.Value);
-    if (!map.BufferActive)
-        return;
-    const float x = map.Buffer.CenterX, y = map.Buffer.CenterY;
-    ++base.PinCount;
-    base.PinTargets.push_back(object);
-    map.AppendObject();
-    // The kind first: the note block is kept for notes only.
-    map.Buffer.Kind = cZametka;
-    map.Buffer.TypeCode = PinType;
-    map.Buffer.Plane = kindPlane(kind);
-    TZYBMapZametka note;
-    note.X = x;
-    note.Y = y;
-    note.LibName = QString::fromLatin1(MarksLibrary);
-    note.IconName = kindIcon(kind);
-    note.Text = numberText;
-    map.SetObjectZametka(map.Buffer, note);
-    base.PinNotes.push_back(TMapObjectIndex(map.GetObjectCount()));
-    map.PostObject();
+    appendPin(base, map, object.Value, kindPlane(kind), kindIcon(kind), numberText);
 }
 
 void ClearPins(TBase& base, TGeovant& map)

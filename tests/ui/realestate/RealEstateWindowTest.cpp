@@ -380,6 +380,8 @@ TEST_F(RealEstate, EveryOfferOnTheMapHasItsPinAndOffersInOneHouseShareOne)
     for (int city : {1, 2}) {
         TTown& town = open(city);
         TGeovant& map = *town.Map;
+        // Without the pins and logos of the directory's list.
+        ClearPins(*town.Base, map);
         const int mapObjects = map.GetObjectCount();
         window->Directory->spcNavigate->setCurrentWidget(window->Directory->stsNedv);
         ASSERT_TRUE(clickItem(QStringLiteral("Показать все объявления")));
@@ -449,6 +451,8 @@ TEST_F(RealEstate, ResultLogosAboveThePinsGoFirst)
     TTown& town = open(1);
     TGeovant& map = *town.Map;
     TBase& base = *town.Base;
+    // Without the pins and logos of the directory's list.
+    ClearPins(base, map);
     const int mapObjects = map.GetObjectCount();
     window->Directory->spcNavigate->setCurrentWidget(window->Directory->stsNedv);
     ASSERT_TRUE(clickItem(QStringLiteral("Показать все объявления")));
