@@ -72,10 +72,10 @@ void ApplyLayerSwitching(TGeovant& map, const TOptions& o)
 {
     auto set = [&map](std::initializer_list<int> codes, bool on) {
         for (int code : codes)
-            map.FilterSet.Set(code, on);
+            map.SetFilterType(code, on);
     };
     for (int code = 300; code <= 319; ++code)
-        map.FilterSet.Set(code, false);
+        map.SetFilterType(code, false);
     const double s = map.Scale();
     if (s < o.ScaleMA)
         set({0}, false);
@@ -495,7 +495,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     map.SetMashtab(values.Mashtab);
     map.Options.SetUseGDIPlus(true);
     map.SetUseIndex(true);
-    map.Filter = true;
+    map.SetFilter(true);
     world.Window->TownMapReady(*this);
     MapReady = true;
 

@@ -277,7 +277,16 @@ bool FitRasterToImage(TZybMapRaster& raster)
 bool RasterFromFileBytes(const QString& fileName, const QByteArray& bytes, float X, float Y, TZybMapRaster& raster)
 {
     const QString extension = QFileInfo(fileName).suffix().toUpper();
-    const quint8 format = extension == QLatin1String("BMP") ? 0 : extension == QLatin1String("JPG") ? 1 : 2;
+    quint8 format = 2;
+    if (extension == QLatin1String("BMP"))
+        format = 0;
+    else if (extension == QLatin1String("JPG") || extension == QLatin1String("JPEG"))
+        format = 1;
+    // A name of another kind: the first bytes tell.
+    else if (bytes.startsWith("BM"))
+        format = 0;
+    else if (bytes.startsWith("\xFF\xD8"))
+        format = 1;
     if (format > 1)
         return false;
     QBuffer buffer;

@@ -61,10 +61,11 @@ void SetObjectRaster(TZYBMapObjectMem& o, const TZybMapRaster& raster, bool lock
 // map unit per pixel. False, and the raster unchanged, when the image is not
 // of its format or is cut short.
 bool FitRasterToImage(TZybMapRaster& raster);
-// A raster of the bytes of a file: format 0 for ".BMP", 1 for ".JPG" (the
-// extension compared upper-case), no transparency with white as the colour,
-// P1 at (X, Y) and the other corners from the image's size. False for another
-// extension or bytes that are not an image of that format.
+// A raster of the bytes of a file: format 0 for ".BMP", 1 for ".JPG" and
+// ".JPEG" (the extension compared upper-case), for another extension 0 for
+// bytes that begin "BM" and 1 for bytes that begin FF D8; no transparency with
+// white as the colour, P1 at (X, Y) and the other corners from the image's
+// size. False for other bytes, or bytes that are not an image of their format.
 bool RasterFromFileBytes(const QString& fileName, const QByteArray& bytes, float X, float Y, TZybMapRaster& raster);
 
 // ---- Geometry of the editing instruments ------------------------------------------------------

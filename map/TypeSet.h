@@ -1,7 +1,7 @@
 #pragma once
 // One bit per object type code 0..512000, all set at first. The map keeps two:
-// the type filter and the hit-type set. A code outside the range counts as set,
-// since no call can clear it.
+// the type filter and the hit-type set. A code outside the range has no bit and
+// is never in the set: the filter hides such objects and the hit test skips them.
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +15,7 @@ public:
     static bool InRange(int code) { return code >= 0 && code <= MaxCode; }
     bool Test(int code) const
     {
-        return !InRange(code) || (FWords[size_t(code) >> 4] & (1u << (code & 15))) != 0;
+        return InRange(code) && (FWords[size_t(code) >> 4] & (1u << (code & 15))) != 0;
     }
     // Codes outside the range are ignored.
     void Set(int code, bool on)

@@ -122,6 +122,13 @@ QString formatFloat(double v)
     return c.toString(v, 'g', 15);
 }
 
+QString formatFixed(double v, int decimals)
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(v, 'f', decimals);
+}
+
 QString boolText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 
 std::optional<bool> parseBoolText(const QString& s)

@@ -27,6 +27,9 @@ std::optional<int> parseInt32(const QString& s);
 std::optional<double> parseLocaleDouble(const QString& s);
 // General format with 15 significant digits, no group separators, C locale.
 QString formatFloat(double v);
+// A fixed number of decimals after the user's decimal separator, no group
+// separators: what the patterns "#0", "#0.0" and "#0.00" write.
+QString formatFixed(double v, int decimals);
 // "True"/"False" as the settings files store booleans.
 QString boolText(bool v);
 // "True"/"False" in any letter case, or an integer (non-zero is true).

@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -273,6 +272,30 @@ void TGeovant::SetGrass(const QImage& value)
     update();
 }
 
+void TGeovant::SetGuideColor(TColor value)
+{
+    FGuideColor = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetGuideStepX(int value)
+{
+    FGuideStepX = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
+void TGeovant::SetGuideStepY(int value)
+{
+    FGuideStepY = value;
+    NeedRedraw = true;
+    Redraw();
+    update();
+}
+
 void TGeovant::SetFileName(const QString& value)
 {
     FFileName = platform::trimText(value);
@@ -419,48 +442,6 @@ void TGeovant::StopBlink()
     NeedRedraw = true;
     Redraw();
     update();
-}
-
-// ---- Menus -----------------------------------------------------------------------
-
-void TGeovant::BuildMenus()
-{
-    auto oneItem = [this](const QString& caption, const QString& name) {
-        auto* menu = new QMenu(this);
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
-        return menu;
-    };
-    FGraphVertexMenu = oneItem(QStringLiteral("Удалить узел графа"), QStringLiteral("DeleteVertex"));
-    FGraphEdgeMenu = oneItem(QStringLiteral("Удалить ребро графа"), QStringLiteral("DeleteEdge"));
-    FGraphEdgePointMenu = oneItem(QStringLiteral("Удалить точку ребра графа"), QStringLiteral("DeleteEdgePoint"));
-    FCentreMenu = oneItem(QStringLiteral("Реинициализировать локальный центр объекта"), QStringLiteral("ReinitCentre"));
-
-    FVertexMenu = new QMenu(this);
-    for (const auto& [caption, name] : {std::pair{QStringLiteral("Добавить узловую точку"), QStringLiteral("InsertPixel")},
-                                        std::pair{QStringLiteral("Удалить узловую точку"), QStringLiteral("DeletePixel")},
-                                        std::pair{QStringLiteral("Сопоставить узловую точку"), QStringLiteral("AlignPixel")}})
-        FVertexMenu->addAction(caption)->setObjectName(name);
-
-    FMenuItems = {
-        {true, QStringLiteral("Запрет редактирования"), QStringLiteral("zybMapMenuLock")},
-        {true, QStringLiteral("-"), QStringLiteral("zybMapMenuLine1")},
-        {false, QStringLiteral("Группировать"), QStringLiteral("Group")},
-        {false, QStringLiteral("Разгруппировать"), QStringLiteral("UnGroup")},
-        {true, QStringLiteral("Копировать объект"), QStringLiteral("CloneObject")},
-        {true, QStringLiteral("Удалить объект"), QStringLiteral("DeleteObject")},
-        {true, QStringLiteral("-"), QStringLiteral("zybMapMenuLine2")},
-        {true, QStringLiteral("На передний план"), QStringLiteral("ToFront")},
-        {true, QStringLiteral("На задний план"), QStringLiteral("ToBack")},
-        {true, QStringLiteral("-"), QStringLiteral("zybMapMenuLine3")},
-        {true, QStringLiteral("Реинициализировать локальный центр объекта"), QStringLiteral("ReinitCentre1")},
-    };
-    FObjectMenu = new QMenu(this);
-    for (const TZybMenuItem& item : FMenuItems) {
-        QAction* a = item.Caption == QLatin1String("-") ? FObjectMenu->addSeparator() : FObjectMenu->addAction(item.Caption);
-        a->setObjectName(item.Name);
-        a->setEnabled(item.Enabled);
-    }
 }
 
 // ---- Window ----------------------------------------------------------------------

@@ -35,8 +35,10 @@
 #include "map/SpatialIndex.h"
 #include "map/TypeSet.h"
 
+#include <QAction>
 #include <QByteArrayView>
 #include <QImage>
+#include <QPointer>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -49,6 +51,8 @@
 #include <utility>
 #include <vector>
 
+class QAction;
+class QComboBox;
 class QEventLoop;
 class QIODevice;
 class QMenu;
@@ -151,10 +155,11 @@ public:
     // kept, which may be 1 or 2 for a polygon.
     int PolyToScreen(std::span<const TSinglePoint> points, std::span<TPoint> out) const;
 
-    // The last mouse position, in pixels and in map units.
+    // The last mouse position in pixels, and in map units where the last
+    // press, move or release inside the work area was.
     QPoint MousePos() const { return FMousePos; }
-    float GetMouseMapX() const;
-    float GetMouseMapY() const;
+    float GetMouseMapX() const { return FMouseMap.X; }
+    float GetMouseMapY() const { return FMouseMap.Y; }
     // Where the last press inside the work area was, in map units and pixels
     // (a release there moves it), the button of the last press or release and
     // the last shift state.
@@ -221,9 +226,14 @@ public:
     QImage Grass;
     // Takes a copy of the texture, redraws and repaints.
     void SetGrass(const QImage& value);
-    TColor GuideColor = clSilver;
-    int GuideStepX = 50;
-    int GuideStepY = 50;
+    // The guide lines drawn with the option mpGuideLines: their colour and
+    // their steps in pixels. Each setter redraws and repaints.
+    TColor GuideColor() const { return FGuideColor; }
+    int GuideStepX() const { return FGuideStepX; }
+    int GuideStepY() const { return FGuideStepY; }
+    void SetGuideColor(TColor value);
+    void SetGuideStepX(int value);
+    void SetGuideStepY(int value);
 
     // The two drawing states: the first draws the map, the second overlays.
     TDrawObject& DrawObject() { return FRenderer->Draw(); }
@@ -290,8 +300,23 @@ public:
     void SetTypeOperand(int value);
     bool StateMouseDown = false;
     bool SelectedObject = false;
-    bool Filter = false;
     int ScaleFind = 800;
+
+    // ---- What the instruments share (map/tools/GeovantTools.cpp) ----------------
+    // Metres along the polyline: its length in map units x Mashtab / 1000;
+    // 0 for fewer than two points.
+    double PolylineLength(std::span<const TSinglePoint> points) const;
+    // The region selection becomes the objects whose frame's lowest and
+    // highest corners both lie inside the polygon (even-odd rule); with
+    // UseIndex only those of the index cells under the polygon are looked at.
+    void SelectInRegion(std::span<const TSinglePoint> points);
+    // Appends the index to the region selection unless it is there.
+    void AddToSelection(int Index);
+    // Takes the index out of the region selection, or appends it.
+    void ToggleSelection(int Index);
+    // OnAfterCreateObject with the listed object at BufferIndex; nothing when
+    // BufferIndex holds none (a text never given a text).
+    void DoAfterCreateObject();
 
     // The map's cursor number (TZybMapCursors); OnCursorChange may replace it.
     int MapCursor() const { return FCursor; }
@@ -309,8 +334,7 @@ public:
     TZybIcon& IconLibrary() { return FZybMapIcon ? *FZybMapIcon : *FBuiltInIcon; }
     void ZybIconDetached(TZybIcon* icon) override;
 
-    // ---- Type sets ------------------------------------------------------------
-    TZybTypeSet FilterSet;
+    // ---- Hit types -------------------------------------------------------------
     TZybTypeSet HitTypeSet;
 
     // ---- Selection, search, blinking ------------------------------------------
@@ -489,7 +513,41 @@ public:
     // master and the linked maps, which redraw.
     void SyncLinkedMaps();
 
-    // ---- Popup menus (built with their captions) ------------------------------
+    // ---- Filters, z-order, object categories (GeovantOrder.cpp) ---------------
+    // With Filter on, only objects whose type code is in the filter set are
+    // drawn, hit and found, and OnFilteredObject may veto each of them.
+    bool Filter() const { return FFilter; }
+    // Stores the value, drops the selection, redraws and repaints.
+    void SetFilter(bool Value);
+    // Codes outside 0..512000 are ignored. Nothing is redrawn.
+    void SetFilterType(int TypeCode, bool Value) { FFilterSet.Set(TypeCode, Value); }
+    // False outside 0..512000, so that the filter hides such objects.
+    bool IsFilterType(int TypeCode) const { return FFilterSet.Test(TypeCode); }
+    // The named type codes that the note dialog offers, in its order: 0..21,
+    // then 100..116. Two names occur twice, so entries are found by code.
+    struct TZybCategory {
+        int Code = 0;
+        QString Name;
+    };
+    static const std::vector<TZybCategory>& Categories();
+    // Empties the box and lists the categories, each with its code as the
+    // item data (select one with findData), without signals while it fills.
+    static void FillCategories(QComboBox& Strings);
+    // The note record of the edit buffer (a note object); false for others.
+    bool GetZametka(TZYBMapZametka& Note) const { return GetObjectZametka(Buffer, Note); }
+    void SetZametka(const TZYBMapZametka& Note) { SetObjectZametka(Buffer, Note); }
+    // Moves an object to the end of the list (drawn last, on top, and taken
+    // first by the hit test) or to its start. Refused without an object in
+    // the edit buffer, for an index not in the list and for a locked object
+    // under mpLocked. The spatial index follows, the buffer, blink, selection
+    // and found lists keep naming the same objects, and the back buffer is
+    // flagged; the caller redraws. True when the object moved.
+    bool ToFront(int Index);
+    bool ToBack(int Index);
+    static TZybMapPoint MakePoint(float X, float Y) { return {X, Y}; }
+
+    // ---- Popup menus (GeovantMenus.cpp) ---------------------------------------
+    // The object menu's table; the object menu holds its enabled records.
     const std::vector<TZybMenuItem>& MenuItems() const { return FMenuItems; }
     QMenu* ObjectMenu() const { return FObjectMenu; }
     QMenu* VertexMenu() const { return FVertexMenu; }
@@ -497,8 +555,32 @@ public:
     QMenu* GraphVertexMenu() const { return FGraphVertexMenu; }
     QMenu* GraphEdgeMenu() const { return FGraphEdgeMenu; }
     QMenu* GraphEdgePointMenu() const { return FGraphEdgePointMenu; }
-    // Pops a menu up at a pixel of the control, when it has items.
-    void PopupMenu(QMenu* menu, QPoint pixel);
+    // The record of that name, compared upper-case.
+    void SetMenuItemEnabled(const QString& Name, bool Value);
+    // A new object menu of the enabled records (none while SystemPopUpMenu
+    // is off); the old one goes once control returns to the event loop.
+    void BuildObjectMenu();
+    // BuildObjectMenu, then the items of the control's PopupMenu behind a
+    // separator "_ZybMapPopUp", named "_ZybMapPopUp" and their position.
+    void MergeUserMenu();
+    // The object menu for the edit-buffer object at a pixel: a locked object
+    // offers only the lock item (ticked), grouping follows the region
+    // selection, the application's menu is merged in.
+    void PopupObjectMenu(QPoint pixel);
+    // Pops a menu up at a pixel of the control, when it has items. The menu
+    // takes the release of the press that opened it: the press ends here.
+    void ShowMenuAt(QMenu* menu, QPoint pixel);
+    // Every item of the six menus comes here: runs the command of its name.
+    void MenuCommand(QAction& Sender);
+    // Bound by the graph overlay: "DeleteVertex", "DeleteEdge" and
+    // "DeleteEdgePoint" delete its selected vertex, edge or edge point.
+    std::function<void(const QString& Command)> GraphMenuCommand;
+    // The merged items and the application's items they stand for.
+    struct TZybUserMenuEntry {
+        QString Name;
+        QPointer<QAction> Action;
+    };
+    const std::vector<TZybUserMenuEntry>& UserMenuEntries() const { return FUserMenuEntries; }
 
 protected:
     void Paint(QPainter& window) override;
@@ -512,10 +594,29 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void BindData();
     void BuildMenus();
+    // Every item of the menu runs MenuCommand.
+    void ConnectMenu(QMenu* menu);
+    // The rectangle of the buffer object is redrawn and shown.
+    void RedrawBufferRect(const TRect& rect);
+    // The menu commands on the edit-buffer object.
+    void DeleteBufferObject(const TRect& rect);
+    void DeleteSelectedVertex();
+    // Runs a change of the selected vertex (its index and point), posts the
+    // object and shows its old and new pixels.
+    void ChangeSelectedVertex(const std::function<void(int vertex, float x, float y)>& change);
+    void InsertSelectedVertex();
+    void AlignSelectedVertex();
+    void SwitchLock(QAction& item);
+    void MoveInOrder(bool front);
+    void RunUserEntries(const QString& name);
+    // Moves list entry `from` to `to` (the end or the start) with the index
+    // and every list of indexes.
+    void MoveListEntry(int from, int to);
     void ApplyDefaultOptions();
     void RefreshViewSize();
     // Detaches from the master without redrawing this map.
@@ -544,6 +645,7 @@ private:
     double FZoom = 1.0;
     float FSizeFactor = 1.0f;
     QPoint FMousePos;
+    TSinglePoint FMouseMap;
     int FScaleDepth = 0;
 
     bool FUpdatesEnabled = true;
@@ -563,6 +665,9 @@ private:
     std::unique_ptr<TZybIcon> FBuiltInIcon;
     TZybIcon* FZybMapIcon = nullptr;
     QImage FScrollSign;
+    TColor FGuideColor = clSilver;
+    int FGuideStepX = 50;
+    int FGuideStepY = 50;
 
     QString FFileName;
     TInstrumentSet FInstruments;
@@ -584,7 +689,11 @@ private:
     TZybMapHeader FOwnHeader;
     std::array<double, 4> FOwnExtent{};
 
+    bool FFilter = false;
+    TZybTypeSet FFilterSet;
+
     std::vector<TZybMenuItem> FMenuItems;
+    std::vector<TZybUserMenuEntry> FUserMenuEntries;
     QMenu* FObjectMenu = nullptr;
     QMenu* FVertexMenu = nullptr;
     QMenu* FCentreMenu = nullptr;
@@ -714,7 +823,7 @@ public:
     bool FindObjectsAt(float X, float Y);
     // index when list[index] covers the map point (a group by any child), else -1.
     int ObjectHitAt(float X, float Y, const TZybMapList& list, int index);
-    bool IsHitType(int typeCode) const { return TZybTypeSet::InRange(typeCode) && HitTypeSet.Test(typeCode); }
+    bool IsHitType(int typeCode) const { return HitTypeSet.Test(typeCode); }
     // With ShowPointsObject on, moves the point onto the first vertex of a
     // visible polygon or line within SizeRect + 3 pixels of it.
     void SnapToVertex(float& X, float& Y);

@@ -7,7 +7,6 @@
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
-#include <QMenu>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -432,10 +431,4 @@ void TGeovant::RedrawChange(const TRect& before, const TRect& after)
     const TRect both = UnionRects(rects);
     RedrawRect(both);
     PaintRect(both);
-}
-
-void TGeovant::PopupMenu(QMenu* menu, QPoint pixel)
-{
-    if (menu && !menu->actions().isEmpty())
-        menu->popup(mapToGlobal(pixel));
 }

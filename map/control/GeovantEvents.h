@@ -4,6 +4,7 @@
 // it; a parameter the handler may change is passed by reference.
 #include "map/render/Canvas.h"
 #include "map/control/MyImage.h"
+#include "map/render/LineStyle.h"
 #include "map/MapObject.h"
 
 #include <QChar>
@@ -16,8 +17,6 @@
 #include <vector>
 
 class TGeovant;
-
-enum tZybLine : int { zybLineStandart = 0, zybLineRailRoad = 1 };
 
 // Calls the event with the arguments when a handler is set.
 template <class... Params, class... Args>
@@ -44,6 +43,15 @@ struct TGeovantEvents {
     std::function<void(TGeovant&)> OnAfterPostObject;
     std::function<void(TGeovant&)> OnAfterAppendObject;
     std::function<void(TZYBMapObjectMem&)> OnAfterCreateObject;
+    // The text and the note dialog, shown modally by the text and note
+    // instruments on the edit buffer's object and bound by the program that
+    // hosts the map. The note dialog answers DialogRecorded ("Запись") or
+    // DialogCancelled ("Отмена"). While they are unset a new text stays
+    // without text, so nothing is created, and a new note stands as placed.
+    static constexpr int DialogRecorded = 1;
+    static constexpr int DialogCancelled = 2;
+    std::function<void(TGeovant&)> ExecuteTextDialog;
+    std::function<int(TGeovant&)> ExecuteNoteDialog;
     std::function<void(bool)> OnUndoAction;
     std::function<void(TGeovant&, double)> OnDragObject; // length dragged
     std::function<void(TGeovant&)> OnEndDragObject;

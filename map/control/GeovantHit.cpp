@@ -243,9 +243,9 @@ bool TGeovant::FindObjectsAt(float X, float Y)
                 continue;
             if (ObjectHitAt(X, Y, list, i) != i)
                 continue;
-            if (Filter) {
+            if (FFilter) {
                 const TZYBMapObjectMem& o = list[size_t(i)];
-                bool visible = FilterSet.Test(o.TypeCode);
+                bool visible = IsFilterType(o.TypeCode);
                 if (!visible)
                     continue;
                 FireEvent(OnFilteredObject, o, visible);
@@ -301,7 +301,7 @@ int TGeovant::LocateAt(float X, float Y)
     bool found = FindObjectsAt(X, Y);
     int taken = -1;
     if (found) {
-        if (!Filter) {
+        if (!FFilter) {
             taken = FoundObjects.back();
         } else {
             for (auto it = FoundObjects.rbegin(); it != FoundObjects.rend(); ++it) {
@@ -309,7 +309,7 @@ int TGeovant::LocateAt(float X, float Y)
                 if (*it < 0 || size_t(*it) >= list.size())
                     continue;
                 const TZYBMapObjectMem& o = list[size_t(*it)];
-                bool visible = FilterSet.Test(o.TypeCode);
+                bool visible = IsFilterType(o.TypeCode);
                 if (visible && OnFilteredObject)
                     OnFilteredObject(o, visible);
                 if (visible) {

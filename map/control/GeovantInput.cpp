@@ -113,7 +113,8 @@ void TGeovant::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     }
     float mx = float(x), my = float(y);
     ScreenToMap(mx, my);
-    FPressMap = {mx, my};
+    FMouseMap = {mx, my};
+    FPressMap = FMouseMap;
     FPressPos = {x, y};
     FLastShift = shift;
     FPressButton = button;
@@ -141,6 +142,9 @@ void TGeovant::MouseMove(TShiftState shift, int x, int y)
         SetMapCursor(TZybMapCursors::crDefault);
         return;
     }
+    float mx = float(x), my = float(y);
+    ScreenToMap(mx, my);
+    FMouseMap = {mx, my};
     FLastShift = shift;
     EvaluateScrollZone(x, y);
     if (FScrollZone != 0)
@@ -166,6 +170,9 @@ void TGeovant::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     StateMouseDown = false;
     bool repaint = false;
     if (InWorkArea(x, y)) {
+        float mx = float(x), my = float(y);
+        ScreenToMap(mx, my);
+        FMouseMap = {mx, my};
         FLastShift = shift;
         FPressButton = button;
         if (FPanning) {
@@ -174,9 +181,7 @@ void TGeovant::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
             repaint = true;
         }
         if (!FAutoScrollRunning) {
-            float mx = float(x), my = float(y);
-            ScreenToMap(mx, my);
-            FPressMap = {mx, my};
+            FPressMap = FMouseMap;
             FPressPos = {x, y};
             EndInstrumentGesture(button, shift, true);
             if (!self)

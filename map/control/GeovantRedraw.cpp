@@ -13,6 +13,7 @@ void TGeovant::BindRenderer()
     r.PainterView().IconLookup = [this](const QString& library, const QString& icon) {
         return TBitmap(IconLibrary().GetIcon(library, icon));
     };
+    r.PainterView().ErrorPicture = FErrorPicture;
     // Handlers are looked up when the event fires: the application may set
     // them at any time.
     r.OnBeforeDraw = [this](TCanvas& canvas) { FireEvent(OnBeforeRisovan, canvas); };
@@ -71,8 +72,8 @@ void TGeovant::PrepareRenderer()
     const bool useIndex = FMainGeovant ? FMainGeovant->UseIndex() : FUseIndex;
     scene.Index = useIndex ? &Index() : nullptr;
     scene.Options = &Options;
-    scene.Filter = Filter;
-    scene.FilterSet = &FilterSet;
+    scene.Filter = FFilter;
+    scene.FilterSet = &FFilterSet;
     scene.Blink = &FBlinkList;
     scene.BlinkPhase = FBlinkPhase;
     scene.Background = FBackgroundColor;
@@ -102,6 +103,14 @@ void TGeovant::PrepareRenderer()
         };
     else
         FRenderer->OnHeightObject = nullptr;
+    // Without a handler every line is a plain one and its points are not copied.
+    if (OnPaintPolyLineEvent)
+        Painter().OnPaintPolyLine = [this](const TZYBMapObjectMem& object, tZybLine& style,
+                                           std::vector<TPoint>& points) {
+            FireEvent(OnPaintPolyLineEvent, object, style, points);
+        };
+    else
+        Painter().OnPaintPolyLine = nullptr;
 }
 
 void TGeovant::Redraw()

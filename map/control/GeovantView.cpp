@@ -105,20 +105,6 @@ int TGeovant::PolyToScreen(std::span<const TSinglePoint> points, std::span<TPoin
     return ::PolyToScreen(points, FData.Header.XWind, FData.Header.YWind, PixelsPerUnit(), out);
 }
 
-float TGeovant::GetMouseMapX() const
-{
-    float x = float(FMousePos.x()), y = float(FMousePos.y());
-    ScreenToMap(x, y);
-    return x;
-}
-
-float TGeovant::GetMouseMapY() const
-{
-    float x = float(FMousePos.x()), y = float(FMousePos.y());
-    ScreenToMap(x, y);
-    return y;
-}
-
 // ---- Clip tests ------------------------------------------------------------------
 
 quint8 TGeovant::ClipOutCode(float X, float Y) const

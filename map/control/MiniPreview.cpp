@@ -98,10 +98,6 @@ void TSmallPreView::Render(TGeovant& map)
     TPlacement place;
     if (!Place(map.MapMinX(), map.MapMinY(), map.MapMaxX(), map.MapMaxY(), size(), place))
         return;
-    // The map's line-style hook stays quiet while the preview draws.
-    const auto quiet = qScopeGuard([&map, saved = std::exchange(map.OnPaintPolyLineEvent, nullptr)]() mutable {
-        map.OnPaintPolyLineEvent = std::move(saved);
-    });
     // The options the preview switches for its rendering, given back on every
     // way out without telling the map.
     TZybMapOptions& o = map.Options;
@@ -128,8 +124,8 @@ void TSmallPreView::Render(TGeovant& map)
         renderer.PainterView().IconLookup = [&map](const QString& library, const QString& icon) {
             return TBitmap(map.IconLibrary().GetIcon(library, icon));
         };
+        renderer.PainterView().ErrorPicture = map.ErrorPicture();
         TZybObjectPainter& painter = renderer.Painter();
-        painter.DrawPolyline = map.Painter().DrawPolyline;
         painter.OnPaintObject = map.OnPaintObject;
         painter.OnPixelLineEvent = map.OnPixelLineEvent;
         // Only the preview's own event filters the objects; the map's filter

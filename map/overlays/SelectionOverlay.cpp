@@ -7,13 +7,6 @@
 #include <algorithm>
 #include <utility>
 
-QPointF TSelectionOverlay::WindowPoint(TSinglePoint p) const
-{
-    float x = p.X, y = p.Y;
-    Map.MapToScreen(x, y);
-    return {x, y};
-}
-
 void TSelectionOverlay::Paint(QImage& screen)
 {
     const TZybMapOptions& options = Map.Options;

@@ -3,15 +3,8 @@
 // edit mode (TypeOperand): 0 resizing, 1 nodes, 2 rotation.
 #include "map/overlays/Overlay.h"
 
-#include <QPointF>
-
-struct TSinglePoint;
-
 class TSelectionOverlay : public TMapOverlay {
 public:
     using TMapOverlay::TMapOverlay;
     void Paint(QImage& screen) override;
-
-private:
-    QPointF WindowPoint(TSinglePoint p) const;
 };

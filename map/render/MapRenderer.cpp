@@ -286,6 +286,7 @@ void TZybMapRenderer::PreparePainter()
     FPainterView.ClipRect = FClip;
     FPainterView.Options = FScene.Options;
     FPainterView.ShapeInstrument = FScene.MarkNodes;
+    FPainterView.FarPoints = FScene.FarPoints;
 }
 
 const TZYBMapObjectMem* TZybMapRenderer::Listed(int i) const

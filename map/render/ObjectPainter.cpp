@@ -44,26 +44,10 @@ bool hasShape(const TZYBMapObjectMem& o)
     }
 }
 
-TBitmap makeErrorIcon()
-{
-    QImage img(32, 32, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(QPen(Qt::red, 2));
-    p.drawRect(1, 1, 30, 30);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(9);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("Error!"));
-    p.end();
-    return TBitmap(img);
-}
-
 } // namespace
 
 TZybObjectPainter::TZybObjectPainter(TDrawObject& draw, const TZybPainterView& view)
-    : FDraw(draw), FView(view), FErrorIcon(makeErrorIcon())
+    : FDraw(draw), FView(view)
 {
 }
 
@@ -113,7 +97,7 @@ TBitmap TZybObjectPainter::NoteIcon(const QString& library, const QString& icon)
         if (!b.Empty())
             return b;
     }
-    return FErrorIcon;
+    return TBitmap(FView.ErrorPicture);
 }
 
 const TBitmap* TZybObjectPainter::keptNoteIcon(const QString& library, const QString& icon)
@@ -299,7 +283,7 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
         fillBrush(IsTwoPass(o) && FHeight == 0);
         firePaintObject(o, canvas);
         const std::span<const TPoint> pts(FPoints.data(), size_t(n));
-        extruded = DrawExtruded && DrawExtruded(FDraw, pts, pixels(FHeight));
+        extruded = DrawExtruded(pts, pixels(FHeight));
         if (!extruded)
             FDraw.Polygon(pts);
         return true;
@@ -318,10 +302,7 @@ bool TZybObjectPainter::paintShape(const TZYBMapObjectMem& o, TCanvas& canvas, b
             PreparePen(IsTwoPass(o) && !flagBorder ? 3 : 0, o);
             firePaintObject(o, canvas);
             const std::span<const TPoint> pts(FPoints.data(), size_t(n));
-            if (DrawPolyline)
-                DrawPolyline(o, FDraw, pts);
-            else
-                FDraw.Polyline(pts);
+            DrawPolyline(o, pts);
         }
         return true;
     }
@@ -726,4 +707,81 @@ void TZybObjectPainter::DrawEllipse(const std::array<TPoint, 4>& c)
     for (size_t i = 0; i < b.size(); ++i)
         pts[i] = TPoint{MapRound(b[i].X), MapRound(b[i].Y)};
     FDraw.PolyBezierFill(pts);
+}
+
+bool TZybObjectPainter::DrawExtruded(std::span<const TPoint> points, int32_t height)
+{
+    const TZybMapOptions& opts = FView.Options ? *FView.Options : defaultOptions();
+    TCanvas* canvas = FDraw.Canvas();
+    // A negative height would turn the walls inside out: such polygons stay
+    // flat, as the collection and the hit test take them.
+    if (!canvas || !opts.View3D() || !(FView.Scale >= opts.MinScale3D()) || height <= 0 ||
+        !FExtrusion.Build(points, height, opts.View3DAngle(), FView.FarPoints))
+        return false;
+    const TBrush roof = canvas->Brush;
+    // The channels of the 0x00BBGGRR value each by three quarters.
+    const auto darker = [](TColor c) {
+        const auto quarter = [](int v) { return MapRound(v * 0.75); };
+        return TColor(quarter(GetRValue(c)) | quarter(GetGValue(c)) << 8 | quarter(GetBValue(c)) << 16);
+    };
+    // Walls turned away stay hidden under an opaque building: solid fill, and
+    // an outline that is solid with round joins or none.
+    const TPen& pen = canvas->Pen;
+    const bool roundJoins = FDraw.GDIPlus() == 1 ? FDraw.CapStyle == 0 : !pen.Geometric || pen.Join == pjRound;
+    const bool opaque = roof.Style == bsSolid && roof.Bitmap.isNull() && (FDraw.GDIPlus() != 1 || FDraw.Alpha == 255) &&
+                        pen.Mode == pmCopy && (pen.Style == psClear || (pen.Style == psSolid && roundJoins));
+    canvas->Brush = BrushFor(darker(roof.Color), roof.Style);
+    for (const TZybWall& wall : FExtrusion.Walls())
+        if (!(opaque && wall.Hidden))
+            FDraw.Polygon(wall.Corners);
+    canvas->Brush = roof;
+    FDraw.Polygon(FExtrusion.Roof());
+    return true;
+}
+
+void TZybObjectPainter::DrawPolyline(const TZYBMapObjectMem& o, std::span<const TPoint> points)
+{
+    tZybLine style = zybLineStandart;
+    if (OnPaintPolyLine) {
+        FLinePoints.assign(points.begin(), points.end());
+        OnPaintPolyLine(o, style, FLinePoints);
+        points = std::span<const TPoint>(FLinePoints).first(std::min(points.size(), FLinePoints.size()));
+    }
+    switch (style) {
+    case zybLineStandart:
+        FDraw.Polyline(points);
+        return;
+    case zybLineRailRoad: {
+        TCanvas* canvas = FDraw.Canvas();
+        if (!canvas)
+            return;
+        int inner = 3;
+        int outer = 5;
+        if (o.Pen.Width > 0.00001f) {
+            const int d = MapRound(double(o.Pen.Width) * FK);
+            inner = d + 1;
+            outer = d + 3;
+        }
+        // The dashes' gaps show the solid line, not the brush left by another object.
+        canvas->Brush = BrushFor(o.Brush.Color, bsClear);
+        canvas->Pen = PenFor(o.Pen.Color, psSolid, MapRound(outer * double(FSize)));
+        // Only bit 0 of the flags names a cap style; bit 1 is the border.
+        FDraw.CapStyle = o.Pen.Flags & 1;
+        FDraw.Polyline(points);
+        const int32_t width = MapRound(inner * double(FSize));
+        if (FDraw.GDIPlus() == 1) {
+            canvas->Pen = PenFor(o.Brush.Color, psDash, width);
+        } else {
+            TPen dashes;
+            dashes.Color = o.Brush.Color;
+            dashes.Width = width;
+            dashes.Style = psDash;
+            dashes.Geometric = true;
+            dashes.EndCap = pecSquare;
+            canvas->Pen = dashes;
+        }
+        FDraw.Polyline(points);
+        return;
+    }
+    }
 }

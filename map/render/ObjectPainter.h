@@ -9,12 +9,15 @@
 // that the owner of the renderer forwards to its own events.
 #include "map/render/DrawCaches.h"
 #include "map/render/DrawObject.h"
+#include "map/render/Extrusion.h"
+#include "map/render/LineStyle.h"
 #include "map/render/MapView.h"
 #include "map/MapObject.h"
 
 #include <QImage>
 #include <QScopeGuard>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 
 #include <array>
@@ -22,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TZybMapOptions;
@@ -35,15 +39,11 @@ struct TZybPainterView : TZybMapView {
     bool ShapeInstrument = false;
     // The icon of a library by name; an empty bitmap when there is none.
     std::function<TBitmap(const QString& library, const QString& icon)> IconLookup;
+    // Drawn for a note whose icon is not found: the map's "Error!" picture.
+    QImage ErrorPicture;
+    // The reference line of the walls' depth order (the map's far points).
+    std::pair<QPointF, QPointF> FarPoints;
 };
-
-// Extrudes a polygon given in window points by `height` pixels. Returns false
-// when extrusion does not apply to it, and then draws nothing: the painter
-// draws the plain polygon instead.
-using TZybExtrudeFn = std::function<bool(TDrawObject& draw, std::span<const TPoint> points, int32_t height)>;
-// Draws a line given in window points in its line style. Unset: a plain polyline.
-using TZybPolylineFn =
-    std::function<void(const TZYBMapObjectMem& object, TDrawObject& draw, std::span<const TPoint> points)>;
 
 class TZybObjectPainter {
 public:
@@ -69,6 +69,17 @@ public:
     static int JpegDecodeDivisor(double screenWidth, int imageWidth);
     // The ellipse inscribed in a frame of window points.
     void DrawEllipse(const std::array<TPoint, 4>& corners);
+    // A polygon of window points raised by `height` pixels: its walls with
+    // the canvas brush darkened by a quarter, then its roof with the brush
+    // itself. Only in the 3D view at scales from MinScale3D, for a positive
+    // height and at most TZybExtrusion::MaxPoints points; otherwise nothing
+    // is drawn and the result is false.
+    bool DrawExtruded(std::span<const TPoint> points, int32_t height);
+    // A line of window points in the style OnPaintPolyLine chooses
+    // (standard without a handler): a plain polyline, or a railway, a solid
+    // line in the pen colour with a dashed one in the brush colour inside.
+    // Other styles draw nothing.
+    void DrawPolyline(const TZYBMapObjectMem& MapObject, std::span<const TPoint> points);
 
     // Set by the redraw pipeline while it paints a blink substitute in the blink phase.
     bool BlinkPaint = false;
@@ -91,10 +102,6 @@ public:
         });
     }
 
-    // Call points of the extrusion and line-style routines.
-    TZybExtrudeFn DrawExtruded;
-    TZybPolylineFn DrawPolyline;
-
     // Events. Group is the outermost group being painted, or the object itself.
     std::function<void(const TZYBMapObjectMem& Group, const TZYBMapObjectMem& MapObject, uint8_t& Alpha, TPen& Pen,
                        TBrush& Brush, bool FlagBorder)>
@@ -104,6 +111,9 @@ public:
     std::function<void(const TZYBMapObjectMem& MapObject, int X, int Y, int NumberPixel, double Koef,
                        TCanvas& Canvas)>
         OnPixelLineEvent;
+    // The style of a line and its window points; the handler may change both.
+    std::function<void(const TZYBMapObjectMem& MapObject, tZybLine& Style, std::vector<TPoint>& Points)>
+        OnPaintPolyLine;
     std::function<void(const TZYBMapObjectMem& MapObject, bool& Visible, int& X, int& Y, TColor ObjectColor,
                        TColor& FontColor, TColor& BackgroundColor, TColor& BorderColor, int& FontSize,
                        QString& Text)>
@@ -152,7 +162,9 @@ private:
     QString FAddressText;
     int FLabelWidth = 0;
     int FLabelHeight = 0;
-    TBitmap FErrorIcon;
+    TZybExtrusion FExtrusion;
+    // The points handed to OnPaintPolyLine.
+    std::vector<TPoint> FLinePoints;
     // The kept icon for a note while icons are reused; nullptr otherwise, or
     // when the town has more icons than are kept.
     const TBitmap* keptNoteIcon(const QString& library, const QString& icon);

@@ -2,15 +2,15 @@
 // The instruments of the map control. The control records every press, move,
 // release, double click and key (the work area, the scroll zones, panning)
 // and hands what is left to the current instrument, one object per
-// TInstrument value; the instrument also draws its rubber bands over the
-// window and drops what it has unfinished when another one is chosen.
+// TInstrument value; the instrument drops or ends what it has unfinished when
+// another one is chosen. What an instrument shows over the map (its rubber
+// bands) is drawn by the overlays from the instrument's state.
 #include "map/control/MapCursors.h"
 #include "map/control/MyImage.h"
 
 #include <array>
 #include <memory>
 
-class QImage;
 class TGeovant;
 
 enum TInstrument : int {
@@ -57,7 +57,9 @@ public:
     // press position, button and shift are stored on the map.
     virtual void MouseDown(TMouseButton, TShiftState) {}
     // Whether moves after a press of the button (left or right) reach
-    // MouseMove; after a middle press no move does.
+    // MouseMove: after a left press they reach every instrument that takes
+    // moves, after a right press only the measure, the polygon, line and
+    // Bézier tools, the region polygon and the hand; after a middle press none.
     virtual bool TakesMovesAfter(TMouseButton button) const { return button == mbLeft; }
     // Called whether or not a button is still held.
     virtual void MouseMove(TShiftState) {}
@@ -75,9 +77,8 @@ public:
     virtual bool DoubleClick() { return false; }
     // A key pressed over the map, before OnKeyDown.
     virtual void KeyDown(int /*key*/, TShiftState) {}
-    // Draws what the instrument shows over the map on the composed window picture.
-    virtual void Paint(QImage&) {}
-    // Another instrument is chosen: what is unfinished is dropped.
+    // Another instrument is chosen: what is unfinished is dropped, or ended
+    // where it already makes an object.
     virtual void Reset() {}
 
 protected:

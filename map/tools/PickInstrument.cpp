@@ -160,7 +160,7 @@ bool TPickInstrument::PressHandle(TMouseButton button, QPoint pixel)
     case 2:
         if (OnCentre(pixel)) {
             if (button == mbRight)
-                Map.PopupMenu(Map.CentreMenu(), pixel);
+                Map.ShowMenuAt(Map.CentreMenu(), pixel);
             else
                 FGesture = TGesture::Centre;
             return true;
@@ -179,7 +179,7 @@ bool TPickInstrument::PressHandle(TMouseButton button, QPoint pixel)
         if (button == mbRight) {
             FGesture = TGesture::None;
             if (!IsBezier(b.Kind) || v % 3 == 0)
-                Map.PopupMenu(Map.VertexMenu(), pixel);
+                Map.ShowMenuAt(Map.VertexMenu(), pixel);
         } else {
             FGesture = TGesture::Vertex;
             FireEvent(Map.OnNodeClick, b, v);
@@ -249,15 +249,10 @@ void TPickInstrument::MouseDown(TMouseButton button, TShiftState shift)
     }
     Map.UndoArmed = true;
     if (button == mbLeft) {
-        if (shift & ssShift) {
-            const auto it = std::find(selection.begin(), selection.end(), found);
-            if (it != selection.end())
-                selection.erase(it);
-            else
-                selection.push_back(found);
-        } else {
+        if (shift & ssShift)
+            Map.ToggleSelection(found);
+        else
             selection = {found};
-        }
         if (Map.OnRegion) {
             // A copy: the handler may change the selection it is given.
             const std::vector<int> region = selection;
@@ -276,7 +271,7 @@ void TPickInstrument::MouseDown(TMouseButton button, TShiftState shift)
     FPressMap = MapPoint(FPressPixel);
     Map.SetTypeOperand(operand);
     if (button == mbRight && Map.Options.mpEdit())
-        Map.PopupMenu(Map.ObjectMenu(), pixel);
+        Map.PopupObjectMenu(pixel);
 }
 
 // ---- Moves -------------------------------------------------------------------------------

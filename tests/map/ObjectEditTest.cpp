@@ -181,6 +181,14 @@ TEST(ObjectEdit, RastersFitTheirImages)
     EXPECT_EQ(r.Corners[2], (TZybMapPoint{65, 50}));
     EXPECT_TRUE(RasterFromFileBytes(QStringLiteral("PLAN.BMP"), bmp(10, 10, 0, 0), 0, 0, r));
     EXPECT_EQ(r.Format, 0);
+    // A hand-typed ".jpeg", or a name without the usual extension: the bytes tell.
+    EXPECT_TRUE(RasterFromFileBytes(QStringLiteral("plan.jpeg"), encoded(picture, "JPG"), 0, 0, r));
+    EXPECT_EQ(r.Format, 1);
+    EXPECT_TRUE(RasterFromFileBytes(QStringLiteral("scan"), bmp(10, 10, 0, 0), 0, 0, r));
+    EXPECT_EQ(r.Format, 0);
+    EXPECT_TRUE(RasterFromFileBytes(QStringLiteral("scan.dat"), encoded(picture, "JPG"), 0, 0, r));
+    EXPECT_EQ(r.Format, 1);
+    EXPECT_FALSE(RasterFromFileBytes(QStringLiteral("plan.bmp"), encoded(picture, "JPG"), 0, 0, r));
     EXPECT_FALSE(RasterFromFileBytes(QStringLiteral("plan.png"), encoded(picture, "PNG"), 0, 0, r));
     EXPECT_FALSE(RasterFromFileBytes(QStringLiteral("plan.jpg"), QByteArray(300, '\xff'), 0, 0, r));
 

@@ -83,6 +83,22 @@ bool undoUngroup(TZybMapList& list, const TOperationUndo& r)
     return true;
 }
 
+// The object moved to the end (ToFront) or the start (ToBack) goes back to
+// where the record took it.
+bool undoMove(TZybMapList& list, const TOperationUndo& r, bool front)
+{
+    if (r.Indexes.size() != 1 || list.empty())
+        return false;
+    const int now = front ? int(list.size()) - 1 : 0;
+    const int was = r.Indexes[0];
+    if (!holds(list, now, r.Objects[0]) || was < 0 || size_t(was) >= list.size())
+        return false;
+    TZYBMapObjectMem moved = std::move(list[size_t(now)]);
+    list.erase(list.begin() + now);
+    list.insert(list.begin() + was, std::move(moved));
+    return true;
+}
+
 } // namespace
 
 bool ApplyUndo(TGeovant& map, const TOperationUndo& record)
@@ -96,6 +112,8 @@ bool ApplyUndo(TGeovant& map, const TOperationUndo& record)
     case TOperationUndo::Deleted: ok = reinsert(list, record, false); break;
     case TOperationUndo::Grouped: ok = undoGroup(list, record, map.Options.mpLocked()); break;
     case TOperationUndo::Ungrouped: ok = undoUngroup(list, record); break;
+    case TOperationUndo::ToFront: ok = undoMove(list, record, true); break;
+    case TOperationUndo::ToBack: ok = undoMove(list, record, false); break;
     default: break;
     }
     if (!ok) {

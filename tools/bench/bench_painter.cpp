@@ -3,8 +3,9 @@
 // the whole city and at street level, in both drawing modes, beside drawing
 // the same picture with plain QPainter calls. BM_RedrawVsPlain counts the
 // pixels in which the two pictures differ (differing_px); with
-// MIRVTL_BENCH_PNG=<folder> it also writes both pictures there. Each view has
-// the layers and note icons an opened sample city shows at its scale.
+// MIRVTL_BENCH_PNG=<folder> it also writes both pictures there;
+// BM_Redraw3DVsFlat times the 3D view beside the flat one. Each view has the
+// layers and note icons an opened sample city shows at its scale.
 #include "map/control/Geovant.h"
 #include "map/MapOptions.h"
 #include "map/MapRound.h"
@@ -63,10 +64,10 @@ bool shownAt(int typeCode, double scale)
 
 void switchLayers(TGeovant& map, double scale)
 {
-    map.Filter = true;
+    map.SetFilter(true);
     for (std::span<const int> codes : {std::span<const int>(kDetailCodes), std::span<const int>(kOverviewCodes)})
         for (int code : codes)
-            map.FilterSet.Set(code, shownAt(code, scale));
+            map.SetFilterType(code, shownAt(code, scale));
 }
 
 // 0 the whole city, 1 street level at its centre.
@@ -536,7 +537,8 @@ qint64 differingPixels(const QImage& a, const QImage& b)
     return n;
 }
 
-void BM_RedrawVsPlain(benchmark::State& state)
+// The map control on the town, flat, showing one of the windows in a drawing mode.
+TGeovant& townMap(const Window& w, bool smooth)
 {
     if (!gMap) {
         gMap = std::make_unique<TGeovant>();
@@ -547,17 +549,24 @@ void BM_RedrawVsPlain(benchmark::State& state)
         gMap->SetZybMapIcon(&townIcons());
         gMap->LoadFromStream(WriteMapStream(city(), 14));
     }
-    TGeovant* map = gMap.get();
+    TGeovant& map = *gMap;
+    map.BeginUpdate();
+    map.Options.SetView3D(false);
+    map.Options.SetUseGDIPlus(smooth);
+    map.Options.SetAntiAliasing(smooth ? zybSmoothingModeAntiAlias : zybSmoothingModeDefault);
+    switchLayers(map, w.Scale);
+    map.SetScale(w.Scale);
+    map.SetXWind(w.X);
+    map.SetYWind(w.Y);
+    map.EndUpdate();
+    return map;
+}
+
+void BM_RedrawVsPlain(benchmark::State& state)
+{
     const Window& w = window(int(state.range(0)));
     const bool smooth = state.range(1) == 1;
-    map->BeginUpdate();
-    map->Options.SetUseGDIPlus(smooth);
-    map->Options.SetAntiAliasing(smooth ? zybSmoothingModeAntiAlias : zybSmoothingModeDefault);
-    switchLayers(*map, w.Scale);
-    map->SetScale(w.Scale);
-    map->SetXWind(w.X);
-    map->SetYWind(w.Y);
-    map->EndUpdate();
+    TGeovant* map = &townMap(w, smooth);
     std::vector<int> visible;
     for (const auto& plane : std::as_const(*map).PlaneLists())
         visible.insert(visible.end(), plane.begin(), plane.end());
@@ -629,6 +638,43 @@ void BM_RedrawVsPlain(benchmark::State& state)
     state.counters["over_painter_pct"] = (r / pa - 1) * 100;
 }
 BENCHMARK(BM_RedrawVsPlain)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", "smoothed"})->Unit(benchmark::kMillisecond);
+
+// The 3D view against the flat one, redrawn in turn in the same run, with
+// the 3D settings of an opened sample city: roofs leaning at 80 degrees from
+// its scale 100 on, so that the whole city stays flat and the street view
+// raises its buildings. raised counts the buildings drawn with walls.
+void BM_Redraw3DVsFlat(benchmark::State& state)
+{
+    const Window& w = window(int(state.range(0)));
+    TGeovant& map = townMap(w, state.range(1) == 1);
+    map.Options.SetMinScale3D(100);
+    map.Options.SetView3DAngle(80);
+    using clock = std::chrono::steady_clock;
+    clock::duration flat{}, raised{};
+    size_t buildings = 0;
+    for (auto _ : state) {
+        for (const bool view3D : {false, true}) {
+            map.Options.SetView3D(view3D);
+            const auto t0 = clock::now();
+            map.NeedRedraw = true;
+            map.Redraw();
+            (view3D ? raised : flat) += clock::now() - t0;
+        }
+        buildings = 0;
+        for (const auto& plane : std::as_const(map).Plane3DLists())
+            buildings += plane.size();
+        benchmark::DoNotOptimize(map.Picture().constBits());
+    }
+    map.Options.SetView3D(false);
+    const double n = double(state.iterations());
+    const double f = std::chrono::duration<double, std::milli>(flat).count() / n;
+    const double r = std::chrono::duration<double, std::milli>(raised).count() / n;
+    state.counters["flat_ms"] = f;
+    state.counters["view3d_ms"] = r;
+    state.counters["ratio"] = r / f;
+    state.counters["raised"] = double(buildings);
+}
+BENCHMARK(BM_Redraw3DVsFlat)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"street", "smoothed"})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -79,6 +79,8 @@ std::vector<std::pair<QString, QImage>> streetVariations(TGeovant& map, const Vi
     map.Options.SetNotify(false);
     map.Options.SetView3D(true);
     map.Options.SetMinScale3D(200);
+    // The roofs lean as an opened city shows them.
+    map.Options.SetView3DAngle(80);
     map.Options.SetNotify(true);
     out.emplace_back(QStringLiteral("3d"), drawTown(map, v, mode));
     map.Options.SetView3D(false);
@@ -97,14 +99,13 @@ std::vector<std::pair<QString, QImage>> streetVariations(TGeovant& map, const Vi
     map.StopBlink();
 
     // The street names and the railway hidden by the set, every fifth object by the event.
-    map.Filter = true;
-    map.FilterSet.Fill(true);
-    map.FilterSet.Set(30, false);
-    map.FilterSet.Set(40, false);
+    map.SetFilter(true);
+    map.SetFilterType(30, false);
+    map.SetFilterType(40, false);
     map.OnFilteredObject = [](const TZYBMapObjectMem& o, bool& visible) { visible = o.ID % 5 != 0; };
     out.emplace_back(QStringLiteral("filtered"), drawTown(map, v, mode));
     map.OnFilteredObject = nullptr;
-    map.Filter = false;
+    map.SetFilter(false);
     return out;
 }
 

@@ -1,8 +1,13 @@
-// map-edit CITY-FOLDER
+// map-edit CITY-FOLDER [INSTRUMENT]
 // Opens the map of a sample city (the Town row of its info.db) in a window
-// with the pick instrument and editing on: a press selects, a drag moves,
-// the handles resize, turn and reshape; "Отменить" gives back the last change
-// through the map's undo records. The program itself keeps editing off.
+// with editing on and an instrument chooser (the pick instrument, or the
+// INSTRUMENT given by its number): the pick selects, drags, resizes, turns and
+// reshapes; the creation tools draw polygons, lines, boxes, curves, texts,
+// rasters and notes; the lens, the measure and the regions report in the
+// status line. "Отменить" gives back the last change through the map's undo
+// records. The program itself keeps editing off and offers only the hand,
+// the lens and the measure. The text and note dialogs are plain input boxes
+// here.
 #include "directory/MapBlob.h"
 #include "directory/TownTable.h"
 #include "map/control/Geovant.h"
@@ -11,9 +16,12 @@
 #include "tests/support/MapUndo.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -65,6 +73,18 @@ int main(int argc, char** argv)
     undo->setObjectName(QStringLiteral("undo"));
     undo->setEnabled(false);
     auto* status = new QLabel;
+    auto* tools = new QComboBox;
+    tools->setObjectName(QStringLiteral("instrument"));
+    const std::pair<TInstrument, const char*> choices[] = {
+        {iPick, "Выбор"},           {iDragMap, "Рука"},         {iLinza, "Лупа"},
+        {iMeasure, "Измерение"},    {iPolygon, "Многоугольник"}, {iLine, "Линия"},
+        {iRectangle, "Прямоугольник"}, {iEllipse, "Эллипс"},   {iBezier, "Кривая Безье"},
+        {iBezierFill, "Закрашенная кривая"}, {iText, "Текст"}, {iBitmap, "Растр"},
+        {iZametka, "Заметка"},      {iRegion, "Область"},       {iRegionRect, "Прямоугольная область"},
+    };
+    for (const auto& [instrument, name] : choices)
+        tools->addItem(QString::fromUtf8(name), int(instrument));
+    bar->addWidget(tools);
     bar->addWidget(undo);
     bar->addWidget(status, 1);
     layout->addLayout(bar);
@@ -77,6 +97,14 @@ int main(int argc, char** argv)
     map->Options.SetUseGDIPlus(true);
     map->Options.SetmpEdit(true);
     map->SetInstrument(iPick);
+    QObject::connect(tools, &QComboBox::currentIndexChanged, map, [map, tools](int) {
+        map->SetInstrument(TInstrument(tools->currentData().toInt()));
+    });
+    if (argc > 2) {
+        const int chosen = tools->findData(QString::fromLocal8Bit(argv[2]).toInt());
+        if (chosen >= 0)
+            tools->setCurrentIndex(chosen);
+    }
     if (!LoadMapFromBlob(std::move(*blob), [map](QByteArrayView s) { return map->LoadFromStream(s, false, 0); })) {
         std::fprintf(stderr, "map-edit: the map cannot be read\n");
         return 1;
@@ -95,6 +123,40 @@ int main(int argc, char** argv)
     };
     map->OnAfterLocate = [showState](TGeovant&, bool) { showState(); };
     map->OnEndDragObject = [showState](TGeovant&) { showState(); };
+    map->OnAfterCreateObject = [status, map](TZYBMapObjectMem& o) {
+        status->setText(QStringLiteral("Создан объект вида %1, объектов: %2").arg(o.Kind).arg(map->Objects().size()));
+    };
+    map->OnMeasure = [status](TGeovant&, double total, double last, QString&) {
+        status->setText(QStringLiteral("Всего %1 м, последний отрезок %2 м").arg(total, 0, 'f', 1).arg(last, 0, 'f', 1));
+    };
+    map->OnAfterRegion = [status](TGeovant&, const std::vector<int>& objects) {
+        status->setText(QStringLiteral("В области объектов: %1").arg(objects.size()));
+    };
+    map->ExecuteTextDialog = [&window](TGeovant& m) {
+        TZYBMapText text;
+        if (!m.GetBufferText(text))
+            return;
+        bool ok = false;
+        text.Text = QInputDialog::getText(&window, QStringLiteral("Текст"), QStringLiteral("Надпись:"),
+                                          QLineEdit::Normal, text.Text, &ok);
+        if (!ok)
+            return;
+        m.SetBufferText(text);
+        m.PostObject();
+    };
+    map->ExecuteNoteDialog = [&window](TGeovant& m) {
+        TZYBMapZametka note;
+        if (!m.GetObjectZametka(m.Buffer, note))
+            return TGeovantEvents::DialogCancelled;
+        bool ok = false;
+        note.Text = QInputDialog::getText(&window, QStringLiteral("Заметка"), QStringLiteral("Текст заметки:"),
+                                          QLineEdit::Normal, note.Text, &ok);
+        if (!ok)
+            return TGeovantEvents::DialogCancelled;
+        m.SetObjectZametka(m.Buffer, note);
+        m.PostObject();
+        return TGeovantEvents::DialogRecorded;
+    };
     QObject::connect(undo, &QPushButton::clicked, map, [map, showState] {
         UndoLast(*map);
         showState();

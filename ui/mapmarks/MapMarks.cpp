@@ -113,9 +113,7 @@ void TMapMarks::ClearLogoExecute()
         return;
     TGeovant& map = *town->Map;
     for (int code = LogoPictureType; code >= PinType; --code)
-        map.FilterSet.Set(code, false);
-    map.Filter = true;
-    map.NeedRedraw = true;
-    map.Redraw();
+        map.SetFilterType(code, false);
+    map.SetFilter(true);
     map.repaint();
 }

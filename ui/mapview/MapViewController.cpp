@@ -34,8 +34,8 @@ int nint(double v)
 void switchLayers(TGeovant& map, std::initializer_list<int> codes, bool show)
 {
     for (const int code : codes)
-        if (map.FilterSet.Test(code) != show)
-            map.FilterSet.Set(code, show);
+        if (map.IsFilterType(code) != show)
+            map.SetFilterType(code, show);
 }
 
 // The layers of a scale, applied in this order. Code 31 is never shown again

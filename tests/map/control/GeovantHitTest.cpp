@@ -81,8 +81,8 @@ TEST(GeovantHit, FilterDecidesWhatIsTaken)
     auto m = hiddenMap();
     m->Objects().push_back(rect(*m, 0, 0, 100, 100, 1, 200));
     m->Objects().push_back(rect(*m, 0, 0, 100, 100, 2, 300));
-    m->Filter = true;
-    m->FilterSet.Set(300, false);
+    m->SetFilter(true);
+    m->SetFilterType(300, false);
     EXPECT_EQ(m->LocateAt(50, 50), 0);
     EXPECT_EQ(m->FoundObjects, (Ints{0}));
 
@@ -96,7 +96,7 @@ TEST(GeovantHit, FilterDecidesWhatIsTaken)
     EXPECT_FALSE(located);
 
     // Filter off: everything counts again, and the hit types still apply.
-    m->Filter = false;
+    m->SetFilter(false);
     EXPECT_EQ(m->LocateAt(50, 50), 1);
     m->HitTypeSet.Set(300, false);
     EXPECT_EQ(m->LocateAt(50, 50), 0);
@@ -228,6 +228,75 @@ TEST(GeovantHit, InThreeDTheBuildingDrawnOnTopIsTaken)
     // Listed the other way round, the order still follows the drawing.
     m->Objects() = {front, behind, flat};
     EXPECT_EQ(m->LocateAt(110, 105), 0);
+}
+
+// What the pointer is over is what the picture shows there: every pixel of
+// a small raised scene whose neighbours have its colour (edges and smoothed
+// seams left out) shows a colour of the object LocateAt takes at it, its roof
+// or its darker walls, and the background where nothing is taken.
+TEST(GeovantHit, ThreeDClicksTakeTheBuildingThePixelShows)
+{
+    constexpr qint32 red = 0x0000C8, green = 0x00C800, blue = 0xC80000, grey = 0x808080;
+    const auto walls = [](qint32 c) {
+        const auto q = [](int v) { return int(std::lround(v * 0.75)); };
+        return q(c & 0xFF) | q((c >> 8) & 0xFF) << 8 | q((c >> 16) & 0xFF) << 16;
+    };
+    const auto rgb = [](qint32 c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    for (const bool smooth : {false, true}) {
+        auto m = hiddenMap();
+        m->Options.SetUseGDIPlus(smooth);
+        m->Options.SetAntiAliasing(smooth ? zybSmoothingModeAntiAlias : zybSmoothingModeDefault);
+        m->Options.SetView3DAngle(80); // as the program shows its cities
+        m->Options.SetMinScale3D(50);
+        m->Options.SetView3D(true);
+        const auto building = [&](float x1, float y1, float x2, float y2, float h, qint32 colour, int plane = 0) {
+            TZYBMapObjectMem o = rect(*m, x1, y1, x2, y2, plane);
+            o.Height = h;
+            o.Pen = {colour, 0, 0, 0};
+            o.Brush = {colour, 0};
+            return o;
+        };
+        // A low building behind a tall one whose roof covers its back, a
+        // third one beside them, all on a flat yard.
+        m->Objects() = {building(60, 60, 260, 260, 0, grey, -1), building(100, 100, 140, 140, 20, red),
+                        building(105, 150, 150, 190, 55, green), building(170, 120, 230, 170, 35, blue)};
+        m->NeedRedraw = true;
+        m->Redraw();
+        const QImage& picture = m->Picture();
+        const QRgb background = ToQColor(m->BackgroundColor()).rgb();
+        std::vector<int> roofs(4), wallPixels(4);
+        int outside = 0;
+        for (int y = 1; y < picture.height() - 1; y += 2)
+            for (int x = 1; x < picture.width() - 1; x += 2) {
+                const QRgb here = picture.pixel(x, y);
+                bool even = true;
+                for (int dy = -1; dy <= 1 && even; ++dy)
+                    for (int dx = -1; dx <= 1 && even; ++dx)
+                        even = picture.pixel(x + dx, y + dy) == here;
+                if (!even)
+                    continue;
+                const int taken = m->LocateAt(float(x), float(y));
+                if (taken < 0) {
+                    ASSERT_EQ(here, background) << "nothing taken at " << x << "," << y << " smooth " << smooth;
+                    ++outside;
+                    continue;
+                }
+                const qint32 colour = m->Objects()[size_t(taken)].Brush.Color;
+                if (here == rgb(colour))
+                    ++roofs[size_t(taken)];
+                else if (here == rgb(walls(colour)) && taken > 0)
+                    ++wallPixels[size_t(taken)];
+                else
+                    FAIL() << "object " << taken << " taken at " << x << "," << y << " shows "
+                           << std::hex << here << ", smooth " << smooth;
+            }
+        // Every part of the scene was looked at.
+        EXPECT_GT(outside, 100);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_GT(roofs[size_t(i)], 20) << i;
+        for (int i = 1; i < 4; ++i)
+            EXPECT_GT(wallPixels[size_t(i)], 5) << i;
+    }
 }
 
 TEST(GeovantHit, ThePainterKeepsTheNoteMargin)

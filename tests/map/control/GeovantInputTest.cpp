@@ -397,3 +397,21 @@ TEST(GeovantInput, WithoutZonesEdgePressesReachTheInstrument)
         EXPECT_FLOAT_EQ(m->XWind(), -10) << noScroll;
     }
 }
+
+TEST(GeovantInput, TheMouseMapPositionIsWhereTheWorkAreaLastSawThePointer)
+{
+    auto m = shownMap();
+    m->Options.SetZoneScroll(0);
+    m->Options.SetBorderTop(40);
+    hover(*m, {120, 100});
+    EXPECT_FLOAT_EQ(m->GetMouseMapX(), 120);
+    EXPECT_FLOAT_EQ(m->GetMouseMapY(), 100);
+    // Over the border, and after the view moved: still the point last seen inside.
+    QTest::mouseMove(m.get(), {150, 10});
+    m->ScrollBy(2, 30, 30);
+    EXPECT_FLOAT_EQ(m->GetMouseMapX(), 120);
+    EXPECT_FLOAT_EQ(m->GetMouseMapY(), 100);
+    QTest::mouseMove(m.get(), {150, 60});
+    EXPECT_FLOAT_EQ(m->GetMouseMapX(), 180);
+    EXPECT_FLOAT_EQ(m->GetMouseMapY(), 60);
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,10 +61,9 @@ TEST(GeovantRedraw, FilteringAndSizeRules)
         m->Options.SetMinScaleIcon(50);
         // 3 is two pixels wide at scale 100: below ObjectView.
         load(*m, {box(1, 10, 10, 40, 40), box(2, 50, 10, 90, 40), box(3, 100, 10, 102, 12), note(4, 150, 60)});
-        m->Filter = c.filter;
-        m->FilterSet.Fill(false);
-        for (int t : c.types)
-            m->FilterSet.Set(t, true);
+        m->SetFilter(c.filter);
+        for (int t : {1, 2, 3, 4})
+            m->SetFilterType(t, std::find(c.types.begin(), c.types.end(), t) != c.types.end());
         m->OnFilteredObject = [&](const TZYBMapObjectMem& o, bool& visible) {
             if (o.ID == c.refuse)
                 visible = false;
@@ -258,8 +258,7 @@ TEST(GeovantRedraw, EventsFollowTheSteps)
     auto m = makeMap();
     m->Options.SetView3D(true);
     m->Options.SetMinScale3D(50);
-    m->Filter = true;
-    m->FilterSet.Fill(true);
+    m->SetFilter(true);
     load(*m, {box(1, 10, 10, 40, 40)});
     std::vector<std::string> events;
     m->OnBeforeRisovan = [&](TCanvas&) { events.push_back("before"); };

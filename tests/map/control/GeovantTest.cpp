@@ -331,7 +331,7 @@ TEST(GeovantCreate, StateAfterCreation)
     EXPECT_DOUBLE_EQ(m->Scale(), 100);
     EXPECT_EQ(m->Mashtab(), 0);
     EXPECT_EQ(m->BackgroundColor(), clGreen);
-    EXPECT_EQ(m->GuideColor, clSilver);
+    EXPECT_EQ(m->GuideColor(), clSilver);
     EXPECT_EQ(m->Instrument(), iPick);
     EXPECT_EQ(m->ScaleFind, 800);
     EXPECT_FALSE(m->UseIndex());
@@ -345,15 +345,17 @@ TEST(GeovantCreate, StateAfterCreation)
     EXPECT_GT(m->HouseNumberBox().width(), 0);
     EXPECT_EQ(m->ErrorPicture().size(), QSize(32, 32));
     EXPECT_EQ(m->ScrollSign().size(), QSize(32, 32));
-    EXPECT_TRUE(m->FilterSet.Test(0) && m->FilterSet.Test(512000) && m->HitTypeSet.Test(12345));
-    // Codes outside the bit set count as set and cannot be cleared.
-    m->FilterSet.Set(600000, false);
-    m->FilterSet.Set(-1, false);
-    EXPECT_TRUE(m->FilterSet.Test(600000));
-    EXPECT_TRUE(m->FilterSet.Test(-1));
-    m->FilterSet.Set(7, false);
-    EXPECT_FALSE(m->FilterSet.Test(7));
-    EXPECT_TRUE(m->FilterSet.Test(8));
+    EXPECT_FALSE(m->Filter());
+    EXPECT_TRUE(m->IsFilterType(0) && m->IsFilterType(512000) && m->HitTypeSet.Test(12345));
+    // Codes outside the bit set are never in it, and setting them changes nothing.
+    for (int code : {-1, 512001}) {
+        m->SetFilterType(code, true);
+        EXPECT_FALSE(m->IsFilterType(code)) << code;
+        EXPECT_FALSE(m->HitTypeSet.Test(code)) << code;
+    }
+    m->SetFilterType(7, false);
+    EXPECT_FALSE(m->IsFilterType(7));
+    EXPECT_TRUE(m->IsFilterType(8));
 }
 
 TEST(GeovantCreate, PlaneListsClampThePlane)
@@ -375,18 +377,22 @@ TEST(GeovantCreate, PlaneListsClampThePlane)
 TEST(GeovantCreate, MenusCarryTheirCaptions)
 {
     auto m = makeMap();
-    const QList<QAction*> items = m->ObjectMenu()->actions();
-    ASSERT_EQ(items.size(), 11);
+    const std::vector<TZybMenuItem>& table = m->MenuItems();
+    ASSERT_EQ(table.size(), 11u);
     const char* names[] = {"zybMapMenuLock", "zybMapMenuLine1", "Group", "UnGroup", "CloneObject", "DeleteObject",
                            "zybMapMenuLine2", "ToFront", "ToBack", "zybMapMenuLine3", "ReinitCentre1"};
-    for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(items[i]->objectName(), QLatin1String(names[i]));
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].Name, QLatin1String(names[i]));
+        EXPECT_EQ(table[i].Enabled, i != 2 && i != 3) << names[i];
+    }
+    EXPECT_EQ(table[0].Caption, QStringLiteral("Запрет редактирования"));
+    EXPECT_EQ(table[10].Caption, QStringLiteral("Реинициализировать локальный центр объекта"));
+    // The object menu holds the enabled records only: no grouping yet.
+    const QList<QAction*> items = m->ObjectMenu()->actions();
+    ASSERT_EQ(items.size(), 9);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Запрет редактирования"));
     EXPECT_TRUE(items[1]->isSeparator());
-    EXPECT_FALSE(items[2]->isEnabled());
-    EXPECT_FALSE(items[3]->isEnabled());
-    EXPECT_TRUE(items[4]->isEnabled());
-    EXPECT_EQ(items[10]->text(), QStringLiteral("Реинициализировать локальный центр объекта"));
+    EXPECT_EQ(items[2]->objectName(), QStringLiteral("CloneObject"));
     const QList<QAction*> vertex = m->VertexMenu()->actions();
     ASSERT_EQ(vertex.size(), 3);
     EXPECT_EQ(vertex[2]->text(), QStringLiteral("Сопоставить узловую точку"));
@@ -529,6 +535,8 @@ TEST(GeovantCreate, PlatformInputEvents)
 TEST(GeovantPaint, ShowsTheBackBuffer)
 {
     auto m = makeMap(120, 80);
+    // The guide lines would cover the corner marked below.
+    m->Options.SetmpGuideLines(false);
     m->SetBackgroundColor(clNavy);
     const QImage shot = m->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(120, 80));
@@ -878,3 +886,4 @@ TEST(GeovantBlink, TimerRunsTheTicks)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(m->BlinkPhase());
 }
+

@@ -1,3 +1,4 @@
+#include "map/control/MapCursors.h"
 #include "map/render/MapRenderer.h"
 #include "map/render/ObjectPainter.h"
 #include "map/MapOptions.h"
@@ -287,6 +288,7 @@ TEST_P(Modes, HouseNumberOnlyAboveTheAddressScale)
 
 TEST(ObjectPainter, HouseNumberMovesOntoTheRoofOnlyWhenExtruded)
 {
+    // A footprint of more than 100 window points stays flat even in 3D.
     for (bool extrudes : {false, true}) {
         Scene s(1);
         s.view.Scale = 300;
@@ -294,19 +296,23 @@ TEST(ObjectPainter, HouseNumberMovesOntoTheRoofOnlyWhenExtruded)
         s.options.SetView3D(true);
         s.options.SetView3DAngle(90);
         auto o = building(10, 10, 50, 40, rgb(255, 255, 255));
+        if (!extrudes) {
+            // A zig-zag top edge: no window point is dropped as a neighbour's.
+            TZybPoints pts;
+            for (int i = 0; i <= 100; ++i)
+                pts.push_back({10 + 0.4f * float(i), 10 - float(i % 2)});
+            for (const TZybMapPoint& p : {TZybMapPoint{50, 40}, TZybMapPoint{10, 40}})
+                pts.push_back(p);
+            o.Points = std::make_shared<TZybPoints>(pts);
+            o.Size = qint32(pts.size());
+        }
         o.Height = 5;
         setAddress(o, QStringLiteral("5"));
-        int heightSeen = -1;
-        s.painter.DrawExtruded = [&](TDrawObject&, std::span<const TPoint>, int32_t h) {
-            heightSeen = h;
-            return extrudes;
-        };
         std::vector<int> ys;
         s.painter.OnPaintAddress = [&](const TZYBMapObjectMem&, bool&, int&, int& Y, auto&&...) { ys.push_back(Y); };
         s.options.SetmpNumberDomBorder(false);
         s.options.SetmpNumberDomFill(true);
         s.paint(o);
-        EXPECT_EQ(heightSeen, 15);
         ASSERT_EQ(ys.size(), 1u);
         // The label box is filled with the building colour (white), so look for
         // the black text: up by 15 pixels when extruded at 90 degrees.
@@ -347,22 +353,203 @@ TEST_P(Modes, HouseNumberHaloInTheBorderColourInsteadOfABox)
     }
 }
 
+// Walls darkened by a quarter under a roof shifted by the height in the
+// view angle; every case that does not apply is drawn flat.
+TEST_P(Modes, RaisedBuildingHasWallsAndARoof)
+{
+    struct Case {
+        const char* name;
+        int angle;
+        float height;
+        double scale;
+        bool view3D;
+        bool raised;
+    };
+    const Case cases[] = {
+        {"up", 90, 15, 300, true, true},
+        {"right", 0, 15, 300, true, true},
+        {"no height", 90, 0, 300, true, false},
+        {"negative height", 90, -15, 300, true, false},
+        {"below MinScale3D", 90, 15, 298, true, false},
+        {"flat view", 90, 15, 300, false, false},
+    };
+    const qint32 fill = rgb(200, 100, 40);
+    const QRgb roof = qrgbOf(fill);
+    const QRgb wall = qRgb(150, 75, 30) & 0xFFFFFF;
+    for (const Case& c : cases) {
+        Scene s(GetParam(), 400, 300);
+        s.view.Scale = c.scale;
+        s.options.SetView3D(c.view3D);
+        s.options.SetView3DAngle(c.angle);
+        // 60..180 x 90..180 pixels at scale 300.
+        auto o = building(20, 30, 60, 60, fill);
+        o.Pen = {fill, 0, 0, 0};
+        o.Height = c.height / 3;
+        s.paint(o);
+        const double k = c.scale / 100;
+        const int h = c.raised ? int(std::lround(c.height)) : 0;
+        if (c.angle == 90) {
+            EXPECT_EQ(s.at(120, int(90 * k / 3) - h + 5), roof) << c.name << ": the roof's top";
+            EXPECT_EQ(s.at(120, int(180 * k / 3) - 3), c.raised ? wall : roof) << c.name << ": the front wall";
+            if (c.raised) {
+                EXPECT_EQ(s.at(120, int(180 * k / 3) - h - 3), roof) << c.name << ": the roof covers the rest";
+            }
+        } else {
+            EXPECT_EQ(s.at(int(60 * k / 3) + 3, 135), wall) << c.name << ": the left wall";
+            EXPECT_EQ(s.at(int(180 * k / 3) + h - 3, 135), roof) << c.name << ": the roof leans right";
+        }
+    }
+}
+
+TEST(ObjectPainter, WallsComeFarthestFirst)
+{
+    EXPECT_EQ(TZybExtrusion::RoofOffset(20, 0), (TPoint{20, 0}));
+    EXPECT_EQ(TZybExtrusion::RoofOffset(20, 90), (TPoint{0, -20}));
+    EXPECT_EQ(TZybExtrusion::RoofOffset(20, 180), (TPoint{-20, 0}));
+    // Roofs lean right: the reference line lies far to the left, the right
+    // wall goes first and the left one after it.
+    const std::pair<QPointF, QPointF> line{QPointF(-1e9, -1e9), QPointF(-1e9, 1e9)};
+    TZybExtrusion e;
+    const std::vector<TPoint> square{{10, 10}, {50, 10}, {50, 40}, {10, 40}};
+    ASSERT_TRUE(e.Build(square, 15, 0, line));
+    EXPECT_EQ(std::vector<TPoint>(e.Roof().begin(), e.Roof().end()),
+              (std::vector<TPoint>{{25, 10}, {65, 10}, {65, 40}, {25, 40}}));
+    ASSERT_EQ(e.Walls().size(), 4u);
+    const auto at = [&](TPoint ground) {
+        for (size_t i = 0; i < e.Walls().size(); ++i)
+            if (e.Walls()[i].Corners[3] == ground)
+                return i;
+        return e.Walls().size();
+    };
+    EXPECT_EQ(at({50, 10}), 0u) << "the right wall";
+    EXPECT_LT(at({50, 10}), at({10, 40})) << "before the left wall";
+    const std::array<TPoint, 4> closing{TPoint{25, 40}, TPoint{25, 10}, TPoint{10, 10}, TPoint{10, 40}};
+    EXPECT_EQ(e.Walls()[at({10, 40})].Corners, closing) << "the last wall closes to point 0";
+    for (size_t i = 1; i < e.Walls().size(); ++i)
+        EXPECT_GE(e.Walls()[i - 1].Key, e.Walls()[i].Key);
+    // Of a convex footprint the walls the roof leans over are hidden; of any
+    // other none is.
+    EXPECT_TRUE(e.Walls()[at({50, 10})].Hidden) << "the right wall, under a roof leaning right";
+    for (TPoint ground : {TPoint{10, 10}, TPoint{50, 40}, TPoint{10, 40}})
+        EXPECT_FALSE(e.Walls()[at(ground)].Hidden) << ground.X << "," << ground.Y;
+    ASSERT_TRUE(e.Build(std::vector<TPoint>{{10, 10}, {50, 10}, {50, 20}, {20, 20}, {20, 40}, {10, 40}}, 15, 45, line));
+    for (const TZybWall& wall : e.Walls())
+        EXPECT_FALSE(wall.Hidden) << "an L-shaped footprint";
+    std::vector<TPoint> many(101, TPoint{1, 1});
+    EXPECT_FALSE(e.Build(many, 15, 0, line));
+    EXPECT_TRUE(e.Walls().empty());
+}
+
+// Leaving out the walls an opaque building hides changes no pixel beyond the
+// smoothed seams: the picture is the one all its walls, farthest first, and
+// the roof give. A see-through building shows them all.
+TEST_P(Modes, AnOpaqueBuildingLooksTheSameWithoutItsHiddenWalls)
+{
+    const std::vector<TZybPoints> footprints = {
+        {{20, 30}, {60, 30}, {60, 60}, {20, 60}},
+        {{30, 25}, {55, 35}, {60, 55}, {40, 65}, {20, 50}},
+        {{20, 60}, {60, 60}, {40, 25}},
+    };
+    const qint32 fill = rgb(200, 100, 40);
+    for (const quint8 alpha : {quint8(255), quint8(128)})
+    for (const TZybPoints& footprint : footprints)
+        for (const int angle : {0, 45, 80, 135, 200, 300}) {
+            Scene culled(GetParam(), 300, 300);
+            culled.view.Scale = 300;
+            culled.options.SetView3D(true);
+            culled.options.SetView3DAngle(angle);
+            // The map's reference line, far on the side the roofs lean away from.
+            culled.view.FarPoints = culled.options.FarPoints3D(150, 150);
+            auto o = shape(cPolygon, footprint);
+            o.Pen = {rgb(0, 0, 0), 0, 1, 0};
+            o.Brush = {fill, 0};
+            o.Height = 10;
+            o.Alpha = alpha;
+            culled.paint(o);
+
+            // All walls drawn with the pen the painter left on the canvas.
+            Scene all(GetParam(), 300, 300);
+            all.canvas.Pen = culled.canvas.Pen;
+            all.draw.CapStyle = culled.draw.CapStyle;
+            all.draw.Alpha = alpha;
+            all.draw.SetSmoothing(culled.draw.GetSmoothing());
+            std::vector<TPoint> ground;
+            for (const TZybMapPoint& p : footprint)
+                ground.push_back({int(std::lround(p.X * 3)), int(std::lround(p.Y * 3))});
+            TZybExtrusion e;
+            ASSERT_TRUE(e.Build(ground, 30, angle, culled.view.FarPoints));
+            all.canvas.Brush = {rgb(150, 75, 30), bsSolid, {}};
+            for (const TZybWall& wall : e.Walls())
+                all.draw.Polygon(wall.Corners);
+            all.canvas.Brush = {fill, bsSolid, {}};
+            all.draw.Polygon(e.Roof());
+
+            culled.canvas.End();
+            all.canvas.End();
+            int seams = 0;
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    const QRgb a = culled.image.pixel(x, y), b = all.image.pixel(x, y);
+                    if (a == b)
+                        continue;
+                    ASSERT_TRUE(GetParam() == 1 && alpha == 255) << "angle " << angle << " at " << x << "," << y;
+                    EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 120)
+                        << "angle " << angle << " at " << x << "," << y;
+                    ++seams;
+                }
+            EXPECT_LT(seams, 40) << "angle " << angle;
+        }
+}
+
 TEST(ObjectPainter, HeightComesFromTheHandlerIn3D)
 {
     Scene s(0);
+    s.view.Scale = 300;
     s.options.SetView3D(true);
     auto o = building(10, 10, 50, 40, rgb(255, 255, 255));
     o.Height = 5;
-    s.painter.OnHeightObject = [](const TZYBMapObjectMem&, float& h) { h = 12; };
-    int seen = -1;
-    s.painter.DrawExtruded = [&](TDrawObject&, std::span<const TPoint>, int32_t h) {
-        seen = h;
-        return false;
-    };
+    s.painter.OnHeightObject = [](const TZYBMapObjectMem&, float& h) { h = 0; };
     s.paint(o);
-    EXPECT_EQ(seen, 12);
-    EXPECT_EQ(s.at(30, 25), 0xFFFFFFu);
-    EXPECT_EQ(s.at(30, 10), 0u) << "drawn flat when the extrusion declines";
+    EXPECT_EQ(s.at(31, 60), 0u) << "drawn flat: the outline stands where the ground is";
+}
+
+// A railway: the pen colour 5 pixels wide with a dashed brush-coloured line
+// 3 pixels wide inside; the handler sees the window points.
+TEST_P(Modes, RailwayLineStyle)
+{
+    for (tZybLine style : {zybLineStandart, zybLineRailRoad, tZybLine(2)}) {
+        Scene s(GetParam());
+        auto o = road({{20, 100}, {180, 100}}, rgb(255, 0, 0), rgb(0, 0, 255), 0);
+        o.Pen.Flags = 0;
+        std::vector<TPoint> seen;
+        s.painter.OnPaintPolyLine = [&](const TZYBMapObjectMem&, tZybLine& chosen, std::vector<TPoint>& points) {
+            seen = points;
+            chosen = style;
+        };
+        s.paint(o);
+        EXPECT_EQ(seen, (std::vector<TPoint>{{20, 100}, {180, 100}}));
+        int red = 0, blue = 0;
+        for (int x = 30; x < 170; ++x) {
+            red += s.at(x, 100) == 0xFF0000u;
+            blue += s.at(x, 100) == 0x0000FFu;
+        }
+        switch (style) {
+        case zybLineStandart:
+            EXPECT_EQ(red, 140);
+            EXPECT_EQ(s.at(100, 98), 0xFFFFFFu);
+            break;
+        case zybLineRailRoad:
+            EXPECT_GT(blue, 40) << "dashes of the brush colour";
+            EXPECT_GT(red, 10) << "with the pen colour between them";
+            for (int y : {98, 102})
+                EXPECT_EQ(s.at(100, y), 0xFF0000u) << y;
+            EXPECT_EQ(s.at(100, 96), 0xFFFFFFu);
+            break;
+        default:
+            EXPECT_EQ(s.inked(QRect(0, 90, 200, 20)), 0) << "an unknown style draws nothing";
+            break;
+        }
+    }
 }
 
 TEST(ObjectPainter, LabelPointMovesIntoAnLShapedBuilding)
@@ -390,6 +577,7 @@ TEST_P(Modes, NoteIconLeavesItsTransparentColourOut)
 {
     Scene s(GetParam());
     s.image.fill(qRgb(0, 128, 0));
+    s.view.ErrorPicture = TZybMapCursors::ErrorPicture();
     s.view.IconLookup = [](const QString& lib, const QString& name) {
         return lib == QStringLiteral("city") && name == QStringLiteral("shop") ? keyedIcon() : TBitmap();
     };
@@ -397,14 +585,20 @@ TEST_P(Modes, NoteIconLeavesItsTransparentColourOut)
     EXPECT_EQ(s.at(100, 100), 0xFF0000u) << "the icon's red centre";
     EXPECT_EQ(s.at(87, 87), 0x008000u) << "the key colour shows the map below";
     EXPECT_EQ(s.at(80, 80), 0x008000u);
-    // A missing icon draws the placeholder in its place.
+    // A missing icon draws the map's "Error!" picture in its place: red
+    // inside a white and a black frame, the word in yellow.
     s.paint(noteObject(40, 40, QStringLiteral("city"), QStringLiteral("none")));
-    s.canvas.End();
-    int red = 0;
-    for (int y = 24; y < 56; ++y)
-        for (int x = 24; x < 56; ++x)
-            red += (s.image.pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
-    EXPECT_GT(red, 60) << "the placeholder's red frame";
+    EXPECT_EQ(s.at(24, 24), 0xFFFFFFu);
+    EXPECT_EQ(s.at(25, 25), 0x000000u);
+    int red = 0, yellow = 0;
+    for (int y = 26; y < 54; ++y)
+        for (int x = 26; x < 54; ++x) {
+            red += s.at(x, y) == 0xFF0000u;
+            const QRgb c = s.at(x, y);
+            yellow += qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 100;
+        }
+    EXPECT_GT(red, 400);
+    EXPECT_GT(yellow, 5);
 }
 
 TEST_P(Modes, NoteIconsAreLookedUpOncePerRebuild)

@@ -223,6 +223,31 @@ TEST_F(ToolPanel, TheMeasureButtonTurnsMeasuringOnAndOffAgain)
     EXPECT_EQ(town.Map->Instrument(), iRegionRect);
 }
 
+TEST_F(ToolPanel, TheMeasureToolMeasuresAndTheLensZooms)
+{
+    TTown& town = open(1);
+    TGeovant& map = *town.Map;
+    ASSERT_TRUE(map.isVisible());
+    const QPoint middle(map.width() / 2, map.height() / 2);
+    click(window->MapTools->sSBmeasure);
+    TfMeasureResult& result = *window->MapTools->fMeasureResult;
+    QTest::mouseClick(&map, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(&map, middle + QPoint(60, 0));
+    QTest::mouseMove(&map, middle + QPoint(80, 0));
+    ASSERT_EQ(map.MeasurePoints.size(), 2u);
+    // The window shows the map's own lengths.
+    const double length = map.PolylineLength(map.MeasurePoints);
+    EXPECT_GT(length, 0);
+    EXPECT_NE(result.lSumm->text(), QStringLiteral("0 м."));
+    EXPECT_EQ(result.lSumm->text(), result.lLast->text()) << "one segment: the last is the whole";
+
+    click(window->MapTools->sSBlinse);
+    EXPECT_TRUE(map.MeasurePoints.empty());
+    const double scale = map.Scale();
+    QTest::mouseClick(&map, Qt::LeftButton, {}, middle);
+    EXPECT_GT(map.Scale(), scale);
+}
+
 TEST_F(ToolPanel, ClearAndTheTipsButtonBringThePlaceholdersBack)
 {
     TTown& town = open(1);

@@ -294,38 +294,38 @@ TEST_F(MapView, LayersFollowAZoomSequence)
     options().ScaleMA = 8;
     options().ScaleFNT = 25;
     options().ScaleSCND = 60;
-    const TZybTypeSet& f = map().FilterSet;
+    const auto shown = [this](int code) { return map().IsFilterType(code); };
     map().SetScale(100);
-    EXPECT_TRUE(f.Test(99));
-    EXPECT_FALSE(f.Test(31));
-    EXPECT_FALSE(f.Test(32));
-    EXPECT_TRUE(f.Test(10));
-    EXPECT_TRUE(f.Test(0));
+    EXPECT_TRUE(shown(99));
+    EXPECT_FALSE(shown(31));
+    EXPECT_FALSE(shown(32));
+    EXPECT_TRUE(shown(10));
+    EXPECT_TRUE(shown(0));
 
     map().SetScale(40);
-    EXPECT_FALSE(f.Test(99));
-    EXPECT_TRUE(f.Test(32));
-    EXPECT_TRUE(f.Test(105));
-    EXPECT_FALSE(f.Test(10));
-    EXPECT_TRUE(f.Test(1)); // the lower group leaves code 1 alone
-    EXPECT_FALSE(f.Test(31)); // 31 is never shown again on a scale change
+    EXPECT_FALSE(shown(99));
+    EXPECT_TRUE(shown(32));
+    EXPECT_TRUE(shown(105));
+    EXPECT_FALSE(shown(10));
+    EXPECT_TRUE(shown(1)); // the lower group leaves code 1 alone
+    EXPECT_FALSE(shown(31)); // 31 is never shown again on a scale change
 
     map().SetScale(20);
-    EXPECT_TRUE(f.Test(30));
-    EXPECT_TRUE(f.Test(0));
+    EXPECT_TRUE(shown(30));
+    EXPECT_TRUE(shown(0));
     map().SetScale(5);
-    EXPECT_FALSE(f.Test(0));
+    EXPECT_FALSE(shown(0));
 
     map().SetScale(60); // exactly the threshold: the two last rows do nothing
-    EXPECT_FALSE(f.Test(99));
-    EXPECT_FALSE(f.Test(0));
+    EXPECT_FALSE(shown(99));
+    EXPECT_FALSE(shown(0));
 
     map().SetScale(200);
-    EXPECT_TRUE(f.Test(0));
-    EXPECT_TRUE(f.Test(99));
-    EXPECT_TRUE(f.Test(10));
-    EXPECT_FALSE(f.Test(32));
-    EXPECT_TRUE(f.Test(30)); // 30 is never hidden again on a scale change
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(99));
+    EXPECT_TRUE(shown(10));
+    EXPECT_FALSE(shown(32));
+    EXPECT_TRUE(shown(30)); // 30 is never hidden again on a scale change
 }
 
 struct BlinkCase {

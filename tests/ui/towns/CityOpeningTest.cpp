@@ -84,17 +84,17 @@ TEST_F(CityOpening, LoadTownOpensTheCityInItsTab)
     EXPECT_FLOAT_EQ(t.Map->XWind(), float(t.Options->P1));
     EXPECT_EQ(window->PageCaption(pageOf(t)), name(1));
     EXPECT_TRUE(window->windowTitle().contains(name(1)));
-    EXPECT_TRUE(t.Map->Filter);
+    EXPECT_TRUE(t.Map->Filter());
     // Layers by scale: the 300s are always off, the rest follow the thresholds.
     for (int code : {300, 310, 319})
-        EXPECT_FALSE(t.Map->FilterSet.Test(code)) << code;
+        EXPECT_FALSE(t.Map->IsFilterType(code)) << code;
     const double s = t.Map->Scale();
     if (s > t.Options->ScaleSCND) {
-        EXPECT_TRUE(t.Map->FilterSet.Test(99));
-        EXPECT_FALSE(t.Map->FilterSet.Test(31));
+        EXPECT_TRUE(t.Map->IsFilterType(99));
+        EXPECT_FALSE(t.Map->IsFilterType(31));
     } else if (s < t.Options->ScaleSCND) {
-        EXPECT_FALSE(t.Map->FilterSet.Test(99));
-        EXPECT_TRUE(t.Map->FilterSet.Test(31));
+        EXPECT_FALSE(t.Map->IsFilterType(99));
+        EXPECT_TRUE(t.Map->IsFilterType(31));
     }
     // Smoothing by name, never by value: 0 is "none".
     if (t.Options->AntiAliasing == 0) {
