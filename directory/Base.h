@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+class TGeovant;
+
 namespace platform {
 class DbConnection;
 }

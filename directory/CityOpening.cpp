@@ -424,6 +424,8 @@ void TWorld::SelectTown(const QString& name)
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
         dm.ConnectTransp(town);
     town.ResetTransport(Window);
+    if (town.Options && town.Options->Nedv)
+        Window->ReopenNedvBase(town);
     // Comments may have changed in another tab of the same city's file.
     if (fileInFolder(town.Folder, QStringLiteral("user.db")) && dm.ConnectUser(town) && town.Base)
         LoadCommentedIds(*town.Base, dm.qUJumps);

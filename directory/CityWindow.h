@@ -62,6 +62,9 @@ public:
     virtual void TownMadeCurrent(TTown& town) = 0;
     // The current city's results shown again, in the result mode given.
     virtual void ShowTownResults(int mode) = 0;
+    // The city became current again: its real-estate base, when it has one
+    // open, is opened anew for it.
+    virtual void ReopenNedvBase(TTown& town) = 0;
 
     // ---- a city's modules ----
     // The directory panel's real-estate and transport tabs with the tab width

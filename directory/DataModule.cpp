@@ -3,6 +3,7 @@
 #include "directory/comments/UserComments.h"
 
 #include "directory/ErrorMessages.h"
+#include "directory/realestate/NedvBase.h"
 
 #include "platform/Cp1251.h"
 #include "platform/Log.h"
@@ -393,41 +394,8 @@ void TDataModule1::TblMapBookmarkAfterOpen(const DbDataset& set, TTown& town)
 
 void TDataModule1::ADONedvQueryAfterOpen(const DbDataset& set, TTown& town)
 {
-    if (!town.Base)
-        return;
-    auto& list = town.Base->NedvOffers;
-    list.clear();
-    platform::SkippedRows skipped(lcDirectory(), "nedv");
-    for (int r = 0; r < set.recordCount(); ++r) {
-        const DbRow row = set.row(r);
-        const auto text = [&](const char* name) { return row.field(QLatin1String(name)).asText(); };
-        try {
-            TNedv n;
-            n.Id = row.field(QStringLiteral("id")).asInt();
-            n.Komnat = row.field(QStringLiteral("komnat")).asInt();
-            n.DateAdd = row.field(QStringLiteral("dateadd")).asDayNumber();
-            n.Adress = text("adress");
-            n.Etazh = text("etazh");
-            n.S = text("s");
-            n.Pl = text("pl");
-            n.Su = text("su");
-            n.Bl = text("bl");
-            n.Comment = text("comment");
-            n.IdAgent = text("id_agent");
-            n.Tel = text("tel");
-            n.T = text("t");
-            n.Price = row.field(QStringLiteral("price")).asReal();
-            n.Area = row.field(QStringLiteral("area")).asInt();
-            n.Types = row.field(QStringLiteral("types")).asInt();
-            n.Source = text("source");
-            n.IdMap = TMapObjectIndex(row.field(QStringLiteral("id_map")).toInt().value_or(-1));
-            n.IdMap2 = row.field(QStringLiteral("id_map2")).toInt().value_or(-1);
-            n.Visible = true;
-            list.push_back(std::move(n));
-        } catch (const DbError& e) {
-            skipped.add(e);
-        }
-    }
+    if (town.Base)
+        ReadNedvOffers(set, town.Base->NedvOffers);
 }
 
 std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -167,6 +168,48 @@ DbValue columnValue(sqlite3_stmt* s, int column)
     }
 }
 
+// The texts a column repeats (a building's type, an agency's name) are made
+// once and shared, so that a long list holds one string of each: the last
+// few distinct texts of every column are kept.
+class RecentTexts {
+public:
+    explicit RecentTexts(int columns) : FColumns(static_cast<std::size_t>(columns)) {}
+
+    QString text(sqlite3_stmt* s, int column)
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        const int bytes = sqlite3_column_bytes(s, column);
+        Column& c = FColumns[static_cast<std::size_t>(column)];
+        if (c.misses < kGiveUp) {
+            for (std::size_t i = 0; i < c.filled; ++i)
+                if (c.kept[i].bytes == bytes && QAnyStringView::equal(QUtf8StringView(p, bytes), c.kept[i].text))
+                    return c.kept[i].text;
+            ++c.misses;
+        }
+        QString made = QString::fromUtf8(p, bytes);
+        c.kept[c.next] = {made, bytes};
+        c.next = (c.next + 1) % c.kept.size();
+        c.filled = std::max(c.filled, c.next == 0 ? c.kept.size() : c.next);
+        return made;
+    }
+
+private:
+    // A column whose texts keep differing (addresses, telephones) is no
+    // longer looked through.
+    static constexpr int kGiveUp = 64;
+    struct Slot {
+        QString text;
+        int bytes = 0; // its length in UTF-8
+    };
+    struct Column {
+        std::array<Slot, 8> kept;
+        std::size_t next = 0;   // the slot the next new text takes
+        std::size_t filled = 0; // slots holding a text
+        int misses = 0;
+    };
+    std::vector<Column> FColumns;
+};
+
 // Steps through a statement that returns nothing the caller wants.
 void runToEnd(sqlite3* db, sqlite3_stmt* s)
 {
@@ -313,12 +356,12 @@ std::optional<double> DbField::toDayNumber() const
 void DbField::requirePresent() const
 {
     if (isMissing())
-        throw DbError(0, QStringLiteral("no column %1").arg(FName));
+        throw DbError(0, QStringLiteral("no column %1").arg(name()));
 }
 
 void DbField::fail(const char* what) const
 {
-    throw DbError(0, QStringLiteral("column %1 does not hold %2").arg(FName, QLatin1String(what)));
+    throw DbError(0, QStringLiteral("column %1 does not hold %2").arg(name(), QLatin1String(what)));
 }
 
 qint64 DbField::asInteger() const
@@ -366,6 +409,9 @@ QString DbField::asText() const
     requirePresent();
     if (FValue->isNull())
         return QString();
+    // The common case without the copies of toText().
+    if (FValue->type() == DbValue::Type::Text)
+        return std::get<QString>(FValue->data());
     if (const auto v = toText())
         return *v;
     fail("text");
@@ -535,14 +581,20 @@ void DbDataset::fetch(DbConnection& connection, const QString& sql, const DbPara
         if (!index.contains(key))
             index.insert(key, c);
     }
+    // The rows go where the last open kept them: a dataset reopened with a
+    // list of the same size allocates it once.
     std::vector<DbValue> values;
+    values.swap(FValues);
+    values.clear();
+    RecentTexts recent(columns);
     int rowCount = 0;
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         if (rowCount == std::numeric_limits<int>::max())
             throw DbError(0, QStringLiteral("too many rows"));
         for (int c = 0; c < columns; ++c)
-            values.push_back(columnValue(s.get(), c));
+            values.push_back(sqlite3_column_type(s.get(), c) == SQLITE_TEXT ? DbValue(recent.text(s.get(), c))
+                                                                            : columnValue(s.get(), c));
         ++rowCount;
     }
     if (rc != SQLITE_DONE)
@@ -615,16 +667,18 @@ DbField DbDataset::field(const QString& name) const { return DbField(name, value
 
 DbField DbDataset::field(int column) const
 {
-    return DbField(column >= 0 && column < columnCount() ? FColumns[column] : QString::number(column),
-                   valueAt(FCurrent, column));
+    if (column >= 0 && column < columnCount())
+        return DbField(&FColumns[column], valueAt(FCurrent, column));
+    return DbField(QString::number(column), nullptr);
 }
 
 DbField DbRow::field(const QString& name) const { return DbField(name, FSet->valueAt(FRow, FSet->columnIndex(name))); }
 
 DbField DbRow::field(int column) const
 {
-    return DbField(column >= 0 && column < FSet->columnCount() ? FSet->FColumns[column] : QString::number(column),
-                   FSet->valueAt(FRow, column));
+    if (column >= 0 && column < FSet->columnCount())
+        return DbField(&FSet->FColumns[column], FSet->valueAt(FRow, column));
+    return DbField(QString::number(column), nullptr);
 }
 
 // ---- DbTransaction

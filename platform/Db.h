@@ -114,8 +114,11 @@ private:
 class DbField {
 public:
     DbField(const QString& name, const DbValue* value) : FName(name), FValue(value) {}
+    // A column of a dataset, named by the dataset's own list of names, which
+    // lives as long as the value the field points at.
+    DbField(const QString* columnName, const DbValue* value) : FColumnName(columnName), FValue(value) {}
 
-    const QString& name() const { return FName; }
+    const QString& name() const { return FColumnName ? *FColumnName : FName; }
     bool isMissing() const { return FValue == nullptr; }
     bool isNull() const { return FValue == nullptr || FValue->isNull(); }
     DbValue value() const { return FValue ? *FValue : DbValue(); }
@@ -141,6 +144,7 @@ private:
     void requirePresent() const;
 
     QString FName;
+    const QString* FColumnName = nullptr;
     const DbValue* FValue;
 };
 

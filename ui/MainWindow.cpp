@@ -104,7 +104,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Towns = std::make_unique<TTownTabs>(*this, world_);
     Directory = std::make_unique<TDirectoryPanel>(*this, world_);
     Cards = std::make_unique<TResultCardsView>(*this, world_);
-    RealEstate = std::make_unique<TRealEstateView>(*Directory->stsNedv, RVStyle1);
+    RealEstate = std::make_unique<TRealEstateView>(*this, world_);
     Transport = std::make_unique<TTransportView>(*this, world_);
     Directory->AddPanelButtons();
     Tools = std::make_unique<TToolPanel>(*this, world_);
@@ -129,6 +129,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     Discounts = std::make_unique<TfDiscont>(*this, world_, RVStyle1);
     Comments = std::make_unique<TCardComments>(*this, world_, *Cards);
     Articles = std::make_unique<TArticles>(*this, world_);
+    MapMarks->ShowNedvByIds = [this](const QString& ids) { RealEstate->ShowNedvByIds(ids); };
     // Every result view's links and clicks go to the cards.
     for (platform::RichView* view : {Cards->rvFull, RealEstate->rvNedvView, Transport->rvTransp})
         Cards->BindView(*view);
@@ -321,6 +322,11 @@ void TForm1::TownMadeCurrent(TTown& town)
 void TForm1::ShowTownResults(int mode)
 {
     Cards->ShowResults(mode);
+}
+
+void TForm1::ReopenNedvBase(TTown& town)
+{
+    RealEstate->ReopenNedvBase(town);
 }
 
 void TForm1::ShowModuleTabs(const TCityModules& modules)

@@ -136,6 +136,7 @@ public:
     void BindMapEvents(TGeovant& map) override;
     void TownMadeCurrent(TTown& town) override;
     void ShowTownResults(int mode) override;
+    void ReopenNedvBase(TTown& town) override;
     void ShowModuleTabs(const TCityModules& modules) override;
     void ShowModuleMenu(const TCityModules& modules) override;
     void SetZoomButtons(bool zoomIn, bool zoomOut) override;

@@ -4,6 +4,7 @@
 // icon tells whether an organisation standing there has an article or a
 // note. A pin can be selected to list the organisations standing there. Other
 // lists (real-estate offers, stops) pin through the same lists of the base.
+#include "directory/Records.h"
 #include "directory/search/SearchRun.h"
 
 #include <QString>

@@ -237,6 +237,33 @@ TEST_F(Db, ForwardAndIndexedAccessOverASnapshot)
     EXPECT_EQ(set.recordCount(), 0);
 }
 
+TEST_F(Db, RepeatedTextsReadBackAsStored)
+{
+    // Texts of one length in bytes that differ, texts that repeat now and then,
+    // the empty text beside NULL, and more distinct texts than a column keeps.
+    QStringList stored;
+    const QStringList words = {"ёж", "ак", "па", "ab", "ba", "", "Ёж", "жё"};
+    for (int i = 0; i < 400; ++i)
+        stored << (i % 3 == 0 ? words[i % words.size()] : QStringLiteral("дом %1").arg(i % 37));
+    DbConnection c;
+    c.open(makeDatabase("t.db", "CREATE TABLE t(n INTEGER, a TEXT, b TEXT);"), DbMode::ReadWrite);
+    for (int i = 0; i < stored.size(); ++i)
+        c.exec("INSERT INTO t VALUES (?, ?, ?)", {i, stored[i], i % 5 ? DbValue(stored[stored.size() - 1 - i]) : DbValue()});
+    DbDataset set(&c);
+    for (int pass = 0; pass < 2; ++pass) {
+        set.open("SELECT * FROM t ORDER BY n");
+        ASSERT_EQ(set.recordCount(), stored.size());
+        for (int i = 0; i < stored.size(); ++i) {
+            ASSERT_EQ(set.row(i).field("a").asText(), stored[i]) << i;
+            ASSERT_FALSE(set.row(i).field("a").isNull()) << i;
+            if (i % 5)
+                ASSERT_EQ(set.row(i).field("b").asText(), stored[stored.size() - 1 - i]) << i;
+            else
+                ASSERT_TRUE(set.row(i).field("b").isNull()) << i;
+        }
+    }
+}
+
 TEST_F(Db, AfterOpenHookRunsOnEveryOpen)
 {
     DbConnection c;

@@ -30,6 +30,7 @@ public:
     void SplashProgress(TTown&, int) override {}
     void SplashLoaded(TTown&) override {}
     void ShowTownResults(int) override {}
+    void ReopenNedvBase(TTown&) override {}
     void TownMadeCurrent(TTown&) override {}
     void TownMapReady(TTown&) override {}
 };

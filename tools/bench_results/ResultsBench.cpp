@@ -3,8 +3,8 @@
 #include "directory/DataModule.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleStreets.h"
+#include "tools/bench/OffscreenMain.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -98,12 +98,5 @@ BENCHMARK(StatementOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The sample header pictures are drawn with QPainter.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

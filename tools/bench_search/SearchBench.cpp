@@ -7,12 +7,10 @@
 #include "directory/search/QueryBuilder.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleStreets.h"
+#include "tools/bench/OffscreenMain.h"
+#include "tools/bench/SqliteShell.h"
 
-#include <QGuiApplication>
 #include <QDir>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -118,41 +116,11 @@ void Statement(benchmark::State& state, const Fill& fill)
 void Shell(benchmark::State& state, const Fill& fill)
 {
     LargeCity& c = city();
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty()) {
-        state.SkipWithError("no sqlite3 shell");
-        return;
-    }
     TFind find;
     fill(find, c);
     TBase base;
     BuildWhere(find, base);
-    const QString statement = literalStatement(find);
-    // The statement twice: the second run finds the file in the page cache,
-    // as the program's repeated runs do.
-    const QByteArray script = (QStringLiteral(".output /dev/null\n") + statement + QStringLiteral(";\n.timer on\n") +
-                               statement + QStringLiteral(";\n.timer off\n.output stdout\nSELECT count(*) FROM (") +
-                               statement + QStringLiteral(");\n"))
-                                  .toUtf8();
-    const QRegularExpression timer(QStringLiteral("Run Time: real ([0-9.]+)"));
-    double rows = 0;
-    for (auto _ : state) {
-        QProcess p;
-        p.start(shell, {QStringLiteral("-batch"), c.file()});
-        p.write(script);
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        const auto m = timer.match(out);
-        if (!m.hasMatch()) {
-            state.SkipWithError(qPrintable(QStringLiteral("no timing from the shell: ") + out));
-            break;
-        }
-        state.SetIterationTime(m.captured(1).toDouble());
-        const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
-        rows = lines.isEmpty() ? 0 : lines.back().toDouble();
-    }
-    state.counters["organisations"] = rows;
+    TimeInSqliteShell(state, c.file(), literalStatement(find), "organisations");
 }
 
 const Fill Keyword = [](TFind& f, const LargeCity&) { f.Mega = QStringLiteral("Аптека Здоровье"); };
@@ -176,11 +144,5 @@ BENCHMARK_CAPTURE(Shell, StreetAndHouse, StreetHouse)->UseManualTime()->Unit(ben
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

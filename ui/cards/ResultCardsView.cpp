@@ -14,6 +14,7 @@
 #include "ui/RVStyle1.h"
 #include "ui/cards/ResultCards.h"
 #include "ui/cards/WorkHoursDisplay.h"
+#include "ui/realestate/NedvDocument.h"
 #include "ui/transport/TransportPage.h"
 #include "ui/widgets/FormControls.h"
 
@@ -178,6 +179,11 @@ void TResultCardsView::SelectCell(const platform::RichHit& hit)
     const int table = hit.cells.front().tableTag;
     if (table == TransportTable::StopRoutes || table == TransportTable::PlatformRoutes) {
         window_.Transport->RouteRowClick(hit.cells.front().firstItemTag);
+        return;
+    }
+    if (table == NedvTable::Summary) {
+        if (CardLinks.NedvCell)
+            CardLinks.NedvCell(hit);
         return;
     }
     if (table != CardTable::Results)

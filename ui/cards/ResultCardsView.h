@@ -43,6 +43,8 @@ struct TCardLinkHooks {
     std::function<void(const platform::RichHit&)> TransportLink;
     // Links of the real-estate view (agencies, all offers).
     std::function<void(const platform::RichHit&)> NedvLink;
+    // A click on an offer's summary in the real-estate view (table 800).
+    std::function<void(const platform::RichHit&)> NedvCell;
     // Before the card menu opens: the organisation id of the card, -1 outside one.
     std::function<void(int id)> PrepareCardMenu;
 };
@@ -93,7 +95,8 @@ public:
     // What a search found in mode 1, nothing found in `emptyMode`; a failed
     // search shows the database's message and leaves the cards.
     void ShowSearchRun(const TSearchRun& run, int emptyMode);
-    // A left click on a cell of a result view: a card's head toggles the card.
+    // A left click on a cell of a result view: a card's head toggles the card,
+    // an offer's summary goes to the real-estate view.
     void SelectCell(const platform::RichHit& hit);
     // A right click on a result view: the card menu for the card under it.
     void SelectCellRight(const platform::RichHit& hit, const QPoint& globalPos);

@@ -112,6 +112,7 @@ TToolPanel::TToolPanel(TForm1& window, TWorld& world) : window_(window), world_(
     connect(TopicButton, &QToolButton::clicked, this, &TToolPanel::TopicButtonClick);
     connect(BookmarkBtn, &QToolButton::clicked, this, &TToolPanel::BookmarkBtnClick);
     connect(TranspButton, &QToolButton::clicked, this, &TToolPanel::TranspButtonClick);
+    connect(NedvBtn, &QToolButton::clicked, this, &TToolPanel::NedvBtnClick);
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TToolPanel::sPageControl1Change);
     connect(sSpeedButton28, &QToolButton::clicked, this, &TToolPanel::sSpeedButton28Click);
 }
@@ -230,6 +231,18 @@ QWidget* TToolPanel::pageOfTab(int tab) const
     return page;
 }
 
+void TToolPanel::NedvBtnClick()
+{
+    // A change of page opens the real-estate base by itself; an unchanged page
+    // has it opened here, so that its districts are checked again.
+    const bool pageChanges = sPageControl1->currentWidget() != sTabSheet3;
+    const bool shown = toggleToolTab(sTabSheet3);
+    sToolPanel->resize(sToolPanel->width(), kNedvPanelHeight);
+    setToolTab(shown ? 4 : -1);
+    if (shown && !pageChanges)
+        window_.RealEstate->OpenNedvBase();
+}
+
 void TToolPanel::sPageControl1Change(int index)
 {
     QWidget* page = sPageControl1->widget(index);
@@ -240,6 +253,8 @@ void TToolPanel::sPageControl1Change(int index)
     if (page == TabTransp || page == TabTransp1)
         loadStopNames();
     setToolTab(tabOfPage(page));
+    if (page == sTabSheet3 && window_.RealEstate)
+        window_.RealEstate->OpenNedvBase();
 }
 
 void TToolPanel::sSpeedButton28Click()

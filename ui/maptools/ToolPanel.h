@@ -46,6 +46,7 @@ public:
     void BookmarkBtnClick();
     // The transport base's page, or the map's stops in a city without one.
     void TranspButtonClick();
+    void NedvBtnClick();
     void sPageControl1Change(int index);
     // The panel's close button.
     void sSpeedButton28Click();

@@ -30,6 +30,8 @@ const IconLook kIcons[] = {
     {"36", QColor(200, 40, 40)},
     {"37", QColor(40, 120, 200)},
     {"38", QColor(30, 150, 60)},
+    // The pin of a real-estate offer.
+    {"NDV", QColor(200, 60, 40)},
 };
 
 // The letter a transport sign carries.
@@ -74,6 +76,12 @@ QImage samplePictLibIcon(const QString& iconName)
         p.setFont(font);
         p.setPen(Qt::white);
         p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, letter);
+    } else if (iconName == QLatin1String("NDV")) {
+        // A house: its roof, its walls and a window.
+        p.drawPolygon(QPolygonF({QPointF(6, 16), QPointF(16, 6), QPointF(26, 16)}));
+        p.drawRect(9, 15, 14, 11);
+        p.setBrush(badge);
+        p.drawRect(14, 18, 5, 5);
     } else if (iconName == QLatin1String("pharmacy")) {
         p.drawRect(13, 8, 6, 16);
         p.drawRect(8, 13, 16, 6);

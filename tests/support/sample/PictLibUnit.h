@@ -1,9 +1,9 @@
 #pragma once
 // The city's icon library "pict.lib", the program's own library "mirv-tl": the
 // icons of the sample map's notes and stop platforms, the map pins of a result
-// list and of a route's stops (by its kind of transport), and the logo icon
-// "logo_" + id of every organisation whose logo info.db shows as a note (read
-// from the info.db written before).
+// list, of a route's stops (by its kind of transport) and of the real-estate
+// offers, and the logo icon "logo_" + id of every organisation whose logo
+// info.db shows as a note (read from the info.db written before).
 #include "tests/support/sample/SampleUnit.h"
 
 #include <QByteArray>

@@ -4,6 +4,7 @@
 #include "tests/support/sample/AfishaUnit.h"
 #include "tests/support/sample/InfoDatUnit.h"
 #include "tests/support/sample/InfoDbUnit.h"
+#include "tests/support/sample/NdvDbUnit.h"
 #include "tests/support/sample/PictLibUnit.h"
 #include "tests/support/sample/ScanPlanUnit.h"
 #include "tests/support/sample/SkinsUnit.h"
@@ -59,6 +60,7 @@ std::vector<std::unique_ptr<SampleUnit>> sampleUnits()
     units.push_back(std::make_unique<AdvertsUnit>());
     units.push_back(std::make_unique<ScanPlanUnit>());
     units.push_back(std::make_unique<AfishaUnit>());
+    units.push_back(std::make_unique<NdvDbUnit>());
     return units;
 }
 

@@ -55,7 +55,7 @@ SampleStreetPlan planStreets(const SampleRegion& region, const SampleCity& city)
         // A wing carries the address of its house: the first part stands for it.
         if (!named.insert({static_cast<int>(street->second), number}).second)
             continue;
-        plan.streets[street->second].houses.push_back({number, static_cast<int>(i), o.CenterX, o.CenterY});
+        plan.streets[street->second].houses.push_back({number, static_cast<int>(i), o.ID, o.CenterX, o.CenterY});
     }
     return plan;
 }

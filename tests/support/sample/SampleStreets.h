@@ -13,6 +13,7 @@ namespace sample {
 struct SampleHouse {
     QString number;   // as the map's building carries it: "12", "12А", "7/2", "3к1"
     int mapIndex = 0; // the building's index in the map's object list
+    int mapId = 0;    // the building's object id
     float x = 0;      // the building's centre in map units
     float y = 0;
 };

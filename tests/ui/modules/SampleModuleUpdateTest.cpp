@@ -1,14 +1,10 @@
-#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/sample/UpdateServerFolder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "tests/ui/modules/DialogUser.h"
+#include "tests/ui/modules/SampleModuleServer.h"
 #include "ui/events/AfishaForm.h"
-#include "ui/modules/UpdateForm.h"
 
 #include <QFile>
-
-#include <cstdlib>
 
 namespace {
 
@@ -16,17 +12,10 @@ class SampleModuleUpdateTest : public SampleWindowTest {};
 
 TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesTheModulesOfAnOpenCity)
 {
-    QTemporaryDir serverFolder;
+    SampleModuleServer modules;
     QString error;
-    ASSERT_TRUE(sample::writeUpdateServerFolder(*region, programs->path(), serverFolder.path(), &error))
-        << error.toStdString();
-    LoopbackHttpServer server;
-    ASSERT_TRUE(server.start());
-    ASSERT_GT(sample::serveUpdateServerFolder(server, serverFolder.path()), 0);
-    // As scripts/run-sample.sh points the program at the sample's server.
-    setenv("MIRVTL_MODULE_SERVERS", server.baseUrl().toUtf8().constData(), 1);
-    TfUpdate dialog;
-    unsetenv("MIRVTL_MODULE_SERVERS");
+    ASSERT_TRUE(modules.start(*region, programs->path(), &error)) << error.toStdString();
+    TfUpdate& dialog = *modules.dialog;
 
     const sample::SampleCity* city = nullptr;
     for (const sample::SampleCity& c : region->cities)
