@@ -237,6 +237,7 @@ TEST(GeovantMenus, AMergedItemSwitchesALayerOff)
 {
     auto m = overlappingSquares();
     m->Objects()[2].TypeCode = 13;
+    m->Index().Rebuild(); // the record was written behind the index's back
     QMenu user;
     QObject::connect(user.addAction(QStringLiteral("Скрыть постройки")), &QAction::triggered, [&] {
         m->SetFilterType(13, false);
@@ -262,6 +263,7 @@ TEST(GeovantMenus, FilterOfEveryTypeShowsTheWholeMap)
     EXPECT_EQ(m->Picture(), unfiltered);
     // A type code the bit set cannot hold is never shown under the filter.
     m->Objects()[1].TypeCode = 512001;
+    m->Index().Rebuild(); // the record was written behind the index's back
     m->NeedRedraw = true;
     m->Redraw();
     EXPECT_EQ(m->Picture().pixel(240, 160) & 0xFFFFFF, ToQColor(m->BackgroundColor()).rgb() & 0xFFFFFF);
