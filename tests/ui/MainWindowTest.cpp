@@ -433,12 +433,14 @@ TEST_F(MainWindowTest, HideAndShowTheDirectoryPanel)
     EXPECT_TRUE(form->Tools->ToolButton->isChecked());
     EXPECT_TRUE(form->Cards->sBHistoryBack->isEnabled());
 
-    // The region base gets no tool panel.
-    world.Town(1)->IsRegion = true;
-    world.Current = 1;
+    // The region base gets no tool panel, but the side button of its tab down.
+    ASSERT_TRUE(world.CurrentTown());
+    world.CurrentTown()->IsRegion = true;
     form->Directory->sSpeedButton6->click();
+    EXPECT_FALSE(form->Tools->ToolButton->isChecked());
     form->Directory->sSpeedButton5->click();
     EXPECT_FALSE(form->Tools->sToolPanel->isVisible());
+    EXPECT_TRUE(form->Tools->ToolButton->isChecked());
 }
 
 } // namespace

@@ -224,10 +224,8 @@ void TDirectoryPanel::sSpeedButton5Click()
     const TTown* town = world_.CurrentTown();
     for (QWidget* w : window_.Cards->ListButtons())
         w->setEnabled(true);
-    // The side button of the tab is shown down where the panel is shown, never
-    // on the region base.
-    if (!(town && town->IsRegion))
-        window_.Tools->ShowWithPanel(tab);
+    // The region base gets its side button down but not the panel.
+    window_.Tools->ShowWithPanel(tab, !(town && town->IsRegion));
 }
 
 void TDirectoryPanel::ShowModuleTabs(const TCityModules& m)

@@ -296,13 +296,13 @@ void TToolPanel::HideWithPanel()
         b->setChecked(false);
 }
 
-void TToolPanel::ShowWithPanel(int tab)
+void TToolPanel::ShowWithPanel(int tab, bool showPanel)
 {
-    if (sToolPanel->isVisible())
-        return;
-    if (QWidget* page = pageOfTab(tab))
-        sPageControl1->setCurrentWidget(page);
-    sToolPanel->show();
+    if (showPanel && sToolPanel->isHidden()) {
+        if (QWidget* page = pageOfTab(tab))
+            sPageControl1->setCurrentWidget(page);
+        sToolPanel->show();
+    }
     pressToolButton(tab);
 }
 

@@ -57,8 +57,9 @@ public:
     bool ToolPanelShown() const;
     // "Скрыть" of the directory panel: the panel goes, every side button up.
     void HideWithPanel();
-    // "Показать": the panel comes back on that tab, unless it shows already.
-    void ShowWithPanel(int tab);
+    // "Показать": the panel comes back on that tab when `showPanel` and it is
+    // hidden; the tab's side button is pressed either way.
+    void ShowWithPanel(int tab, bool showPanel);
     // The transport base's page, or the page of the map's stops.
     void ShowModuleTabs(const TCityModules& modules);
     // The side buttons and the page of real estate and transport.
