@@ -23,7 +23,7 @@ inline bool FrameInClip(const std::array<TZybMapPoint, 4>& f, const TSingleRect&
         return v;
     };
     // Both diagonals are always tested: no branch to guess wrong.
-    return !(bool(code(f[0]) & code(f[2])) & bool(code(f[1]) & code(f[3])));
+    return !(int((code(f[0]) & code(f[2])) != 0u) & int((code(f[1]) & code(f[3])) != 0u));
 }
 
 // A blinking object in the blink phase shows its pen and brush colours inverted.

@@ -225,8 +225,8 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
         const bool widthRule = (e.Kind == cLine) & (e.PenWidth > 0);
         const bool note = e.Kind == cZametka;
         const bool wide = !(e.PenWidth * k < lineMin);
-        const bool large = !((std::fabs(double(e.Frame[2].X) - e.Frame[0].X) * k <= objectView) &
-                             (std::fabs(double(e.Frame[2].Y) - e.Frame[0].Y) * k <= objectView));
+        const bool large = !(int(std::fabs(double(e.Frame[2].X) - e.Frame[0].X) * k <= objectView) &
+                             int(std::fabs(double(e.Frame[2].Y) - e.Frame[0].Y) * k <= objectView));
         return widthRule ? wide : note ? noteBig : large;
     };
     const TZybTypeSet* types = FScene.Filter ? FScene.FilterSet : nullptr;
