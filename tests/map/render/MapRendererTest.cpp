@@ -1,6 +1,7 @@
 // The map renderer on its own: a view of a scene drawn onto a plain picture,
 // with no control anywhere.
 #include "map/render/MapRenderer.h"
+#include "tests/map/MapDrawFixture.h"
 #include "map/MapOptions.h"
 #include "map/SpatialIndex.h"
 #include "map/TypeSet.h"
@@ -15,19 +16,12 @@
 
 namespace {
 
-constexpr TColor kBackground = 0x203040;
+using mapdraw::kBackground;
 
-TZYBMapObjectMem shape(quint8 kind, qint32 id, std::vector<TSinglePoint> points, qint32 plane = 0)
+// The renderer is driven without the control, which frames what it loads:
+// these objects come framed.
+TZYBMapObjectMem framed(TZYBMapObjectMem o)
 {
-    TZYBMapObjectMem o;
-    o.ID = id;
-    o.TypeCode = id;
-    o.Kind = kind;
-    o.Plane = plane;
-    o.Points = std::make_shared<TZybPoints>(std::move(points));
-    o.Size = qint32(o.Points->size());
-    o.Pen = {0x000000, 0, 1, 0};
-    o.Brush = {0x00C0FF, 0};
     TZybTextMeasure measure;
     CalcObjectFrame(o, measure);
     return o;
@@ -35,16 +29,10 @@ TZYBMapObjectMem shape(quint8 kind, qint32 id, std::vector<TSinglePoint> points,
 
 TZYBMapObjectMem box(qint32 id, float x1, float y1, float x2, float y2, qint32 plane = 0)
 {
-    return shape(cPolygon, id, {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}, plane);
+    return framed(mapdraw::box(id, x1, y1, x2, y2, plane));
 }
 
-TZYBMapObjectMem road(qint32 id, TSinglePoint a, TSinglePoint b)
-{
-    TZYBMapObjectMem o = shape(cLine, id, {a, b});
-    o.Pen = {0xFFFFFF, 0, 8, 2};
-    o.Brush = {0x404040, 0};
-    return o;
-}
+TZYBMapObjectMem road(qint32 id, TSinglePoint a, TSinglePoint b) { return framed(mapdraw::road(id, a, b)); }
 
 TZYBMapObjectMem haloText(qint32 id, float x, float y)
 {
