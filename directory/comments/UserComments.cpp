@@ -1,6 +1,7 @@
 #include "directory/comments/UserComments.h"
 
 #include "directory/Base.h"
+#include "directory/FindResult.h"
 #include "platform/Db.h"
 #include "platform/Log.h"
 #include "platform/TextUtil.h"
@@ -11,14 +12,6 @@ using platform::DbConnection;
 using platform::DbParams;
 
 namespace {
-
-TMain* resultOf(TBase& base, int id)
-{
-    for (const TMainPtr& m : base.Results)
-        if (m && m->Id == id)
-            return m.get();
-    return nullptr;
-}
 
 bool hasRow(DbConnection& user, int idMain)
 {
@@ -65,7 +58,7 @@ std::optional<QString> StoredComment(DbConnection& user, int idMain)
 
 bool AddComment(TBase& base, DbConnection& user, int id, const TAskComment& ask)
 {
-    TMain* main = resultOf(base, id);
+    TMain* main = FindResult(base, id);
     if (!main)
         return false;
     const std::optional<QString> answer = ask(QString());
@@ -91,7 +84,7 @@ bool AddComment(TBase& base, DbConnection& user, int id, const TAskComment& ask)
 
 bool ChangeComment(TBase& base, DbConnection& user, int id, const TAskComment& ask)
 {
-    TMain* main = resultOf(base, id);
+    TMain* main = FindResult(base, id);
     if (!main)
         return false;
     // The card of a list holds its comment only once its details were read:
@@ -115,7 +108,7 @@ bool ChangeComment(TBase& base, DbConnection& user, int id, const TAskComment& a
 
 bool DeleteComment(TBase& base, DbConnection& user, int id)
 {
-    TMain* main = resultOf(base, id);
+    TMain* main = FindResult(base, id);
     if (!main)
         return false;
     if (!hasRow(user, id)) {

@@ -1,6 +1,7 @@
 #include "ui/cards/ResultCardsView.h"
 
 #include "directory/DataModule.h"
+#include "directory/FindResult.h"
 #include "directory/ErrorMessages.h"
 #include "directory/ServerRequests.h"
 #include "directory/Startup.h"
@@ -26,14 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TMain* resultById(TBase& base, int id)
-{
-    for (const TMainPtr& m : base.Results)
-        if (m && m->Id == id)
-            return m.get();
-    return nullptr;
-}
 
 } // namespace
 
@@ -312,11 +305,11 @@ void TResultCardsView::rvFullJump(const platform::RichHit& hit)
         }
         break;
     case RVText::Article:
-        if (TMain* m = resultById(base, hit.tag); m && !m->FileName.isEmpty() && CardLinks.ShowArticle)
+        if (TMain* m = FindResult(base, hit.tag); m && !m->FileName.isEmpty() && CardLinks.ShowArticle)
             CardLinks.ShowArticle(*town, *m);
         break;
     case RVText::Discont:
-        if (TMain* m = resultById(base, hit.tag); m && CardLinks.ShowDiscont)
+        if (TMain* m = FindResult(base, hit.tag); m && CardLinks.ShowDiscont)
             CardLinks.ShowDiscont(*town, *m);
         break;
     case RVText::HoursShow:

@@ -1,6 +1,7 @@
 #include "ui/comments/CardComments.h"
 
 #include "directory/DataModule.h"
+#include "directory/FindResult.h"
 #include "directory/comments/UserComments.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
@@ -17,10 +18,7 @@ TMain* resultOf(TTown* town, int id)
 {
     if (!town || !town->Base)
         return nullptr;
-    for (const TMainPtr& m : town->Base->Results)
-        if (m && m->Id == id)
-            return m.get();
-    return nullptr;
+    return FindResult(*town->Base, id);
 }
 
 } // namespace
