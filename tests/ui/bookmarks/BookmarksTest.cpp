@@ -4,6 +4,8 @@
 #include "directory/DataModule.h"
 #include "directory/bookmarks/MapBookmarks.h"
 #include "map/control/Geovant.h"
+#include "platform/Db.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
 
@@ -15,6 +17,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -29,22 +35,36 @@ protected:
         tab->Today = [] { return QDate(2026, 3, 5); };
         tab->Locale = QLocale(QLocale::Russian, QLocale::Russia);
     }
-    // The next input box gets `text` and OK (or Cancel); what it started with is kept.
-    void typeInto(std::optional<QString> text)
+    // The next input box gets `text` and OK (or Cancel); what it started with is
+    // kept. `before` runs first, `then` after the answer (to answer a box that follows).
+    void typeInto(std::optional<QString> text, std::function<void()> before = {}, std::function<void()> then = {})
     {
-        QTimer::singleShot(0, [this, text] {
-            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(box);
-            boxTitle = box->windowTitle();
-            boxPrompt = box->labelText();
-            boxStart = box->textValue();
-            if (!text) {
-                box->reject();
-                return;
-            }
+        QTimer::singleShot(0, [=, this] { type(text, before, then, 400); });
+    }
+    void type(const std::optional<QString>& text, const std::function<void()>& before, const std::function<void()>& then,
+              int tries)
+    {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            if (tries > 0)
+                QTimer::singleShot(25, [=, this] { type(text, before, then, tries - 1); });
+            else
+                ADD_FAILURE() << "no input box showed";
+            return;
+        }
+        if (before)
+            before();
+        boxTitle = box->windowTitle();
+        boxPrompt = box->labelText();
+        boxStart = box->textValue();
+        if (!text)
+            box->reject();
+        else {
             box->setTextValue(*text);
             box->accept();
-        });
+        }
+        if (then)
+            then();
     }
     void answerQuestion(QMessageBox::StandardButton button)
     {
@@ -136,7 +156,7 @@ TEST_F(Bookmarks, AClickTakesTheMapToTheBookmark)
     TGeovant& map = *town->Map;
     const double scale = map.Scale();
     const float x = map.XWind() + 150, y = map.YWind() - 80;
-    ASSERT_TRUE(InsertBookmark(dm.ADOUserConnection, QStringLiteral("Вокзал"), scale * 2, x, y));
+    InsertBookmark(dm.ADOUserConnection, QStringLiteral("Вокзал"), scale * 2, x, y);
     dm.TblMapBookmark.open();
     ASSERT_FALSE(lines().isEmpty());
     // Nothing selected: nothing moves.
@@ -150,6 +170,45 @@ TEST_F(Bookmarks, AClickTakesTheMapToTheBookmark)
     EXPECT_DOUBLE_EQ(map.Scale(), scale * 2);
     EXPECT_FLOAT_EQ(map.XWind(), x);
     EXPECT_FLOAT_EQ(map.YWind(), y);
+}
+
+TEST_F(Bookmarks, ABookmarkAddedWhileAnotherCopyHoldsUserDbWaitsOrIsToldAndKeptInTheBox)
+{
+    MessageRecorder messages;
+    const QStringList before = lines();
+    // Another copy of the program writes to the city's user.db...
+    platform::DbConnection other;
+    other.open(dm.ADOUserConnection.path(), platform::DbMode::ReadWrite);
+
+    // ...and is done within the wait: the bookmark is stored as usual.
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    std::thread done([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.execScript(QStringLiteral("COMMIT;"));
+    });
+    typeInto(QStringLiteral("Рынок"));
+    tab->sSpeedButton1->click();
+    done.join();
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(lines(), (before + QStringList{QStringLiteral("Рынок")}));
+
+    // ...or holds it past the wait: the user is told and the box opens again
+    // on the name, which is stored once the other copy has let go.
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    typeInto(QStringLiteral("Дом культуры"), {}, [&] {
+        typeInto(QStringLiteral("Дом культуры"), [&] { other.execScript(QStringLiteral("COMMIT;")); });
+    });
+    tab->sSpeedButton1->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text,
+              QStringLiteral("Закладка не сохранена: файл user.db занят другой запущенной копией программы. "
+                             "Попробуйте ещё раз."));
+    EXPECT_EQ(boxTitle, QStringLiteral("Добавление закладки"));
+    EXPECT_EQ(boxStart, QStringLiteral("Дом культуры"));
+    EXPECT_EQ(lines(), (before + QStringList{QStringLiteral("Рынок"), QStringLiteral("Дом культуры")}));
+    reopen();
+    tab = window->MapBookmarks.get();
+    EXPECT_EQ(lines(), (before + QStringList{QStringLiteral("Рынок"), QStringLiteral("Дом культуры")}));
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class Comments : public SampleWindowTest {
@@ -52,21 +54,35 @@ protected:
             .field(QStringLiteral("Id"))
             .asInt();
     }
-    // The dialog answers with `text` (OK) or cancels, once it shows.
-    void answer(std::optional<QString> text)
+    // The dialog answers with `text` (OK) or cancels, once it shows: `before`
+    // runs first, `then` after the answer (to answer a dialog that follows).
+    void answer(std::optional<QString> text, std::function<void()> before = {}, std::function<void()> then = {})
     {
-        QTimer::singleShot(0, [this, text] {
-            TfComment* d = window->Comments->fComment;
-            ASSERT_TRUE(d->isVisible());
-            shownText = d->sMemo1->toPlainText();
-            shownCounter = d->MemoCount->text();
-            if (!text) {
-                d->sBitBtn2->click();
-                return;
-            }
+        QTimer::singleShot(0, [=, this] { reply(text, before, then, 400); });
+    }
+    void reply(const std::optional<QString>& text, const std::function<void()>& before,
+               const std::function<void()>& then, int tries)
+    {
+        TfComment* d = window->Comments->fComment;
+        if (!d->isVisible()) {
+            if (tries > 0)
+                QTimer::singleShot(25, [=, this] { reply(text, before, then, tries - 1); });
+            else
+                ADD_FAILURE() << "the comment dialog did not show";
+            return;
+        }
+        if (before)
+            before();
+        shownText = d->sMemo1->toPlainText();
+        shownCounter = d->MemoCount->text();
+        if (!text)
+            d->sBitBtn2->click();
+        else {
             d->sMemo1->setPlainText(*text);
             d->sBitBtn1->click();
-        });
+        }
+        if (then)
+            then();
     }
     // The menu as a right click on the card of `id` prepares it, then the item.
     void menu(int id, QAction* item)
@@ -201,8 +217,10 @@ TEST_F(Comments, AWriteThatFailsIsShownAndLosesNothing)
     MessageRecorder messages;
     // user.db gone from under the city: the comment is refused, not half kept.
     dm.ADOUserConnection.execScript(QStringLiteral("ALTER TABLE additional RENAME TO additional_away;"));
-    answer(QStringLiteral("Не потеряется"));
+    // The dialog opens again on what was written; Cancel ends it.
+    answer(QStringLiteral("Не потеряется"), {}, [this] { answer(std::nullopt); });
     menu(id, window->Cards->N4);
+    EXPECT_EQ(shownText, QStringLiteral("Не потеряется"));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("Комментарий не сохранён")));
     EXPECT_FALSE(town->Base->Results.front()->Commented);
@@ -214,6 +232,29 @@ TEST_F(Comments, AWriteThatFailsIsShownAndLosesNothing)
     menu(id, window->Cards->N4);
     EXPECT_EQ(messages.messages.size(), 2u);
     EXPECT_FALSE(town->Base->Results.front()->Commented);
+}
+
+TEST_F(Comments, ACommentWrittenWhileAnotherCopyHoldsUserDbIsToldAndKeptInTheDialog)
+{
+    const int id = someOrganisation();
+    listOne(id);
+    MessageRecorder messages;
+    // Another copy of the program writes to the city's user.db.
+    platform::DbConnection other;
+    other.open(dm.ADOUserConnection.path(), platform::DbMode::ReadWrite);
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    const QString text = QStringLiteral("Тихий зал, живая музыка по пятницам");
+    // The second dialog opens on the text; the other copy has let go by then.
+    answer(text, {}, [&] { answer(text, [&] { other.execScript(QStringLiteral("COMMIT;")); }); });
+    menu(id, window->Cards->N4);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text,
+              QStringLiteral("Комментарий не сохранён: файл user.db занят другой запущенной копией программы. "
+                             "Попробуйте ещё раз."));
+    EXPECT_EQ(shownText, text);
+    EXPECT_EQ(stored(id), QStringList{text});
+    EXPECT_TRUE(town->Base->IsCommented(id));
+    EXPECT_TRUE(town->Base->Results.front()->Commented);
 }
 
 } // namespace
