@@ -4,6 +4,7 @@
 #include "directory/DataModule.h"
 #include "directory/bookmarks/MapBookmarks.h"
 #include "map/control/Geovant.h"
+#include "directory/ErrorMessages.h"
 #include "platform/Db.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/ui/SampleWindowFixture.h"
@@ -209,6 +210,37 @@ TEST_F(Bookmarks, ABookmarkAddedWhileAnotherCopyHoldsUserDbWaitsOrIsToldAndKeptI
     reopen();
     tab = window->MapBookmarks.get();
     EXPECT_EQ(lines(), (before + QStringList{QStringLiteral("Рынок"), QStringLiteral("Дом культуры")}));
+}
+
+TEST_F(Bookmarks, ASwitchToTheCityReadsItsBookmarksAgainAndReportsWhenItCannot)
+{
+    TTown* first = town;
+    const QString userDb = dm.ADOUserConnection.path();
+    openCity(region->cities[2].name);
+    // Another copy of the program adds a bookmark meanwhile: it shows on the switch back.
+    platform::DbConnection other;
+    other.open(userDb, platform::DbMode::ReadWrite);
+    InsertBookmark(other, QStringLiteral("Ледовая арена"), 2.5, 100, 200);
+    ShowDiagnostics = true;
+    MessageRecorder messages;
+    dm.World.SelectTown(name);
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(dm.World.CurrentTown(), first);
+    const QStringList shown = lines();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.back(), QStringLiteral("Ледовая арена"));
+
+    // A user.db whose bookmark table is gone: the switch reports it, and the
+    // list keeps what was read before.
+    openCity(region->cities[2].name);
+    other.execScript(QStringLiteral("ALTER TABLE mapbookmarks RENAME TO mapbookmarks_away;"));
+    dm.World.SelectTown(name);
+    ShowDiagnostics = false;
+    other.execScript(QStringLiteral("ALTER TABLE mapbookmarks_away RENAME TO mapbookmarks;"));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{ErrorMessages(24)});
+    EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(dm.World.CurrentTown(), first);
+    EXPECT_EQ(lines(), shown);
 }
 
 } // namespace
