@@ -98,8 +98,8 @@ QByteArray writeStoredChm(const std::vector<ChmFile>& files, const QString& titl
 {
     const QString contents = QStringLiteral("/contents.hhc");
     std::vector<ChmFile> all = files;
-    all.push_back({contents, contentsFile(files, title, home), {}});
-    all.push_back({QStringLiteral("/#SYSTEM"), systemFile(contents, title, home), {}});
+    all.push_back({contents, contentsFile(files, title, home)});
+    all.push_back({QStringLiteral("/#SYSTEM"), systemFile(contents, title, home)});
     std::sort(all.begin(), all.end(), [](const ChmFile& a, const ChmFile& b) {
         return a.path.toLower().toUtf8() < b.path.toLower().toUtf8();
     });

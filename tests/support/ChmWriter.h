@@ -15,7 +15,7 @@
 struct ChmFile {
     QString path;    // from the root: "/index.html"
     QByteArray data;
-    QString title;   // the page's line in the contents; pages without one are not listed
+    QString title = {}; // the page's line in the contents; pages without one are not listed
 };
 
 // The files, a contents file listing the titled pages (or the home page under
