@@ -27,7 +27,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
+
+// A step in a failure message: its number, its entries and whether it went through.
+static void PrintTo(const TOpeningStep& s, std::ostream* os)
+{
+    *os << s.Number.toStdString() << " {";
+    for (int d : s.Diagnostics)
+        *os << ' ' << d;
+    *os << " } " << (s.Ok ? "ok" : "failed");
+}
 
 namespace {
 
@@ -105,6 +117,49 @@ TEST_F(CityOpening, LoadTownOpensTheCityInItsTab)
     // A new user.db was made beside the city's data.
     EXPECT_TRUE(QFile::exists(QDir(t.Folder).filePath(QStringLiteral("user.db"))));
     EXPECT_FALSE(dm.World.LoadTown(QStringLiteral("Нет такого"), false));
+}
+
+// The opening's steps in their order, each with the diagnostic entries that
+// report its failures. Step 3 is the window's own (its rubric list is
+// owner-drawn from the start).
+const std::vector<TOpeningStep>& openingSteps()
+{
+    static const std::vector<TOpeningStep> steps = [] {
+        const std::vector<std::pair<const char*, QList<int>>> list = {
+            {"1", {}},   {"2", {7}},  {"4", {}},    {"5", {9}},    {"6", {}},    {"7", {4}},
+            {"8", {}},   {"9", {}},   {"10", {11, 12, 13}},         {"11", {}},   {"12", {}},
+            {"13", {}},  {"14", {}},  {"15", {14}}, {"16", {15, 16}}, {"17", {}}, {"18", {20}},
+            {"19", {}},  {"20.1", {}}, {"20.2", {}}, {"20.3", {}}, {"20.4", {}}, {"21", {}}, {"22", {}},
+        };
+        std::vector<TOpeningStep> out;
+        for (const auto& [number, diagnostics] : list)
+            out.push_back({QString::fromLatin1(number), diagnostics, true});
+        return out;
+    }();
+    return steps;
+}
+
+// Every step of a sound city goes through in order, silently even with the
+// diagnostics on; the keyboard layout step is one of them.
+TEST_F(CityOpening, OpeningRunsEveryStepInOrder)
+{
+    std::vector<TOpeningStep> steps;
+    dm.World.OnOpeningStep = [&](const TTown& t, const TOpeningStep& s) {
+        EXPECT_EQ(t.Name, name(1));
+        steps.push_back(s);
+    };
+    ShowDiagnostics = true;
+    MessageRecorder messages;
+    const bool loaded = dm.World.LoadTown(name(1), false);
+    ShowDiagnostics = false;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(steps, openingSteps());
+    EXPECT_TRUE(messages.texts().empty());
+    // Opened again from its tab, the city runs the same steps once more.
+    steps.clear();
+    window->Towns->spcTownsCloseBtnClick(pageOf(town(1)));
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    EXPECT_EQ(steps, openingSteps());
 }
 
 TEST_F(CityOpening, LazyTabLoadsOnFirstShowAndSwitchingReconnects)
@@ -352,6 +407,60 @@ TEST(CityOpeningBroken, CityWithoutInfoDbReportsAndOthersKeepWorking)
     EXPECT_EQ(dm.World.Current, other.Id);
     EXPECT_GT(other.Map->GetObjectCount(), 0);
     dm.World.Window = nullptr;
+}
+
+// A step that fails shows its diagnostic (with the diagnostics on) and the
+// opening goes on with the steps after it, in order.
+TEST(CityOpeningBroken, AFailingStepReportsItsEntryAndTheOpeningGoesOn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& cityFolder, const QString& infoDb)> damage;
+        const char* step;
+        int entry;
+    };
+    const Case cases[] = {
+        {"no icon library", [](const QString& folder, const QString&) { QFile::remove(folder + QStringLiteral("/pict.lib")); },
+         "15", 14},
+        {"a damaged map blob",
+         [](const QString&, const QString& infoDb) {
+             platform::DbConnection db;
+             db.open(infoDb, platform::DbMode::ReadWrite);
+             db.execScript(QStringLiteral("UPDATE Town SET file = X'0102030405';"));
+         },
+         "16", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir programs, appData;
+        sample::SampleRegion region;
+        QString error;
+        ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 13}, &region, &error))
+            << error.toStdString();
+        const sample::SampleCity& city = region.cities[1];
+        const QString folder = QDir(programs.path()).filePath(city.folder);
+        c.damage(folder, folder + QStringLiteral("/info.db"));
+
+        TDataModule1 dm;
+        DiscoverTowns(dm.World, programs.path());
+        TForm1 window(dm.World);
+        dm.World.AppDataFolder = appData.path();
+        window.BindWorld();
+        std::vector<TOpeningStep> steps;
+        dm.World.OnOpeningStep = [&](const TTown&, const TOpeningStep& s) { steps.push_back(s); };
+        ShowDiagnostics = true;
+        MessageRecorder messages;
+        dm.World.LoadTown(city.name, false);
+        ShowDiagnostics = false;
+
+        std::vector<TOpeningStep> expected = openingSteps();
+        for (TOpeningStep& s : expected)
+            s.Ok = s.Number != QLatin1String(c.step);
+        EXPECT_EQ(steps, expected);
+        const auto texts = messages.texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), ErrorMessages(c.entry)), texts.end());
+        dm.World.Window = nullptr;
+    }
 }
 
 // A Town table without a column city opening needs: entry 25, the city does not
