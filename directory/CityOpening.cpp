@@ -460,8 +460,8 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     // The keyboard layout: this desktop has nothing to switch, so the step
     // always goes through.
     step("2", {7});
-    // Step 3 is the window's own: its rubric list is owner-drawn from the
-    // start and "Скрыть" remembers the panel's height itself.
+    // Step 3 is the window's alone: the user-rubric list it would draw itself
+    // never shows, and "Скрыть" remembers the panel's height when pressed.
 
     // Base, search fields, settings and history are made anew each time the city opens.
     Base = std::make_unique<TBase>();

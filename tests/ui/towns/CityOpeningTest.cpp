@@ -120,8 +120,8 @@ TEST_F(CityOpening, LoadTownOpensTheCityInItsTab)
 }
 
 // The opening's steps in their order, each with the diagnostic entries that
-// report its failures. Step 3 is the window's own (its rubric list is
-// owner-drawn from the start).
+// report its failures. Step 3 is the window's alone (the user-rubric list
+// never shows; "Скрыть" remembers the panel's height when pressed).
 const std::vector<TOpeningStep>& openingSteps()
 {
     static const std::vector<TOpeningStep> steps = [] {
