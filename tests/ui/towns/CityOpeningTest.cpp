@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -409,8 +410,9 @@ TEST(CityOpeningBroken, CityWithoutInfoDbReportsAndOthersKeepWorking)
     dm.World.Window = nullptr;
 }
 
-// A step that fails shows its diagnostic (with the diagnostics on) and the
-// opening goes on with the steps after it, in order.
+// A step that fails shows its diagnostic (with the diagnostics on), or
+// nothing where it has none, and the opening goes on with the steps after
+// it, in order; the splash's progress passes 101 at the user's data.
 TEST(CityOpeningBroken, AFailingStepReportsItsEntryAndTheOpeningGoesOn)
 {
     struct Case {
@@ -429,6 +431,13 @@ TEST(CityOpeningBroken, AFailingStepReportsItsEntryAndTheOpeningGoesOn)
              db.execScript(QStringLiteral("UPDATE Town SET file = X'0102030405';"));
          },
          "16", 15},
+        {"a user.db that cannot be made",
+         [](const QString& folder, const QString&) {
+             // A link to nowhere in its place: no file to open, none can be put there.
+             QFile::remove(folder + QStringLiteral("/user.db"));
+             QFile::link(folder + QStringLiteral("/gone/user.db"), folder + QStringLiteral("/user.db"));
+         },
+         "20.1", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,7 +456,13 @@ TEST(CityOpeningBroken, AFailingStepReportsItsEntryAndTheOpeningGoesOn)
         dm.World.AppDataFolder = appData.path();
         window.BindWorld();
         std::vector<TOpeningStep> steps;
-        dm.World.OnOpeningStep = [&](const TTown&, const TOpeningStep& s) { steps.push_back(s); };
+        int userDataProgress = 0;
+        dm.World.OnOpeningStep = [&](const TTown& t, const TOpeningStep& s) {
+            steps.push_back(s);
+            if (s.Number == QLatin1String("20.2"))
+                if (const auto* splash = qobject_cast<const TSplash*>(t.Splash.data()))
+                    userDataProgress = splash->sProgressBar1->value();
+        };
         ShowDiagnostics = true;
         MessageRecorder messages;
         dm.World.LoadTown(city.name, false);
@@ -457,8 +472,12 @@ TEST(CityOpeningBroken, AFailingStepReportsItsEntryAndTheOpeningGoesOn)
         for (TOpeningStep& s : expected)
             s.Ok = s.Number != QLatin1String(c.step);
         EXPECT_EQ(steps, expected);
+        EXPECT_EQ(userDataProgress, 101);
         const auto texts = messages.texts();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), ErrorMessages(c.entry)), texts.end());
+        if (c.entry < 0)
+            EXPECT_TRUE(texts.empty());
+        else
+            EXPECT_NE(std::find(texts.begin(), texts.end(), ErrorMessages(c.entry)), texts.end());
         dm.World.Window = nullptr;
     }
 }
