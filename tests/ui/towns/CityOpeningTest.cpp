@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -50,6 +51,24 @@ void dropTownColumn(const QTemporaryDir& programs, const sample::SampleCity& cit
     platform::DbConnection db;
     db.open(QDir(programs.path()).filePath(city.folder + QStringLiteral("/info.db")), platform::DbMode::ReadWrite);
     db.execScript(QStringLiteral("ALTER TABLE Town DROP COLUMN \"%1\";").arg(column));
+}
+
+// A sample folder of the test's own, for a test that damages it.
+void makeOwnSample(const QTemporaryDir& programs, sample::SampleRegion& region, std::uint64_t seed)
+{
+    QString error;
+    ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, seed}, &region, &error))
+        << error.toStdString();
+}
+
+// A window on the cities of `programs`, wired as the program wires it.
+std::unique_ptr<TForm1> boundWindow(TDataModule1& dm, const QTemporaryDir& programs, const QTemporaryDir& appData)
+{
+    DiscoverTowns(dm.World, programs.path());
+    auto window = std::make_unique<TForm1>(dm.World);
+    dm.World.AppDataFolder = appData.path();
+    window->BindWorld();
+    return window;
 }
 
 class CityOpening : public SampleWindowTest {
@@ -249,17 +268,13 @@ TEST(CityOpeningBroken, CityWithoutPhoneCodeGetsTheMiniMapAndItsTool)
 {
     QTemporaryDir programs, appData;
     sample::SampleRegion region;
-    QString error;
-    ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 11}, &region, &error))
-        << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(makeOwnSample(programs, region, 11));
     const sample::SampleCity& damaged = region.cities[2];
     dropTownColumn(programs, damaged, QStringLiteral("PhoneKode"));
 
     TDataModule1 dm;
-    DiscoverTowns(dm.World, programs.path());
-    TForm1 window(dm.World);
-    dm.World.AppDataFolder = appData.path();
-    window.BindWorld();
+    const auto own = boundWindow(dm, programs, appData);
+    TForm1& window = *own;
     ASSERT_TRUE(dm.World.LoadTown(region.cities[1].name, false));
     qobject_cast<TSplash*>(dm.World.CurrentTown()->Splash.data())->sbNext->click();
     window.MapTools->sSBmeasure->click();
@@ -443,18 +458,13 @@ TEST(CityOpeningBroken, AFailingStepReportsItsEntryAndTheOpeningGoesOn)
         SCOPED_TRACE(c.what);
         QTemporaryDir programs, appData;
         sample::SampleRegion region;
-        QString error;
-        ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 13}, &region, &error))
-            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(makeOwnSample(programs, region, 13));
         const sample::SampleCity& city = region.cities[1];
         const QString folder = QDir(programs.path()).filePath(city.folder);
         c.damage(folder, folder + QStringLiteral("/info.db"));
 
         TDataModule1 dm;
-        DiscoverTowns(dm.World, programs.path());
-        TForm1 window(dm.World);
-        dm.World.AppDataFolder = appData.path();
-        window.BindWorld();
+        const auto window = boundWindow(dm, programs, appData);
         std::vector<TOpeningStep> steps;
         int userDataProgress = 0;
         dm.World.OnOpeningStep = [&](const TTown& t, const TOpeningStep& s) {
