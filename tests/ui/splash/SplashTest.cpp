@@ -137,20 +137,22 @@ TEST_F(Splash, ShowsTheCityWhileItLoadsAndNextGivesTheWindowBack)
 // key presses "Далее".
 TEST_F(Splash, EnterReachesNextOnlyOnceLoadingIsOver)
 {
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     TTown& t = town(1);
     TSplash s(t, {}, nullptr, nullptr, window.get());
     QSignalSpy pressed(s.sbNext, &QPushButton::clicked);
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
     EXPECT_FALSE(s.sbNext->isEnabled());
-    QTest::keyClick(&s, Qt::Key_Return);
+    QTest::keyClick(s.windowHandle(), Qt::Key_Return);
     EXPECT_TRUE(s.isVisible());
     EXPECT_EQ(pressed.count(), 0);
 
+    // Another window took the keyboard while the city loaded.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_NE(QApplication::activeWindow(), &s);
     s.LoadingDone();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
     EXPECT_EQ(QApplication::activeWindow(), &s);
