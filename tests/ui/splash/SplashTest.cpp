@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -157,6 +159,11 @@ TEST_F(Splash, EnterReachesNextOnlyOnceLoadingIsOver)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
     EXPECT_EQ(QApplication::activeWindow(), &s);
     EXPECT_EQ(QApplication::focusWidget(), s.sbNext);
+    // The user types once the program waits for input: keys flushed by an
+    // earlier search are behind.
+    QEventLoop waiting;
+    QTimer::singleShot(20, &waiting, &QEventLoop::quit);
+    waiting.exec();
     QTest::keyClick(s.windowHandle(), Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
     EXPECT_FALSE(s.isVisible());
