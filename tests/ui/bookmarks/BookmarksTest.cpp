@@ -40,32 +40,23 @@ protected:
     // kept. `before` runs first, `then` after the answer (to answer a box that follows).
     void typeInto(std::optional<QString> text, std::function<void()> before = {}, std::function<void()> then = {})
     {
-        QTimer::singleShot(0, [=, this] { type(text, before, then, 400); });
-    }
-    void type(const std::optional<QString>& text, const std::function<void()>& before, const std::function<void()>& then,
-              int tries)
-    {
-        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            if (tries > 0)
-                QTimer::singleShot(25, [=, this] { type(text, before, then, tries - 1); });
-            else
-                ADD_FAILURE() << "no input box showed";
-            return;
-        }
-        if (before)
-            before();
-        boxTitle = box->windowTitle();
-        boxPrompt = box->labelText();
-        boxStart = box->textValue();
-        if (!text)
-            box->reject();
-        else {
-            box->setTextValue(*text);
-            box->accept();
-        }
-        if (then)
-            then();
+        whenShown([] { return qobject_cast<QInputDialog*>(QApplication::activeModalWidget()); },
+                  [=, this](QWidget& shown) {
+                      auto& box = static_cast<QInputDialog&>(shown);
+                      if (before)
+                          before();
+                      boxTitle = box.windowTitle();
+                      boxPrompt = box.labelText();
+                      boxStart = box.textValue();
+                      if (!text)
+                          box.reject();
+                      else {
+                          box.setTextValue(*text);
+                          box.accept();
+                      }
+                      if (then)
+                          then();
+                  });
     }
     void answerQuestion(QMessageBox::StandardButton button)
     {

@@ -58,31 +58,21 @@ protected:
     // runs first, `then` after the answer (to answer a dialog that follows).
     void answer(std::optional<QString> text, std::function<void()> before = {}, std::function<void()> then = {})
     {
-        QTimer::singleShot(0, [=, this] { reply(text, before, then, 400); });
-    }
-    void reply(const std::optional<QString>& text, const std::function<void()>& before,
-               const std::function<void()>& then, int tries)
-    {
-        TfComment* d = window->Comments->fComment;
-        if (!d->isVisible()) {
-            if (tries > 0)
-                QTimer::singleShot(25, [=, this] { reply(text, before, then, tries - 1); });
-            else
-                ADD_FAILURE() << "the comment dialog did not show";
-            return;
-        }
-        if (before)
-            before();
-        shownText = d->sMemo1->toPlainText();
-        shownCounter = d->MemoCount->text();
-        if (!text)
-            d->sBitBtn2->click();
-        else {
-            d->sMemo1->setPlainText(*text);
-            d->sBitBtn1->click();
-        }
-        if (then)
-            then();
+        whenShown([this] { return window->Comments->fComment; }, [=, this](QWidget&) {
+            TfComment* d = window->Comments->fComment;
+            if (before)
+                before();
+            shownText = d->sMemo1->toPlainText();
+            shownCounter = d->MemoCount->text();
+            if (!text)
+                d->sBitBtn2->click();
+            else {
+                d->sMemo1->setPlainText(*text);
+                d->sBitBtn1->click();
+            }
+            if (then)
+                then();
+        });
     }
     // The menu as a right click on the card of `id` prepares it, then the item.
     void menu(int id, QAction* item)
