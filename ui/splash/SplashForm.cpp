@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -399,12 +400,19 @@ void TSplash::BannerClick(int place)
 
 void TSplash::Timer1Timer()
 {
-    // Lit and dark in turn, as if the mouse came and went.
+    // Lit and dark in turn, as if the mouse came and went. The look is kept
+    // in a property and the palette, so the button's real hover state stays true.
     FLit = !FLit;
-    sbNext->setAttribute(Qt::WA_UnderMouse, FLit);
+    sbNext->setProperty("lit", FLit);
+    QPalette p = palette();
+    if (FLit)
+        p.setColor(QPalette::Button, p.color(QPalette::Button).lighter(112));
+    sbNext->setPalette(p);
     QFont f = sbNext->font();
     f.setBold(FLit);
     sbNext->setFont(f);
+    sbNext->style()->unpolish(sbNext);
+    sbNext->style()->polish(sbNext);
     sbNext->update();
 }
 

@@ -112,6 +112,11 @@ TEST_F(Splash, ShowsTheCityWhileItLoadsAndNextGivesTheWindowBack)
     EXPECT_TRUE(s->sProgressBar1->isHidden());
     EXPECT_TRUE(s->sbNext->isEnabled());
     EXPECT_TRUE(s->Timer1->isActive());
+    // The pulse lights "Далее" without faking the pointer over it.
+    const bool lit = s->sbNext->font().bold();
+    s->Timer1Timer();
+    EXPECT_NE(s->sbNext->font().bold(), lit);
+    EXPECT_FALSE(s->sbNext->testAttribute(Qt::WA_UnderMouse));
     // The city's tips show in the area below the pictures.
     EXPECT_GE(s->height(), 475);
     EXPECT_FALSE(s->pnlTips->isHidden());
@@ -177,7 +182,10 @@ TEST_F(Splash, ACityWithoutTipsShowsTheLogoTheHeadingsAndTheShapedFrame)
 {
     TTown& t = town(1);
     t.Tips.clear();
-    TSplash s(t, {QStringLiteral("Кедровск"), QStringLiteral("март 2026")}, nullptr, nullptr, window.get());
+    TSplashTexts texts;
+    texts.TownName = QStringLiteral("Кедровск");
+    texts.DataDate = QStringLiteral("март 2026");
+    TSplash s(t, texts, nullptr, nullptr, window.get());
     s.show();
     s.LoadingDone();
     EXPECT_TRUE(s.pnlTips->isHidden());
