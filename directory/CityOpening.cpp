@@ -438,9 +438,12 @@ void TWorld::SelectTown(const QString& name)
     town.ResetTransport(Window);
     if (town.Options && town.Options->Nedv)
         Window->ReopenNedvBase(town);
-    // Comments may have changed in another tab of the same city's file.
-    if (fileInFolder(town.Folder, QStringLiteral("user.db")) && dm.ConnectUser(town) && town.Base)
+    // Comments and bookmarks may have changed in another tab of the same city's
+    // file: both are read again, and the bookmark list shows them anew.
+    if (fileInFolder(town.Folder, QStringLiteral("user.db")) && dm.ConnectUser(town) && town.Base) {
         LoadCommentedIds(*town.Base, dm.qUJumps);
+        RunStep(24, [&] { dm.TblMapBookmark.open(); });
+    }
     ShowTownTitles(*this, town, true);
 }
 
