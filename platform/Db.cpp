@@ -22,6 +22,12 @@ DbError::DbError(int code, const QString& message)
 {
 }
 
+bool DbError::busy() const
+{
+    const int primary = FCode & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 namespace {
 
 struct StatementCloser {

@@ -36,6 +36,8 @@ public:
     DbError(int code, const QString& message);
     int code() const { return FCode; }
     QString message() const { return QString::fromUtf8(what()); }
+    // Another connection held the database locked past the busy timeout.
+    bool busy() const;
 
 private:
     int FCode;

@@ -1,6 +1,5 @@
 #pragma once
-// The city's map bookmarks in user.db (table mapbookmarks). The writes swallow
-// their errors, logged: the list then shows what the table holds.
+// The city's map bookmarks in user.db (table mapbookmarks).
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -12,7 +11,8 @@ class DbConnection;
 // "Закладка " and the day in the locale's short date format.
 QString DefaultBookmarkName(const QDate& day, const QLocale& locale);
 
-// Each in one transaction; false when user.db refused it.
-bool InsertBookmark(platform::DbConnection& user, const QString& name, double scale, double xwind, double ywind);
-bool RenameBookmark(platform::DbConnection& user, int id, const QString& name);
-bool DeleteBookmark(platform::DbConnection& user, int id);
+// Each in one transaction; a refusal of user.db (a lock another copy of the
+// program held past the wait among them) throws DbError and changes nothing.
+void InsertBookmark(platform::DbConnection& user, const QString& name, double scale, double xwind, double ywind);
+void RenameBookmark(platform::DbConnection& user, int id, const QString& name);
+void DeleteBookmark(platform::DbConnection& user, int id);

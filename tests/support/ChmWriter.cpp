@@ -41,18 +41,54 @@ void encint(QByteArray& out, quint64 v)
     out += bytes;
 }
 
-QByteArray systemFile(const QString& title, const QString& home)
+// The name as the help file's own texts give it: without the leading slash.
+QString relative(const QString& path)
+{
+    return path.mid(path.startsWith(u'/') ? 1 : 0);
+}
+
+// The contents (a site map) in the file's code page.
+QByteArray contentsFile(const std::vector<ChmFile>& files, const QString& title, const QString& home)
+{
+    QString items;
+    const auto item = [&items](const QString& name, const QString& path) {
+        items += QStringLiteral("<LI> <OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"%1\">\n"
+                                "<param name=\"Local\" value=\"%2\">\n</OBJECT>\n")
+                     .arg(name.toHtmlEscaped(), relative(path).toHtmlEscaped());
+    };
+    for (const ChmFile& f : files)
+        if (!f.title.isEmpty())
+            item(f.title, f.path);
+    if (items.isEmpty())
+        item(title, home);
+    return platform::toCp1251(
+        QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML><HEAD><meta http-equiv=\"Content-Type\" "
+                       "content=\"text/html; charset=windows-1251\"></HEAD><BODY>\n"
+                       "<OBJECT type=\"text/site properties\">\n<param name=\"ImageType\" value=\"Folder\">\n</OBJECT>\n"
+                       "<UL>\n%1</UL>\n</BODY></HTML>\n")
+            .arg(items));
+}
+
+QByteArray systemFile(const QString& contents, const QString& title, const QString& home)
 {
     QByteArray out;
     u32(out, 3);
-    const auto entry = [&](quint16 code, const QByteArray& text) {
-        const QByteArray z = text + '\0';
+    const auto entry = [&](quint16 code, const QByteArray& data) {
         u16(out, code);
-        u16(out, quint16(z.size()));
-        out += z;
+        u16(out, quint16(data.size()));
+        out += data;
     };
-    entry(2, platform::toCp1251(home.mid(home.startsWith(u'/') ? 1 : 0)));
-    entry(3, platform::toCp1251(title));
+    const auto text = [&](quint16 code, const QByteArray& value) { entry(code, value + '\0'); };
+    // The language block: the language, then no double-byte text, no search,
+    // no keyword links and a zero time stamp.
+    QByteArray language;
+    u32(language, LanguageRussian);
+    language.append(28 - language.size(), '\0');
+    entry(4, language);
+    text(2, platform::toCp1251(relative(home)));
+    text(3, platform::toCp1251(title));
+    text(16, QByteArrayLiteral("Arial,10,204")); // 204: the Cyrillic character set
+    text(0, platform::toCp1251(relative(contents)));
     return out;
 }
 
@@ -60,8 +96,10 @@ QByteArray systemFile(const QString& title, const QString& home)
 
 QByteArray writeStoredChm(const std::vector<ChmFile>& files, const QString& title, const QString& home)
 {
+    const QString contents = QStringLiteral("/contents.hhc");
     std::vector<ChmFile> all = files;
-    all.push_back({QStringLiteral("/#SYSTEM"), systemFile(title, home)});
+    all.push_back({contents, contentsFile(files, title, home)});
+    all.push_back({QStringLiteral("/#SYSTEM"), systemFile(contents, title, home)});
     std::sort(all.begin(), all.end(), [](const ChmFile& a, const ChmFile& b) {
         return a.path.toLower().toUtf8() < b.path.toLower().toUtf8();
     });

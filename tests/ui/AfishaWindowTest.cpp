@@ -3,9 +3,11 @@
 #include "ui/directorypanel/DirectoryPanel.h"
 
 #include "directory/events/AfishaCalendar.h"
+#include "platform/Cp1251.h"
 #include "platform/Paths.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
+#include "tests/support/ChmReader.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/sample/AfishaUnit.h"
 #include "ui/events/AfishaDocument.h"
@@ -279,7 +281,9 @@ TEST_F(AfishaWindow, TheTvItemWritesTheProgrammeAndHandsItToTheDesktop)
     EXPECT_TRUE(path.startsWith(platform::privateTempFolder()));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("ITSF"));
+    const std::optional<ChmContents> chm = readStoredChm(f.readAll());
+    ASSERT_TRUE(chm && chm->homePage());
+    EXPECT_TRUE(platform::fromCp1251(*chm->homePage()).contains(QStringLiteral("Телепрограмма")));
     EXPECT_EQ(city->Options->VerAfs, sample::SampleAfishaVersion);
 }
 

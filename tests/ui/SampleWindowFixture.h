@@ -92,6 +92,20 @@ protected:
         EXPECT_FALSE(dialog.isVisible());
     }
 
+    // `act` runs once `shown` gives a visible widget (a dialog the code under
+    // test is about to open), looked for every 25 ms, for ten seconds at most.
+    static void whenShown(std::function<QWidget*()> shown, std::function<void(QWidget&)> act, int tries = 400)
+    {
+        QTimer::singleShot(tries == 400 ? 0 : 25, [=] {
+            if (QWidget* w = shown(); w && w->isVisible())
+                act(*w);
+            else if (tries > 0)
+                whenShown(shown, act, tries - 1);
+            else
+                ADD_FAILURE() << "the dialog did not show";
+        });
+    }
+
     static inline std::unique_ptr<QTemporaryDir> programs;
     static inline std::unique_ptr<sample::SampleRegion> region;
     QTemporaryDir appData;

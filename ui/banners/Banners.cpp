@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <string>
+
 using namespace formcontrols;
 
 TBanners::TBanners(TForm1& window, TWorld& world, TDirectoryPanel& panel) : window_(window), world_(world)
@@ -108,32 +110,46 @@ void TBanners::drawBanner(const QImage& picture)
 
 void TBanners::ShowPanelAds(TTown& town)
 {
+    RunStep(10, [&] { placePanelAds(town); });
+}
+
+void TBanners::placePanelAds(TTown& town)
+{
     const std::vector<TBanner> none;
     const std::vector<TBanner>& ads = town.Base ? town.Base->PanelAds : none;
     int width = 3;
+    int shown = 0;
+    int unshown = 0; // the organisation of a picture that cannot be shown
     QLabel* places[] = {ImPanel, imPanel2};
     for (std::size_t i = 0; i < 2; ++i) {
         QLabel* image = places[i];
-        // Another city's picture never stays: its organisation is not in this directory.
-        if (i >= ads.size()) {
+        const TBanner* ad = i < ads.size() ? &ads[i] : nullptr;
+        const QPixmap picture = ad ? QPixmap::fromImage(ad->Picture) : QPixmap();
+        if (ad && picture.isNull())
+            unshown = ad->IdMain;
+        // Another city's picture never stays: its organisation is not in this
+        // directory. Nor does an empty place that a click would list.
+        if (picture.isNull()) {
             image->clear();
             image->setProperty("Tag", 0);
             image->hide();
             continue;
         }
-        const TBanner& ad = ads[i];
-        image->setPixmap(QPixmap::fromImage(ad.Picture));
-        image->setFixedSize(ad.Picture.isNull() ? QSize(0, 0) : ad.Picture.size());
-        image->setProperty("Tag", ad.IdMain);
+        image->setPixmap(picture);
+        image->setFixedSize(picture.size());
+        image->setProperty("Tag", ad->IdMain);
         image->show();
         width += image->width();
+        ++shown;
     }
-    sRecBtnPanel->setVisible(!ads.empty());
-    if (!ads.empty()) {
+    sRecBtnPanel->setVisible(shown > 0);
+    if (shown > 0) {
         sRecBtnPanel->adjustSize();
         sRecBtnPanel->resize(width, sRecBtnPanel->height());
     }
     window_.ArrangePanels();
+    if (unshown != 0)
+        throw platform::Error("the panel picture of organisation " + std::to_string(unshown) + " holds no image");
 }
 
 void TBanners::selectOrganisation(int idMain, bool needOpen)

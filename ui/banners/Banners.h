@@ -33,6 +33,8 @@ public:
     void ShowTownBanner(TTown& town);
     // The city's panel pictures on ImPanel and imPanel2; a place the city does
     // not fill is emptied and hidden, and the panel shows only with a picture.
+    // A picture that cannot be shown (its bitmap did not load) leaves its place
+    // empty and reports diagnostic 10.
     void ShowPanelAds(TTown& town);
     // Lists the organisation of the banner on show, or of the panel picture.
     void BannerImageClick();
@@ -46,6 +48,8 @@ private:
     // query could be opened.
     void selectOrganisation(int idMain, bool needOpen);
     void drawBanner(const QImage& picture);
+    // ShowPanelAds' work; throws platform::Error for a picture it cannot show.
+    void placePanelAds(TTown& town);
 
     TForm1& window_;
     TWorld& world_;

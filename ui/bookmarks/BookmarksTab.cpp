@@ -2,9 +2,12 @@
 
 #include "directory/DataModule.h"
 #include "directory/ErrorMessages.h"
+#include "directory/UserDatabase.h"
 #include "directory/bookmarks/MapBookmarks.h"
 #include "map/control/Geovant.h"
+#include "platform/Db.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 #include "ui/maptools/LineMashtab.h"
 #include "ui/widgets/FormControls.h"
 
@@ -74,19 +77,38 @@ void TBookmarksTab::reload()
         RunStep("reading the map bookmarks again", [dm] { dm->TblMapBookmark.open(); });
 }
 
+void TBookmarksTab::askAndStore(const QString& title, const QString& start,
+                                const std::function<void(const QString&)>& store)
+{
+    std::optional<QString> name = platform::inputText(title, kPrompt, start);
+    while (name) {
+        try {
+            store(*name);
+            break;
+        } catch (const platform::DbError& e) {
+            qCWarning(lcUi) << "a map bookmark cannot be stored:" << e.what();
+            platform::showMessage(QStringLiteral("Закладка не сохранена: ") + UserDatabaseFailure(e),
+                                  platform::MessageIcon::Error);
+            name = platform::inputText(title, kPrompt, *name);
+        }
+    }
+    reload();
+}
+
 void TBookmarksTab::AddBookmark()
 {
     TTown* town = world_.CurrentTown();
+    if (!town || !town->Map)
+        return;
     platform::DbConnection* user = userDatabase(world_);
-    if (!town || !town->Map || !user)
+    if (!user) {
+        platform::showMessage(QStringLiteral("Закладка не сохранена: нет доступа к файлу user.db города ") + town->Name,
+                              platform::MessageIcon::Error);
         return;
-    const std::optional<QString> name = platform::inputText(QStringLiteral("Добавление закладки"), kPrompt,
-                                                            DefaultBookmarkName(Today(), Locale));
-    if (!name)
-        return;
+    }
     const TGeovant& map = *town->Map;
-    InsertBookmark(*user, *name, map.Scale(), map.XWind(), map.YWind());
-    reload();
+    askAndStore(QStringLiteral("Добавление закладки"), DefaultBookmarkName(Today(), Locale),
+                [&](const QString& name) { InsertBookmark(*user, name, map.Scale(), map.XWind(), map.YWind()); });
 }
 
 void TBookmarksTab::RenameBookmark()
@@ -95,12 +117,8 @@ void TBookmarksTab::RenameBookmark()
     platform::DbConnection* user = userDatabase(world_);
     if (id == 0 || !user)
         return;
-    const std::optional<QString> name =
-        platform::inputText(QStringLiteral("Изменение названия закладки"), kPrompt, QString());
-    if (!name)
-        return;
-    ::RenameBookmark(*user, id, *name);
-    reload();
+    askAndStore(QStringLiteral("Изменение названия закладки"), QString(),
+                [&](const QString& name) { ::RenameBookmark(*user, id, name); });
 }
 
 void TBookmarksTab::DeleteBookmark()
@@ -112,7 +130,13 @@ void TBookmarksTab::DeleteBookmark()
     if (!platform::askQuestion(QStringLiteral("Подтверждение удаления"),
                                QStringLiteral("Вы действительно хотите удалить закладку?")))
         return;
-    ::DeleteBookmark(*user, id);
+    try {
+        ::DeleteBookmark(*user, id);
+    } catch (const platform::DbError& e) {
+        qCWarning(lcUi) << "a map bookmark cannot be deleted:" << e.what();
+        platform::showMessage(QStringLiteral("Закладка не удалена: ") + UserDatabaseFailure(e),
+                              platform::MessageIcon::Error);
+    }
     reload();
 }
 

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QLocale>
 
+#include <QString>
+
 #include <functional>
 
 class QListWidget;
@@ -31,7 +33,9 @@ public:
     // Stores the current city's view under a name the user gives.
     void AddBookmark();
     // Renames or deletes the bookmark of the selected line: the line's own
-    // bookmark, also when another one has the same name.
+    // bookmark, also when another one has the same name. A write that user.db
+    // refuses (after the wait for another copy of the program that holds it)
+    // is shown, and the name box opens again on the name given.
     void RenameBookmark();
     void DeleteBookmark();
     // The map takes the scale and place of the selected line's bookmark.
@@ -42,6 +46,9 @@ private:
     int selectedId() const;
     // Reads the table again, which shows the list again.
     void reload();
+    // The name box titled `title`, starting from `start`, until `store` takes
+    // the name or the user cancels.
+    void askAndStore(const QString& title, const QString& start, const std::function<void(const QString&)>& store);
 
     TWorld& world_;
 };

@@ -1,7 +1,9 @@
 #include "ui/comments/CardComments.h"
 
 #include "directory/DataModule.h"
+#include "directory/ErrorMessages.h"
 #include "directory/FindResult.h"
+#include "directory/UserDatabase.h"
 #include "directory/comments/UserComments.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
@@ -75,31 +77,45 @@ void TCardComments::run(Operation op)
     if (!town || !town->Base || !dm)
         return;
     const int id = cards_.N4->data().toInt();
-    const TAskComment ask = [this](const QString& text) { return fComment->Ask(text); };
-    try {
-        // The user database of this city, writable; a read-only or missing
-        // file is refused here rather than losing the comment later.
-        if (dm->UserTown() != town || !dm->ADOUserConnection.isOpen())
-            throw platform::DbError(0, QStringLiteral("Нет доступа к файлу user.db города ") + town->Name);
-        platform::DbConnection& user = dm->ADOUserConnection;
-        bool changed = false;
-        switch (op) {
-        case Operation::Add:
-            changed = AddComment(*town->Base, user, id, ask);
+    // What the user wrote this time; a write that fails opens the dialog on it again.
+    std::optional<QString> written;
+    std::optional<QString> offered;
+    const TAskComment ask = [&](const QString& text) {
+        written = fComment->Ask(offered.value_or(text));
+        return written;
+    };
+    bool changed = false;
+    for (;;) {
+        written.reset();
+        try {
+            // The user database of this city, writable; a read-only or missing
+            // file is refused here rather than losing the comment later.
+            if (dm->UserTown() != town || !dm->ADOUserConnection.isOpen())
+                throw platform::DbError(0, QStringLiteral("Нет доступа к файлу user.db города ") + town->Name);
+            platform::DbConnection& user = dm->ADOUserConnection;
+            switch (op) {
+            case Operation::Add:
+                changed = AddComment(*town->Base, user, id, ask);
+                break;
+            case Operation::Change:
+                changed = ChangeComment(*town->Base, user, id, ask);
+                break;
+            case Operation::Delete:
+                changed = DeleteComment(*town->Base, user, id);
+                break;
+            }
             break;
-        case Operation::Change:
-            changed = ChangeComment(*town->Base, user, id, ask);
-            break;
-        case Operation::Delete:
-            changed = DeleteComment(*town->Base, user, id);
-            break;
+        } catch (const platform::DbError& e) {
+            qCWarning(lcUi) << "the comment of organisation" << id << "cannot be stored:" << e.what();
+            platform::showMessage(QStringLiteral("Комментарий не сохранён: ") + UserDatabaseFailure(e),
+                                  platform::MessageIcon::Error);
+            if (!written)
+                break;
+            offered = written;
         }
-        if (changed && dm->TblAdditional.isOpen())
-            dm->TblAdditional.open();
-    } catch (const platform::DbError& e) {
-        qCWarning(lcUi) << "the comment of organisation" << id << "cannot be stored:" << e.what();
-        platform::showMessage(QStringLiteral("Комментарий не сохранён: ") + e.message(), platform::MessageIcon::Error);
     }
+    if (changed && dm->TblAdditional.isOpen())
+        RunStep("reading the comments again", [dm] { dm->TblAdditional.open(); });
     window_.ShowResults(1);
 }
 

@@ -19,8 +19,10 @@ public:
     // for an organisation that is not listed.
     void PrepareCardMenu(int id);
     // "Добавить", "Изменить", "Удалить комментарий" on the organisation in
-    // N4's tag, then the cards drawn again. A failed write of user.db is
-    // shown; the comment stays as it was.
+    // N4's tag, then the cards drawn again. A failed write of user.db (after
+    // the wait for another copy of the program that holds it) is shown, and
+    // the dialog opens again on what the user wrote, until it is stored or
+    // the user cancels; the stored comment stays as it was.
     void N4Click();
     void N5Click();
     void N8Click();

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 
@@ -108,16 +109,31 @@ QByteArray helpFile(const QString& title, const QStringList& paragraphs)
     for (const QString& p : paragraphs)
         html += QStringLiteral("<p>") + p.toHtmlEscaped() + QStringLiteral("</p>");
     html += QStringLiteral("</body></html>");
-    return writeStoredChm({{QStringLiteral("/index.htm"), platform::toCp1251(html)}}, title, QStringLiteral("/index.htm"));
+    return writeStoredChm({{QStringLiteral("/index.html"), platform::toCp1251(html), title}}, title,
+                          QStringLiteral("/index.html"));
 }
 
-QByteArray article(const QString& title, const QString& address, const QString& phone)
+// What an organisation's article tells of it.
+struct ArticleText {
+    QString title;
+    QString about;   // the directory's line on what it does
+    QString address;
+    QString phone;
+    QString site;
+};
+
+QByteArray article(const ArticleText& a)
 {
-    return helpFile(title, {QStringLiteral("%1 работает в городе много лет и ценит каждого клиента.").arg(title),
-                            QStringLiteral("Адрес: %1.").arg(address.isEmpty() ? QStringLiteral("уточняйте по телефону") : address),
-                            phone.isEmpty() ? QStringLiteral("Приходите, мы рады вам!")
-                                            : QStringLiteral("Телефон для справок: %1.").arg(phone),
-                            QStringLiteral("Работаем без выходных. Доставка по городу, оплата наличными и картой.")});
+    QStringList paragraphs{QStringLiteral("%1 работает в городе много лет и ценит каждого клиента.").arg(a.title)};
+    if (!a.about.isEmpty())
+        paragraphs << QStringLiteral("Чем мы занимаемся: %1").arg(a.about);
+    paragraphs << QStringLiteral("Адрес: %1.").arg(a.address.isEmpty() ? QStringLiteral("уточняйте по телефону") : a.address);
+    paragraphs << (a.phone.isEmpty() ? QStringLiteral("Приходите, мы рады вам!")
+                                     : QStringLiteral("Телефон для справок: %1.").arg(a.phone));
+    if (!a.site.isEmpty())
+        paragraphs << QStringLiteral("Подробности и новости на нашем сайте %1.").arg(a.site);
+    paragraphs << QStringLiteral("Будем рады видеть вас! Скажите, что нашли нас в справочнике.");
+    return helpFile(a.title, paragraphs);
 }
 
 } // namespace
@@ -138,23 +154,31 @@ bool AdvertsUnit::writeCity(const SampleRegion&, const SampleCity& city, const Q
                         {ads[i].id, imageBlob(drawPanelPicture(ads[i], n - SampleBannerCount), "BMP")});
         }
 
-        // The articles: every advertised organisation and a share of the others.
+        // The articles: every advertised organisation (banners, panel and the
+        // splash pictures, which open them) and a share of the others.
+        QSet<int> splashed;
+        if (db.tableExists(QStringLiteral("splash"))) {
+            const platform::DbDataset rows = db.query(QStringLiteral("SELECT id_main FROM splash WHERE id_main > 0"));
+            for (int i = 0; i < rows.recordCount(); ++i)
+                splashed.insert(rows.row(i).field(QStringLiteral("id_main")).asInt());
+        }
         db.exec(QStringLiteral("ALTER TABLE Main ADD COLUMN fileB BLOB"));
-        const platform::DbDataset mains = db.query(
-            QStringLiteral("SELECT Main.Id AS id, Main.Title AS title, "
-                           "(SELECT Streets.Name || ', ' || Adr.Number FROM Adr JOIN Streets ON Streets.id = Adr.Id_Street "
-                           " WHERE Adr.Id_Main = Main.Id ORDER BY Adr.\"Range\" LIMIT 1) AS address FROM Main ORDER BY Id"));
+        const platform::DbDataset mains = db.query(QStringLiteral(
+            "SELECT Main.Id AS id, Main.Title AS title, Main.Memo AS about, Main.www AS site, "
+            "(SELECT Streets.Name || ', ' || Adr.Number FROM Adr JOIN Streets ON Streets.id = Adr.Id_Street "
+            " WHERE Adr.Id_Main = Main.Id ORDER BY Adr.\"Range\" LIMIT 1) AS address, "
+            "(SELECT Phones.Phone FROM Adr JOIN Phones ON Phones.Id_Adr = Adr.Id WHERE Adr.Id_Main = Main.Id "
+            " ORDER BY Adr.\"Range\", Phones.\"Range\" LIMIT 1) AS phone FROM Main ORDER BY Id"));
         for (int i = 0; i < mains.recordCount(); ++i) {
             const platform::DbRow r = mains.row(i);
             const int id = r.field(QStringLiteral("id")).asInt();
             const auto ad = std::find_if(ads.begin(), ads.end(), [id](const Advertised& a) { return a.id == id; });
-            if (ad == ads.end() && id % SampleArticleEvery != 5)
+            if (ad == ads.end() && id % SampleArticleEvery != 5 && !splashed.contains(id))
                 continue;
+            const auto text = [&r](const char* column) { return r.field(QString::fromLatin1(column)).asText(); };
             db.exec(QStringLiteral("UPDATE Main SET File = ?, fileB = ? WHERE Id = ?"),
                     {QStringLiteral("statya%1.chm").arg(id),
-                     article(r.field(QStringLiteral("title")).asText(), r.field(QStringLiteral("address")).asText(),
-                             ad == ads.end() ? QString() : ad->phone),
-                     id});
+                     article({text("title"), text("about"), text("address"), text("phone"), text("site")}), id});
         }
 
         // The help file: the article of the Town table's help organisation.

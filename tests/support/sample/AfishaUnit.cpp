@@ -286,7 +286,7 @@ QByteArray tvProgramme(const SampleRegion& region, const SampleCity& city)
     QString index;
     for (int d = 0; d < 7; ++d) {
         const QDate day = region.today.addDays(d);
-        const QString page = QStringLiteral("day%1.htm").arg(d + 1);
+        const QString page = QStringLiteral("day%1.html").arg(d + 1);
         const QString caption = QStringLiteral("%1, %2").arg(QString::fromUtf8(DayNames[day.dayOfWeek() - 1]),
                                                              day.toString(QStringLiteral("dd.MM.yyyy")));
         index += QStringLiteral("<p><a href=\"%1\">%2</a></p>").arg(page, caption);
@@ -299,11 +299,11 @@ QByteArray tvProgramme(const SampleRegion& region, const SampleCity& city)
                                  QString::fromUtf8(Channels[c].shows[(s + d + c) % 8]));
             body += QStringLiteral("</table>");
         }
-        files.push_back({QStringLiteral("/") + page, platform::toCp1251(htmlPage(caption, body))});
+        files.push_back({QStringLiteral("/") + page, platform::toCp1251(htmlPage(caption, body)), caption});
     }
     const QString title = QStringLiteral("Телепрограмма. %1").arg(city.name);
-    files.insert(files.begin(), {QStringLiteral("/index.htm"), platform::toCp1251(htmlPage(title, index))});
-    return writeStoredChm(files, title, QStringLiteral("/index.htm"));
+    files.insert(files.begin(), {QStringLiteral("/index.html"), platform::toCp1251(htmlPage(title, index)), title});
+    return writeStoredChm(files, title, QStringLiteral("/index.html"));
 }
 
 void writeGuide(platform::DbConnection& db, const SampleRegion& region, const SampleCity& city)

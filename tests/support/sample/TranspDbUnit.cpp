@@ -231,8 +231,9 @@ QByteArray sampleTimetable(const SampleRegion& region, const SampleCity& city)
                     .arg(random.between(2, 6) * 5);
     }
     html += QStringLiteral("</table><p>В выходные и праздничные дни интервалы увеличиваются.</p></body></html>");
-    return writeStoredChm({{QStringLiteral("/timetable.htm"), html.toUtf8()}}, QStringLiteral("Расписание транспорта"),
-                          QStringLiteral("/timetable.htm"));
+    const QString title = QStringLiteral("Расписание транспорта");
+    return writeStoredChm({{QStringLiteral("/timetable.html"), html.toUtf8(), title}}, title,
+                          QStringLiteral("/timetable.html"));
 }
 
 bool TranspDbUnit::writeCity(const SampleRegion& region, const SampleCity& city, const QString& cityFolder,

@@ -4,6 +4,7 @@
 #include "directory/articles/Articles.h"
 #include "platform/Cp1251.h"
 #include "platform/Db.h"
+#include "tests/support/ChmReader.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
@@ -58,6 +59,20 @@ protected:
     bool viewerHolds = false;
 };
 
+// The page a viewer opens the help file on, in the code page the page declares,
+// with the contents listing it.
+QString renderedHomePage(const QByteArray& file)
+{
+    const std::optional<ChmContents> chm = readStoredChm(file);
+    if (!chm || !chm->homePage())
+        return {};
+    const QByteArray page = *chm->homePage();
+    const std::optional<QByteArray> contents = chm->systemText(0);
+    EXPECT_TRUE(contents && chm->files.value(QLatin1Char('/') + QString::fromLatin1(*contents)).contains(*chm->systemText(2)));
+    EXPECT_TRUE(page.contains("charset=windows-1251"));
+    return platform::fromCp1251(page);
+}
+
 TEST_F(Articles, AnArticleIsWrittenFreshOrReopenedWhileTheViewerHoldsIt)
 {
     TMain& m = withArticle();
@@ -66,7 +81,7 @@ TEST_F(Articles, AnArticleIsWrittenFreshOrReopenedWhileTheViewerHoldsIt)
     const QString path = opened[0];
     EXPECT_TRUE(path.endsWith(QStringLiteral("/tmp%1.chm").arg(m.Id)));
     EXPECT_TRUE(path.contains(QLatin1Char('/') + town->Options->Town + QLatin1Char('/')));
-    EXPECT_TRUE(files.value(path).startsWith("ITSF"));
+    EXPECT_TRUE(renderedHomePage(files.value(path)).contains(QStringLiteral("<h1>%1</h1>").arg(m.Title.toHtmlEscaped())));
     EXPECT_EQ(town->Base->TempFiles, QStringList{path});
 
     // Written again from the database when the viewer let go of it...
@@ -120,7 +135,7 @@ TEST_F(Articles, TheHelpButtonOpensTheCityHelpFileOnceWritten)
     ASSERT_GT(town->Options->Help, 0);
     window->MapTools->sSpeedButton8->click();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(files.value(opened[0]).startsWith("ITSF"));
+    EXPECT_TRUE(renderedHomePage(files.value(opened[0])).contains(QStringLiteral("Справка: ") + town->Name));
     files[opened[0]] = "as written";
     window->MapTools->sSpeedButton8->click();
     EXPECT_EQ(files.value(opened[0]), QByteArray("as written"));

@@ -2,6 +2,7 @@
 // rotation tick by tick (the test is the clock), the pictures drawn unscaled,
 // the clicks, and the panel of a city that has none.
 #include "directory/DataModule.h"
+#include "directory/ErrorMessages.h"
 #include "directory/banners/BannerStore.h"
 #include "platform/Db.h"
 #include "platform/Shell.h"
@@ -101,6 +102,26 @@ TEST_F(Banners, ThePanelShowsTwoPicturesAndNoneOfAnotherCity)
     EXPECT_FALSE(b.sRecBtnPanel->isVisible());
     EXPECT_EQ(b.ImPanel->property("Tag").toInt(), 0);
     EXPECT_EQ(b.imPanel2->property("Tag").toInt(), 0);
+}
+
+TEST_F(Banners, APanelPictureThatCannotBeShownLeavesItsPlaceEmptyAndIsReported)
+{
+    TTown& city = openCity(region->cities[1].name);
+    TBanners& b = *window->Banners;
+    ASSERT_EQ(city.Base->PanelAds.size(), 2u);
+    // The first picture's bitmap did not load: the second shows alone.
+    city.Base->PanelAds[0].Picture = QImage();
+    ShowDiagnostics = true;
+    MessageRecorder messages;
+    window->TownMadeCurrent(city);
+    ShowDiagnostics = false;
+    EXPECT_EQ(messages.texts(), std::vector<QString>{ErrorMessages(10)});
+    EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Information);
+    EXPECT_FALSE(b.ImPanel->isVisible());
+    EXPECT_EQ(b.ImPanel->property("Tag").toInt(), 0);
+    EXPECT_TRUE(b.imPanel2->isVisible());
+    EXPECT_EQ(b.imPanel2->property("Tag").toInt(), city.Base->PanelAds[1].IdMain);
+    EXPECT_EQ(b.sRecBtnPanel->width(), b.imPanel2->width() + 3);
 }
 
 TEST_F(Banners, AnotherFormatOrAMissingTableLeavesTheCityWithout)

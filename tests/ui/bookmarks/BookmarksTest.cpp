@@ -4,6 +4,9 @@
 #include "directory/DataModule.h"
 #include "directory/bookmarks/MapBookmarks.h"
 #include "map/control/Geovant.h"
+#include "directory/ErrorMessages.h"
+#include "platform/Db.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
 
@@ -15,6 +18,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -29,22 +36,27 @@ protected:
         tab->Today = [] { return QDate(2026, 3, 5); };
         tab->Locale = QLocale(QLocale::Russian, QLocale::Russia);
     }
-    // The next input box gets `text` and OK (or Cancel); what it started with is kept.
-    void typeInto(std::optional<QString> text)
+    // The next input box gets `text` and OK (or Cancel); what it started with is
+    // kept. `before` runs first, `then` after the answer (to answer a box that follows).
+    void typeInto(std::optional<QString> text, std::function<void()> before = {}, std::function<void()> then = {})
     {
-        QTimer::singleShot(0, [this, text] {
-            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(box);
-            boxTitle = box->windowTitle();
-            boxPrompt = box->labelText();
-            boxStart = box->textValue();
-            if (!text) {
-                box->reject();
-                return;
-            }
-            box->setTextValue(*text);
-            box->accept();
-        });
+        whenShown([] { return qobject_cast<QInputDialog*>(QApplication::activeModalWidget()); },
+                  [=, this](QWidget& shown) {
+                      auto& box = static_cast<QInputDialog&>(shown);
+                      if (before)
+                          before();
+                      boxTitle = box.windowTitle();
+                      boxPrompt = box.labelText();
+                      boxStart = box.textValue();
+                      if (!text)
+                          box.reject();
+                      else {
+                          box.setTextValue(*text);
+                          box.accept();
+                      }
+                      if (then)
+                          then();
+                  });
     }
     void answerQuestion(QMessageBox::StandardButton button)
     {
@@ -136,7 +148,7 @@ TEST_F(Bookmarks, AClickTakesTheMapToTheBookmark)
     TGeovant& map = *town->Map;
     const double scale = map.Scale();
     const float x = map.XWind() + 150, y = map.YWind() - 80;
-    ASSERT_TRUE(InsertBookmark(dm.ADOUserConnection, QStringLiteral("Вокзал"), scale * 2, x, y));
+    InsertBookmark(dm.ADOUserConnection, QStringLiteral("Вокзал"), scale * 2, x, y);
     dm.TblMapBookmark.open();
     ASSERT_FALSE(lines().isEmpty());
     // Nothing selected: nothing moves.
@@ -150,6 +162,76 @@ TEST_F(Bookmarks, AClickTakesTheMapToTheBookmark)
     EXPECT_DOUBLE_EQ(map.Scale(), scale * 2);
     EXPECT_FLOAT_EQ(map.XWind(), x);
     EXPECT_FLOAT_EQ(map.YWind(), y);
+}
+
+TEST_F(Bookmarks, ABookmarkAddedWhileAnotherCopyHoldsUserDbWaitsOrIsToldAndKeptInTheBox)
+{
+    MessageRecorder messages;
+    const QStringList before = lines();
+    // Another copy of the program writes to the city's user.db...
+    platform::DbConnection other;
+    other.open(dm.ADOUserConnection.path(), platform::DbMode::ReadWrite);
+
+    // ...and is done within the wait: the bookmark is stored as usual.
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    std::thread done([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.execScript(QStringLiteral("COMMIT;"));
+    });
+    typeInto(QStringLiteral("Рынок"));
+    tab->sSpeedButton1->click();
+    done.join();
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(lines(), (before + QStringList{QStringLiteral("Рынок")}));
+
+    // ...or holds it past the wait: the user is told and the box opens again
+    // on the name, which is stored once the other copy has let go.
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    typeInto(QStringLiteral("Дом культуры"), {}, [&] {
+        typeInto(QStringLiteral("Дом культуры"), [&] { other.execScript(QStringLiteral("COMMIT;")); });
+    });
+    tab->sSpeedButton1->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text,
+              QStringLiteral("Закладка не сохранена: файл user.db занят другой запущенной копией программы. "
+                             "Попробуйте ещё раз."));
+    EXPECT_EQ(boxTitle, QStringLiteral("Добавление закладки"));
+    EXPECT_EQ(boxStart, QStringLiteral("Дом культуры"));
+    EXPECT_EQ(lines(), (before + QStringList{QStringLiteral("Рынок"), QStringLiteral("Дом культуры")}));
+    reopen();
+    tab = window->MapBookmarks.get();
+    EXPECT_EQ(lines(), (before + QStringList{QStringLiteral("Рынок"), QStringLiteral("Дом культуры")}));
+}
+
+TEST_F(Bookmarks, ASwitchToTheCityReadsItsBookmarksAgainAndReportsWhenItCannot)
+{
+    TTown* first = town;
+    const QString userDb = dm.ADOUserConnection.path();
+    openCity(region->cities[2].name);
+    // Another copy of the program adds a bookmark meanwhile: it shows on the switch back.
+    platform::DbConnection other;
+    other.open(userDb, platform::DbMode::ReadWrite);
+    InsertBookmark(other, QStringLiteral("Ледовая арена"), 2.5, 100, 200);
+    ShowDiagnostics = true;
+    MessageRecorder messages;
+    dm.World.SelectTown(name);
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(dm.World.CurrentTown(), first);
+    const QStringList shown = lines();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.back(), QStringLiteral("Ледовая арена"));
+
+    // A user.db whose bookmark table is gone: the switch reports it, and the
+    // list keeps what was read before.
+    openCity(region->cities[2].name);
+    other.execScript(QStringLiteral("ALTER TABLE mapbookmarks RENAME TO mapbookmarks_away;"));
+    dm.World.SelectTown(name);
+    ShowDiagnostics = false;
+    other.execScript(QStringLiteral("ALTER TABLE mapbookmarks_away RENAME TO mapbookmarks;"));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{ErrorMessages(24)});
+    EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(dm.World.CurrentTown(), first);
+    EXPECT_EQ(lines(), shown);
 }
 
 } // namespace

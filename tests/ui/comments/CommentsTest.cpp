@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class Comments : public SampleWindowTest {
@@ -52,20 +54,24 @@ protected:
             .field(QStringLiteral("Id"))
             .asInt();
     }
-    // The dialog answers with `text` (OK) or cancels, once it shows.
-    void answer(std::optional<QString> text)
+    // The dialog answers with `text` (OK) or cancels, once it shows: `before`
+    // runs first, `then` after the answer (to answer a dialog that follows).
+    void answer(std::optional<QString> text, std::function<void()> before = {}, std::function<void()> then = {})
     {
-        QTimer::singleShot(0, [this, text] {
+        whenShown([this] { return window->Comments->fComment; }, [=, this](QWidget&) {
             TfComment* d = window->Comments->fComment;
-            ASSERT_TRUE(d->isVisible());
+            if (before)
+                before();
             shownText = d->sMemo1->toPlainText();
             shownCounter = d->MemoCount->text();
-            if (!text) {
+            if (!text)
                 d->sBitBtn2->click();
-                return;
+            else {
+                d->sMemo1->setPlainText(*text);
+                d->sBitBtn1->click();
             }
-            d->sMemo1->setPlainText(*text);
-            d->sBitBtn1->click();
+            if (then)
+                then();
         });
     }
     // The menu as a right click on the card of `id` prepares it, then the item.
@@ -201,8 +207,10 @@ TEST_F(Comments, AWriteThatFailsIsShownAndLosesNothing)
     MessageRecorder messages;
     // user.db gone from under the city: the comment is refused, not half kept.
     dm.ADOUserConnection.execScript(QStringLiteral("ALTER TABLE additional RENAME TO additional_away;"));
-    answer(QStringLiteral("Не потеряется"));
+    // The dialog opens again on what was written; Cancel ends it.
+    answer(QStringLiteral("Не потеряется"), {}, [this] { answer(std::nullopt); });
     menu(id, window->Cards->N4);
+    EXPECT_EQ(shownText, QStringLiteral("Не потеряется"));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("Комментарий не сохранён")));
     EXPECT_FALSE(town->Base->Results.front()->Commented);
@@ -214,6 +222,29 @@ TEST_F(Comments, AWriteThatFailsIsShownAndLosesNothing)
     menu(id, window->Cards->N4);
     EXPECT_EQ(messages.messages.size(), 2u);
     EXPECT_FALSE(town->Base->Results.front()->Commented);
+}
+
+TEST_F(Comments, ACommentWrittenWhileAnotherCopyHoldsUserDbIsToldAndKeptInTheDialog)
+{
+    const int id = someOrganisation();
+    listOne(id);
+    MessageRecorder messages;
+    // Another copy of the program writes to the city's user.db.
+    platform::DbConnection other;
+    other.open(dm.ADOUserConnection.path(), platform::DbMode::ReadWrite);
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    const QString text = QStringLiteral("Тихий зал, живая музыка по пятницам");
+    // The second dialog opens on the text; the other copy has let go by then.
+    answer(text, {}, [&] { answer(text, [&] { other.execScript(QStringLiteral("COMMIT;")); }); });
+    menu(id, window->Cards->N4);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text,
+              QStringLiteral("Комментарий не сохранён: файл user.db занят другой запущенной копией программы. "
+                             "Попробуйте ещё раз."));
+    EXPECT_EQ(shownText, text);
+    EXPECT_EQ(stored(id), QStringList{text});
+    EXPECT_TRUE(town->Base->IsCommented(id));
+    EXPECT_TRUE(town->Base->Results.front()->Commented);
 }
 
 } // namespace

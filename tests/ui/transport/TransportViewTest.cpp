@@ -7,6 +7,7 @@
 #include "map/control/Geovant.h"
 #include "platform/Paths.h"
 #include "platform/RichView.h"
+#include "tests/support/ChmReader.h"
 #include "tests/support/OpenUrlRecorder.h"
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/SampleStreets.h"
@@ -371,7 +372,9 @@ TEST_F(Transport, TheTimetableOpensFromAFileOfItsOwn)
     EXPECT_TRUE(path.endsWith(".chm"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("ITSF"));
+    const std::optional<ChmContents> chm = readStoredChm(file.readAll());
+    ASSERT_TRUE(chm && chm->homePage());
+    EXPECT_TRUE(QString::fromUtf8(*chm->homePage()).contains(QStringLiteral("Расписание городского транспорта")));
     EXPECT_EQ(town.Base->TempFiles, QStringList{path});
 }
 
