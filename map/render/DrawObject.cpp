@@ -26,6 +26,12 @@ constexpr int64_t haloPictureBudgetPixels = 4 * 1024 * 1024;
 constexpr int blendBandRows = 12;
 constexpr int blendBandsMax = 12;
 
+// Logical coordinates are the device's pixels.
+bool inDevicePixels(const QPainter& p)
+{
+    return p.device() && p.device()->devicePixelRatio() == 1 && p.transform().isIdentity();
+}
+
 } // namespace
 
 TDrawObject::TDrawObject(int screenPixelsPerInch)
@@ -204,7 +210,7 @@ void TDrawObject::PolygonInBands(std::span<const TPoint> points)
         return Alpha != 255 || !brush.Bitmap.isNull() || (brush.Style != bsSolid && brush.Style != bsClear);
     };
     QPainter* p = canvas_ && mode_ == 1 && blends() ? canvas_->Painter() : nullptr;
-    if (!p || points.empty()) {
+    if (!p || !inDevicePixels(*p) || points.empty()) {
         Polygon(points);
         return;
     }
@@ -335,7 +341,7 @@ size_t qHash(const TDrawObject::THaloKey& k, size_t seed)
 // Pictures are kept in device pixels, for a painter that is not turned.
 bool TDrawObject::keepsHalo(const QPainter& p)
 {
-    return p.device() && p.device()->devicePixelRatio() == 1 && p.transform().isIdentity();
+    return inDevicePixels(p);
 }
 
 const TDrawObject::THaloPicture* TDrawObject::haloPicture(const THaloKey& key, int Angle, const QRectF& bounds,
