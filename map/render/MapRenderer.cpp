@@ -185,6 +185,7 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     };
     std::vector<int> copy;
     const std::vector<int>* candidates = &all;
+    bool everyEntry = false;
     // The index's compact entries stand for the records while it keeps one
     // for every listed object; a handler may change the map, so after one
     // has run the records are read again.
@@ -196,7 +197,7 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
             entries = &index->Entries();
         // A rectangle over the whole map would be answered with the whole list.
         if (entries && index->CoversAll(x1, y1, x2, y2)) {
-            takeAll();
+            everyEntry = true;
         } else {
             candidates = &index->Query(x1, y1, x2, y2);
             // Copied when a handler may change the map and with it the index.
@@ -234,6 +235,49 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     const auto at = [&](int i) -> const TZYBMapObjectMem* {
         return i < 0 || size_t(i) >= current->size() ? nullptr : &(*current)[size_t(i)];
     };
+    const auto place = [&](int i, const TZybIndexEntry& e) {
+        const size_t slot = size_t(PlaneSlot(e.Plane));
+        if (view3D && e.Kind == cPolygon) {
+            const bool raised = Raised(*at(i));
+            if (OnHeightObject) {
+                current = &FScene.Objects();
+                entries = nullptr;
+            }
+            (raised ? lists3D : lists)[slot].push_back(i);
+        } else {
+            lists[slot].push_back(i);
+        }
+    };
+
+    // Every listed object, with no handler to change the map on the way: the
+    // size rules first, from the index's own arrays of sizes and rules, which
+    // leave out most objects of a view this wide, and only then the entry.
+    // For a zoom of 0 or more the larger side within a limit is both sides
+    // within it, so this keeps the choice of the test below.
+    if (everyEntry && k >= 0 && !(FScene.Filter && OnFilteredObject) && !(view3D && OnHeightObject)) {
+        const TSingleRect clip = FClip;
+        const double* const sizes = index->EntrySizes().data();
+        const TZybSizeRule* const rules = index->EntryRules().data();
+        const double view = objectView;
+        const int n = int(entries->size());
+        for (int i = 0; i < n; ++i) {
+            const double size = sizes[i] * k;
+            const TZybSizeRule rule = rules[i];
+            const bool big = rule == TZybSizeRule::Frame ? !(size <= view)
+                             : rule == TZybSizeRule::Pen ? !(size < lineMin)
+                                                         : noteBig;
+            if (!big)
+                continue;
+            const TZybIndexEntry& e = (*entries)[size_t(i)];
+            if (((e.Kind == cZametka) | FrameInClip(e.Frame, clip)) && (!types || types->Test(e.TypeCode)))
+                place(i, e);
+        }
+        if (view3D)
+            DepthOrder(lists3D, high3D);
+        return;
+    }
+    if (everyEntry)
+        takeAll();
     int previous = -1;
     for (const int i : *candidates) {
         if (i == previous)
@@ -269,17 +313,7 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
         } else if (!(inClip & typed & bigEnough(*e))) {
             continue;
         }
-        const size_t slot = size_t(PlaneSlot(e->Plane));
-        if (view3D && e->Kind == cPolygon) {
-            const bool raised = Raised(*at(i));
-            if (OnHeightObject) {
-                current = &FScene.Objects();
-                entries = nullptr;
-            }
-            (raised ? lists3D : lists)[slot].push_back(i);
-        } else {
-            lists[slot].push_back(i);
-        }
+        place(i, *e);
     }
     if (view3D)
         DepthOrder(lists3D, high3D);
@@ -287,7 +321,10 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
 
 TZybIndexEntry TZybMapRenderer::CollectEntry(const TZYBMapObjectMem& o)
 {
-    return {o.Frame, o.Pen.Width, o.TypeCode, o.Plane, o.Kind};
+    const TZybSizeRule rule = o.Kind == cLine && o.Pen.Width > 0 ? TZybSizeRule::Pen
+                              : o.Kind == cZametka             ? TZybSizeRule::None
+                                                               : TZybSizeRule::Frame;
+    return {o.Frame, o.Pen.Width, o.TypeCode, o.Plane, o.Kind, rule};
 }
 
 bool TZybMapRenderer::Raised(const TZYBMapObjectMem& o)
