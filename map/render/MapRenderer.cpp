@@ -260,15 +260,31 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
         const TZybSizeRule* const rules = index->EntryRules().data();
         const double view = objectView;
         const int n = int(entries->size());
+        // Written for every object, kept for those that pass: no branch to guess wrong.
+        std::vector<int>& big = FBigEnough;
+        if (big.size() < size_t(n))
+            big.resize(size_t(n));
+        size_t count = 0;
         for (int i = 0; i < n; ++i) {
             const double size = sizes[i] * k;
             const TZybSizeRule rule = rules[i];
-            const bool big = rule == TZybSizeRule::Frame ? !(size <= view)
-                             : rule == TZybSizeRule::Pen ? !(size < lineMin)
-                                                         : noteBig;
-            if (!big)
-                continue;
-            const TZybIndexEntry& e = (*entries)[size_t(i)];
+            big[count] = i;
+            count += size_t(rule == TZybSizeRule::Frame ? !(size <= view)
+                            : rule == TZybSizeRule::Pen ? !(size < lineMin)
+                                                        : noteBig);
+        }
+        // The entries of the objects left lie far apart: each is asked for
+        // ahead of its turn, so that their reads overlap.
+        constexpr size_t ahead = 16;
+        const TZybIndexEntry* const entry = entries->data();
+        for (size_t j = 0; j < count; ++j) {
+            if (j + ahead < count) {
+                const TZybIndexEntry* later = entry + big[j + ahead];
+                __builtin_prefetch(later);
+                __builtin_prefetch(reinterpret_cast<const char*>(later + 1) - 1);
+            }
+            const int i = big[j];
+            const TZybIndexEntry& e = entry[i];
             if (((e.Kind == cZametka) | FrameInClip(e.Frame, clip)) && (!types || types->Test(e.TypeCode)))
                 place(i, e);
         }
@@ -400,9 +416,28 @@ void TZybMapRenderer::PaintPlanes(TCanvas& canvas, const TPlaneLists& lists, con
 
 void TZybMapRenderer::FirstPass(TCanvas& canvas, const std::vector<int>& list)
 {
-    for (int i : list)
+    // The records of a view lie far apart in the list, and the first pass
+    // is often the first to read them since they were last drawn: each is
+    // asked for a few objects ahead, its points one step later, when the
+    // record has arrived.
+    constexpr size_t recordAhead = 8, pointsAhead = 4;
+    for (size_t j = 0; j < list.size(); ++j) {
+        if (j + recordAhead < list.size())
+            if (const TZYBMapObjectMem* later = Listed(list[j + recordAhead])) {
+                const char* const record = reinterpret_cast<const char*>(later);
+                for (size_t at = 0; at < sizeof *later; at += 64)
+                    __builtin_prefetch(record + at);
+                __builtin_prefetch(record + sizeof *later - 1);
+            }
+        if (j + pointsAhead < list.size())
+            if (const TZYBMapObjectMem* later = Listed(list[j + pointsAhead]); later && later->Points) {
+                __builtin_prefetch(later->Points.get());
+                __builtin_prefetch(later->Points->data());
+            }
+        const int i = list[j];
         if (const TZYBMapObjectMem* o = Listed(i); o && (o->Kind == cZametka || FrameInClip(o->Frame, FClip)))
             PaintListed(canvas, i, false, true);
+    }
 }
 
 void TZybMapRenderer::SecondPass(TCanvas& canvas, const std::vector<int>& list, TZybSecondPass second)
