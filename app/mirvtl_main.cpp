@@ -26,6 +26,9 @@ int main(int argc, char** argv)
 
     dataModuleCustom.sSkinManager1.SkinDirectory = SkinsFolder(settings.ProgramFolder);
     dataModuleCustom.sSkinManager1.LoadSkin(startup.SkinFile);
+    // The title of the program's message boxes; the desktop finds the program by its entry.
+    platform::setProgramTitle(ProgramName);
+    QGuiApplication::setDesktopFileName(QStringLiteral("mirvtl"));
     TForm1 window(world);
     world.AppDataFolder = settings.AppDataFolder;
     window.BindWorld();

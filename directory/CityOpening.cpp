@@ -103,11 +103,11 @@ void ApplyView(TGeovant& map, const TOptions& o)
 }
 
 // The city's module tabs, menu entries and buttons, its map smoothing and the
-// zoom buttons for its scale.
-void ApplyModules(TTown& town, TCityWindow& window)
+// zoom buttons for its scale. False when a part reported its diagnostic.
+bool ApplyModules(TTown& town, TCityWindow& window)
 {
     if (!town.Options)
-        return;
+        return true;
     const TOptions& o = *town.Options;
     TCityModules modules;
     modules.Nedv = o.Nedv;
@@ -118,13 +118,15 @@ void ApplyModules(TTown& town, TCityWindow& window)
     modules.Discont = o.Discont == 1;
     modules.TVShow = o.TVShow;
     modules.View3D = o.View3D;
-    RunStep(11, [&] { window.ShowModuleTabs(modules); });
-    RunStep(12, [&] { window.ShowModuleMenu(modules); });
+    bool ok = RunStep(11, [&] { window.ShowModuleTabs(modules); });
+    ok = RunStep(12, [&] { window.ShowModuleMenu(modules); }) && ok;
     if (!town.Map)
-        return;
+        return ok;
     TGeovant& map = *town.Map;
-    if (!RunStep(13, [&] { ApplySmoothing(map, o); }))
+    if (!RunStep(13, [&] { ApplySmoothing(map, o); })) {
         map.Options.SetAntiAliasing(zybSmoothingModeNone);
+        ok = false;
+    }
     const double scale = map.Scale();
     if (scale <= o.MinScale)
         window.SetZoomButtons(true, false);
@@ -132,6 +134,16 @@ void ApplyModules(TTown& town, TCityWindow& window)
         window.SetZoomButtons(false, true);
     else
         window.SetZoomButtons(true, true);
+    return ok;
+}
+
+// A step of the opening is done: the log hears of it, then the world's observer.
+void OpeningStep(TWorld& world, const TTown& town, const char* number, QList<int> diagnostics = {}, bool ok = true)
+{
+    const TOpeningStep step{QString::fromLatin1(number), std::move(diagnostics), ok};
+    qCDebug(lcDirectory).noquote() << town.Name << "opening step" << step.Number << (ok ? "done" : "failed");
+    if (world.OnOpeningStep)
+        world.OnOpeningStep(town, step);
 }
 
 // What the splash shows of the city's Town row; a column that is missing
@@ -171,10 +183,10 @@ int ResultModeToShow(const TTown& town)
 
 // The current city's icon library replaces the one before; a library that does
 // not load is always reported (entry 14), whatever the diagnostics switch says.
-static void LoadPictLib(TDataModule1& dm, const TTown& town)
+static bool LoadPictLib(TDataModule1& dm, const TTown& town)
 {
     dm.ZybIcon.Clear();
-    RunStep(14, [&] { dm.ZybIcon.AddLibrary(QDir(town.Folder).filePath(QStringLiteral("pict.lib"))); });
+    return RunStep(14, [&] { dm.ZybIcon.AddLibrary(QDir(town.Folder).filePath(QStringLiteral("pict.lib"))); });
 }
 
 TGeovant* CreateTownMap(QWidget* page)
@@ -435,61 +447,88 @@ void TWorld::SelectTown(const QString& name)
 void TTown::Open(TDataModule1& dm, TWorld& world)
 {
     TGeovant& map = *Map;
+    const auto step = [&world, this](const char* number, QList<int> diagnostics = {}, bool ok = true) {
+        OpeningStep(world, *this, number, std::move(diagnostics), ok);
+    };
     MapReady = false;
     map.BeginUpdate();
     auto resume = qScopeGuard([this] {
         if (Map)
             Map->EndUpdate();
     });
+    step("1");
+    // The keyboard layout: this desktop has nothing to switch, so the step
+    // always goes through.
+    step("2", {7});
+    // Step 3 is the window's alone: the user-rubric list it would draw itself
+    // never shows, and "Скрыть" remembers the panel's height when pressed.
 
     // Base, search fields, settings and history are made anew each time the city opens.
     Base = std::make_unique<TBase>();
     Find = std::make_unique<TFind>();
     Options = std::make_unique<TOptions>();
     History = std::make_unique<THistory>();
-    RunStep("reading the advertising panel", [&] { Base->PanelAds = ReadPanelAds(dm.QAdr); });
+    step("4");
+    const bool adsRead = RunStep("reading the advertising panel", [&] { Base->PanelAds = ReadPanelAds(dm.QAdr); });
     world.Window->PanelAdsLoaded(*this);
     Base->LoadWorkTimes(dm.ADOConnection1);
+    step("5", {9}, adsRead);
 
     // LoadTown has just read the row of this city (without its blob); it is
-    // read once.
+    // read once. A missing column ends the opening at that point; the view
+    // is applied once the row is read, which only differs for such a row,
+    // whose city stays without its map anyway.
     if (!dm.TblOptions.isOpen() || dm.InfoTown() != this || !dm.TblOptions.hasColumn(QStringLiteral("~rowid")))
         OpenTownRow(dm);
     const TTownMapValues values = ReadTownRow(dm.TblOptions, world.GetSettingsFolder(), *this, *Options);
+    step("6");
+    step("7", {4}, values.PhoneKodeRead);
     TOptions& o = *Options;
     ApplyView(map, o);
     map.SetMashtab(values.Mashtab);
+    step("8");
+    // The zoom slider is made once the map is loaded (TownMapReady), with
+    // the view that step leaves; meanwhile the splash covers the window.
     map.setAttribute(Qt::WA_OpaquePaintEvent);
+    step("9");
     TCityWindow& window = *world.Window;
-    ApplyModules(*this, window);
+    const bool modulesShown = ApplyModules(*this, window);
     window.HideToolPanel();
+    step("10", {11, 12, 13}, modulesShown);
     window.ShowTownPanel(IsRegion && ShowTownPanel);
     if (!IsRegion)
         window.OpenSearchPanel();
+    step("11");
 
     map.Options.SetMinScale3D(static_cast<float>(o.Min3D));
     map.Options.SetMinScaleAddress(o.MinAdr);
     map.Options.SetView3D(o.View3D);
     o.Tool = 1;
+    step("12");
     ApplyLayerSwitching(map, o);
+    step("13");
     map.SetBackgroundColor(14548974);
     map.Options.SetmpNumberDomBorderColor(15790320);
     map.Options.SetmpNumberDomBorder(false);
     map.Options.SetView3DAngle(80);
     map.Options.SetShowMeasure(true);
+    step("14");
 
-    LoadPictLib(dm, *this);
+    step("15", {14}, LoadPictLib(dm, *this));
     // The blob goes from the database into one buffer, is unscrambled there
     // and read from there: the map is never copied whole.
     const auto rowid = dm.TblOptions.field(QStringLiteral("~rowid")).toInteger();
+    bool mapLoaded = false;
     if (auto blob = rowid ? ReadTownMapBlob(dm.ADOConnection1, *rowid) : std::nullopt)
-        LoadMapFromBlob(std::move(*blob), [&map](QByteArrayView s) { return map.LoadFromStream(s, false, 0); });
+        mapLoaded =
+            LoadMapFromBlob(std::move(*blob), [&map](QByteArrayView s) { return map.LoadFromStream(s, false, 0); });
     else
         ShowErrorMessage(15);
     // The city's scanned plan, when its folder has one, lies under the map.
     map.SetScanMap(nullptr);
     ScanMap = LoadScanMap(platform::findEntryIgnoringCase(Folder, QLatin1String(ScanMapFileName)));
     map.SetScanMap(ScanMap.get());
+    step("16", {15, 16}, mapLoaded);
 
     ApplyView(map, o);
     float cx = 0, cy = 0;
@@ -498,13 +537,15 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
         ReadTownView(dm.TblOptions, o);
         ApplyView(map, o);
     }
+    step("17");
     map.SetMashtab(values.Mashtab);
     map.Options.SetUseGDIPlus(true);
     map.SetUseIndex(true);
     map.SetFilter(true);
+    // The zoom slider and the house-number font for the scale.
     world.Window->TownMapReady(*this);
     MapReady = true;
-    RunStep(20, [&] { window.PlaceDirectoryPanel(o.SprPosition); });
+    step("18", {20}, RunStep(20, [&] { window.PlaceDirectoryPanel(o.SprPosition); }));
 
     // Resuming draws the map once; the redraws after it only draw again
     // what has changed since.
@@ -512,23 +553,28 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     map.EndUpdate();
     map.Redraw();
     map.update();
+    step("19");
 
     // The user's own data: a missing user.db is made; the lists of info.db come
     // whatever happens to it.
-    if (EnsureUserDatabase(Folder)) {
-        window.SplashProgress(*this, 101);
+    const bool userDb = EnsureUserDatabase(Folder);
+    step("20.1", {}, userDb);
+    window.SplashProgress(*this, 101);
+    if (userDb)
         dm.ConnectUser(*this);
-    }
     dm.OpenCityLists(*this);
+    step("20.2");
     window.SplashProgress(*this, 102);
     Transport.reset();
     if (o.Transp && fileInFolder(Folder, QStringLiteral("transp.db")))
         OpenTownTransport(*this, dm, [&](int position) { window.SplashProgress(*this, position); });
     ResetTransport(&window);
+    step("20.3");
     window.SplashProgress(*this, 105);
+    step("20.4");
     map.Redraw();
     map.update();
-    RunStep("reading the banners", [&] {
+    const bool bannersRead = RunStep("reading the banners", [&] {
         Base->Banners = ReadBanners(dm.QAdr);
         if (!Base->Banners.empty())
             Base->BannerCount = static_cast<int>(Base->Banners.size());
@@ -543,6 +589,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
         LogStepFailure("showing the autoload rubric", autoLoad.Error);
     if (Base)
         Base->ResultMode = autoLoad.Outcome == TSearchOutcome::Found ? 1 : 2;
+    step("21", {}, bannersRead && autoLoad.Outcome != TSearchOutcome::Failed);
 
     // Last: the request runs the event loop, so the city may close meanwhile.
     // The values are copied: closing the tab meanwhile frees the settings.
@@ -550,6 +597,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     const QString userId = world.UserId;
     TServerRequests requests;
     CheckDataVersion(requests, GetServerUrl(ProgramName), key, userId, Year, Month, world.LastUpdate);
+    step("22");
 }
 
 void TTown::WriteOptionsFile(const QString& settingsFolder) const

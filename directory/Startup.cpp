@@ -25,6 +25,7 @@ bool MapReady = false;
 
 namespace {
 constexpr int DiscoveryError = 0;
+constexpr int CommandLineError = 1;
 constexpr int AppDataError = 28;
 
 // Read by every edition when its own settings folder holds no Options.xml.
@@ -259,7 +260,7 @@ TStartupResult RunStartup(TWorld& world, const TStartupSettings& settings)
 
     TLoadList& list = result.LoadList;
     AddRegionBase(world, list);
-    AddCommandLineTowns(world, settings.Arguments, list);
+    RunStep(CommandLineError, [&] { AddCommandLineTowns(world, settings.Arguments, list); });
 
     // Without the application-data folder only the user's settings are lost.
     if (settings.AppDataFolder.isEmpty())

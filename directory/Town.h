@@ -7,6 +7,7 @@
 #include "directory/transport/Transport.h"
 #include "map/print/HugeBitmap.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,16 @@ class TDataModule1;
 class TGeovant;
 class TLineMashtab;
 class TWorld;
+
+// One step of a city's opening as it was done: its number in the opening's
+// order ("2", "20.3"), the diagnostic entries that report its failures and
+// whether it went through (false: a part of it failed and was skipped).
+struct TOpeningStep {
+    QString Number;
+    QList<int> Diagnostics;
+    bool Ok = true;
+    bool operator==(const TOpeningStep&) const = default;
+};
 
 class TTown {
 public:
@@ -62,6 +73,7 @@ public:
     // Opens the city's data, step by step, into its map and objects: called
     // with the map made and the data module's info.db connected to this city.
     // A missing column of the Town table throws platform::DbError there.
+    // Each step done goes to the log and to the world's OnOpeningStep.
     void Open(TDataModule1& dm, TWorld& world);
     // Forgets the transport choice (stops, hits, shown and open routes, the
     // box lists) and asks the window to clear its transport boxes; the view

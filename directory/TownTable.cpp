@@ -90,7 +90,7 @@ TTownMapValues ReadTownRow(const DbDataset& t, const QString& settingsFolder, TT
     o.WWW = text(t, u"WWW");
     o.Email = text(t, u"email");
     o.Font = integer(t, u"font");
-    RunStep(4, [&] { o.PhoneKode = text(t, u"PhoneKode"); });
+    map.PhoneKodeRead = RunStep(4, [&] { o.PhoneKode = text(t, u"PhoneKode"); });
     settleScale(o);
 
     map.Mashtab = integer(t, u"Mas");

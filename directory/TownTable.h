@@ -19,6 +19,7 @@ QString TownDataDate(int year, int month);
 // What the row gives the city's map besides its settings.
 struct TTownMapValues {
     int Mashtab = 0; // the print scale 1:N (column Mas)
+    bool PhoneKodeRead = true; // false: reading the telephone code reported diagnostic 4
 };
 
 // Reads the current row of `town` (the Town table opened as "SELECT *") into the

@@ -4,6 +4,7 @@
 #include "directory/Town.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     TCityWindow* Window = nullptr;
     // The user's application-data folder the settings folder lies in.
     QString AppDataFolder;
+    // Told of every step of a city's opening as it is done, after the log.
+    std::function<void(const TTown& town, const TOpeningStep& step)> OnOpeningStep;
 
     // Opens a city in full, or brings an open one forward. False when no city
     // has that name, its info.db cannot be opened or its opening failed.

@@ -12,6 +12,12 @@ MessageSink& currentSink()
     return sink;
 }
 
+QString& currentTitle()
+{
+    static QString title;
+    return title;
+}
+
 QMessageBox::Icon boxIcon(MessageIcon icon)
 {
     switch (icon) {
@@ -24,13 +30,23 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 }
 } // namespace
 
+void setProgramTitle(const QString& title)
+{
+    currentTitle() = title;
+}
+
+QString programTitle()
+{
+    return currentTitle().isEmpty() ? QCoreApplication::applicationName() : currentTitle();
+}
+
 void showMessage(const QString& text, MessageIcon icon)
 {
     if (currentSink()) {
         currentSink()(text, icon);
         return;
     }
-    QMessageBox box(boxIcon(icon), QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Ok);
     box.exec();
 }
 

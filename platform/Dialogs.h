@@ -12,6 +12,11 @@ enum class MessageIcon { Information, Warning, Error, Question };
 // One OK button; the title is the application's display name.
 void showMessage(const QString& text, MessageIcon icon = MessageIcon::Information);
 
+// The program's title, which its message boxes carry. Kept here rather than as
+// Qt's display name, which X11 would append to every window caption.
+void setProgramTitle(const QString& title);
+QString programTitle();
+
 using MessageSink = std::function<void(const QString& text, MessageIcon icon)>;
 // Replaces the message box; an empty sink restores it. Returns the previous sink.
 MessageSink setMessageSink(MessageSink sink);

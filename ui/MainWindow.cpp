@@ -292,7 +292,6 @@ void TForm1::SetBannerTimer(bool running)
 
 void TForm1::SetCaption(const QString& caption)
 {
-    // Set directly: the application display name would add a suffix to it.
     setWindowTitle(caption);
 }
 

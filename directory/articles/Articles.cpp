@@ -149,17 +149,25 @@ TArticleOutcome OpenHelpFile(TTown& town, int helpId, platform::DbDataset& query
     if (helpId == 0)
         return TArticleOutcome::None;
     const QString key = town.Options ? town.Options->Town : town.Name;
-    std::optional<TArticleRow> row;
+    // A file this session wrote for the city is opened as it is; whatever else
+    // lies under its name is not shown but replaced.
+    const auto written = [&](const QString& p) { return town.Base && town.Base->TempFiles.contains(p); };
     QString path = ArticleTempPath(key, helpId, QString());
     if (path.isEmpty())
         return TArticleOutcome::None;
-    if (!files.Exists(path)) {
-        row = ReadArticle(query, helpId);
+    if (!written(path)) {
+        const std::optional<TArticleRow> row = ReadArticle(query, helpId);
         if (!row || row->File.size() <= 3)
             return TArticleOutcome::None;
         path = ArticleTempPath(key, helpId, row->File);
-        if (!files.Exists(path) && !files.Write(path, row->Body))
-            throw platform::Error((QStringLiteral("Не удалось записать файл справки в ") + path).toStdString());
+        if (path.isEmpty())
+            return TArticleOutcome::None;
+        if (!written(path)) {
+            if (files.Exists(path) && !files.Remove(path))
+                return TArticleOutcome::None;
+            if (!files.Write(path, row->Body))
+                throw platform::Error((QStringLiteral("Не удалось записать файл справки в ") + path).toStdString());
+        }
     }
     listTempFile(town, path);
     files.Open(path);

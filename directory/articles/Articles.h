@@ -58,9 +58,9 @@ TArticleOutcome OpenArticle(TTown& town, const TMain& main, platform::DbDataset&
 // (the city's key and data month); any failure is ignored.
 void ReportArticle(const TTown& town, int id, const QString& userId);
 
-// The help file of the city (its help organisation): a file written before is
-// opened as it is; otherwise a stored file (a name over three characters) is
-// written and opened.
+// The help file of the city (its help organisation): a file this session
+// wrote before (one of the city's TempFiles) is opened as it is; otherwise a
+// stored file (a name over three characters) is written anew and opened.
 TArticleOutcome OpenHelpFile(TTown& town, int helpId, platform::DbDataset& query, const TArticleFiles& files);
 
 // The result list as the export writes it: per address of each record one

@@ -14,11 +14,15 @@
 #include "ui/maptools/LineMashtab.h"
 #include "ui/maptools/ToolWindows.h"
 #include "ui/modules/UpdateForm.h"
+#include "ui/print/PrintPreview.h"
+#include "ui/comments/CommentDialog.h"
 
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -69,6 +73,19 @@ TEST(ProgramWiring, TheWindowBindsEveryHookWithAHandler)
     EXPECT_TRUE(lists.FlushKeyboard);
     EXPECT_TRUE(lists.Find && lists.StreetClick && lists.HouseClick && lists.CollectHouses && lists.ShowStreet);
 
+    // The windows start-up makes, each reached through the main window (the
+    // print preview on first use, as nothing of it shows before).
+    const std::pair<const QObject*, const char*> windows[] = {
+        {window.OptionsForm.get(), "fOptions"},     {window.MapTools->fMeasureResult, "fMeasureResult"},
+        {window.Comments->fComment, "fComment"},    {window.FindForm.get(), "fFindForm"},
+        {window.Discounts.get(), "fDiscont"},       {window.Events->fAfisha.get(), "fAfisha"},
+        {fUpdate, "fUpdate"},                       {window.Print.get(), "fPrint"},
+        {&window.Print->Preview(), "fPrintSpravPreview"}, {window.MapTools->fMinimap, "fMinimap"},
+    };
+    for (const auto& [object, name] : windows) {
+        ASSERT_TRUE(object) << name;
+        EXPECT_EQ(object->objectName(), QLatin1String(name));
+    }
     EXPECT_EQ(fUpdate, &updateForm);
     EXPECT_TRUE(window.Events->fAfisha->ModuleUpdate);
     EXPECT_TRUE(window.MapTools->fMeasureResult->OnCloseQuery);

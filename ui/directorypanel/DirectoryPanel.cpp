@@ -4,6 +4,7 @@
 #include "directory/Startup.h"
 #include "directory/World.h"
 #include "ui/MainWindow.h"
+#include "ui/directorypanel/ModulePictures.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QAction>
@@ -69,7 +70,9 @@ TDirectoryPanel::TDirectoryPanel(TForm1& window, TWorld& world) : window_(window
     sideRow_->setObjectName(QStringLiteral("sSideButtons"));
     sbMenu = toolButton(sideRow_, "sbMenu", QStringLiteral("Расписание \\ Афиша"));
     sbMenu->setPopupMode(QToolButton::InstantPopup);
-    sbMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    sbMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    sbMenu->setIconSize(QSize(18, 18));
+    sAlphaImageList6 = ModulePictures();
     layout_->addWidget(sideRow_);
 
     spcNavigate = new TNavigateTabs(sBannerPanel);
@@ -246,6 +249,19 @@ int TDirectoryPanel::NavigateTabWidth() const
 
 void TDirectoryPanel::ShowModuleMenu(const TCityModules& m)
 {
+    // The full list less the pictures of the modules the city lacks, taken
+    // from the end so that the indexes before stay.
+    sAlphaImageList4 = sAlphaImageList6;
+    if (!m.TVShow)
+        sAlphaImageList4.removeAt(TVPicture);
+    if (!m.Afisha)
+        sAlphaImageList4.removeAt(EventsPicture);
+    if (!m.Rasp)
+        sAlphaImageList4.removeAt(TimetablePicture);
+    if (!m.Discont)
+        sAlphaImageList4.removeAt(DiscountPicture);
+    menuImage_ = 0;
+    sbMenu->setIcon(sAlphaImageList4.isEmpty() ? QIcon() : sAlphaImageList4.front());
     N12->setVisible(m.Afisha);
     N13->setVisible(m.Rasp);
     if (m.Discont)

@@ -42,7 +42,9 @@ public:
     QPushButton* sSpeedButton5 = nullptr; // "Показать"
     QPushButton* sSpeedButton6 = nullptr; // "Скрыть"
     QTimer* MenuTimer = nullptr;
-    // The pictures sbMenu cycles through; none unless given.
+    // Every module's picture (ModulePictures), and those of the city's
+    // modules that sbMenu cycles through.
+    QList<QIcon> sAlphaImageList6;
     QList<QIcon> sAlphaImageList4;
 
     // ---- places for the controls of the features ----
@@ -75,7 +77,8 @@ public:
     void ShowModuleTabs(const TCityModules& modules);
     // The width the result pages' tabs share; a longer caption widens its tab.
     int NavigateTabWidth() const;
-    // The module menu's entries and the button that opens it.
+    // The module menu's entries, the button that opens it and the pictures
+    // it cycles through: those of the city's modules.
     void ShowModuleMenu(const TCityModules& modules);
     void MenuTimerTimer();
 

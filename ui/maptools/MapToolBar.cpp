@@ -70,6 +70,7 @@ TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world
     fMinimap->OnClose = [this] {
         if (sBMiniMap->isChecked())
             sBMiniMap->setChecked(false);
+        rememberMiniMap(false);
     };
     connect(sSBdragmap, &QToolButton::clicked, this, &TMapToolBar::sSBdragmapClick);
     connect(sSBlinse, &QToolButton::clicked, this, &TMapToolBar::sSBlinseClick);
@@ -97,10 +98,7 @@ void TMapToolBar::SetTool(int tool)
             map->SetInstrument(iLinza);
         break;
     case 3:
-        // Right of the window, left of where the mini map stands, under the map tools.
-        fMeasureResult->move(window_.x() + window_.width() - fMeasureResult->width() - fMinimap->width() - 10,
-                             window_.y() + ToolPanel->y() + ToolPanel->height() + 30);
-        fMeasureResult->show();
+        showMeasureResult();
         if (map)
             map->SetInstrument(iMeasure);
         break;
@@ -150,7 +148,7 @@ void TMapToolBar::ShowTool(int tool)
         break;
     case 3:
         sSBmeasure->setChecked(true);
-        fMeasureResult->show();
+        showMeasureResult();
         break;
     default:
         sSBdragmap->setChecked(true);
@@ -159,16 +157,37 @@ void TMapToolBar::ShowTool(int tool)
     }
 }
 
-void TMapToolBar::sBMiniMapClick()
+void TMapToolBar::showMeasureResult()
 {
-    // The button has already changed its state: up means the window goes.
-    if (!sBMiniMap->isChecked()) {
+    // Right of the window, left of where the mini map stands, under the map tools.
+    fMeasureResult->move(window_.x() + window_.width() - fMeasureResult->width() - fMinimap->width() - 10,
+                         window_.y() + ToolPanel->y() + ToolPanel->height() + 30);
+    fMeasureResult->show();
+}
+
+void TMapToolBar::showMiniMap(bool show)
+{
+    sBMiniMap->setChecked(show);
+    if (!show) {
         fMinimap->hide();
         return;
     }
     fMinimap->move(window_.x() + window_.width() - fMinimap->width() - 5,
                    window_.y() + ToolPanel->y() + ToolPanel->height() + 30);
     fMinimap->show();
+}
+
+void TMapToolBar::rememberMiniMap(bool shown)
+{
+    if (TTown* town = world_.CurrentTown(); town && town->Options)
+        town->Options->MiniMap = shown;
+}
+
+void TMapToolBar::sBMiniMapClick()
+{
+    // The button has already changed its state: up means the window goes.
+    showMiniMap(sBMiniMap->isChecked());
+    rememberMiniMap(sBMiniMap->isChecked());
 }
 
 void TMapToolBar::AttachMiniMap(TTown& town)
@@ -191,8 +210,10 @@ void TMapToolBar::TownMadeCurrent(TTown& town)
 {
     AttachMiniMap(town);
     // A city that has just opened shows its own tool too, so that the
-    // previous city's tool button does not stay down.
+    // previous city's tool button does not stay down; the mini map is shown
+    // as the city had it.
     ShowTool(town.Options ? town.Options->Tool : 1);
+    showMiniMap(town.Options && town.Options->MiniMap);
 }
 
 void TMapToolBar::SetZoomButtons(bool zoomIn, bool zoomOut)

@@ -54,13 +54,21 @@ public:
     void ShowTool(int tool);
     // The mini map shows this city's map, and no other map keeps it.
     void AttachMiniMap(TTown& town);
-    // The city became the current one: its map tool and the mini map.
+    // The city became the current one: its map tool, the mini map attached to
+    // its map and shown or hidden as the city keeps it.
     void TownMadeCurrent(TTown& town);
     void SetZoomButtons(bool zoomIn, bool zoomOut);
     // The edition that calls its map a plan.
     void UsePlanCaptions();
 
 private:
+    // The measurement window at its place beside the mini map, shown.
+    void showMeasureResult();
+    // The mini map window at the window's top right, or hidden; its button follows.
+    void showMiniMap(bool show);
+    // The current city keeps whether its mini map is shown.
+    void rememberMiniMap(bool shown);
+
     TForm1& window_;
     TWorld& world_;
 };

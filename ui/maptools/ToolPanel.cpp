@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -72,8 +73,6 @@ TToolPanel::TToolPanel(TForm1& window, TWorld& world) : window_(window), world_(
     tabFont.setPointSize(7);
     sPageControl1->tabBar()->setFont(tabFont);
     lay->addWidget(sPageControl1);
-    // The page indexes are the cities' remembered tool tabs: 0 rubrics, 1 search,
-    // 2 transport, 3 bookmarks, 4 real estate.
     sTabSheet1 = page(sPageControl1, "sTabSheet1", QStringLiteral("Рубрики"));
     sTabSheet2 = page(sPageControl1, "sTabSheet2", QStringLiteral("Поиск"));
     TabTransp = page(sPageControl1, "TabTransp", QStringLiteral("Транспорт"));
@@ -158,6 +157,9 @@ bool TToolPanel::toggleToolTab(QWidget* page)
         sToolPanel->hide();
         shown = false;
     } else {
+        // The button does what a change of tab would: the change handler
+        // answers only the user's own choice of a tab.
+        const QSignalBlocker quiet(sPageControl1);
         sPageControl1->setCurrentWidget(page);
         sToolPanel->show();
         sToolPanel->raise();
@@ -220,26 +222,38 @@ void TToolPanel::loadStopNames()
 
 int TToolPanel::tabOfPage(const QWidget* page) const
 {
-    return page == TabTransp1 ? sPageControl1->indexOf(TabTransp) : sPageControl1->indexOf(page);
+    if (page == sTabSheet1)
+        return 0;
+    if (page == sTabSheet2)
+        return 1;
+    if (page == TabTransp || page == TabTransp1)
+        return 2;
+    if (page == Bookmarks)
+        return 3;
+    if (page == sTabSheet3)
+        return 4;
+    return -1;
 }
 
 QWidget* TToolPanel::pageOfTab(int tab) const
 {
-    QWidget* page = sPageControl1->widget(tab);
-    if (page == TabTransp && !sPageControl1->isTabVisible(sPageControl1->indexOf(TabTransp)))
-        return TabTransp1;
-    return page;
+    switch (tab) {
+    case 0: return sTabSheet1;
+    case 1: return sTabSheet2;
+    case 2: return sPageControl1->isTabVisible(sPageControl1->indexOf(TabTransp)) ? TabTransp : TabTransp1;
+    case 3: return Bookmarks;
+    case 4: return sTabSheet3;
+    default: return nullptr;
+    }
 }
 
 void TToolPanel::NedvBtnClick()
 {
-    // A change of page opens the real-estate base by itself; an unchanged page
-    // has it opened here, so that its districts are checked again.
-    const bool pageChanges = sPageControl1->currentWidget() != sTabSheet3;
     const bool shown = toggleToolTab(sTabSheet3);
     sToolPanel->resize(sToolPanel->width(), kNedvPanelHeight);
     setToolTab(shown ? 4 : -1);
-    if (shown && !pageChanges)
+    // Opened each time, so that its districts are checked again.
+    if (shown)
         window_.RealEstate->OpenNedvBase();
 }
 
@@ -272,10 +286,14 @@ void TToolPanel::HideToolPanel()
 void TToolPanel::OpenSearchPanel()
 {
     sToolPanel->resize(sToolPanel->width(), kToolPanelHeight);
-    sPageControl1->setCurrentWidget(sTabSheet2);
+    {
+        const QSignalBlocker quiet(sPageControl1);
+        sPageControl1->setCurrentWidget(sTabSheet2);
+    }
     sToolPanel->show();
     sToolPanel->raise();
     syncSideButtons();
+    setToolTab(1);
 }
 
 bool TToolPanel::ToolPanelShown() const
@@ -299,8 +317,11 @@ void TToolPanel::HideWithPanel()
 void TToolPanel::ShowWithPanel(int tab, bool showPanel)
 {
     if (showPanel && sToolPanel->isHidden()) {
-        if (QWidget* page = pageOfTab(tab))
+        if (QWidget* page = pageOfTab(tab)) {
+            const QSignalBlocker quiet(sPageControl1);
             sPageControl1->setCurrentWidget(page);
+            sToolPanel->resize(sToolPanel->width(), page == sTabSheet3 ? kNedvPanelHeight : kToolPanelHeight);
+        }
         sToolPanel->show();
     }
     pressToolButton(tab);

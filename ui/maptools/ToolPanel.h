@@ -52,7 +52,8 @@ public:
     void sSpeedButton28Click();
 
     void HideToolPanel();
-    // The panel opens on its search tab, its side button down.
+    // The panel opens on its search tab, its side button down; the city
+    // remembers the search tab.
     void OpenSearchPanel();
     bool ToolPanelShown() const;
     // "Скрыть" of the directory panel: the panel goes, every side button up.
@@ -83,7 +84,8 @@ private:
     // true when the panel is open afterwards.
     bool toggleToolTab(QWidget* page);
     void setToolTab(int tab);
-    // A remembered tab is a page index; both transport pages are tab 2.
+    // The tab a city remembers for a page: 0 rubrics, 1 search, 2 either
+    // transport page, 3 bookmarks, 4 real estate; -1 for none.
     int tabOfPage(const QWidget* page) const;
     QWidget* pageOfTab(int tab) const;
     // The map-stops page lists the current city's stops.

@@ -9,6 +9,9 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "ui/cards/ResultCards.h"
+#include "ui/splash/EffectLabel.h"
+#include "ui/splash/SplashArt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,9 +21,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -125,41 +130,41 @@ TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pi
 {
     setObjectName(QStringLiteral("Splash"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setAutoFillBackground(true);
-    {
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0xF4, 0xF7, 0xFB));
-        setPalette(p);
-    }
-    // A border drawn by the window itself, since the desktop draws none.
-    FBorder = new QFrame(this);
-    FBorder->setFrameShape(QFrame::Box);
 
+    // The logo, in colour although the button is disabled.
+    const QSize logoSize(250, 50);
+    {
+        const QPixmap logo = DrawSplashLogo(ProgramName, logoSize);
+        QIcon icon;
+        icon.addPixmap(logo, QIcon::Normal);
+        icon.addPixmap(logo, QIcon::Disabled);
+        sAlphaImageList1 << icon;
+    }
     sSpeedButton1 = new QToolButton(this);
     sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
     sSpeedButton1->setText(ProgramName);
+    sSpeedButton1->setIcon(sAlphaImageList1.at(0));
+    sSpeedButton1->setIconSize(logoSize);
+    sSpeedButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     sSpeedButton1->setEnabled(false);
     sSpeedButton1->setAutoRaise(true);
-    sSpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    {
-        QFont f(QStringLiteral("Arial"), 22, QFont::Bold);
-        sSpeedButton1->setFont(f);
-        QPalette p = sSpeedButton1->palette();
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x1F, 0x4E, 0x8C));
-        sSpeedButton1->setPalette(p);
-    }
-    sSpeedButton1->setGeometry(12, 10, 250, 50);
+    sSpeedButton1->setGeometry(12, 10, logoSize.width(), logoSize.height());
     sLabelFX1 = line(this, "sLabelFX1", QRect(12, 62, 250, 3));
 
     const QFont effect(QStringLiteral("Arial"), 16, QFont::Normal, true);
-    LVersion = label(this, "LVersion");
-    LVersion->setFont(effect);
-    LVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LVersion->setGeometry(276, 10, 272, 26);
-    lCity = label(this, "lCity");
-    lCity->setFont(effect);
-    lCity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lCity->setGeometry(276, 38, 272, 26);
+    const auto effectLabel = [&](const char* name, int top) {
+        auto* l = new TEffectLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(effect);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor(0x1F, 0x4E, 0x8C));
+        l->setPalette(p);
+        l->setGeometry(276, top, 272, 28);
+        return l;
+    };
+    LVersion = effectLabel("LVersion", 8);
+    lCity = effectLabel("lCity", 36);
 
     sLabelFX2 = line(this, "sLabelFX2", QRect(12, 72, 536, 3));
     lPhoneKode = label(this, "lPhoneKode");
@@ -297,7 +302,7 @@ void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* picture
     }
     const bool tips = !FTown.Tips.isEmpty();
     setFixedSize(kWidth, tips ? kHeightWithoutTips + layoutTips() + 2 : kHeightWithoutTips);
-    FBorder->setGeometry(rect());
+    shapeToFrame();
     if (tips)
         ShowRandomTip(FTown, *lbl_tiptext);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -312,7 +317,9 @@ int TSplash::layoutTips()
     constexpr int gap = 6;
     const int lineHeight = std::max(16, fontMetrics().height());
     const auto captionWidth = [](const QLabel* l) { return l->fontMetrics().horizontalAdvance(l->text()) + 2; };
-    const int areaWidth = kWidth - 12;
+    // Clear of the window's rounded lower corners.
+    constexpr int inset = 9;
+    const int areaWidth = kWidth - 2 * inset;
     const int known = captionWidth(lbl_DidYouKnow);
     const int next = captionWidth(lbl_NextTip);
     const int tipLeft = margin + known + gap;
@@ -330,8 +337,22 @@ int TSplash::layoutTips()
     lbl_tiptext->setGeometry(tipLeft, 2, tipWidth, tipHeight);
     lbl_NextTip->setGeometry(areaWidth - margin - next, 2, next, lineHeight);
     const int height = std::max(kHeight - kHeightWithoutTips - 2, tipHeight + 4);
-    pnlTips->setGeometry(6, kHeightWithoutTips, areaWidth, height);
+    pnlTips->setGeometry(inset, kHeightWithoutTips, areaWidth, height);
     return height;
+}
+
+void TSplash::shapeToFrame()
+{
+    // What the frame leaves in the key colour is not the window: the desktop
+    // shows through the rounded corners.
+    const QImage frame = DrawSplashFrame(size());
+    FFrame = QPixmap::fromImage(frame);
+    setMask(ShapeOutsideKeyColour(frame));
+}
+
+void TSplash::paintEvent(QPaintEvent*)
+{
+    QPainter(this).drawPixmap(0, 0, FFrame);
 }
 
 int TSplash::PictureId(int place) const
@@ -348,12 +369,20 @@ void TSplash::LoadingDone()
 {
     sProgressBar1->hide();
     sbNext->setEnabled(true);
-    sbNext->setFocus();
     Timer1->start();
-    pnlTips->show();
-    for (QWidget* w : {static_cast<QWidget*>(lbl_DidYouKnow), static_cast<QWidget*>(lbl_tiptext),
-                       static_cast<QWidget*>(lbl_NextTip)})
-        w->show();
+    // The tips area is there only for a city with tips: without them the
+    // window ends above it.
+    if (!FTown.Tips.isEmpty()) {
+        pnlTips->show();
+        for (QWidget* w : {static_cast<QWidget*>(lbl_DidYouKnow), static_cast<QWidget*>(lbl_tiptext),
+                           static_cast<QWidget*>(lbl_NextTip)})
+            w->show();
+    }
+    // The keyboard goes to the splash itself: a window manager need not give
+    // it to a borderless window, and without one nothing would.
+    raise();
+    activateWindow();
+    sbNext->setFocus();
 }
 
 void TSplash::BannerClick(int place)
@@ -371,12 +400,19 @@ void TSplash::BannerClick(int place)
 
 void TSplash::Timer1Timer()
 {
-    // Lit and dark in turn, as if the mouse came and went.
+    // Lit and dark in turn, as if the mouse came and went. The look is kept
+    // in a property and the palette, so the button's real hover state stays true.
     FLit = !FLit;
-    sbNext->setAttribute(Qt::WA_UnderMouse, FLit);
+    sbNext->setProperty("lit", FLit);
+    QPalette p = palette();
+    if (FLit)
+        p.setColor(QPalette::Button, p.color(QPalette::Button).lighter(112));
+    sbNext->setPalette(p);
     QFont f = sbNext->font();
     f.setBold(FLit);
     sbNext->setFont(f);
+    sbNext->style()->unpolish(sbNext);
+    sbNext->style()->polish(sbNext);
     sbNext->update();
 }
 
@@ -407,10 +443,10 @@ bool TSplash::eventFilter(QObject* watched, QEvent* e)
 
 void TSplash::keyPressEvent(QKeyEvent* e)
 {
-    // Enter is "Далее" once loading is over; before that it does nothing.
+    // Enter presses "Далее" wherever the focus is; a disabled button takes
+    // no press, so before loading is over Enter does nothing.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (sbNext->isEnabled())
-            sbNextClick();
+        sbNext->click();
         return;
     }
     QWidget::keyPressEvent(e);
@@ -424,15 +460,15 @@ void TSplash::lbl_NextTipClick()
 
 void TSplash::lWWWClick()
 {
-    platform::openUrl(QUrl(QStringLiteral("http://") + lWWW->text()));
+    // The publisher's page as a card's web link opens one.
+    if (const QUrl url = WebSiteUrl(lWWW->text()); url.isValid())
+        platform::openUrl(url);
 }
 
 void TSplash::lEmailClick()
 {
-    QUrl mail;
-    mail.setScheme(QStringLiteral("mailto"));
-    mail.setPath(lEmail->text().trimmed());
-    platform::openUrl(mail);
+    if (const QUrl url = MailtoUrl(lEmail->text()); url.isValid())
+        platform::openUrl(url);
 }
 
 void ShowRandomTip(const TTown& town, QLabel& label)

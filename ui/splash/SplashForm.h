@@ -5,6 +5,9 @@
 // once loading is over, "Далее" pulses until the user presses it.
 #include "directory/CityWindow.h"
 
+#include <QIcon>
+#include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class TEffectLabel;
 class TTown;
 
 namespace platform {
@@ -34,9 +38,10 @@ public:
             QWidget* mainWindow);
     ~TSplash() override;
 
+    QList<QIcon> sAlphaImageList1;        // the window's pictures; 0 is the product logo
     QToolButton* sSpeedButton1 = nullptr; // the product logo
-    QLabel* LVersion = nullptr;           // data date
-    QLabel* lCity = nullptr;
+    TEffectLabel* LVersion = nullptr;     // data date
+    TEffectLabel* lCity = nullptr;
     QFrame* sLabelFX1 = nullptr;
     QFrame* sLabelFX2 = nullptr;
     QLabel* lPhoneKode = nullptr;
@@ -61,7 +66,8 @@ public:
     bool HasPicture(int place) const;
 
     // Loading is over: the progress goes, "Далее" comes alive and pulses, the
-    // tips show.
+    // city's tips show, and the splash comes to the front with the keyboard,
+    // so that Enter passes it.
     void LoadingDone();
 
     void BannerClick(int place);
@@ -73,6 +79,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -80,10 +87,12 @@ private:
     void FormCreate(const TSplashTexts& texts, platform::DbDataset* pictures, platform::DbDataset* tips);
     // Places the tips area and its labels for the city's tips; returns its height.
     int layoutTips();
+    // The frame picture of the window's size, and the window's shape from it.
+    void shapeToFrame();
 
     TTown& FTown;
     QPointer<QWidget> FMainWindow;
-    QFrame* FBorder = nullptr;
+    QPixmap FFrame; // the background, drawn for the window's size
     bool FLit = false; // the pulse of "Далее"
 };
 

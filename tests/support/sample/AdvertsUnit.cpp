@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 
@@ -138,7 +139,14 @@ bool AdvertsUnit::writeCity(const SampleRegion&, const SampleCity& city, const Q
                         {ads[i].id, imageBlob(drawPanelPicture(ads[i], n - SampleBannerCount), "BMP")});
         }
 
-        // The articles: every advertised organisation and a share of the others.
+        // The articles: every advertised organisation (banners, panel and the
+        // splash pictures, which open them) and a share of the others.
+        QSet<int> splashed;
+        if (db.tableExists(QStringLiteral("splash"))) {
+            const platform::DbDataset rows = db.query(QStringLiteral("SELECT id_main FROM splash WHERE id_main > 0"));
+            for (int i = 0; i < rows.recordCount(); ++i)
+                splashed.insert(rows.row(i).field(QStringLiteral("id_main")).asInt());
+        }
         db.exec(QStringLiteral("ALTER TABLE Main ADD COLUMN fileB BLOB"));
         const platform::DbDataset mains = db.query(
             QStringLiteral("SELECT Main.Id AS id, Main.Title AS title, "
@@ -148,7 +156,7 @@ bool AdvertsUnit::writeCity(const SampleRegion&, const SampleCity& city, const Q
             const platform::DbRow r = mains.row(i);
             const int id = r.field(QStringLiteral("id")).asInt();
             const auto ad = std::find_if(ads.begin(), ads.end(), [id](const Advertised& a) { return a.id == id; });
-            if (ad == ads.end() && id % SampleArticleEvery != 5)
+            if (ad == ads.end() && id % SampleArticleEvery != 5 && !splashed.contains(id))
                 continue;
             db.exec(QStringLiteral("UPDATE Main SET File = ?, fileB = ? WHERE Id = ?"),
                     {QStringLiteral("statya%1.chm").arg(id),

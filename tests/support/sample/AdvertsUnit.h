@@ -2,9 +2,10 @@
 // The advertising of every city's info.db and what it opens: the banners over
 // the directory (table banner), the two pictures of the advertising panel
 // (table panel), both bitmaps drawn here for organisations of the city's own
-// directory, the articles of a share of the organisations (compiled help
-// files in Main.File and Main.fileB) and the city's help file (the article
-// of the Town table's help organisation). Runs after InfoDbUnit and TownTableUnit.
+// directory, the articles of the advertised organisations (the splash
+// pictures' too) and of a share of the others (compiled help files in
+// Main.File and Main.fileB) and the city's help file (the article of the Town
+// table's help organisation). Runs after InfoDbUnit, TownTableUnit and SplashUnit.
 #include "tests/support/sample/SampleUnit.h"
 
 #include <QImage>

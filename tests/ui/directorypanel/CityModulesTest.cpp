@@ -7,11 +7,16 @@
 #include "ui/MainWindow.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QTimer>
 #include <QDir>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -114,6 +119,52 @@ TEST_F(CityModules, TabsMenuEntriesAndButtonsFollowTheTownRow)
     }
     EXPECT_EQ(window->Directory->nDiscont->text(), QStringLiteral("% Скидки %"));
     EXPECT_EQ(window->Directory->nTV->text(), QStringLiteral("Телепрограмма"));
+}
+
+// The module menu button shows the pictures of the city's modules in turn,
+// in the order of the full list: discounts, timetable, events guide, TV.
+TEST_F(CityModules, TheMenuButtonCyclesThePicturesOfTheCitysModules)
+{
+    TDirectoryPanel& panel = *window->Directory;
+    const QList<QIcon> all = panel.sAlphaImageList6;
+    ASSERT_EQ(all.size(), 4);
+    // Four pictures of their own, drawn.
+    for (int i = 0; i < all.size(); ++i)
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(all[i].pixmap(18).toImage(), all[j].pixmap(18).toImage()) << i << " " << j;
+    EXPECT_EQ(panel.MenuTimer->interval(), 2000);
+    EXPECT_TRUE(panel.MenuTimer->isActive());
+
+    struct Case {
+        const char* what;
+        Modules modules;
+        std::vector<int> pictures;
+    };
+    const Case cases[] = {
+        {"every module", {0, 0, 0, -1, -1, 1, -1}, {0, 1, 2, 3}},
+        {"timetable and TV", {0, 0, 0, 0, -1, 0, -1}, {1, 3}},
+        {"events guide only", {0, 0, 0, -1, 0, 0, 0}, {2}},
+        {"no module of the menu", {-1, -1, 2, 0, 0, 2, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setModules(1, c.modules);
+        ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+        std::vector<qint64> keys, want;
+        for (const QIcon& icon : panel.sAlphaImageList4)
+            keys.push_back(icon.cacheKey());
+        for (int i : c.pictures)
+            want.push_back(all[i].cacheKey());
+        EXPECT_EQ(keys, want);
+        // Each tick the next picture, back to the first after the last.
+        for (std::size_t tick = 0; tick <= want.size(); ++tick) {
+            EXPECT_EQ(panel.sbMenu->icon().cacheKey(), want.empty() ? QIcon().cacheKey() : want[tick % want.size()])
+                << tick;
+            panel.MenuTimerTimer();
+        }
+        passSplash(town(1));
+        close(1);
+    }
 }
 
 TEST_F(CityModules, SwitchingTabsShowsEachCitysModules)

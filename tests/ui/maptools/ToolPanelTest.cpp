@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,7 +119,7 @@ TEST_F(ToolPanel, TabChangesAndTheCloseButton)
     window->Tools->sPageControl1->setCurrentWidget(window->Tools->sTabSheet3);
     EXPECT_EQ(window->Tools->sToolPanel->height(), 300);
     EXPECT_EQ(down(), QStringList{QStringLiteral("NedvBtn")});
-    EXPECT_EQ(toolTab(town), window->Tools->sPageControl1->indexOf(window->Tools->sTabSheet3));
+    EXPECT_EQ(toolTab(town), 4);
     window->Tools->sPageControl1->setCurrentWidget(window->Tools->TabTransp);
     EXPECT_EQ(window->Tools->sToolPanel->height(), 265);
     EXPECT_EQ(down(), QStringList{QStringLiteral("TranspButton")});
@@ -133,6 +135,45 @@ TEST_F(ToolPanel, TabChangesAndTheCloseButton)
     EXPECT_TRUE(panelOpen());
     EXPECT_EQ(window->Tools->sPageControl1->currentWidget(), window->Tools->TabTransp);
     EXPECT_EQ(down(), QStringList{QStringLiteral("TranspButton")});
+}
+
+// Only the user's own choice of a tab runs the tab change handler: the side
+// buttons and "Показать" set the page themselves. A remembered tab is its
+// side button's code, 2 for either transport page.
+TEST_F(ToolPanel, SideButtonsSetThePageWithoutTheChangeHandler)
+{
+    TTown& town = open(2);
+    ASSERT_EQ(town.Options->VerTrnsp, 1); // the map's stops: TabTransp1
+    TToolPanel& tools = *window->Tools;
+    QSignalSpy changes(tools.sPageControl1, &QTabWidget::currentChanged);
+    for (QToolButton* b : {tools.TopicButton, tools.BookmarkBtn, tools.NedvBtn, tools.ToolButton, tools.TranspButton})
+        if (!b->isHidden())
+            click(b);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(tools.sPageControl1->currentWidget(), tools.TabTransp1);
+    EXPECT_EQ(toolTab(town), 2);
+    window->Directory->sSpeedButton6->click();
+    window->Directory->sSpeedButton5->click();
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(tools.sPageControl1->currentWidget(), tools.TabTransp1);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("TranspButton")});
+
+    // The user's click on a tab does run it.
+    QTabBar* bar = tools.sPageControl1->tabBar();
+    const auto clickTab = [&](QWidget* page) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tools.sPageControl1->indexOf(page)).center());
+    };
+    clickTab(tools.Bookmarks);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(toolTab(town), 3);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("BookmarkBtn")});
+    clickTab(tools.TabTransp1);
+    EXPECT_EQ(toolTab(town), 2);
+    EXPECT_EQ(down(), QStringList{QStringLiteral("TranspButton")});
+    // Closed on any tab, every side button is up.
+    click(tools.sSpeedButton28);
+    EXPECT_TRUE(down().isEmpty());
 }
 
 TEST_F(ToolPanel, TheRegionBaseRefusesTheSearchTabAndClosesThePanel)
@@ -298,18 +339,55 @@ TEST_F(ToolPanel, TheMiniMapFollowsTheCurrentCity)
     EXPECT_FALSE(window->MapTools->fMinimap->isHidden());
     EXPECT_FALSE(preview->Rendered().isNull());
 
+    EXPECT_TRUE(a.Options->MiniMap);
+
+    // Each city shows the mini map as it had it.
     TTown& b = open(2);
     EXPECT_EQ(SmallView(*b.Map), preview);
     EXPECT_EQ(SmallView(*a.Map), nullptr);
+    EXPECT_TRUE(window->MapTools->fMinimap->isHidden());
+    EXPECT_FALSE(window->MapTools->sBMiniMap->isChecked());
     showTab(a);
     EXPECT_EQ(SmallView(*a.Map), preview);
     EXPECT_EQ(SmallView(*b.Map), nullptr);
+    EXPECT_FALSE(window->MapTools->fMinimap->isHidden());
+    EXPECT_TRUE(window->MapTools->sBMiniMap->isChecked());
 
     click(window->MapTools->sBMiniMap);
     EXPECT_TRUE(window->MapTools->fMinimap->isHidden());
+    EXPECT_FALSE(a.Options->MiniMap);
     click(window->MapTools->sBMiniMap);
     window->MapTools->fMinimap->close(); // its close box releases the button
     EXPECT_FALSE(window->MapTools->sBMiniMap->isChecked());
+    EXPECT_FALSE(a.Options->MiniMap);
+    EXPECT_FALSE(b.Options->MiniMap);
+
+    // Kept in the city's settings file: the city opens with its mini map again.
+    click(window->MapTools->sBMiniMap);
+    window->Towns->spcTownsCloseBtnClick(window->PageIndex(a.TabSheet));
+    showTab(b);
+    EXPECT_TRUE(window->MapTools->fMinimap->isHidden());
+    open(1);
+    EXPECT_TRUE(a.Options->MiniMap);
+    EXPECT_FALSE(window->MapTools->fMinimap->isHidden());
+    EXPECT_TRUE(window->MapTools->sBMiniMap->isChecked());
+}
+
+// A city brought forward with the measuring tool on shows the measurement
+// window where the tool puts it, beside the mini map.
+TEST_F(ToolPanel, TheMeasurementWindowComesBackAtItsPlace)
+{
+    TTown& a = open(1);
+    click(window->MapTools->sSBmeasure);
+    TfMeasureResult& result = *window->MapTools->fMeasureResult;
+    const QPoint place = result.pos();
+    result.move(place + QPoint(-200, 150));
+    open(2);
+    EXPECT_TRUE(result.isHidden());
+    showTab(a);
+    ASSERT_EQ(dm.World.Current, a.Id);
+    EXPECT_FALSE(result.isHidden());
+    EXPECT_EQ(result.pos(), place);
 }
 
 TEST_F(ToolPanel, TipsComeFromTheCityOrAreBuiltIn)

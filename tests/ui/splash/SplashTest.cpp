@@ -11,16 +11,22 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
+#include "ui/splash/EffectLabel.h"
+#include "ui/splash/SplashArt.h"
 #include "ui/splash/SplashForm.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +77,16 @@ protected:
     QList<QUrl> opened;
 };
 
+// Whether `image` shows colour, not only greys.
+bool coloured(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > 0 && c.hsvSaturation() > 80)
+                return true;
+    return false;
+}
+
 TEST_F(Splash, ShowsTheCityWhileItLoadsAndNextGivesTheWindowBack)
 {
     ASSERT_TRUE(dm.World.LoadTown(name(1), false));
@@ -96,6 +112,11 @@ TEST_F(Splash, ShowsTheCityWhileItLoadsAndNextGivesTheWindowBack)
     EXPECT_TRUE(s->sProgressBar1->isHidden());
     EXPECT_TRUE(s->sbNext->isEnabled());
     EXPECT_TRUE(s->Timer1->isActive());
+    // The pulse lights "Далее" without faking the pointer over it.
+    const bool lit = s->sbNext->font().bold();
+    s->Timer1Timer();
+    EXPECT_NE(s->sbNext->font().bold(), lit);
+    EXPECT_FALSE(s->sbNext->testAttribute(Qt::WA_UnderMouse));
     // The city's tips show in the area below the pictures.
     EXPECT_GE(s->height(), 475);
     EXPECT_FALSE(s->pnlTips->isHidden());
@@ -118,17 +139,115 @@ TEST_F(Splash, ShowsTheCityWhileItLoadsAndNextGivesTheWindowBack)
     EXPECT_TRUE(town(1).Opened);
 }
 
-TEST_F(Splash, EnterDoesNothingBeforeLoadingIsOver)
+// Enter as the user types it reaches the window that has the keyboard: once
+// loading is over that is the splash, whatever window had it before, and the
+// key presses "Далее".
+TEST_F(Splash, EnterReachesNextOnlyOnceLoadingIsOver)
 {
     TTown& t = town(1);
     TSplash s(t, {}, nullptr, nullptr, window.get());
+    QSignalSpy pressed(s.sbNext, &QPushButton::clicked);
     s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
     EXPECT_FALSE(s.sbNext->isEnabled());
-    QTest::keyClick(&s, Qt::Key_Return);
+    QTest::keyClick(s.windowHandle(), Qt::Key_Return);
     EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(pressed.count(), 0);
+
+    // Another window took the keyboard while the city loaded.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_NE(QApplication::activeWindow(), &s);
     s.LoadingDone();
-    QTest::keyClick(&s, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    EXPECT_EQ(QApplication::activeWindow(), &s);
+    EXPECT_EQ(QApplication::focusWidget(), s.sbNext);
+    // The user types once the program waits for input: keys flushed by an
+    // earlier search are behind.
+    QEventLoop waiting;
+    QTimer::singleShot(20, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    QTest::keyClick(s.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(pressed.count(), 1);
     EXPECT_FALSE(s.isVisible());
+    EXPECT_TRUE(t.Opened);
+}
+
+// A city without tips: the tips area stays hidden when loading ends, the
+// window ends above it. The logo is in colour on the disabled button, the
+// headings cast shadows, and the window has the frame's rounded shape.
+TEST_F(Splash, ACityWithoutTipsShowsTheLogoTheHeadingsAndTheShapedFrame)
+{
+    TTown& t = town(1);
+    t.Tips.clear();
+    TSplashTexts texts;
+    texts.TownName = QStringLiteral("Кедровск");
+    texts.DataDate = QStringLiteral("март 2026");
+    TSplash s(t, texts, nullptr, nullptr, window.get());
+    s.show();
+    s.LoadingDone();
+    EXPECT_TRUE(s.pnlTips->isHidden());
+    EXPECT_EQ(s.height(), 453);
+
+    ASSERT_FALSE(s.sAlphaImageList1.isEmpty());
+    EXPECT_FALSE(s.sSpeedButton1->isEnabled());
+    const QImage logo = s.sSpeedButton1->icon().pixmap(s.sSpeedButton1->iconSize(), QIcon::Disabled).toImage();
+    EXPECT_TRUE(coloured(logo));
+    EXPECT_TRUE(coloured(s.sSpeedButton1->grab().toImage()));
+
+    for (TEffectLabel* heading : {s.LVersion, s.lCity}) {
+        const QImage shadowed = heading->grab().toImage();
+        heading->Shadow = Qt::transparent;
+        EXPECT_NE(heading->grab().toImage(), shadowed) << heading->objectName().toStdString();
+    }
+
+    // The corners are the key colour of the frame and not part of the window;
+    // its edges and inside are.
+    const QRegion shape = s.mask();
+    const QImage frame = DrawSplashFrame(s.size());
+    const int w = s.width() - 1, h = s.height() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)}) {
+        EXPECT_FALSE(shape.contains(corner));
+        EXPECT_EQ(frame.pixel(corner), SplashKeyColour);
+    }
+    for (const QPoint inside : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w / 2, h), QPoint(w / 2, h / 2)}) {
+        EXPECT_TRUE(shape.contains(inside));
+        EXPECT_NE(frame.pixel(inside), SplashKeyColour);
+    }
+    EXPECT_EQ(shape.boundingRect(), s.rect());
+}
+
+// The publisher's contacts open as links: "http://" only in front of an
+// address without it, nothing for one that is no web page, and a mail address
+// without a blank after "mailto:".
+TEST_F(Splash, ThePublishersContactsOpenAsLinks)
+{
+    TSplash s(town(1), {}, nullptr, nullptr, window.get());
+    const struct {
+        const char* www;
+        const char* url; // empty: nothing opens
+    } cases[] = {
+        {"www.spravka-kedrovsk.ru", "http://www.spravka-kedrovsk.ru"},
+        {"http://spravka.ru/gorod", "http://spravka.ru/gorod"},
+        {"https://spravka.ru", "https://spravka.ru"},
+        {"javascript:alert(1)", ""},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        s.lWWW->setText(QString::fromLatin1(c.www));
+        s.lWWWClick();
+        if (*c.url)
+            EXPECT_EQ(opened, QList<QUrl>{QUrl(QString::fromLatin1(c.url))}) << c.www;
+        else
+            EXPECT_TRUE(opened.isEmpty()) << c.www;
+    }
+    opened.clear();
+    s.lEmail->setText(QStringLiteral("info@spravka.ru"));
+    s.lEmailClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(), QStringLiteral("mailto:info@spravka.ru"));
 }
 
 TEST_F(Splash, GoesWhenTheMainWindowCloses)
@@ -256,8 +375,14 @@ TEST_F(Splash, PicturesInTableOrderOpenTheirHelpFiles)
     s->BannerClick(1); // no organisation: nothing opens
     EXPECT_TRUE(opened.isEmpty());
 
+    // A file left under the help file's name, not written by this session, is
+    // replaced, never shown.
     const QString help = ArticleTempPath(town(0).Options->Town, id, QStringLiteral("help.chm"));
-    QFile::remove(help);
+    {
+        QFile planted(help);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        planted.write("planted");
+    }
     s->BannerClick(0);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(help));
@@ -277,6 +402,32 @@ TEST_F(Splash, PicturesInTableOrderOpenTheirHelpFiles)
     EXPECT_EQ(town(0).Base->TempFiles.size(), 1);
     QFile::remove(help);
     passSplash(town(0));
+}
+
+// Every picture of the sample's splash that names an organisation opens that
+// organisation's article.
+TEST_F(Splash, TheSamplePicturesOpenTheirArticles)
+{
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    TSplash* s = splash(1);
+    ASSERT_TRUE(s);
+    int named = 0;
+    for (int place = 0; place < 4; ++place) {
+        EXPECT_TRUE(s->HasPicture(place)) << place;
+        if (s->PictureId(place) < 1)
+            continue;
+        ++named;
+        opened.clear();
+        s->BannerClick(place);
+        ASSERT_EQ(opened.size(), 1) << place;
+        QFile file(opened[0].toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(4) == "ITSF") << place;
+    }
+    EXPECT_GE(named, 3);
+    for (const QString& path : town(1).Base->TempFiles)
+        QFile::remove(path);
+    passSplash(town(1));
 }
 
 } // namespace

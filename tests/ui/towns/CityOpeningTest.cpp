@@ -21,13 +21,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
+
+// A step in a failure message: its number, its entries and whether it went through.
+static void PrintTo(const TOpeningStep& s, std::ostream* os)
+{
+    *os << s.Number.toStdString() << " {";
+    for (int d : s.Diagnostics)
+        *os << ' ' << d;
+    *os << " } " << (s.Ok ? "ok" : "failed");
+}
 
 namespace {
 
@@ -37,6 +51,24 @@ void dropTownColumn(const QTemporaryDir& programs, const sample::SampleCity& cit
     platform::DbConnection db;
     db.open(QDir(programs.path()).filePath(city.folder + QStringLiteral("/info.db")), platform::DbMode::ReadWrite);
     db.execScript(QStringLiteral("ALTER TABLE Town DROP COLUMN \"%1\";").arg(column));
+}
+
+// A sample folder of the test's own, for a test that damages it.
+void makeOwnSample(const QTemporaryDir& programs, sample::SampleRegion& region, std::uint64_t seed)
+{
+    QString error;
+    ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, seed}, &region, &error))
+        << error.toStdString();
+}
+
+// A window on the cities of `programs`, wired as the program wires it.
+std::unique_ptr<TForm1> boundWindow(TDataModule1& dm, const QTemporaryDir& programs, const QTemporaryDir& appData)
+{
+    DiscoverTowns(dm.World, programs.path());
+    auto window = std::make_unique<TForm1>(dm.World);
+    dm.World.AppDataFolder = appData.path();
+    window->BindWorld();
+    return window;
 }
 
 class CityOpening : public SampleWindowTest {
@@ -105,6 +137,49 @@ TEST_F(CityOpening, LoadTownOpensTheCityInItsTab)
     // A new user.db was made beside the city's data.
     EXPECT_TRUE(QFile::exists(QDir(t.Folder).filePath(QStringLiteral("user.db"))));
     EXPECT_FALSE(dm.World.LoadTown(QStringLiteral("Нет такого"), false));
+}
+
+// The opening's steps in their order, each with the diagnostic entries that
+// report its failures. Step 3 is the window's alone (the user-rubric list
+// never shows; "Скрыть" remembers the panel's height when pressed).
+const std::vector<TOpeningStep>& openingSteps()
+{
+    static const std::vector<TOpeningStep> steps = [] {
+        const std::vector<std::pair<const char*, QList<int>>> list = {
+            {"1", {}},   {"2", {7}},  {"4", {}},    {"5", {9}},    {"6", {}},    {"7", {4}},
+            {"8", {}},   {"9", {}},   {"10", {11, 12, 13}},         {"11", {}},   {"12", {}},
+            {"13", {}},  {"14", {}},  {"15", {14}}, {"16", {15, 16}}, {"17", {}}, {"18", {20}},
+            {"19", {}},  {"20.1", {}}, {"20.2", {}}, {"20.3", {}}, {"20.4", {}}, {"21", {}}, {"22", {}},
+        };
+        std::vector<TOpeningStep> out;
+        for (const auto& [number, diagnostics] : list)
+            out.push_back({QString::fromLatin1(number), diagnostics, true});
+        return out;
+    }();
+    return steps;
+}
+
+// Every step of a sound city goes through in order, silently even with the
+// diagnostics on; the keyboard layout step is one of them.
+TEST_F(CityOpening, OpeningRunsEveryStepInOrder)
+{
+    std::vector<TOpeningStep> steps;
+    dm.World.OnOpeningStep = [&](const TTown& t, const TOpeningStep& s) {
+        EXPECT_EQ(t.Name, name(1));
+        steps.push_back(s);
+    };
+    ShowDiagnostics = true;
+    MessageRecorder messages;
+    const bool loaded = dm.World.LoadTown(name(1), false);
+    ShowDiagnostics = false;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(steps, openingSteps());
+    EXPECT_TRUE(messages.texts().empty());
+    // Opened again from its tab, the city runs the same steps once more.
+    steps.clear();
+    window->Towns->spcTownsCloseBtnClick(pageOf(town(1)));
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    EXPECT_EQ(steps, openingSteps());
 }
 
 TEST_F(CityOpening, LazyTabLoadsOnFirstShowAndSwitchingReconnects)
@@ -193,17 +268,13 @@ TEST(CityOpeningBroken, CityWithoutPhoneCodeGetsTheMiniMapAndItsTool)
 {
     QTemporaryDir programs, appData;
     sample::SampleRegion region;
-    QString error;
-    ASSERT_TRUE(sample::makeSampleFolder({programs.path(), {}, sample::SampleSize::Small, 11}, &region, &error))
-        << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(makeOwnSample(programs, region, 11));
     const sample::SampleCity& damaged = region.cities[2];
     dropTownColumn(programs, damaged, QStringLiteral("PhoneKode"));
 
     TDataModule1 dm;
-    DiscoverTowns(dm.World, programs.path());
-    TForm1 window(dm.World);
-    dm.World.AppDataFolder = appData.path();
-    window.BindWorld();
+    const auto own = boundWindow(dm, programs, appData);
+    TForm1& window = *own;
     ASSERT_TRUE(dm.World.LoadTown(region.cities[1].name, false));
     qobject_cast<TSplash*>(dm.World.CurrentTown()->Splash.data())->sbNext->click();
     window.MapTools->sSBmeasure->click();
@@ -352,6 +423,73 @@ TEST(CityOpeningBroken, CityWithoutInfoDbReportsAndOthersKeepWorking)
     EXPECT_EQ(dm.World.Current, other.Id);
     EXPECT_GT(other.Map->GetObjectCount(), 0);
     dm.World.Window = nullptr;
+}
+
+// A step that fails shows its diagnostic (with the diagnostics on), or
+// nothing where it has none, and the opening goes on with the steps after
+// it, in order; the splash's progress passes 101 at the user's data.
+TEST(CityOpeningBroken, AFailingStepReportsItsEntryAndTheOpeningGoesOn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& cityFolder, const QString& infoDb)> damage;
+        const char* step;
+        int entry;
+    };
+    const Case cases[] = {
+        {"no icon library", [](const QString& folder, const QString&) { QFile::remove(folder + QStringLiteral("/pict.lib")); },
+         "15", 14},
+        {"a damaged map blob",
+         [](const QString&, const QString& infoDb) {
+             platform::DbConnection db;
+             db.open(infoDb, platform::DbMode::ReadWrite);
+             db.execScript(QStringLiteral("UPDATE Town SET file = X'0102030405';"));
+         },
+         "16", 15},
+        {"a user.db that cannot be made",
+         [](const QString& folder, const QString&) {
+             // A link to nowhere in its place: no file to open, none can be put there.
+             QFile::remove(folder + QStringLiteral("/user.db"));
+             QFile::link(folder + QStringLiteral("/gone/user.db"), folder + QStringLiteral("/user.db"));
+         },
+         "20.1", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir programs, appData;
+        sample::SampleRegion region;
+        ASSERT_NO_FATAL_FAILURE(makeOwnSample(programs, region, 13));
+        const sample::SampleCity& city = region.cities[1];
+        const QString folder = QDir(programs.path()).filePath(city.folder);
+        c.damage(folder, folder + QStringLiteral("/info.db"));
+
+        TDataModule1 dm;
+        const auto window = boundWindow(dm, programs, appData);
+        std::vector<TOpeningStep> steps;
+        int userDataProgress = 0;
+        dm.World.OnOpeningStep = [&](const TTown& t, const TOpeningStep& s) {
+            steps.push_back(s);
+            if (s.Number == QLatin1String("20.2"))
+                if (const auto* splash = qobject_cast<const TSplash*>(t.Splash.data()))
+                    userDataProgress = splash->sProgressBar1->value();
+        };
+        ShowDiagnostics = true;
+        MessageRecorder messages;
+        dm.World.LoadTown(city.name, false);
+        ShowDiagnostics = false;
+
+        std::vector<TOpeningStep> expected = openingSteps();
+        for (TOpeningStep& s : expected)
+            s.Ok = s.Number != QLatin1String(c.step);
+        EXPECT_EQ(steps, expected);
+        EXPECT_EQ(userDataProgress, 101);
+        const auto texts = messages.texts();
+        if (c.entry < 0)
+            EXPECT_TRUE(texts.empty());
+        else
+            EXPECT_NE(std::find(texts.begin(), texts.end(), ErrorMessages(c.entry)), texts.end());
+        dm.World.Window = nullptr;
+    }
 }
 
 // A Town table without a column city opening needs: entry 25, the city does not
