@@ -17,9 +17,9 @@
 // the redraw tests every candidate against (TZybIndexEntry), one per listed
 // object, taken whenever it reads the object: a query's candidates are then
 // judged from one small array instead of the large records. Beside the
-// entries it keeps each one's size measure (TZybIndexMeasure) in two arrays
-// of their own, so that a walk over every listed object, which leaves most
-// of them out for their size, reads 9 bytes of each before its entry.
+// entries it keeps each one's size (IndexEntrySize) and size rule in two
+// arrays of their own, so that a walk over every listed object, which leaves
+// most of them out for their size, reads 9 bytes of each before its entry.
 #include "map/Geometry.h"
 
 #include <QScopeGuard>
