@@ -19,6 +19,16 @@ int limitTo(long long v, int count)
 
 } // namespace
 
+double IndexEntrySize(const TZybIndexEntry& e)
+{
+    if (e.Rule == TZybSizeRule::Pen)
+        return e.PenWidth;
+    const double dx = std::fabs(double(e.Frame[2].X) - e.Frame[0].X);
+    const double dy = std::fabs(double(e.Frame[2].Y) - e.Frame[0].Y);
+    // Both sides within a limit is the larger within it, for any zoom of 0 or more.
+    return std::isnan(dx) || std::isnan(dy) ? std::nan("") : std::max(dx, dy);
+}
+
 TZybFrame TZybFrame::FromBox(double minX, double minY, double maxX, double maxY)
 {
     TZybFrame f;
@@ -57,6 +67,8 @@ void TZybMapIndex::SetActive(bool value)
         FScratch = {};
         FBits = {};
         FEntries = {};
+        FSizes = {};
+        FRules = {};
         FActive = false;
     }
 }
@@ -95,6 +107,8 @@ void TZybMapIndex::Clear()
     FWide.clear();
     FResult.clear();
     FEntries.clear();
+    FSizes.clear();
+    FRules.clear();
     FOccupied = {};
 }
 
@@ -172,9 +186,19 @@ void TZybMapIndex::StoreEntry(int index)
 {
     if (!FSource.Entry)
         return;
-    if (size_t(index) >= FEntries.size())
+    if (size_t(index) >= FEntries.size()) {
         FEntries.resize(size_t(index) + 1);
-    FEntries[size_t(index)] = FSource.Entry(index);
+        FSizes.resize(size_t(index) + 1);
+        FRules.resize(size_t(index) + 1);
+    }
+    PutEntry(size_t(index), FSource.Entry(index));
+}
+
+void TZybMapIndex::PutEntry(std::size_t at, const TZybIndexEntry& e)
+{
+    FEntries[at] = e;
+    FSizes[at] = IndexEntrySize(e);
+    FRules[at] = e.Rule;
 }
 
 void TZybMapIndex::AddObject(int index)
@@ -315,8 +339,11 @@ void TZybMapIndex::DeleteObject(int index, const TZybFrame& frame)
         return;
     RemoveObject(ObjectCellRect(frame), index);
     ShiftDown(index);
-    if (index >= 0 && size_t(index) < FEntries.size())
+    if (index >= 0 && size_t(index) < FEntries.size()) {
         FEntries.erase(FEntries.begin() + index);
+        FSizes.erase(FSizes.begin() + index);
+        FRules.erase(FRules.begin() + index);
+    }
 }
 
 void TZybMapIndex::InsertObject(int index)
@@ -324,8 +351,11 @@ void TZybMapIndex::InsertObject(int index)
     if (!FActive)
         return;
     ShiftUp(index);
-    if (index >= 0 && size_t(index) <= FEntries.size())
+    if (index >= 0 && size_t(index) <= FEntries.size()) {
         FEntries.insert(FEntries.begin() + index, TZybIndexEntry{});
+        FSizes.insert(FSizes.begin() + index, 0.0);
+        FRules.insert(FRules.begin() + index, TZybSizeRule::Frame);
+    }
     AddObject(index);
 }
 
@@ -359,8 +389,10 @@ void TZybMapIndex::BuildAll()
     const int n = SourceCount();
     if (FSource.Entry) {
         FEntries.resize(static_cast<std::size_t>(n));
+        FSizes.resize(static_cast<std::size_t>(n));
+        FRules.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            FEntries[static_cast<std::size_t>(i)] = FSource.Entry(i);
+            PutEntry(static_cast<std::size_t>(i), FSource.Entry(i));
     }
     std::vector<TZybCellRect> rects(static_cast<std::size_t>(n));
     long long total = 0;

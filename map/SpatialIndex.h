@@ -16,7 +16,10 @@
 // Bound to an entry source as well, the index keeps a compact copy of what
 // the redraw tests every candidate against (TZybIndexEntry), one per listed
 // object, taken whenever it reads the object: a query's candidates are then
-// judged from one small array instead of the large records.
+// judged from one small array instead of the large records. Beside the
+// entries it keeps each one's size (IndexEntrySize) and size rule in two
+// arrays of their own, so that a walk over every listed object, which leaves
+// most of them out for their size, reads 9 bytes of each before its entry.
 #include "map/Geometry.h"
 
 #include <QScopeGuard>
@@ -41,16 +44,26 @@ struct TZybFrame {
     static TZybFrame FromBox(double minX, double minY, double maxX, double maxY);
 };
 
+// Which size an entry is held to: the larger side of its frame (between
+// corners 1 and 3), its pen width, or none (the caller has a rule of its own).
+enum class TZybSizeRule : std::uint8_t { Frame, Pen, None };
+
 // A listed object as the redraw's collection sees it: its frame corners as
-// stored, its kind, type code, plane and pen width.
+// stored, its kind, type code, plane, pen width and size rule.
 struct TZybIndexEntry {
     std::array<TSinglePoint, 4> Frame{};
     float PenWidth = 0;
     std::int32_t TypeCode = 0;
     std::int32_t Plane = 0;
     std::uint8_t Kind = 0;
+    TZybSizeRule Rule = TZybSizeRule::Frame;
     bool operator==(const TZybIndexEntry&) const = default;
 };
+
+// The size an entry's rule measures, in map units and double precision, so
+// that `Size * zoom` is the very product a test of the frame or the pen
+// would compute: NaN when a side is NaN, which fails every limit.
+double IndexEntrySize(const TZybIndexEntry& e);
 
 struct TZybIndexSource {
     std::function<int()> Count;
@@ -157,6 +170,9 @@ public:
     // far, by list index (as many as the list holds while the index is kept
     // current). Empty otherwise.
     const std::vector<TZybIndexEntry>& Entries() const { return FEntries; }
+    // IndexEntrySize and the rule of each entry, by list index, as many as Entries().
+    const std::vector<double>& EntrySizes() const { return FSizes; }
+    const std::vector<TZybSizeRule>& EntryRules() const { return FRules; }
 
     // What one cell holds, in insertion order (objects stored as wide are not in cells).
     std::vector<int> CellEntries(int column, int row) const;
@@ -207,6 +223,8 @@ private:
     int SourceCount() const;
     // Takes the entry of object `index` from the source.
     void StoreEntry(int index);
+    // Sets the entry at `at` with its size and rule.
+    void PutEntry(std::size_t at, const TZybIndexEntry& e);
     // The cells a query of the rectangle reads, widened by one on every side.
     TZybCellRect QueryCells(double x1, double y1, double x2, double y2) const;
     void Occupy(const TZybCellRect& r);
@@ -226,6 +244,8 @@ private:
     std::vector<std::size_t> FRuns;
     std::vector<int> FScratch;
     std::vector<TZybIndexEntry> FEntries;
+    std::vector<double> FSizes;
+    std::vector<TZybSizeRule> FRules;
     // Every cell and wide range that was given an object since the last
     // Clear (it never shrinks before then).
     TZybCellRect FOccupied;

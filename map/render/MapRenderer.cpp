@@ -185,6 +185,7 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     };
     std::vector<int> copy;
     const std::vector<int>* candidates = &all;
+    bool everyEntry = false;
     // The index's compact entries stand for the records while it keeps one
     // for every listed object; a handler may change the map, so after one
     // has run the records are read again.
@@ -196,7 +197,7 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
             entries = &index->Entries();
         // A rectangle over the whole map would be answered with the whole list.
         if (entries && index->CoversAll(x1, y1, x2, y2)) {
-            takeAll();
+            everyEntry = true;
         } else {
             candidates = &index->Query(x1, y1, x2, y2);
             // Copied when a handler may change the map and with it the index.
@@ -234,6 +235,65 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     const auto at = [&](int i) -> const TZYBMapObjectMem* {
         return i < 0 || size_t(i) >= current->size() ? nullptr : &(*current)[size_t(i)];
     };
+    const auto place = [&](int i, const TZybIndexEntry& e) {
+        const size_t slot = size_t(PlaneSlot(e.Plane));
+        if (view3D && e.Kind == cPolygon) {
+            const bool raised = Raised(*at(i));
+            if (OnHeightObject) {
+                current = &FScene.Objects();
+                entries = nullptr;
+            }
+            (raised ? lists3D : lists)[slot].push_back(i);
+        } else {
+            lists[slot].push_back(i);
+        }
+    };
+
+    // Every listed object, with no handler to change the map on the way: the
+    // size rules first, from the index's own arrays of sizes and rules, which
+    // leave out most objects of a view this wide, and only then the entry.
+    // For a zoom of 0 or more the larger side within a limit is both sides
+    // within it, so this keeps the choice of the test below.
+    if (everyEntry && k >= 0 && !(FScene.Filter && OnFilteredObject) && !(view3D && OnHeightObject)) {
+        const TSingleRect clip = FClip;
+        const double* const sizes = index->EntrySizes().data();
+        const TZybSizeRule* const rules = index->EntryRules().data();
+        const double view = objectView;
+        const int n = int(entries->size());
+        // Written for every object, kept for those that pass: no branch to guess wrong.
+        std::vector<int>& big = FBigEnough;
+        if (big.size() < size_t(n))
+            big.resize(size_t(n));
+        size_t count = 0;
+        for (int i = 0; i < n; ++i) {
+            const double size = sizes[i] * k;
+            const TZybSizeRule rule = rules[i];
+            big[count] = i;
+            count += size_t(rule == TZybSizeRule::Frame ? !(size <= view)
+                            : rule == TZybSizeRule::Pen ? !(size < lineMin)
+                                                        : noteBig);
+        }
+        // The entries of the objects left lie far apart: each is asked for
+        // ahead of its turn, so that their reads overlap.
+        constexpr size_t ahead = 16;
+        const TZybIndexEntry* const entry = entries->data();
+        for (size_t j = 0; j < count; ++j) {
+            if (j + ahead < count) {
+                const TZybIndexEntry* later = entry + big[j + ahead];
+                __builtin_prefetch(later);
+                __builtin_prefetch(reinterpret_cast<const char*>(later + 1) - 1);
+            }
+            const int i = big[j];
+            const TZybIndexEntry& e = entry[i];
+            if (((e.Kind == cZametka) | FrameInClip(e.Frame, clip)) && (!types || types->Test(e.TypeCode)))
+                place(i, e);
+        }
+        if (view3D)
+            DepthOrder(lists3D, high3D);
+        return;
+    }
+    if (everyEntry)
+        takeAll();
     int previous = -1;
     for (const int i : *candidates) {
         if (i == previous)
@@ -269,17 +329,7 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
         } else if (!(inClip & typed & bigEnough(*e))) {
             continue;
         }
-        const size_t slot = size_t(PlaneSlot(e->Plane));
-        if (view3D && e->Kind == cPolygon) {
-            const bool raised = Raised(*at(i));
-            if (OnHeightObject) {
-                current = &FScene.Objects();
-                entries = nullptr;
-            }
-            (raised ? lists3D : lists)[slot].push_back(i);
-        } else {
-            lists[slot].push_back(i);
-        }
+        place(i, *e);
     }
     if (view3D)
         DepthOrder(lists3D, high3D);
@@ -287,7 +337,10 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
 
 TZybIndexEntry TZybMapRenderer::CollectEntry(const TZYBMapObjectMem& o)
 {
-    return {o.Frame, o.Pen.Width, o.TypeCode, o.Plane, o.Kind};
+    const TZybSizeRule rule = o.Kind == cLine && o.Pen.Width > 0 ? TZybSizeRule::Pen
+                              : o.Kind == cZametka             ? TZybSizeRule::None
+                                                               : TZybSizeRule::Frame;
+    return {o.Frame, o.Pen.Width, o.TypeCode, o.Plane, o.Kind, rule};
 }
 
 bool TZybMapRenderer::Raised(const TZYBMapObjectMem& o)
@@ -363,9 +416,28 @@ void TZybMapRenderer::PaintPlanes(TCanvas& canvas, const TPlaneLists& lists, con
 
 void TZybMapRenderer::FirstPass(TCanvas& canvas, const std::vector<int>& list)
 {
-    for (int i : list)
+    // The records of a view lie far apart in the list, and the first pass
+    // is often the first to read them since they were last drawn: each is
+    // asked for a few objects ahead, its points one step later, when the
+    // record has arrived.
+    constexpr size_t recordAhead = 8, pointsAhead = 4;
+    for (size_t j = 0; j < list.size(); ++j) {
+        if (j + recordAhead < list.size())
+            if (const TZYBMapObjectMem* later = Listed(list[j + recordAhead])) {
+                const char* const record = reinterpret_cast<const char*>(later);
+                for (size_t at = 0; at < sizeof *later; at += 64)
+                    __builtin_prefetch(record + at);
+                __builtin_prefetch(record + sizeof *later - 1);
+            }
+        if (j + pointsAhead < list.size())
+            if (const TZYBMapObjectMem* later = Listed(list[j + pointsAhead]); later && later->Points) {
+                __builtin_prefetch(later->Points.get());
+                __builtin_prefetch(later->Points->data());
+            }
+        const int i = list[j];
         if (const TZYBMapObjectMem* o = Listed(i); o && (o->Kind == cZametka || FrameInClip(o->Frame, FClip)))
             PaintListed(canvas, i, false, true);
+    }
 }
 
 void TZybMapRenderer::SecondPass(TCanvas& canvas, const std::vector<int>& list, TZybSecondPass second)

@@ -191,4 +191,6 @@ private:
     bool FCollecting = false;
     // 0, 1, ... for walking a whole list.
     std::vector<int> FAllCandidates;
+    // The objects of a whole-map walk that pass the size rules, kept for its room.
+    std::vector<int> FBigEnough;
 };

@@ -18,7 +18,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // An object list of frames with an index over it; an object's entry carries
-// its frame and, as its type code, the frame's first X.
+// its frame, as its type code the frame's first X, and when that is odd the
+// pen rule with the frame's second Y as its pen width.
 struct FrameList {
     std::vector<TZybFrame> frames;
     TZybMapIndex index;
@@ -35,6 +36,10 @@ struct FrameList {
         for (std::size_t k = 0; k < 4; ++k)
             e.Frame[k] = {float(f.P[k].X), float(f.P[k].Y)};
         e.TypeCode = std::isfinite(f.P[0].X) ? std::int32_t(std::clamp(f.P[0].X, -1e9, 1e9)) : 0;
+        if (e.TypeCode % 2 != 0) {
+            e.Rule = TZybSizeRule::Pen;
+            e.PenWidth = float(f.P[1].Y);
+        }
         return e;
     }
 };
@@ -333,6 +338,10 @@ TEST(SpatialIndex, EditsKeepTheIndexEqualToARebuild)
         ASSERT_TRUE(std::memcmp(a.Frame.data(), b.Frame.data(), sizeof a.Frame) == 0 && a.TypeCode == b.TypeCode)
             << "entry " << i;
     }
+    // So do the sizes and rules beside them.
+    ASSERT_EQ(l.index.EntrySizes().size(), l.frames.size());
+    ASSERT_EQ(l.index.EntryRules(), fresh.index.EntryRules());
+    EXPECT_EQ(std::memcmp(l.index.EntrySizes().data(), fresh.index.EntrySizes().data(), l.frames.size() * sizeof(double)), 0);
     // The whole grid takes in every object; a corner of it does not.
     const double half = TZybMapIndex::WorldSize / 2.0;
     EXPECT_TRUE(l.index.CoversAll(-half, -half, half, half));

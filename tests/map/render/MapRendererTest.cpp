@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,4 +186,98 @@ TEST(MapRenderer, TypeSetAndIndexChooseTheCandidates)
         drawn.push_back(id);
     // The window shows boxes 0 to 6; type 3 is filtered out.
     EXPECT_EQ(drawn, (std::vector<int>{0, 1, 2, 4, 5, 6}));
+}
+
+// A view over the whole indexed map judges the index's sizes and rules before
+// its entries; it must choose exactly the objects that the records' own test
+// chooses, at the limits too: sides and pen widths that meet a limit exactly,
+// zero and NaN sides, lines without a pen width, notes, frames partly outside
+// the clip, the type filter and polygons raised in 3D.
+TEST(MapRenderer, WholeMapThroughTheIndexChoosesAsTheRecordsDo)
+{
+    const float sides[] = {0, 0.1f, 1, 2.9f, 3, 3.1f, 5.9f, 6, 6.1f, 30, 300, 1001, std::nanf("")};
+    const float pens[] = {0, -1, 0.0001f, 0.1f, 0.5f, 2, std::nanf("")};
+    const quint8 kinds[] = {cPolygon, cLine, cText, cZametka, cEllipse};
+    // A NaN corner puts its object in a border cell of the grid, which only a
+    // clip over the whole grid covers; the small clip cuts frames at its edges.
+    const double half = TZybMapIndex::WorldSize / 2.0;
+    const TSingleRect world{float(-half), float(-half), float(half), float(half)};
+    for (const auto& [clip, nan] : {std::pair(TSingleRect{0, 0, 3000, 3000}, false), std::pair(world, true)}) {
+        TZybMapList objects;
+        int n = 0;
+        for (const float w : sides)
+            for (const float h : sides)
+                for (const quint8 kind : kinds) {
+                    if (!nan && (std::isnan(w) || std::isnan(h)))
+                        continue;
+                    TZYBMapObjectMem o;
+                    o.ID = n;
+                    o.Kind = kind;
+                    o.TypeCode = n % 7;
+                    o.Plane = n % 5 - 2;
+                    o.Height = float(n % 3);
+                    o.Pen.Width = pens[size_t(n) % std::size(pens)];
+                    // Spread over the small clip and past its edges, within a cell of it.
+                    const float x = float(n % 30) * 100 - 200, y = float(n % 29) * 100 - 200;
+                    o.Frame = {{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
+                    objects.push_back(o);
+                    ++n;
+                }
+        TZybMapIndex index({[&] { return int(objects.size()); },
+                            [&](int i) {
+                                TZybFrame f;
+                                for (size_t c = 0; c < 4; ++c)
+                                    f.P[c] = {double(objects[size_t(i)].Frame[c].X),
+                                              double(objects[size_t(i)].Frame[c].Y)};
+                                return f;
+                            },
+                            [&](int i) { return TZybMapRenderer::CollectEntry(objects[size_t(i)]); }});
+        index.SetActive(true);
+        ASSERT_TRUE(index.CoversAll(clip.X1, clip.Y1, clip.X2, clip.Y2));
+        TZybTypeSet types;
+        types.Set(3, false);
+
+        TZybMapOptions options;
+        options.SetMinScaleIcon(100);
+        options.SetMinScale3D(0);
+        TZybMapRenderer renderer(96);
+        const auto collect = [&](TZybMapIndex* through, double zoom, bool filter) {
+            TZybMapView view;
+            view.Width = 300;
+            view.Height = 300;
+            view.Scale = zoom > 0 ? zoom * 100 : 100;
+            view.Zoom = zoom;
+            renderer.SetView(view);
+            TZybMapScene scene;
+            scene.Objects = [&]() -> const TZybMapList& { return objects; };
+            scene.Index = through;
+            scene.Options = &options;
+            scene.Filter = filter;
+            scene.FilterSet = &types;
+            renderer.SetScene(std::move(scene));
+            TZybMapRenderer::TPlaneLists lists, raised;
+            renderer.Collect(lists, true, clip, TZybMapRenderer::PlaneCount - 1, raised);
+            return std::pair(lists, raised);
+        };
+        int chosen = 0, cases = 0;
+        for (const int objectView : {3, 0, -1})
+            for (const float lineMin : {0.0001f, 1.0f})
+                for (const double zoom : {0.0, 0.001, 0.3, 0.5, 1.0, 2.5, 1e9})
+                    for (const bool filter : {false, true})
+                        for (const bool view3D : {false, true}) {
+                            options.SetObjectView(objectView);
+                            options.SetmpLineWidthMin(lineMin);
+                            options.SetView3D(view3D);
+                            const auto want = collect(nullptr, zoom, filter);
+                            EXPECT_EQ(collect(&index, zoom, filter), want)
+                                << "view " << objectView << " line " << lineMin << " zoom " << zoom << " filter "
+                                << filter << " 3D " << view3D << " NaN " << nan;
+                            for (const auto& l : want.first)
+                                chosen += int(l.size());
+                            ++cases;
+                        }
+        // The cases choose some objects and leave out others.
+        EXPECT_GT(chosen, 0);
+        EXPECT_LT(chosen, n * cases);
+    }
 }

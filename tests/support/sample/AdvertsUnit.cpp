@@ -49,12 +49,17 @@ void text(QPainter& p, const QRectF& box, const QString& s, int pixels, bool bol
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(pixels);
     f.setBold(bold);
-    // Long names shrink to fit.
-    while (f.pixelSize() > 7 && QFontMetricsF(f).horizontalAdvance(s) > box.width())
+    // Long names shrink to fit, on two lines where one is not enough.
+    const int flags = int(align) | Qt::TextWordWrap;
+    auto fits = [&] {
+        const QRectF need = QFontMetricsF(f).boundingRect(box, flags, s);
+        return need.width() <= box.width() && need.height() <= box.height() + 1;
+    };
+    while (f.pixelSize() > 7 && !fits())
         f.setPixelSize(f.pixelSize() - 1);
     p.setFont(f);
     p.setPen(colour);
-    p.drawText(box, int(align), s);
+    p.drawText(box, flags, s);
 }
 
 const QColor Schemes[][3] = {
@@ -94,8 +99,8 @@ QImage drawPanelPicture(const Advertised& a, int scheme)
     p.drawRect(QRectF(1.5, 1.5, PanelPictureWidth - 3, PanelPictureHeight - 3));
     text(p, {6, 4, 98, 18}, scheme == 0 ? QStringLiteral("СКИДКИ") : QStringLiteral("НОВИНКА"), 14, true, c[0],
          Qt::AlignCenter);
-    text(p, {6, 22, 98, 16}, a.title, 11, true, Qt::black, Qt::AlignCenter);
-    text(p, {6, 38, 98, 14}, scheme == 0 ? QStringLiteral("до 30% всю неделю") : QStringLiteral("уже в продаже"), 10,
+    text(p, {4, 21, 102, 19}, a.title, 11, true, Qt::black, Qt::AlignCenter);
+    text(p, {6, 40, 98, 13}, scheme == 0 ? QStringLiteral("до 30% всю неделю") : QStringLiteral("уже в продаже"), 10,
          false, c[0], Qt::AlignCenter);
     return image;
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <array>
+#include <cmath>
 #include <iterator>
 
 namespace sample {
@@ -177,15 +178,47 @@ Schedule makeSchedule(int kind, double shift)
 
 constexpr int ScheduleKinds = 7;
 
-QByteArray headerPicture(SampleRandom& random)
+// The organisation's header strip: its name and its line of the day on a
+// coloured ribbon with a row of stars, as a printed directory's box ad.
+QByteArray headerPicture(SampleRandom& random, const QString& title, const QString& line)
 {
+    const QColor ground = QColor::fromHsv(random.between(0, 359), 90, 240);
+    const QColor ink = QColor::fromHsv(random.between(0, 359), 200, 120);
     QImage image(240, 48, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(random.between(0, 359), 90, 240));
+    image.fill(ground);
     {
         QPainter p(&image);
-        p.setPen(QColor::fromHsv(random.between(0, 359), 200, 120));
-        for (int i = 0; i < 6; ++i)
-            p.drawRect(8 + i * 38, 10, 28, 28);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2, 2, 236, 44), 6, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (int i = 0; i < 3; ++i) {
+            QPolygonF star;
+            for (int k = 0; k < 10; ++k) {
+                const double a = -M_PI / 2 + k * M_PI / 5;
+                const double r = k % 2 == 0 ? 6.5 : 2.8;
+                star << QPointF(205 + r * std::cos(a), 10 + i * 14 + r * std::sin(a));
+            }
+            p.drawPolygon(star);
+        }
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setBold(true);
+        f.setPixelSize(15);
+        while (f.pixelSize() > 8 && QFontMetricsF(f).horizontalAdvance(title) > 184)
+            f.setPixelSize(f.pixelSize() - 1);
+        p.setFont(f);
+        p.setPen(ink);
+        const QRectF top(10, 4, 186, line.isEmpty() ? 40 : 24);
+        p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, title);
+        if (!line.isEmpty()) {
+            f.setBold(false);
+            f.setItalic(true);
+            f.setPixelSize(12);
+            p.setFont(f);
+            p.drawText(QRectF(10, 27, 186, 16), Qt::AlignLeft | Qt::AlignVCenter, line);
+        }
     }
     // The cards read header pictures as GIF only.
     return writeGif(image);
@@ -419,9 +452,9 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         const bool hasMail = random.between(0, 9) < 5;
         const QString domain = translit(brand) + domainTail;
         const bool picture = random.between(0, 49) == 0;
-        DbValue header =
-            random.between(0, 9) == 0 ? DbValue(QString::fromUtf8(pick(random, Headers))) : DbValue(QString());
-        DbValue headerB = picture ? DbValue(headerPicture(random)) : DbValue();
+        const QString headerLine = random.between(0, 9) == 0 ? QString::fromUtf8(pick(random, Headers)) : QString();
+        DbValue header(headerLine);
+        DbValue headerB = picture ? DbValue(headerPicture(random, title, headerLine)) : DbValue();
         const int colour = random.between(0, 9) == 0 ? random.between(1, 3) : 0;
 
         // A few organisations have no rubric: only the map and banners lead to them.
@@ -481,8 +514,9 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
             // as it was.
             SampleRandom coupon(region.seed + std::uint64_t(id), QStringLiteral("coupon ") + city.folder);
             if (!picture && coupon.between(0, 2) != 0) {
-                header = DbValue(QString::fromUtf8(pick(coupon, Headers)));
-                headerB = DbValue(headerPicture(coupon));
+                const QString line = QString::fromUtf8(pick(coupon, Headers));
+                header = DbValue(line);
+                headerB = DbValue(headerPicture(coupon, title, line));
             }
         }
 
