@@ -20,6 +20,17 @@ constexpr int fontNameKeyLength = 30;
 constexpr qsizetype haloPictureCapacity = 4096;
 constexpr int64_t haloPictureMaxPixels = 512 * 128;
 constexpr int64_t haloPictureBudgetPixels = 4 * 1024 * 1024;
+// Bands of PolygonInBands: a wall's outline crosses a row in a few spans, and
+// the engine keeps a blend of fewer than 96 spans on the calling thread. Each
+// band traces the whole outline again, so taller shapes are drawn whole.
+constexpr int blendBandRows = 12;
+constexpr int blendBandsMax = 12;
+
+// Logical coordinates are the device's pixels.
+bool inDevicePixels(const QPainter& p)
+{
+    return p.device() && p.device()->devicePixelRatio() == 1 && p.transform().isIdentity();
+}
 
 } // namespace
 
@@ -192,6 +203,55 @@ void TDrawObject::Polygon(std::span<const TPoint> points)
     });
 }
 
+void TDrawObject::PolygonInBands(std::span<const TPoint> points)
+{
+    const auto blends = [this] {
+        const TBrush& brush = canvas_->Brush;
+        return Alpha != 255 || !brush.Bitmap.isNull() || (brush.Style != bsSolid && brush.Style != bsClear);
+    };
+    QPainter* p = canvas_ && mode_ == 1 && blends() ? canvas_->Painter() : nullptr;
+    if (!p || !inDevicePixels(*p) || points.empty()) {
+        Polygon(points);
+        return;
+    }
+    const auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                                 [](const TPoint& a, const TPoint& b) { return a.Y < b.Y; });
+    // The outline reaches beyond the points; the first and the last band run
+    // on to the device's edges, so no ink is cut off whatever the reach.
+    const int64_t reach = int64_t(std::max(canvas_->Pen.Width, 1)) + 2;
+    const int deviceHeight = p->device()->height();
+    const int64_t top = std::max<int64_t>(int64_t(low->Y) - reach, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t(high->Y) + reach, deviceHeight);
+    if (bottom - top <= blendBandRows || bottom - top > int64_t(blendBandRows) * blendBandsMax) {
+        Polygon(points);
+        return;
+    }
+    const bool clipped = p->hasClipping();
+    const QRegion clip = clipped ? p->clipRegion() : QRegion();
+    const int width = p->device()->width();
+    drawPlus([&](QPainter& q) {
+        q.setPen(penClear() ? QPen(Qt::NoPen) : ConvertPen());
+        q.setBrush(ConvertBrush());
+        const QPolygon& polygon = polygonOf(points);
+        for (int64_t y = top; y < bottom; y += blendBandRows) {
+            const int from = y == top ? 0 : int(y);
+            const int to = y + blendBandRows >= bottom ? deviceHeight : int(y + blendBandRows);
+            const QRect band(0, from, width, to - from);
+            if (!clipped)
+                q.setClipRect(band);
+            else if (clip.rectCount() == 1)
+                q.setClipRect(clip.boundingRect() & band);
+            else
+                q.setClipRegion(clip & band);
+            q.drawPolygon(polygon, Qt::OddEvenFill);
+        }
+        if (clipped)
+            q.setClipRegion(clip);
+        else
+            q.setClipping(false);
+    });
+}
+
 void TDrawObject::Polyline(std::span<const TPoint> points)
 {
     if (!canvas_)
@@ -281,7 +341,7 @@ size_t qHash(const TDrawObject::THaloKey& k, size_t seed)
 // Pictures are kept in device pixels, for a painter that is not turned.
 bool TDrawObject::keepsHalo(const QPainter& p)
 {
-    return p.device() && p.device()->devicePixelRatio() == 1 && p.transform().isIdentity();
+    return inDevicePixels(p);
 }
 
 const TDrawObject::THaloPicture* TDrawObject::haloPicture(const THaloKey& key, int Angle, const QRectF& bounds,

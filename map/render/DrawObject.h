@@ -53,6 +53,11 @@ public:
     uint8_t FontStyle = 0;
 
     void Polygon(std::span<const TPoint> points);
+    // The picture Polygon gives, drawn in the smoothed mode in bands a few
+    // rows high when the shape blends (translucent, hatched or a picture):
+    // the raster engine hands a blend of many spans to its thread pool, and
+    // waking the pool costs more than filling a small shape such as a wall.
+    void PolygonInBands(std::span<const TPoint> points);
     void Polyline(std::span<const TPoint> points);
     void PolyBezier(std::span<const TPoint> points);
     void PolyBezierFill(std::span<const TPoint> points);

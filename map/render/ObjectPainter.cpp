@@ -733,9 +733,9 @@ bool TZybObjectPainter::DrawExtruded(std::span<const TPoint> points, int32_t hei
     canvas->Brush = BrushFor(darker(roof.Color), roof.Style);
     for (const TZybWall& wall : FExtrusion.Walls())
         if (!(opaque && wall.Hidden))
-            FDraw.Polygon(wall.Corners);
+            FDraw.PolygonInBands(wall.Corners);
     canvas->Brush = roof;
-    FDraw.Polygon(FExtrusion.Roof());
+    FDraw.PolygonInBands(FExtrusion.Roof());
     return true;
 }
 

@@ -712,3 +712,57 @@ TEST(DrawObject, EachOperationDrawsAsIfItWereTheFirst)
             EXPECT_EQ(largestDifference(fresh.image, after.image, QRect(50, 0, 70, 80)), 0) << mode << " " << preludeMode;
         }
 }
+
+// Drawn in bands, a blending shape comes out pixel for pixel as drawn whole:
+// translucent or hatched, smoothed or not, wide or mitred outlines, inside a
+// clip, and running off the picture.
+TEST(DrawObject, ShapesDrawnInBandsLookAsDrawnWhole)
+{
+    const std::vector<std::vector<TPoint>> shapes = {
+        {{12, 8}, {70, 14}, {66, 52}, {9, 47}},
+        {{40, 3}, {44, 3}, {47, 75}, {43, 75}},
+        {{20, 20}, {90, 30}, {30, 35}, {95, 70}, {5, 60}},
+        {{-30, -20}, {150, 10}, {60, 140}},
+    };
+    struct Style {
+        uint8_t alpha;
+        TBrushStyle brush;
+        int32_t pen;
+        int32_t capStyle;
+        int smoothing;
+    };
+    const Style styles[] = {
+        {200, bsSolid, 3, 0, 4}, {90, bsSolid, 1, 0, 4}, {255, bsDiagCross, 2, 0, 4},
+        {128, bsClear, 5, 1, 4}, {200, bsSolid, 9, 1, 1},
+    };
+    for (const bool clip : {false, true})
+        for (const Style& st : styles)
+            for (size_t i = 0; i < shapes.size(); ++i) {
+                Surface whole(1, 100, 80), banded(1, 100, 80);
+                for (Surface* s : {&whole, &banded}) {
+                    s->draw.SetSmoothing(st.smoothing);
+                    s->draw.CapStyle = st.capStyle;
+                    s->draw.Alpha = st.alpha;
+                    s->canvas.Pen = TPen{clBlue, st.pen, psSolid, pmCopy};
+                    s->canvas.Brush = TBrush{clRed, st.brush, {}};
+                    if (clip)
+                        s->canvas.SetClipRect(TRect{8, 5, 70, 66});
+                }
+                whole.draw.Polygon(shapes[i]);
+                banded.draw.PolygonInBands(shapes[i]);
+                // The clip is the canvas's again afterwards.
+                banded.canvas.Brush = TBrush{clGreen, bsSolid, {}};
+                banded.draw.Alpha = 255;
+                banded.canvas.Pen.Style = psClear;
+                banded.draw.Polygon(std::vector<TPoint>{{0, 0}, {100, 0}, {100, 4}, {0, 4}});
+                whole.canvas.Brush = banded.canvas.Brush;
+                whole.draw.Alpha = 255;
+                whole.canvas.Pen.Style = psClear;
+                whole.draw.Polygon(std::vector<TPoint>{{0, 0}, {100, 0}, {100, 4}, {0, 4}});
+                whole.canvas.End();
+                banded.canvas.End();
+                EXPECT_EQ(largestDifference(whole.image, banded.image, whole.image.rect()), 0)
+                    << "shape " << i << ", alpha " << int(st.alpha) << ", pen " << st.pen << ", clip " << clip;
+                EXPECT_GT(banded.inked().height(), 20) << i;
+            }
+}
