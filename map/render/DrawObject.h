@@ -37,6 +37,8 @@ public:
     // 0 default, 1 high speed, 2 high quality, 3 none, 4 anti-alias: 2 and 4 smooth edges.
     void SetSmoothing(int mode) { smoothing_ = mode; }
     int GetSmoothing() const { return smoothing_; }
+    // True when shapes get smoothed edges: the smoothed mode with smoothing 2 or 4.
+    bool EdgesSmoothed() const { return mode_ == 1 && smoothEdges(); }
     void ClearCaches();
 
     int ScreenPixelsPerInch() const { return ppi_; }

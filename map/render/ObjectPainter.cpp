@@ -725,11 +725,14 @@ bool TZybObjectPainter::DrawExtruded(std::span<const TPoint> points, int32_t hei
         return TColor(quarter(GetRValue(c)) | quarter(GetGValue(c)) << 8 | quarter(GetBValue(c)) << 16);
     };
     // Walls turned away stay hidden under an opaque building: solid fill, and
-    // an outline that is solid with round joins or none.
+    // an outline that is solid with round joins or none. Smoothed edges of a
+    // hidden wall still show in the fringe of the roof's outline, so there
+    // every wall is drawn.
     const TPen& pen = canvas->Pen;
     const bool roundJoins = FDraw.GDIPlus() == 1 ? FDraw.CapStyle == 0 : !pen.Geometric || pen.Join == pjRound;
     const bool opaque = roof.Style == bsSolid && roof.Bitmap.isNull() && (FDraw.GDIPlus() != 1 || FDraw.Alpha == 255) &&
-                        pen.Mode == pmCopy && (pen.Style == psClear || (pen.Style == psSolid && roundJoins));
+                        pen.Mode == pmCopy && (pen.Style == psClear || (pen.Style == psSolid && roundJoins)) &&
+                        !FDraw.EdgesSmoothed();
     canvas->Brush = BrushFor(darker(roof.Color), roof.Style);
     for (const TZybWall& wall : FExtrusion.Walls())
         if (!(opaque && wall.Hidden))

@@ -451,10 +451,13 @@ TEST_P(Modes, AnOpaqueBuildingLooksTheSameWithoutItsHiddenWalls)
         {{20, 60}, {60, 60}, {40, 25}},
     };
     const qint32 fill = rgb(200, 100, 40);
+    // Smoothed edges (4) as the map's anti-aliasing option draws them, and plain ones.
+    for (const int smoothing : {0, 4})
     for (const quint8 alpha : {quint8(255), quint8(128)})
     for (const TZybPoints& footprint : footprints)
         for (const int angle : {0, 45, 80, 135, 200, 300}) {
             Scene culled(GetParam(), 300, 300);
+            culled.draw.SetSmoothing(smoothing);
             culled.view.Scale = 300;
             culled.options.SetView3D(true);
             culled.options.SetView3DAngle(angle);
