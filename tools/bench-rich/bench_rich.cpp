@@ -3,6 +3,7 @@
 #include "platform/RichRender.h"
 #include "ui/MarkupWriters.h"
 #include "ui/RVStyle1.h"
+#include "tools/bench/OffscreenMain.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -84,7 +85,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RunBenchmarks(argc, argv);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "map/control/Geovant.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
+#include "tools/bench/OffscreenMain.h"
 
 #include <QApplication>
 
@@ -32,9 +33,7 @@ inline int RunWithLargeCity(int argc, char** argv, TGeovant*& city, const std::f
     const auto map = std::make_unique<TGeovant>();
     setup(*map);
     city = map.get();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     city = nullptr;
     return 0;
 }

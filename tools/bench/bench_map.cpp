@@ -8,8 +8,8 @@
 #include "map/MapStore.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
+#include "tools/bench/OffscreenMain.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -128,10 +128,5 @@ BENCHMARK(BM_PlainCopyFreshPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/PictLibUnit.h"
+#include "tools/bench/OffscreenMain.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -699,9 +700,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     gMap.reset();
     gIcons.reset();
     return 0;

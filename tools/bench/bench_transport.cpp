@@ -4,6 +4,7 @@
 // finds the same routes, in the same run over the same transp.db.
 #include "directory/transport/Transport.h"
 #include "tests/support/sample/TranspDbUnit.h"
+#include "tools/bench/OffscreenMain.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -157,8 +158,6 @@ int main(int argc, char** argv)
     sample::writeTranspDb(dbPath(), network);
     if (!sameAnswers())
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/PictLibUnit.h"
 #include "tests/support/sample/TownTableUnit.h"
+#include "tools/bench/OffscreenMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -179,8 +180,6 @@ int main(int argc, char** argv)
     platform::setMessageSink([](const QString& text, platform::MessageIcon) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     return 0;
 }

@@ -3,6 +3,7 @@
 // however many there are.
 #include "directory/Startup.h"
 #include "directory/World.h"
+#include "tools/bench/OffscreenMain.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -41,8 +42,6 @@ BENCHMARK(BM_ReadStartupOptionsTabs)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(be
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     return 0;
 }
