@@ -25,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -400,10 +399,9 @@ void TSplash::BannerClick(int place)
 
 void TSplash::Timer1Timer()
 {
-    // Lit and dark in turn, as if the mouse came and went. The look is kept
-    // in a property and the palette, so the button's real hover state stays true.
+    // Lit and dark in turn, as if the mouse came and went. The look is the
+    // palette's and the font's, so the button's real hover state stays true.
     FLit = !FLit;
-    sbNext->setProperty("lit", FLit);
     QPalette p = palette();
     if (FLit)
         p.setColor(QPalette::Button, p.color(QPalette::Button).lighter(112));
@@ -411,9 +409,6 @@ void TSplash::Timer1Timer()
     QFont f = sbNext->font();
     f.setBold(FLit);
     sbNext->setFont(f);
-    sbNext->style()->unpolish(sbNext);
-    sbNext->style()->polish(sbNext);
-    sbNext->update();
 }
 
 void TSplash::sbNextClick()
