@@ -121,7 +121,10 @@ QSizeF shownSize(const RichItem& it)
 
 class Renderer {
 public:
-    Renderer(const RichStyleSheet& sheet, RichRendering& out, double width) : sheet_(sheet), out_(out), width_(width) {}
+    Renderer(const RichStyleSheet& sheet, RichRendering& out, double width, const RichRowWindow* window)
+        : sheet_(sheet), out_(out), width_(width), window_(window)
+    {
+    }
 
     void run(const RichContent& body)
     {
@@ -134,7 +137,7 @@ public:
         doc->setDefaultFont(font);
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        content(cursor, body, width_, QColor(Qt::white));
+        content(cursor, body, width_, QColor(Qt::white), true);
         collapsePlaceholders();
         cursor.endEditBlock();
         growShortRows();
@@ -151,7 +154,10 @@ private:
 
     // QTextDocument has no row height: a row short of its cells' least height
     // gets the rest as bottom padding of the cell that asks for it, measured
-    // on the laid-out document.
+    // on the laid-out document. A cell's content height does not depend on the
+    // rows above it, so every cell is measured on one layout first and the
+    // paddings are set afterwards in one edit: setting a format between two
+    // measurements would lay the whole document out again each time.
     void growShortRows()
     {
         if (tall_.empty())
@@ -160,6 +166,11 @@ private:
         if (width_ > 0)
             doc->setTextWidth(width_);
         QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        struct Growth {
+            QTextTableCell cell;
+            QTextTableCellFormat format;
+        };
+        std::vector<Growth> growths;
         for (const TallCell& t : tall_) {
             QTextTableCell cell = t.table->cellAt(t.row, t.column);
             const QRectF first = layout->blockBoundingRect(cell.firstCursorPosition().block());
@@ -175,9 +186,14 @@ private:
             const double missing = t.height - (last.bottom() - first.top()) - frame;
             if (missing > 0) {
                 cf.setBottomPadding(bottom + missing);
-                cell.setFormat(cf);
+                growths.push_back({cell, cf});
             }
         }
+        QTextCursor edit(doc);
+        edit.beginEditBlock();
+        for (Growth& g : growths)
+            g.cell.setFormat(g.format);
+        edit.endEditBlock();
     }
 
     // The block a container begins with or the one after a table: it exists
@@ -243,10 +259,15 @@ private:
 
     // `width` estimates the room the container has, 0 when unknown;
     // `backdrop` is the colour behind it.
-    void content(QTextCursor& c, const RichContent& items, double width, const QColor& backdrop)
+    void content(QTextCursor& c, const RichContent& items, double width, const QColor& backdrop, bool body = false)
     {
         Container box;
-        for (const RichItem& it : items.items) {
+        for (std::size_t i = 0; i < items.items.size(); ++i) {
+            const RichItem& it = items.items[i];
+            if (body && window_ && i == window_->item && it.table()) {
+                windowedTable(c, box, *it.table(), width, backdrop);
+                continue;
+            }
             switch (it.kind) {
             case RichItemKind::Text:
                 text(c, box, it);
@@ -392,8 +413,44 @@ private:
         return widths;
     }
 
-    void table(QTextCursor& c, Container& box, const RichTable& t, double width, const QColor& backdrop)
+    // A block of a fixed height in place of rows left out. It holds one
+    // zero-width character without item properties: Qt gives an empty block
+    // the height of a line whatever its line height says.
+    static void space(QTextCursor& c, Container& box, double height)
     {
+        QTextBlockFormat bf;
+        bf.setLineHeight(height, QTextBlockFormat::FixedHeight);
+        if (box.fresh)
+            c.setBlockFormat(bf);
+        else
+            c.insertBlock(bf, QTextCharFormat());
+        c.insertText(QString(QChar(kRichEmptyChar)), QTextCharFormat());
+        box.fresh = false;
+    }
+
+    void windowedTable(QTextCursor& c, Container& box, const RichTable& t, double width, const QColor& backdrop)
+    {
+        const int first = std::clamp(window_->first, 0, t.rows());
+        const int last = std::clamp(window_->last, first, t.rows());
+        if (window_->above > 0)
+            space(c, box, window_->above);
+        out_.windowTable = table(c, box, t, width, backdrop, first, last);
+        out_.windowFirst = first;
+        if (window_->below > 0) {
+            // The block after the table is the space; what follows begins a block of its own.
+            space(c, box, window_->below);
+            c.insertBlock(QTextBlockFormat());
+            markPlaceholder(c);
+            box.fresh = true;
+        }
+    }
+
+    // Renders rows [first, last) of `t`, all of them by default; the table made, or null.
+    QTextTable* table(QTextCursor& c, Container& box, const RichTable& t, double width, const QColor& backdrop,
+                      int first = 0, int last = -1)
+    {
+        if (last < 0)
+            last = t.rows();
         if (box.fresh)
             markPlaceholder(c);
         const int serial = static_cast<int>(out_.tables.size());
@@ -432,24 +489,25 @@ private:
             tf.setColumnWidthConstraints(widths);
         tf.setProperty(RichTag, t.tag);
         tf.setProperty(RichTableSerial, serial);
+        tf.setProperty(RichTableFirstRow, first);
 
-        if (t.rows() == 0) {
+        if (last <= first) {
             // QTextDocument has no table without rows; nothing to show.
-            return;
+            return nullptr;
         }
-        QTextTable* qt = c.insertTable(t.rows(), t.columns(), tf);
-        for (int row = 0; row < t.rows(); ++row)
+        QTextTable* qt = c.insertTable(last - first, t.columns(), tf);
+        for (int row = first; row < last; ++row)
             for (int col = 0; col < t.columns(); ++col) {
                 const RichCell& cell = t.cell(row, col);
                 if (!cell.covered && (cell.rowSpan > 1 || cell.colSpan > 1))
-                    qt->mergeCells(row, col, cell.rowSpan, cell.colSpan);
+                    qt->mergeCells(row - first, col, std::min(cell.rowSpan, last - row), cell.colSpan);
             }
-        for (int row = 0; row < t.rows(); ++row)
+        for (int row = first; row < last; ++row)
             for (int col = 0; col < t.columns(); ++col) {
                 const RichCell& cell = t.cell(row, col);
                 if (cell.covered)
                     continue;
-                QTextTableCell qc = qt->cellAt(row, col);
+                QTextTableCell qc = qt->cellAt(row - first, col);
                 QTextTableCellFormat cf = qc.format().toTableCellFormat();
                 if (!cell.backgroundImage.isNull())
                     cf.setBackground(QBrush(backgroundOver(cell.backgroundImage, cell.color)));
@@ -470,11 +528,12 @@ private:
                 const QColor behind = cell.color.isValid() ? cell.color : t.color.isValid() ? t.color : backdrop;
                 content(inner, cell.content, std::max(0.0, room - 2.0 * (t.cellPadding + t.cellBorderWidth)), behind);
                 if (cell.minHeight > 0)
-                    tall_.push_back({qt, row, col, cell.minHeight});
+                    tall_.push_back({qt, row - first, col, cell.minHeight});
             }
         c.setPosition(qt->lastPosition() + 1);
         markPlaceholder(c);
         box.fresh = true;
+        return qt;
     }
 
     static void gapBorders(QTextTableCellFormat& cf, const RichTable& t, const QColor& behind)
@@ -548,17 +607,18 @@ private:
     const RichStyleSheet& sheet_;
     RichRendering& out_;
     double width_;
+    const RichRowWindow* window_;
     std::vector<TallCell> tall_;
 };
 
 } // namespace
 
-RichRendering renderRichDocument(const RichDocument& doc, double width)
+RichRendering renderRichDocument(const RichDocument& doc, double width, const RichRowWindow* window)
 {
     static const RichStyleSheet emptySheet;
     RichRendering out;
     out.document = std::make_unique<QTextDocument>();
-    Renderer(doc.styles() ? *doc.styles() : emptySheet, out, width).run(doc.body);
+    Renderer(doc.styles() ? *doc.styles() : emptySheet, out, width, window).run(doc.body);
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ enum RichProperty : int {
     RichJump,                                 // char: true on links
     RichPlaceholder,                          // block: made by the renderer, not by an item
     RichImageIndex,                           // image: index in the icon list, -1 for other pictures
+    RichTableFirstRow,                        // table: the model row of its first row
 };
 
 // Shown zero-width in place of an item without text, carrying its properties.
@@ -35,10 +37,25 @@ struct RichRenderedItem {
     int end = 0;
 };
 
+// Some rows of one table that stands at the top level of the body: only rows
+// [first, last) are rendered, and empty space of the height the others would
+// take stands above and below them, so the document keeps its length. A long
+// list is shown this way a part at a time.
+struct RichRowWindow {
+    std::size_t item = 0; // the table's index in the body
+    int first = 0;
+    int last = 0;
+    double above = 0; // the height of rows [0, first)
+    double below = 0; // the height of rows [last, rows)
+};
+
 struct RichRendering {
     std::unique_ptr<QTextDocument> document;
     std::vector<RichRenderedItem> items;   // by serial
     std::vector<const RichTable*> tables;  // by serial
+    // With a row window: the rendered table, and the model row of its first row.
+    QTextTable* windowTable = nullptr;
+    int windowFirst = 0;
 };
 
 // The look of a text style as a character format (without item properties).
@@ -52,7 +69,8 @@ QImage richInvalidPicture();
 // Renders `doc` with its style sheet (a default sheet when it has none). The
 // model must outlive the rendering, whose item and table lists point into it.
 // `width` is the width the text will be laid out to (0 when unknown); it only
-// widens narrow table columns that hold pictures.
-RichRendering renderRichDocument(const RichDocument& doc, double width = 0);
+// widens narrow table columns that hold pictures. With `window`, only those
+// rows of that table are rendered.
+RichRendering renderRichDocument(const RichDocument& doc, double width = 0, const RichRowWindow* window = nullptr);
 
 } // namespace platform

@@ -4,12 +4,15 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -33,6 +36,7 @@ RichView::RichView(QWidget* parent) : QTextEdit(parent)
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::ArrowCursor);
     applyTextWidth();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &RichView::followScroll);
 }
 
 RichView::~RichView()
@@ -44,21 +48,238 @@ RichView::~RichView()
 void RichView::format(Scroll scroll)
 {
     const int keep = verticalScrollBar()->value();
-    setHovered(-1);
-    pressed_ = -1;
+    const bool wasWindowed = rows_.on;
+    const RowAnchor anchor = scroll == Scroll::Keep && wasWindowed ? anchorAtTop() : RowAnchor{};
+    const std::size_t oldItem = rows_.item;
+    const int oldCount = rows_.count;
     shown_ = model_;
     applyTextWidth();
+    const std::optional<std::size_t> table = longTable();
+    if (!table) {
+        rows_ = Rows{};
+        render();
+        verticalScrollBar()->setValue(scroll == Scroll::Keep ? keep : 0);
+        horizontalScrollBar()->setValue(0);
+        return;
+    }
+    const int count = shown_.body.items[*table].table()->rows();
+    // A rebuild of the same list (a card toggled) keeps the heights seen so far
+    // as the estimates of the rows that are not rendered.
+    if (!(scroll == Scroll::Keep && wasWindowed && oldItem == *table && oldCount == count)) {
+        rows_ = Rows{};
+        rows_.heights.assign(std::size_t(count), 0.f);
+    }
+    rows_.on = true;
+    rows_.item = *table;
+    rows_.count = count;
+    if (scroll == Scroll::Keep && wasWindowed) {
+        renderRows(anchor, std::nullopt, true);
+    } else {
+        renderRows({}, 0);
+        // Kept from a document shown whole: the same distance from the top,
+        // rendering the rows there.
+        if (scroll == Scroll::Keep)
+            verticalScrollBar()->setValue(keep);
+    }
+    horizontalScrollBar()->setValue(0);
+}
+
+void RichView::render()
+{
+    setHovered(-1);
+    pressed_ = -1;
     RichRendering next = renderRichDocument(shown_, lineWrapColumnOrWidth());
     setDocument(next.document.get());
     rendering_ = std::move(next); // the old document goes only once the editor has let it go
     ++generation_;
     // The scroll range follows the layout; finish it before restoring.
     document()->documentLayout()->documentSize();
-    if (scroll == Scroll::Keep)
-        verticalScrollBar()->setValue(keep);
+}
+
+std::optional<std::size_t> RichView::longTable() const
+{
+    std::optional<std::size_t> found;
+    int most = wholeTableRows_;
+    const std::vector<RichItem>& items = shown_.body.items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const RichTable* t = items[i].table();
+        if (!t || t->rows() <= most)
+            continue;
+        // Rows joined down cannot be cut apart.
+        bool joined = false;
+        for (int r = 0; r < t->rows() && !joined; ++r)
+            for (int c = 0; c < t->columns() && !joined; ++c)
+                joined = !t->cell(r, c).covered && t->cell(r, c).rowSpan > 1;
+        if (!joined) {
+            found = i;
+            most = t->rows();
+        }
+    }
+    return found;
+}
+
+double RichView::rowHeight(int row) const
+{
+    const float h = rows_.heights[std::size_t(row)];
+    if (h > 0)
+        return h;
+    // A collapsed card of the directory is about this high.
+    return rows_.measuredRows > 0 ? rows_.measured / rows_.measuredRows : 20.0;
+}
+
+double RichView::renderedRowTop(int row) const
+{
+    // The tallest cell of a row has its first block at the row's top (plus
+    // its top padding and border); the others may sit lower when centred.
+    QTextTable* t = rendering_.windowTable;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    double top = std::numeric_limits<double>::max();
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell cell = t->cellAt(row - rendering_.windowFirst, c);
+        if (cell.isValid())
+            top = std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+    }
+    return top;
+}
+
+void RichView::measureRenderedRows()
+{
+    if (!rendering_.windowTable)
+        return;
+    double previous = renderedRowTop(rows_.first);
+    for (int r = rows_.first; r + 1 < rows_.last; ++r) {
+        const double next = renderedRowTop(r + 1);
+        const auto h = float(next - previous);
+        previous = next;
+        if (!(h > 0))
+            continue;
+        float& known = rows_.heights[std::size_t(r)];
+        if (known > 0) {
+            rows_.measured -= known;
+            --rows_.measuredRows;
+        }
+        known = h;
+        rows_.measured += h;
+        ++rows_.measuredRows;
+    }
+}
+
+RichView::RowAnchor RichView::anchorAtTop() const
+{
+    const double y = verticalScrollBar()->value();
+    if (!rendering_.windowTable || rows_.first >= rows_.last)
+        return {};
+    const double firstTop = renderedRowTop(rows_.first);
+    if (y < firstTop) {
+        // In the space above the rendered rows, or in what precedes the table.
+        double top = firstTop;
+        for (int r = rows_.first - 1; r >= 0; --r) {
+            top -= rowHeight(r);
+            if (y >= top)
+                return {r, y - top};
+        }
+        return {0, y - top};
+    }
+    double top = firstTop;
+    for (int r = rows_.first; r < rows_.last; ++r) {
+        const double next = r + 1 < rows_.last ? renderedRowTop(r + 1) : top + rowHeight(r);
+        if (y < next)
+            return {r, y - top};
+        top = next;
+    }
+    for (int r = rows_.last; r < rows_.count; ++r) {
+        const double next = top + rowHeight(r);
+        if (y < next)
+            return {r, y - top};
+        top = next;
+    }
+    return {rows_.count - 1, y - (top - rowHeight(rows_.count - 1))};
+}
+
+void RichView::renderRows(const RowAnchor& anchor, std::optional<int> value, bool sameAbove)
+{
+    const QScopedValueRollback<bool> busy(rendering_rows_, true);
+    const int row = std::clamp(anchor.row, 0, std::max(0, rows_.count - 1));
+    // Showing the document may bring the scroll bar and so narrow the text:
+    // the rows are then measured again at the new width.
+    for (int pass = 0; pass < 3; ++pass) {
+        narrowed_ = false;
+        const double view = std::max(100, viewport()->height());
+        // Rows for half a view above the view's top and for two views below it.
+        // A rebuild in place keeps the rows above as they were, so that what
+        // is in view stays where it was.
+        int first = row;
+        double above = anchor.offset;
+        while (first > 0 && above < view / 2)
+            above += rowHeight(--first);
+        const bool keep = sameAbove && pass == 0 && rows_.first <= row && rows_.first < rows_.last;
+        if (keep)
+            first = rows_.first;
+        int last = row;
+        double below = -anchor.offset;
+        while (last < rows_.count && below < 2 * view)
+            below += rowHeight(last++);
+        RichRowWindow window;
+        window.item = rows_.item;
+        window.first = first;
+        window.last = last;
+        if (keep) {
+            window.above = rows_.above;
+        } else {
+            for (int r = 0; r < first; ++r)
+                window.above += rowHeight(r);
+        }
+        for (int r = last; r < rows_.count; ++r)
+            window.below += rowHeight(r);
+        rows_.first = first;
+        rows_.last = last;
+        rows_.above = window.above;
+
+        setHovered(-1);
+        pressed_ = -1;
+        RichRendering next = renderRichDocument(shown_, lineWrapColumnOrWidth(), &window);
+        setDocument(next.document.get());
+        rendering_ = std::move(next);
+        ++generation_;
+        document()->documentLayout()->documentSize();
+        if (!narrowed_)
+            break;
+        forgetHeights();
+    }
+    measureRenderedRows();
+    if (!value)
+        value = int(std::lround((rendering_.windowTable ? renderedRowTop(row) : 0) + anchor.offset));
+    verticalScrollBar()->setValue(std::min(*value, verticalScrollBar()->maximum()));
+    viewport()->update();
+}
+
+void RichView::forgetHeights()
+{
+    std::fill(rows_.heights.begin(), rows_.heights.end(), 0.f);
+    rows_.measured = 0;
+    rows_.measuredRows = 0;
+}
+
+void RichView::followScroll()
+{
+    if (!rows_.on || rendering_rows_ || !rendering_.windowTable)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const double y = bar->value();
+    const double bottom = y + viewport()->height();
+    const bool aboveRendered = rows_.first > 0 && y < renderedRowTop(rows_.first);
+    const bool belowRendered = rows_.last < rows_.count && bottom > renderedRowTop(rows_.last - 1);
+    if (!aboveRendered && !belowRendered)
+        return;
+    // The heights of the rows not rendered are estimates: the ends of the
+    // scroll range show the ends of the list whatever they were.
+    if (bar->value() == bar->minimum())
+        renderRows({}, bar->minimum());
+    else if (bar->value() == bar->maximum())
+        renderRows({rows_.count - 1, rowHeight(rows_.count - 1) - viewport()->height()},
+                   std::numeric_limits<int>::max());
     else
-        verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
+        renderRows(anchorAtTop());
 }
 
 void RichView::scrollToTop()
@@ -93,8 +314,24 @@ void RichView::applyTextWidth()
 
 void RichView::resizeEvent(QResizeEvent* e)
 {
+    const int width = lineWrapColumnOrWidth();
     QTextEdit::resizeEvent(e);
     applyTextWidth();
+    if (!rows_.on)
+        return;
+    const bool narrowed = lineWrapColumnOrWidth() != width;
+    if (rendering_rows_) {
+        narrowed_ = narrowed_ || narrowed;
+        return;
+    }
+    if (narrowed) {
+        // Rows laid out to another width have other heights.
+        const RowAnchor anchor = anchorAtTop();
+        forgetHeights();
+        renderRows(anchor);
+    } else {
+        followScroll();
+    }
 }
 
 int RichView::charUnder(const QPoint& vp) const
@@ -173,7 +410,7 @@ RichHit RichView::hitAt(const QPoint& vp) const
             const RichTable& mt = *rendering_.tables[std::size_t(serial)];
             RichCellHit ch;
             ch.tableTag = mt.tag;
-            ch.row = cell.row();
+            ch.row = cell.row() + t->format().intProperty(RichTableFirstRow);
             ch.column = cell.column();
             if (mt.hasCell(ch.row, ch.column)) {
                 const RichCell& mc = mt.cell(ch.row, ch.column);

@@ -4,11 +4,20 @@
 // text, tags) and on table cells (the chain of tables around the click),
 // shows link styles' hover looks and cursors, and keeps the scroll position
 // across a rebuild when asked.
+//
+// A long table of the body (a list of thousands of cards) is rendered only
+// around the part in view: the rows above and below are empty space of the
+// height they take, measured once they were shown and estimated before. As
+// the view scrolls, the rows coming into view are rendered in time for the
+// next paint, so a list of any length shows and scrolls as fast as a short one.
 #include "platform/RichDocument.h"
 #include "platform/RichRender.h"
 
 #include <QList>
 #include <QTextEdit>
+
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -55,8 +64,15 @@ public:
     void format(Scroll scroll = Scroll::Top);
     const RichDocument& shownModel() const { return shown_; }
     const RichRendering& rendering() const { return rendering_; }
-    // Counts the rebuilds; a handler can tell whether a click rebuilt the view.
+    // Counts the rebuilds (also of the rows in view of a long table); a
+    // handler can tell whether a click rebuilt the view.
     int generation() const { return generation_; }
+    // A body table with more rows than this is rendered a part at a time.
+    void setWholeTableRows(int rows) { wholeTableRows_ = rows; }
+    // Whether the shown document holds only some rows of a long table, and which.
+    bool windowed() const { return rows_.on; }
+    int windowFirstRow() const { return rows_.on ? rows_.first : 0; }
+    int windowLastRow() const { return rows_.on ? rows_.last : 0; }
 
     void scrollToTop();
     // The text is laid out to the view's width, but never narrower than this.
@@ -89,13 +105,50 @@ protected:
     bool viewportEvent(QEvent* e) override;
 
 private:
+    // A place in a long table: a row and how far the view's top lies below its top.
+    struct RowAnchor {
+        int row = 0;
+        double offset = 0;
+    };
+    // The long table shown a part at a time.
+    struct Rows {
+        bool on = false;
+        std::size_t item = 0;       // the table's index in the body
+        int count = 0;              // its rows
+        int first = 0, last = 0;    // the rows rendered
+        double above = 0;           // the space rendered above them
+        std::vector<float> heights; // each row's height, 0 while not measured
+        double measured = 0;        // sum and number of the measured heights
+        int measuredRows = 0;
+    };
+
     int charUnder(const QPoint& viewportPos) const;
     void setHovered(int serial);
     void applyTextWidth();
+    // Renders the shown model, or the rows of its long table around `anchor`.
+    void render();
+    // The view's top goes to `anchor`, or to `value` when given; with
+    // `sameAbove` the rows above the view stay as they were rendered.
+    void renderRows(const RowAnchor& anchor, std::optional<int> value = std::nullopt, bool sameAbove = false);
+    // The long table of the shown model, or none.
+    std::optional<std::size_t> longTable() const;
+    double rowHeight(int row) const;
+    // Top of a rendered row in document coordinates, up to a distance that
+    // is the same for every row.
+    double renderedRowTop(int row) const;
+    void measureRenderedRows();
+    void forgetHeights();
+    RowAnchor anchorAtTop() const;
+    // Renders other rows when the view has come to rows not rendered.
+    void followScroll();
 
     RichDocument model_;
     RichDocument shown_;
     RichRendering rendering_;
+    Rows rows_;
+    int wholeTableRows_ = 300;
+    bool rendering_rows_ = false;
+    bool narrowed_ = false; // the text width changed while rendering rows
     int generation_ = 0;
     int minTextWidth_ = 280;
     int hovered_ = -1;

@@ -190,3 +190,129 @@ TEST_F(ViewFixture, TooltipsShowItemHintsThenCellHints)
     EXPECT_EQ(QToolTip::text(), "details") << "the link has no hint, its cell has";
     QToolTip::hideText();
 }
+
+namespace {
+
+// A list of `count` cards, every `tallEvery`-th of them taller (0: all alike).
+RichDocument longList(int count, int tallEvery)
+{
+    RichDocument doc = cards(sheet(), 0);
+    RichTable& list = *doc.body.items.back().table();
+    list.borderWidth = 1;
+    list.horizontalRules = Qt::gray;
+    for (int i = 0; i < count; ++i) {
+        RichCell& cell = list.cell(list.addRow(), 0);
+        cell.color = i % 2 ? QColor(230, 240, 250) : QColor(250, 250, 250);
+        cell.minHeight = 19;
+        cell.content.addEmpty(0, 0, 1000 + i, "empty");
+        cell.content.addLink(QString("Card %1").arg(i), 1, 1000 + i);
+        if (tallEvery > 0 && i % tallEvery == 0)
+            cell.content.addText("second line\nthird line", 0, 0, 1000 + i);
+    }
+    return doc;
+}
+
+struct LongListFixture : ::testing::Test {
+    RichView view;
+    void SetUp() override
+    {
+        view.resize(400, 300);
+        view.show();
+    }
+    // The tag of the card at a point of the viewport.
+    int cardAt(const QPoint& p)
+    {
+        const RichHit hit = view.hitAt(p);
+        const RichCellHit* cell = hit.cellOfTable(100);
+        return cell ? cell->firstItemTag : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(LongListFixture, ALongListRendersTheRowsInViewAndKeepsItsLength)
+{
+    view.setModel(longList(20000, 0));
+    view.format();
+    ASSERT_TRUE(view.windowed());
+    EXPECT_EQ(view.windowFirstRow(), 0);
+    EXPECT_LT(view.windowLastRow(), 200);
+    // Twenty thousand rows of at least 19 pixels.
+    EXPECT_GT(view.verticalScrollBar()->maximum(), 20000 * 19);
+    EXPECT_EQ(cardAt({50, 28}), 1000);
+
+    view.setModel(longList(100, 0));
+    view.format();
+    EXPECT_FALSE(view.windowed()) << "a short list is rendered whole";
+}
+
+TEST_F(LongListFixture, AnyScrollPositionShowsWhatTheWholeListShowsThere)
+{
+    RichView whole;
+    whole.setWholeTableRows(std::numeric_limits<int>::max());
+    whole.resize(view.size());
+    whole.show();
+    const RichDocument doc = longList(1500, 4);
+    view.setModel(doc);
+    view.format();
+    whole.setModel(doc);
+    whole.format();
+    // The whole list's scroll range follows its layout a moment later.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.windowed());
+    ASSERT_FALSE(whole.windowed());
+    // The rows not yet shown have estimated heights: the whole list is put
+    // so that the card under the point stands where the windowed one has it
+    // (to a pixel, which the rounding of the item's place may miss).
+    const auto compareAt = [&](int value) {
+        view.verticalScrollBar()->setValue(value);
+        const QImage shown = view.viewport()->grab().toImage();
+        const QString text = QString("Card %1").arg(cardAt({50, 100}) - 1000);
+        whole.verticalScrollBar()->setValue(view.verticalScrollBar()->value());
+        const int shift = whole.itemRect(whole.findItem(text)).top() - view.itemRect(view.findItem(text)).top();
+        const int aligned = whole.verticalScrollBar()->value() + shift;
+        bool same = false;
+        for (int d = -1; d <= 1 && !same; ++d) {
+            whole.verticalScrollBar()->setValue(aligned + d);
+            same = whole.viewport()->grab().toImage() == shown;
+        }
+        EXPECT_TRUE(same) << "at " << value << ", " << text.toStdString();
+    };
+    const int end = view.verticalScrollBar()->maximum();
+    for (const int value : {0, 37, 900, 12345, end / 2, end - 500})
+        compareAt(value);
+    // Back up from the end, a little at a time.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    for (int step = 0; step < 12; ++step)
+        compareAt(view.verticalScrollBar()->value() - 250);
+    // The ends show the ends.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    whole.verticalScrollBar()->setValue(whole.verticalScrollBar()->maximum());
+    EXPECT_EQ(view.viewport()->grab().toImage(), whole.viewport()->grab().toImage());
+    view.verticalScrollBar()->setValue(0);
+    whole.verticalScrollBar()->setValue(0);
+    EXPECT_EQ(view.viewport()->grab().toImage(), whole.viewport()->grab().toImage());
+}
+
+TEST_F(LongListFixture, ClicksFarDownTheListReachTheirCardAndARebuildKeepsItInView)
+{
+    view.setModel(longList(6000, 3));
+    view.format();
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int middle = cardAt({50, 100});
+    ASSERT_GT(middle, 1000 + 1000);
+    ASSERT_LT(middle, 1000 + 5000);
+    EXPECT_GT(view.windowFirstRow(), 0);
+    // The card toggled is built anew with the others; it stays where it was.
+    const QImage before = view.viewport()->grab().toImage();
+    view.format(RichView::Scroll::Keep);
+    EXPECT_EQ(cardAt({50, 100}), middle);
+    EXPECT_EQ(view.viewport()->grab().toImage(), before);
+    // A new list starts at its top.
+    view.format();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(cardAt({50, 40}), 1000);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(cardAt({50, view.viewport()->height() - 5}), 1000 + 5999);
+}

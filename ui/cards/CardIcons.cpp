@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 const QColor ink(60, 60, 60);
@@ -158,7 +161,9 @@ void cup(QPainter& p)
 
 } // namespace
 
-QImage CardIcon(int index)
+namespace {
+
+QImage drawCardIcon(int index)
 {
     QImage img(kCardIconSize, kCardIconSize, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -186,6 +191,21 @@ QImage CardIcon(int index)
         return {};
     }
     return img;
+}
+
+} // namespace
+
+QImage CardIcon(int index)
+{
+    // Drawn once: a list of thousands of cards shows the same few pictures,
+    // and one image per icon lets the views share it.
+    static std::array<std::optional<QImage>, 17> drawn;
+    if (index < 0 || std::size_t(index) >= drawn.size())
+        return {};
+    std::optional<QImage>& icon = drawn[std::size_t(index)];
+    if (!icon)
+        icon = drawCardIcon(index);
+    return *icon;
 }
 
 platform::RichItem& AddCardIcon(platform::RichContent& cell, int index, int paraStyle, int tag)

@@ -8,6 +8,7 @@
 #include "ui/cards/CardIcons.h"
 #include "ui/cards/WorkHoursDisplay.h"
 
+#include <QCache>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -244,10 +245,17 @@ QStringList ResultMessageLines(int mode)
 
 QImage HeaderPictureImage(const QByteArray& bytes)
 {
+    // Every rebuild of a list shows the same pictures again: each is decoded
+    // once and kept while the pictures kept take less than 64 MB.
+    static QCache<QByteArray, QImage> decoded(64 * 1024 * 1024);
+    if (const QImage* known = decoded.object(bytes))
+        return *known;
     QImage img;
     if (!img.loadFromData(bytes, "GIF"))
-        return {};
-    return img;
+        img = QImage();
+    const QImage shown = img;
+    decoded.insert(bytes, new QImage(std::move(img)), std::max<qsizetype>(1, shown.sizeInBytes()));
+    return shown;
 }
 
 void AddTopicLinks(RichContent& c, const QStringList& topics)
