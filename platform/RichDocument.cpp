@@ -1,5 +1,9 @@
 #include "platform/RichDocument.h"
 
+#include <QBuffer>
+#include <QCache>
+#include <QImageReader>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -7,7 +11,8 @@ namespace platform {
 
 RichItem::RichItem(const RichItem& o)
     : kind(o.kind), text(o.text), textStyle(o.textStyle), paraStyle(o.paraStyle), tag(o.tag), tagText(o.tagText),
-      name(o.name), hint(o.hint), image(o.image), imageIndex(o.imageIndex), vAlign(o.vAlign),
+      name(o.name), hint(o.hint), image(o.image), encoded(o.encoded), encodedFormat(o.encodedFormat),
+      encodedSize(o.encodedSize), imageIndex(o.imageIndex), vAlign(o.vAlign),
       displaySize(o.displaySize), ruleWidth(o.ruleWidth), ruleColor(o.ruleColor),
       table_(o.table_ ? std::make_unique<RichTable>(*o.table_) : nullptr)
 {
@@ -23,6 +28,28 @@ RichItem& RichItem::operator=(const RichItem& o)
 }
 
 RichItem::~RichItem() = default;
+
+QImage decodedPicture(const QByteArray& bytes, const char* format)
+{
+    using Key = std::pair<QByteArray, QByteArray>;
+    static QCache<Key, QImage> decoded(64 * 1024 * 1024);
+    const Key key(bytes, QByteArray(format));
+    if (const QImage* known = decoded.object(key))
+        return *known;
+    QImage img;
+    if (bytes.isEmpty() || !img.loadFromData(bytes, format))
+        img = QImage();
+    const QImage shown = img;
+    decoded.insert(key, new QImage(std::move(img)), std::max<qsizetype>(1, shown.sizeInBytes()));
+    return shown;
+}
+
+QImage RichItem::picture() const
+{
+    if (!image.isNull() || encoded.isEmpty())
+        return image;
+    return decodedPicture(encoded, encodedFormat.constData());
+}
 
 RichItem& RichContent::addText(const QString& text, int textStyle, int paraStyle, int tag)
 {
@@ -56,6 +83,18 @@ RichItem& RichContent::addPicture(const QImage& image, int paraStyle, int tag, R
     it.paraStyle = paraStyle;
     it.tag = tag;
     it.vAlign = vAlign;
+    return it;
+}
+
+RichItem& RichContent::addEncodedPicture(const QByteArray& bytes, const char* format, int paraStyle, int tag,
+                                         RichVAlign vAlign)
+{
+    RichItem& it = addPicture(QImage(), paraStyle, tag, vAlign);
+    it.encoded = bytes;
+    it.encodedFormat = format;
+    QBuffer buffer(&it.encoded);
+    QImageReader reader(&buffer, format);
+    it.encodedSize = reader.size();
     return it;
 }
 

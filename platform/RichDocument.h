@@ -5,6 +5,7 @@
 // fresh QTextDocument (RichRender.h); text enters only as plain text.
 #include "platform/RichStyles.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -15,6 +16,11 @@
 namespace platform {
 
 class RichTable;
+
+// The picture `bytes` hold in `format`, null when they hold none. Pictures
+// shown again and again are decoded once: the latest decoded are kept while
+// they take less than 64 MB.
+QImage decodedPicture(const QByteArray& bytes, const char* format);
 
 // Paragraph number of an item that continues the current paragraph.
 inline constexpr int kRichContinue = -1;
@@ -35,6 +41,9 @@ public:
     QString name;               // item name, e.g. "empty"
     QString hint;               // tooltip of the item
     QImage image;               // Picture: a null image shows the invalid-picture image
+    QByteArray encoded;         // Picture: file bytes decoded only when shown, when `image` is null
+    QByteArray encodedFormat;   // Picture: the format `encoded` is read in
+    QSize encodedSize;          // Picture: the size `encoded` says it has, invalid when it says none
     int imageIndex = -1;        // Picture: index in an icon list, -1 for other pictures
     RichVAlign vAlign = RichVAlign::Baseline; // Picture
     QSizeF displaySize;         // Picture: the size it is shown at; empty for the picture's own
@@ -49,6 +58,12 @@ public:
     ~RichItem();
 
     bool startsParagraph() const { return paraStyle != kRichContinue; }
+    // Picture: the image, decoded from `encoded` when it has none; null when
+    // neither gives one.
+    QImage picture() const;
+    // Picture: the size of its own, read from the file's header when encoded;
+    // invalid when it has none.
+    QSize pictureSize() const { return image.isNull() ? encodedSize : image.size(); }
     RichTable* table() { return table_.get(); }
     const RichTable* table() const { return table_.get(); }
 
@@ -72,6 +87,11 @@ public:
     RichItem& addEmpty(int textStyle, int paraStyle = kRichContinue, int tag = 0, const QString& name = QString());
     RichItem& addPicture(const QImage& image, int paraStyle = kRichContinue, int tag = 0,
                          RichVAlign vAlign = RichVAlign::Baseline);
+    // A picture kept as the bytes of its file in `format`, decoded only when
+    // it is shown: a list of thousands of organisations holds their pictures
+    // without decoding them all.
+    RichItem& addEncodedPicture(const QByteArray& bytes, const char* format, int paraStyle = kRichContinue,
+                                int tag = 0, RichVAlign vAlign = RichVAlign::Baseline);
     // A picture of an icon list, remembered by its index.
     RichItem& addIcon(const QImage& image, int index, int paraStyle = kRichContinue, int tag = 0);
     // A horizontal rule across the container; always a paragraph of its own.

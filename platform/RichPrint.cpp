@@ -41,9 +41,9 @@ void fitPictures(RichContent& content, const QSizeF& box)
                     fitPictures(t.cell(row, col).content, box);
             continue;
         }
-        if (it.kind != RichItemKind::Picture || it.image.isNull())
+        if (it.kind != RichItemKind::Picture || !it.pictureSize().isValid())
             continue;
-        const QSizeF shown = it.displaySize.isEmpty() ? QSizeF(it.image.size()) : it.displaySize;
+        const QSizeF shown = it.displaySize.isEmpty() ? QSizeF(it.pictureSize()) : it.displaySize;
         if (shown.width() > box.width() || shown.height() > box.height())
             it.displaySize = shown.scaled(box, Qt::KeepAspectRatio);
     }

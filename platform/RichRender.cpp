@@ -114,9 +114,10 @@ QTextCharFormat::VerticalAlignment cellVAlign(Qt::Alignment a)
 // The size a picture item is shown at.
 QSizeF shownSize(const RichItem& it)
 {
-    if (it.image.isNull())
+    const QSize own = it.pictureSize();
+    if (!own.isValid())
         return richInvalidPicture().size();
-    return it.displaySize.isEmpty() ? QSizeF(it.image.size()) : it.displaySize;
+    return it.displaySize.isEmpty() ? QSizeF(own) : it.displaySize;
 }
 
 class Renderer {
@@ -320,11 +321,14 @@ private:
         QTextImageFormat f;
         static_cast<QTextCharFormat&>(f) = itemFormat(it, serial);
         f.setObjectType(QTextFormat::ImageObject);
-        const QImage img = it.image.isNull() ? richInvalidPicture() : it.image;
+        QImage img = it.picture();
+        // Bytes whose header read but whose picture does not show as a bad one.
+        const QSizeF shown = img.isNull() ? QSizeF(richInvalidPicture().size()) : shownSize(it);
+        if (img.isNull())
+            img = richInvalidPicture();
         const QString name = QStringLiteral("rich-image:%1").arg(img.cacheKey());
         out_.document->addResource(QTextDocument::ImageResource, QUrl(name), QVariant(img));
         f.setName(name);
-        const QSizeF shown = shownSize(it);
         f.setWidth(shown.width());
         f.setHeight(shown.height());
         f.setVerticalAlignment(qtVAlign(it.vAlign));

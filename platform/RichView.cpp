@@ -84,6 +84,32 @@ void RichView::format(Scroll scroll)
     horizontalScrollBar()->setValue(0);
 }
 
+void RichView::formatRow(int row)
+{
+    std::vector<RichItem>& shown = shown_.body.items;
+    const std::vector<RichItem>& model = model_.body.items;
+    const RichTable* table = rows_.on && rows_.item < model.size() ? model[rows_.item].table() : nullptr;
+    if (!table || model.size() != shown.size() || table->rows() != rows_.count || row < 0 || row >= rows_.count
+        || table->columns() != shown[rows_.item].table()->columns()) {
+        format(Scroll::Keep);
+        return;
+    }
+    const RowAnchor anchor = anchorAtTop();
+    for (std::size_t i = 0; i < model.size(); ++i)
+        if (i != rows_.item)
+            shown[i] = model[i];
+    RichTable& target = *shown[rows_.item].table();
+    for (int c = 0; c < table->columns(); ++c)
+        target.cell(row, c) = table->cell(row, c);
+    float& height = rows_.heights[std::size_t(row)];
+    if (height > 0) {
+        rows_.measured -= height;
+        --rows_.measuredRows;
+        height = 0;
+    }
+    renderRows(anchor, std::nullopt, true);
+}
+
 void RichView::render()
 {
     setHovered(-1);

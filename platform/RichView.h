@@ -62,6 +62,11 @@ public:
     // Renders a copy of the model into a new document and shows it: one layout
     // per rebuild. The shown copy stays until the next format().
     void format(Scroll scroll = Scroll::Top);
+    // Shows the model again when, of a long table shown a part at a time,
+    // only row `row` changed besides the items around the table (a card
+    // opened): the other rows are not copied or measured again. Keeps the
+    // scroll position; anything else is a format(Scroll::Keep).
+    void formatRow(int row);
     const RichDocument& shownModel() const { return shown_; }
     const RichRendering& rendering() const { return rendering_; }
     // Counts the rebuilds (also of the rows in view of a long table); a

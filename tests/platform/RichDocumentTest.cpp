@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include "platform/RichRender.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -287,6 +288,38 @@ TEST(RichRender, PicturesAreResourcesWithTagsAndAPlaceholderForBadOnes)
     EXPECT_EQ(b.intProperty(RichTag), 34);
     EXPECT_FALSE(r.document->resource(QTextDocument::ImageResource, QUrl(b.name())).value<QImage>().isNull());
     EXPECT_EQ(r.items[0].item->imageIndex, 10);
+}
+
+TEST(RichRender, EncodedPicturesKnowTheirSizeAndDecodeWhenRendered)
+{
+    QImage picture(30, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    buffer.close();
+
+    RichDocument doc(smallSheet());
+    const RichItem& good = doc.body.addEncodedPicture(png, "PNG", 0, 5);
+    EXPECT_TRUE(good.image.isNull()) << "nothing is decoded while the model is built";
+    EXPECT_EQ(good.pictureSize(), QSize(30, 8));
+    doc.body.addEncodedPicture(png, "GIF", kRichContinue, 6);       // bytes of another format
+    doc.body.addEncodedPicture(png.left(60), "PNG", kRichContinue, 7); // a header, then nothing
+    const RichRendering r = renderRichDocument(doc);
+    const auto fs = fragments(*r.document);
+    ASSERT_EQ(fs.size(), 3u);
+    const auto shown = [&](int k) {
+        const QTextImageFormat f = fs[std::size_t(k)].charFormat().toImageFormat();
+        return std::pair(QSizeF(f.width(), f.height()),
+                         r.document->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>());
+    };
+    EXPECT_EQ(shown(0).first, QSizeF(30, 8));
+    EXPECT_EQ(shown(0).second.pixelColor(3, 3), QColor(Qt::blue));
+    for (int k : {1, 2}) {
+        EXPECT_EQ(shown(k).first, QSizeF(richInvalidPicture().size())) << k;
+        EXPECT_EQ(shown(k).second, richInvalidPicture()) << k;
+    }
 }
 
 TEST(RichRender, NarrowColumnsMakeRoomForTheirPictures)

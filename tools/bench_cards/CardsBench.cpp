@@ -11,7 +11,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -50,34 +50,77 @@ LargeCity& city()
     return c;
 }
 
-void CollapsedCards(benchmark::State& state)
-{
-    LargeCity& c = city();
-    const auto n = std::min<std::size_t>(std::size_t(state.range(0)), c.all.size());
-    const TResults results(c.all.begin(), c.all.begin() + std::ptrdiff_t(n));
-    const auto sheet = MakeRVStyle1();
+// The first `n` organisations of the city in a view of the panel's size.
+struct ShownList {
+    TResults results;
+    std::shared_ptr<platform::RichStyleSheet> sheet = MakeRVStyle1();
     platform::RichView view;
-    view.resize(420, 800);
-    view.show();
-    view.model().setStyles(sheet);
     TResultsPage page;
-    page.Caption = QStringLiteral("Все организации");
-    page.Now = QDateTime(QDate(2026, 12, 16), QTime(12, 0));
-    const TCardLook look = TCardLook::FromOptions(*c.town.Options);
-    int pictures = 0;
-    for (const TMainPtr& m : results)
-        pictures += m->HeaderPicture ? 1 : 0;
-    for (auto _ : state) {
+    TCardLook look;
+
+    explicit ShownList(std::size_t n)
+    {
+        LargeCity& c = city();
+        results.assign(c.all.begin(), c.all.begin() + std::ptrdiff_t(std::min(n, c.all.size())));
+        view.resize(420, 800);
+        view.show();
+        view.model().setStyles(sheet);
+        page.Caption = QStringLiteral("Все организации");
+        page.Now = QDateTime(QDate(2026, 12, 16), QTime(12, 0));
+        look = TCardLook::FromOptions(*c.town.Options);
+    }
+    void show()
+    {
         BuildResultsPage(view.model().body, results, page, look, *sheet);
         view.format();
-        benchmark::DoNotOptimize(view.document()->documentLayout()->documentSize());
     }
+};
+
+void perOrganisation(benchmark::State& state, std::size_t n)
+{
     state.counters["organisations"] = double(n);
-    state.counters["pictures"] = double(pictures);
-    state.counters["per_organisation_us"] =
+    state.counters["time_per_organisation"] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(CollapsedCards)->Arg(200)->Arg(1600)->Arg(12800)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A new list: the cards built and shown from the top.
+void CollapsedCards(benchmark::State& state)
+{
+    ShownList list(std::size_t(state.range(0)));
+    int pictures = 0;
+    for (const TMainPtr& m : list.results)
+        pictures += m->HeaderPicture ? 1 : 0;
+    for (auto _ : state) {
+        list.show();
+        benchmark::DoNotOptimize(list.view.document()->documentLayout()->documentSize());
+    }
+    perOrganisation(state, list.results.size());
+    state.counters["pictures"] = double(pictures);
+}
+BENCHMARK(CollapsedCards)->Arg(200)->Arg(1600)->Arg(12800)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A click on the head of a card in the middle of the list, scrolled there:
+// the card opens with its details, or closes again.
+void ToggleCard(benchmark::State& state)
+{
+    ShownList list(std::size_t(state.range(0)));
+    list.show();
+    QScrollBar* bar = list.view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    TMain& card = *list.results[list.results.size() / 2];
+    city().dm.LoadMainDetails(city().town, card);
+    for (auto _ : state) {
+        card.Expanded = !card.Expanded;
+        const int row = RebuildResultCard(list.view.model().body, list.results, card, list.page, list.look, *list.sheet);
+        if (row < 0) {
+            state.SkipWithError("the card is not in the list shown");
+            break;
+        }
+        list.view.formatRow(row);
+    }
+    state.counters["organisations"] = double(list.results.size());
+}
+BENCHMARK(ToggleCard)->Arg(200)->Arg(1600)->Arg(12800)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -88,31 +131,4 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RunBenchmarks(argc, argv);
     return 0;
-}
-namespace {
-void Phases(benchmark::State& state)
-{
-    LargeCity& c = city();
-    const auto n = std::min<std::size_t>(std::size_t(state.range(0)), c.all.size());
-    const TResults results(c.all.begin(), c.all.begin() + std::ptrdiff_t(n));
-    const auto sheet = MakeRVStyle1();
-    TResultsPage page;
-    page.Now = QDateTime(QDate(2026, 12, 16), QTime(12, 0));
-    const TCardLook look = TCardLook::FromOptions(*c.town.Options);
-    platform::RichView view;
-    view.resize(420, 800);
-    view.show();
-    view.model().setStyles(sheet);
-    for (auto _ : state) {
-        QElapsedTimer t; t.start();
-        BuildResultsPage(view.model().body, results, page, look, *sheet);
-        const qint64 a = t.nsecsElapsed();
-        platform::RichDocument copy = view.model();
-        const qint64 b = t.nsecsElapsed();
-        view.format();
-        const qint64 d = t.nsecsElapsed();
-        std::fprintf(stderr, "n=%zu build %.1f ms copy %.1f ms format %.1f ms\n", n, a/1e6, (b-a)/1e6, (d-b)/1e6);
-    }
-}
-BENCHMARK(Phases)->Arg(50000)->Iterations(10);
 }

@@ -8,7 +8,6 @@
 #include "ui/cards/CardIcons.h"
 #include "ui/cards/WorkHoursDisplay.h"
 
-#include <QCache>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -58,7 +57,7 @@ void addTitleLine(RichContent& c, const TMain& m)
 
 void addHeaderPicture(RichContent& c, const TMain& m)
 {
-    c.addPicture(HeaderPictureImage(*m.HeaderPicture), RVPara::Banner, m.Id, platform::RichVAlign::Middle);
+    c.addEncodedPicture(*m.HeaderPicture, "GIF", RVPara::Banner, m.Id, platform::RichVAlign::Middle);
 }
 
 void addContacts(RichContent& d, const TMain& m, const TCardLook& look)
@@ -245,17 +244,7 @@ QStringList ResultMessageLines(int mode)
 
 QImage HeaderPictureImage(const QByteArray& bytes)
 {
-    // Every rebuild of a list shows the same pictures again: each is decoded
-    // once and kept while the pictures kept take less than 64 MB.
-    static QCache<QByteArray, QImage> decoded(64 * 1024 * 1024);
-    if (const QImage* known = decoded.object(bytes))
-        return *known;
-    QImage img;
-    if (!img.loadFromData(bytes, "GIF"))
-        img = QImage();
-    const QImage shown = img;
-    decoded.insert(bytes, new QImage(std::move(img)), std::max<qsizetype>(1, shown.sizeInBytes()));
-    return shown;
+    return platform::decodedPicture(bytes, "GIF");
 }
 
 void AddTopicLinks(RichContent& c, const QStringList& topics)
@@ -305,10 +294,11 @@ void AddResultCard(RichTable& list, std::size_t index, const TMain& m, const TCa
     c.addTable(std::move(inner));
 }
 
-void BuildResultsPage(RichContent& body, const TResults& results, const TResultsPage& page, const TCardLook& look,
-                      RichStyleSheet& sheet)
+namespace {
+
+// The warning and the caption above the list.
+void addPageHead(RichContent& body, const TResultsPage& page)
 {
-    body.items.clear();
     if (page.Outdated) {
         body.addText(QStringLiteral("Внимание! "), RVText::Warning, RVPara::Title);
         body.addText(QStringLiteral("Информация в справочнике может быть устаревшей. Обновите ") + page.ProgramName +
@@ -317,6 +307,15 @@ void BuildResultsPage(RichContent& body, const TResults& results, const TResults
         body.addLink(page.TownWWW, RVText::URL, 0);
     }
     body.addText(page.Caption, RVText::LastCaption, RVPara::Title);
+}
+
+} // namespace
+
+void BuildResultsPage(RichContent& body, const TResults& results, const TResultsPage& page, const TCardLook& look,
+                      RichStyleSheet& sheet)
+{
+    body.items.clear();
+    addPageHead(body, page);
     if (page.Mode != 1) {
         const QStringList lines = ResultMessageLines(page.Mode);
         if (!lines.isEmpty())
@@ -332,6 +331,36 @@ void BuildResultsPage(RichContent& body, const TResults& results, const TResults
         if (results[i] && results[i]->InArea)
             AddResultCard(list, i, *results[i], look, page.Now, sheet);
     body.addTable(std::move(list));
+}
+
+int RebuildResultCard(RichContent& body, const TResults& results, const TMain& main, const TResultsPage& page,
+                      const TCardLook& look, RichStyleSheet& sheet)
+{
+    if (page.Mode != 1 || body.items.empty() || !body.items.back().table()
+        || body.items.back().table()->tag != CardTable::Results)
+        return -1;
+    RichTable& list = *body.items.back().table();
+    int row = -1;
+    int shown = 0;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i].get() == &main && row < 0) {
+            row = shown;
+            index = i;
+        }
+        if (results[i] && results[i]->InArea)
+            ++shown;
+    }
+    if (row < 0 || !main.InArea || shown != list.rows() || list.cell(row, 0).content.firstTag() != main.Id)
+        return -1;
+    RichTable card(1, 0);
+    AddResultCard(card, index, main, look, page.Now, sheet);
+    list.cell(row, 0) = std::move(card.cell(0, 0));
+    platform::RichItem table = std::move(body.items.back());
+    body.items.clear();
+    addPageHead(body, page);
+    body.items.push_back(std::move(table));
+    return row;
 }
 
 int CardIdOfHit(const platform::RichHit& hit)

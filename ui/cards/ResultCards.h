@@ -90,6 +90,13 @@ void AddAddressText(platform::RichContent& cell, const TAdr& address);
 void BuildResultsPage(platform::RichContent& body, const TResults& results, const TResultsPage& page,
                       const TCardLook& look, platform::RichStyleSheet& sheet);
 
+// Builds anew, in a page of cards that `BuildResultsPage` built from
+// `results`, the head of the page and the card of `main` alone (a card opened
+// or closed); the row of the card, or -1 when the page shows no card of it,
+// which then needs building whole.
+int RebuildResultCard(platform::RichContent& body, const TResults& results, const TMain& main,
+                      const TResultsPage& page, const TCardLook& look, platform::RichStyleSheet& sheet);
+
 // The rubric names as "Topics" links, the first beginning paragraph
 // "Рубрики", each followed by two blanks.
 void AddTopicLinks(platform::RichContent& c, const QStringList& topics);

@@ -26,10 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-} // namespace
-
 TResultCardsView::TResultCardsView(TForm1& window, TWorld& world) : window_(window), world_(world)
 {
     using namespace formcontrols;
@@ -110,16 +106,12 @@ void TResultCardsView::ShowSearchRun(const TSearchRun& run, int emptyMode)
     }
 }
 
-void TResultCardsView::showResults(int mode, bool keepScroll)
+void TResultCardsView::showResults(int mode, bool keepScroll, const TMain* changed)
 {
     TTown* town = world_.CurrentTown();
     if (!town || !town->Base)
         return;
     TBase& base = *town->Base;
-    window_.MapMarks->RenewResultLayer(*town);
-    TDirectoryPanel& panel = *window_.Directory;
-    panel.spcNavigate->setTabText(panel.spcNavigate->indexOf(panel.stsSprav), ResultsTabCaption(base.Results.size()));
-
     const QDateTime now = Clock();
     TResultsPage page;
     page.Mode = mode;
@@ -136,11 +128,24 @@ void TResultCardsView::showResults(int mode, bool keepScroll)
     if (!PdfReportCaption.isEmpty())
         look.PdfReportCaption = PdfReportCaption;
 
+    // One card opened or closed in the list shown: the same list keeps its
+    // map marks, and only that card is built anew.
+    const int row = changed && base.ResultMode == mode
+        ? RebuildResultCard(rvFull->model().body, base.Results, *changed, page, look, *window_.RVStyle1)
+        : -1;
+    if (row < 0)
+        window_.MapMarks->RenewResultLayer(*town);
+    TDirectoryPanel& panel = *window_.Directory;
+    panel.spcNavigate->setTabText(panel.spcNavigate->indexOf(panel.stsSprav), ResultsTabCaption(base.Results.size()));
     if (panel.Hidden())
         panel.sSpeedButton5Click();
     base.ResultMode = mode;
-    BuildResultsPage(rvFull->model().body, base.Results, page, look, *window_.RVStyle1);
-    rvFull->format(keepScroll ? platform::RichView::Scroll::Keep : platform::RichView::Scroll::Top);
+    if (row >= 0) {
+        rvFull->formatRow(row);
+    } else {
+        BuildResultsPage(rvFull->model().body, base.Results, page, look, *window_.RVStyle1);
+        rvFull->format(keepScroll ? platform::RichView::Scroll::Keep : platform::RichView::Scroll::Top);
+    }
     panel.spcNavigate->setCurrentWidget(panel.stsSprav);
 }
 
@@ -193,7 +198,7 @@ void TResultCardsView::SelectCell(const platform::RichHit& hit)
         if (!main->FileName.isEmpty() && CardLinks.ShowArticle)
             CardLinks.ShowArticle(*town, *main);
     }
-    showResults(1, true);
+    showResults(1, true, main);
 }
 
 void TResultCardsView::SpeedButton1Click()
@@ -319,7 +324,7 @@ void TResultCardsView::rvFullJump(const platform::RichHit& hit)
             for (TAdr& a : m->Addresses)
                 if (a.Id == hit.tag && a.WorkTime && MakeWorkTimeTable(a, Clock())) {
                     a.Shown = true;
-                    showResults(1, true);
+                    showResults(1, true, m.get());
                     return;
                 }
         }

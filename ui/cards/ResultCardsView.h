@@ -113,8 +113,9 @@ public:
     void rvFullJump(const platform::RichHit& hit);
 
 private:
-    // ShowResults keeping the scroll position: a card toggled, the hours shown.
-    void showResults(int mode, bool keepScroll);
+    // ShowResults keeping the scroll position: a card toggled, the hours
+    // shown; `changed` names the one card that differs from the list shown.
+    void showResults(int mode, bool keepScroll, const TMain* changed = nullptr);
     // Opens the web page or mail address; nothing else leaves the program.
     void openLink(const QUrl& url);
 

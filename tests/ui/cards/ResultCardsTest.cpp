@@ -249,6 +249,45 @@ TEST(ResultCards, CardsFollowTheRecordsInResultOrder)
     EXPECT_FALSE(cardmodel::findTable(first, CardTable::WeekHours));
 }
 
+// Everything of a content a reader or a click meets, tables' cells included.
+std::vector<std::tuple<RichItemKind, int, int, QString, int, QRgb>> deepShape(const RichContent& c)
+{
+    std::vector<std::tuple<RichItemKind, int, int, QString, int, QRgb>> out;
+    for (const RichItem* it : cardmodel::allItems(c)) {
+        const RichTable* t = it->table();
+        out.emplace_back(it->kind, it->kind == RichItemKind::Picture ? it->imageIndex : it->textStyle, it->tag,
+                         it->text, t ? t->tag * 1000 + t->rows() : it->paraStyle,
+                         t && t->rows() ? t->cell(t->rows() - 1, 0).color.rgb() : 0);
+    }
+    return out;
+}
+
+TEST(ResultCards, ACardToggledAloneIsBuiltAsTheWholePageWouldBe)
+{
+    const TResults results = fixture();
+    Built shown = build(results, 1, false);
+    TResultsPage page;
+    page.Caption = QStringLiteral("Вы искали: ключевое слово оптика");
+    page.Outdated = true; // the clock moved on since
+    page.ProgramName = QStringLiteral("Мирв-ТЛ");
+    page.TownWWW = QStringLiteral("www.town-spravka.ru");
+    page.Now = kNow;
+    for (TMain* m : {results[0].get(), results[2].get()}) {
+        m->Expanded = !m->Expanded;
+        m->DetailsLoaded = true;
+        const int row = RebuildResultCard(shown.body, results, *m, page, look(), *shown.sheet);
+        EXPECT_EQ(row, m == results[0].get() ? 0 : 1);
+        EXPECT_EQ(deepShape(shown.body), deepShape(build(results, 1, true).body)) << m->Title.toStdString();
+    }
+    // A card the page does not show, a list of another length or a page of
+    // another kind is built whole.
+    EXPECT_EQ(RebuildResultCard(shown.body, results, *results[1], page, look(), *shown.sheet), -1);
+    const TResults longer = {results[0], results[1], results[2], results[0]};
+    EXPECT_EQ(RebuildResultCard(shown.body, longer, *results[0], page, look(), *shown.sheet), -1);
+    Built message = build(results, 3);
+    EXPECT_EQ(RebuildResultCard(message.body, results, *results[0], page, look(), *message.sheet), -1);
+}
+
 TEST(ResultCards, EveryLinkOfACardWithItsStyleAndTag)
 {
     const Built b = build(fixture());
@@ -324,7 +363,8 @@ TEST(ResultCards, HeaderPicturesAndTheAutoloadList)
         EXPECT_EQ(c.items[0].kind, RichItemKind::Picture);
         EXPECT_EQ(c.items[0].paraStyle, RVPara::Banner);
         EXPECT_EQ(c.items[0].tag, 7);
-        EXPECT_EQ(c.items[0].image.size(), QSize(1, 1));
+        EXPECT_EQ(c.items[0].pictureSize(), QSize(1, 1));
+        EXPECT_EQ(c.items[0].picture().size(), QSize(1, 1));
     }
     // Open: the picture and the title line.
     m->Expanded = true;
@@ -340,7 +380,7 @@ TEST(ResultCards, HeaderPicturesAndTheAutoloadList)
     const Built b = build(results);
     const RichContent& c = cardList(b).cell(0, 0).content;
     EXPECT_EQ(c.items[0].kind, RichItemKind::Picture);
-    EXPECT_TRUE(c.items[0].image.isNull());
+    EXPECT_TRUE(c.items[0].picture().isNull());
     EXPECT_EQ(c.items[2].text, QStringLiteral("Окна «Север»"));
     EXPECT_TRUE(HeaderPictureImage(QByteArray()).isNull());
 
