@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     int ResultMode = -1;
     std::vector<TMapObjectIndex> PinTargets;
     std::vector<TMapObjectIndex> PinNotes;
+    // Where each target stands in PinTargets: a list of thousands of results
+    // finds the pin of a building at once.
+    std::unordered_map<int, std::size_t> PinTargetPositions;
     int BannerCount = 0;
     int BannerIndex = -1;
     std::vector<TBanner> Banners;

@@ -105,6 +105,7 @@ void TZybMapIndex::Clear()
     FPool.clear();
     FGarbage = 0;
     FWide.clear();
+    FTop = -1;
     FResult.clear();
     FEntries.clear();
     FSizes.clear();
@@ -235,6 +236,7 @@ void TZybMapIndex::Occupy(const TZybCellRect& r)
 void TZybMapIndex::AddWide(int value, const TZybCellRect& rect)
 {
     Occupy(rect);
+    FTop = std::max(FTop, value);
     for (Wide& w : FWide) {
         if (w.Value == value) {
             w.Rect.Left = std::min(w.Rect.Left, rect.Left);
@@ -278,6 +280,7 @@ void TZybMapIndex::Append(Cell& cell, int value)
     }
     FPool[cell.Offset + cell.Count] = value;
     ++cell.Count;
+    FTop = std::max(FTop, value);
     if (FGarbage > 65536 && FGarbage > FPool.size() / 2)
         Compact();
 }
@@ -338,7 +341,12 @@ void TZybMapIndex::DeleteObject(int index, const TZybFrame& frame)
     if (!FActive)
         return;
     RemoveObject(ObjectCellRect(frame), index);
-    ShiftDown(index);
+    if (index >= FTop)
+        // The last object left: nothing above it to shift, as when a list of
+        // map marks is taken off newest first.
+        FTop = std::min(FTop, index - 1);
+    else
+        ShiftDown(index);
     if (index >= 0 && size_t(index) < FEntries.size()) {
         FEntries.erase(FEntries.begin() + index);
         FSizes.erase(FSizes.begin() + index);
@@ -361,8 +369,9 @@ void TZybMapIndex::InsertObject(int index)
 
 void TZybMapIndex::ShiftDown(int from)
 {
-    if (!FActive)
+    if (!FActive || from > FTop)
         return;
+    --FTop;
     // Unused slab room and abandoned slabs are shifted too; they are never read.
     for (std::int32_t& v : FPool)
         if (v >= from)
@@ -374,8 +383,9 @@ void TZybMapIndex::ShiftDown(int from)
 
 void TZybMapIndex::ShiftUp(int from)
 {
-    if (!FActive)
+    if (!FActive || from > FTop)
         return;
+    ++FTop;
     for (std::int32_t& v : FPool)
         if (v >= from)
             ++v;
@@ -418,6 +428,7 @@ void TZybMapIndex::BuildAll()
         cell.Count = 0;
     }
     FPool.resize(static_cast<std::size_t>(total));
+    FTop = n - 1;
     for (int i = 0; i < n; ++i) {
         const TZybCellRect& r = rects[static_cast<std::size_t>(i)];
         for (int c = r.Left; c <= r.Right; ++c)

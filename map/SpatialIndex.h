@@ -238,6 +238,8 @@ private:
     std::vector<Cell> FCells;
     std::vector<std::int32_t> FPool;
     std::size_t FGarbage = 0;
+    // No value stored in the cells or the wide objects is above this.
+    int FTop = -1;
     std::vector<Wide> FWide;
     std::vector<int> FResult;
     std::vector<std::uint64_t> FBits;

@@ -43,6 +43,13 @@ int positionOf(const std::vector<TMapObjectIndex>& list, int index)
     return it == list.end() ? -1 : int(it - list.begin());
 }
 
+// The pin of the building `objectIndex`; -1 when it has none.
+int pinOfTarget(const TBase& base, int objectIndex)
+{
+    const auto it = base.PinTargetPositions.find(objectIndex);
+    return it == base.PinTargetPositions.end() ? -1 : int(it->second);
+}
+
 // A new pin note on `plane` at the centre of object `objectIndex`, posted and
 // listed; an index that names no object gets none.
 void newPin(TBase& base, TGeovant& map, int objectIndex, int plane, const QString& icon, const QString& text)
@@ -52,6 +59,7 @@ void newPin(TBase& base, TGeovant& map, int objectIndex, int plane, const QStrin
     map.EditObject(objectIndex);
     const float x = map.Buffer.CenterX, y = map.Buffer.CenterY;
     ++base.PinCount;
+    base.PinTargetPositions.emplace(objectIndex, base.PinTargets.size());
     base.PinTargets.push_back(TMapObjectIndex(objectIndex));
     map.AppendObject();
     // The kind first: the note block is kept for notes only.
@@ -97,7 +105,7 @@ void PinResults(TBase& base, TGeovant& map)
 void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool hasNote, bool hasArticle)
 {
     const QString id = QString::number(orgId) + u';';
-    if (const int i = positionOf(base.PinTargets, objectIndex); i >= 0) {
+    if (const int i = pinOfTarget(base, objectIndex); i >= 0) {
         TZYBMapZametka note;
         if (!takePin(map, base.PinNotes[std::size_t(i)], note))
             return;
@@ -128,7 +136,7 @@ void PinObject(TBase& base, TGeovant& map, int objectIndex, int number, TPinKind
                                                        : QStringLiteral("38");
     const int plane = kind == TPinKind::Offer ? PinNedvPlane : PinStopPlane;
     const QString text = QString::number(number) + u';';
-    if (const int i = positionOf(base.PinTargets, objectIndex); i >= 0) {
+    if (const int i = pinOfTarget(base, objectIndex); i >= 0) {
         TZYBMapZametka note;
         if (!takePin(map, base.PinNotes[std::size_t(i)], note))
             return;
@@ -156,6 +164,7 @@ void ClearPins(TBase& base, TGeovant& map)
         map.DeleteObject(it->Value, false);
     base.PinNotes.clear();
     base.PinTargets.clear();
+    base.PinTargetPositions.clear();
     base.PinCount = 0;
 }
 
@@ -192,7 +201,7 @@ TPinClick SelectPin(TBase& base, TGeovant& map, int noteIndex)
 
 void MarkPinSelected(TBase& base, TGeovant& map, int target)
 {
-    const int i = target < 0 ? -1 : positionOf(base.PinTargets, target);
+    const int i = target < 0 ? -1 : pinOfTarget(base, target);
     if (i < 0)
         return;
     const int note = base.PinNotes[std::size_t(i)].Value;
