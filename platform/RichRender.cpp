@@ -111,6 +111,33 @@ QTextCharFormat::VerticalAlignment cellVAlign(Qt::Alignment a)
     return QTextCharFormat::AlignTop;
 }
 
+// Qt lays a word out in a time that grows with the square of its length when
+// it must break it anywhere: a word longer than any real one (a field of the
+// data typed as one run of letters) gets a break opportunity every so often.
+constexpr qsizetype kLongestWord = 200;
+constexpr qsizetype kWordPiece = 64;
+// A text longer than this is shown cut, so that no field of the data keeps
+// the window busy while it is laid out.
+constexpr qsizetype kLongestText = 20000;
+
+QString breakableText(const QString& text)
+{
+    QString out;
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        run = ch.isSpace() ? 0 : run + 1;
+        if (run > kLongestWord && (run - kLongestWord - 1) % kWordPiece == 0) {
+            if (out.isEmpty())
+                out = text.left(i);
+            out += QChar(u'\u200B');
+        }
+        if (!out.isEmpty())
+            out += ch;
+    }
+    return out.isEmpty() ? text : out;
+}
+
 // The size a picture item is shown at.
 QSizeF shownSize(const RichItem& it)
 {
@@ -304,12 +331,14 @@ private:
         } else {
             // Each line break of the text begins a paragraph in the same style.
             static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
-            const QStringList lines = it.text.split(breaks);
+            const QStringList lines = it.text.size() > kLongestText
+                ? (it.text.left(kLongestText) + QChar(u'…')).split(breaks)
+                : it.text.split(breaks);
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (i > 0)
                     c.insertBlock(c.blockFormat(), cf);
                 if (!lines[i].isEmpty())
-                    c.insertText(lines[i], cf);
+                    c.insertText(breakableText(lines[i]), cf);
             }
         }
         out_.items.back().end = c.position();

@@ -147,6 +147,39 @@ TEST(RichRender, TextFormatsCarryStyleTagsAndStaySeparate)
     EXPECT_EQ(r.document->blockCount(), 1);
 }
 
+TEST(RichRender, OverlongWordsGetBreaksAndOverlongTextsAreCut)
+{
+    // The longest run of characters Qt would have to break anywhere.
+    const auto longestRun = [](const QString& text) {
+        qsizetype run = 0, longest = 0;
+        for (const QChar ch : text) {
+            run = ch.isSpace() || ch == QChar(u'\u200B') ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    };
+    QString word;
+    for (int i = 0; i < 100000; ++i)
+        word += QChar(u'а' + i % 32);
+    const QString site = QStringLiteral("www.") + QString(150, u'x') + QStringLiteral(".ru");
+    RichDocument doc(smallSheet());
+    doc.body.addText(word, 0, 0);
+    doc.body.addText(site, 0, 0);
+    doc.body.addText(QStringLiteral("Обычный текст с короткими словами"), 0, 0);
+    const RichRendering r = renderRichDocument(doc, 300);
+    const QString shown = r.document->toPlainText();
+    const QStringList paragraphs = shown.split(QChar(u'\n'));
+    ASSERT_EQ(paragraphs.size(), 3);
+    // The word is cut and ends with an ellipsis; what is left of it breaks.
+    QString cut = paragraphs[0];
+    cut.remove(QChar(u'\u200B'));
+    EXPECT_EQ(cut, word.left(20000) + QChar(u'…'));
+    EXPECT_LE(longestRun(paragraphs[0]), 200);
+    // Words of real length stay as they are.
+    EXPECT_EQ(paragraphs[1], site);
+    EXPECT_EQ(paragraphs[2], QStringLiteral("Обычный текст с короткими словами"));
+}
+
 TEST(RichRender, EmptyItemsAndLineBreaksKeepTheirProperties)
 {
     RichDocument doc(smallSheet());
