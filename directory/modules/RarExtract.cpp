@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -14,22 +16,58 @@
 
 namespace {
 
-// Where `rel` lands in `folder`: parts that exist there in another letter case
-// keep the spelling they have (archives made on Windows do not mind case).
-QString targetPath(const QString& folder, const QString& rel)
-{
-    QString path = folder;
-    const QStringList parts = rel.split(u'/');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString found = platform::findEntryIgnoringCase(path, parts[i]);
-        if (found.isEmpty()) {
-            path += u'/' + parts.mid(i).join(u'/');
-            break;
+// The names in the destination's folders, each folder listed once: an archive
+// of thousands of files would otherwise list its folder again for each.
+class TFolderNames {
+public:
+    // Where `rel` lands in `root`: parts that exist there in another letter
+    // case keep the spelling they have (archives made on Windows do not mind
+    // case), as do parts an earlier file of the archive brought.
+    QString target(const QString& root, const QString& rel)
+    {
+        QString path = root;
+        for (const QString& part : rel.split(u'/')) {
+            Folder& f = folder(path);
+            QString name = part;
+            if (!f.names.contains(part)) {
+                if (const auto it = f.folded.constFind(key(part)); it != f.folded.cend())
+                    name = *it;
+                else
+                    f.add(part);
+            }
+            path += u'/' + name;
         }
-        path = found;
+        return path;
     }
-    return path;
-}
+
+private:
+    using Key = std::pair<qsizetype, QString>;
+    static Key key(const QString& name) { return {name.size(), name.toUpper()}; }
+    struct Folder {
+        QSet<QString> names;
+        QHash<Key, QString> folded; // the first name in name order of each spelling
+        void add(const QString& name)
+        {
+            names.insert(name);
+            const Key k = key(name);
+            if (!folded.contains(k))
+                folded.insert(k, name);
+        }
+    };
+    Folder& folder(const QString& path)
+    {
+        auto it = folders_.find(path);
+        if (it == folders_.end()) {
+            it = folders_.emplace(path, Folder{});
+            const QStringList entries = QDir(path).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QString& e : entries)
+                it->add(e);
+        }
+        return *it;
+    }
+    QHash<QString, Folder> folders_;
+};
 
 // Moves the staged files over the ones they replace, all or none: each old file
 // is moved aside first, and on a failure everything moved goes back.
@@ -41,6 +79,7 @@ bool installFiles(const QString& staged, const QString& aside, const QStringList
         QString old; // empty when nothing was replaced
     };
     std::vector<Move> done;
+    TFolderNames names;
     const auto undo = [&] {
         for (auto m = done.rbegin(); m != done.rend(); ++m) {
             QFile::remove(m->target);
@@ -49,7 +88,7 @@ bool installFiles(const QString& staged, const QString& aside, const QStringList
         }
     };
     for (const QString& rel : files) {
-        Move m{targetPath(destination, rel), {}};
+        Move m{names.target(destination, rel), {}};
         const QFileInfo target(m.target);
         if (target.isDir() && !target.isSymLink()) {
             error = QStringLiteral("%1 is a folder").arg(m.target);
@@ -116,6 +155,7 @@ TRarExtractResult RarExtract(const QString& archiveName, const QString& destinat
     }
     const QString staged = staging.filePath(QStringLiteral("new"));
     QStringList files;
+    QSet<QString> listed;
     for (bool more = true; more;) {
         platform::ArchiveHeader header;
         switch (reader.readHeader(header)) {
@@ -154,7 +194,8 @@ TRarExtractResult RarExtract(const QString& archiveName, const QString& destinat
         } else if (!reader.extract(path)) {
             result.Error = QStringLiteral("%1: %2").arg(header.name, reader.errorString());
             more = false;
-        } else if (!files.contains(rel)) {
+        } else if (!listed.contains(rel)) {
+            listed.insert(rel);
             files.push_back(rel);
         }
     }
