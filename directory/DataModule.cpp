@@ -8,6 +8,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/TextUtil.h"
 
 #include <QApplication>
@@ -508,11 +509,11 @@ bool TSkinManager::LoadSkin(const QString& styleSheetFile)
 {
     if (styleSheetFile.isEmpty())
         return false;
-    QFile skin(styleSheetFile);
-    if (!skin.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> skin = platform::readRegularFile(styleSheetFile);
+    if (!skin)
         return false;
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        app->setStyleSheet(QString::fromUtf8(skin.readAll()));
+        app->setStyleSheet(QString::fromUtf8(*skin));
     FSkinFile = styleSheetFile;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/TextUtil.h"
 #include "platform/Xml.h"
 
@@ -183,8 +184,8 @@ bool ReadStartupOptions(const QByteArray& content, TWorld& world, TLoadList& lis
 
 bool ReadStartupOptionsFile(const QString& path, TWorld& world, TLoadList& list)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && ReadStartupOptions(file.readAll(), world, list))
+    if (const std::optional<QByteArray> bytes = platform::readRegularFile(path);
+        bytes && ReadStartupOptions(*bytes, world, list))
         return true;
     qCWarning(lcDirectory) << path << "cannot be read; start-up goes on without it";
     return false;

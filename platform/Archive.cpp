@@ -1,5 +1,7 @@
 #include "platform/Archive.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QtEndian>
@@ -45,9 +47,9 @@ struct Rar4Blocks {
 // walked ends the walk, and libarchive reports the damage when it gets there.
 Rar4Blocks rar4Blocks(const QString& path)
 {
-    QFile f(path);
+    QFile f;
     Rar4Blocks blocks;
-    if (!f.open(QIODevice::ReadOnly) || f.read(7) != QByteArray("Rar!\x1a\x07\x00", 7))
+    if (!openRegularFile(f, path) || f.read(7) != QByteArray("Rar!\x1a\x07\x00", 7))
         return blocks;
     blocks.rar4 = true;
     std::vector<Rar4File>& files = blocks.files;
@@ -131,6 +133,10 @@ bool ArchiveReader::open(const QString& path)
     archive_read_support_format_rar5(arc->a);
     // Names without the Unicode flag are in the DOS code page of Russian Windows.
     archive_read_set_format_option(arc->a, "rar", "hdrcharset", "CP866");
+    if (!isRegularFile(path)) {
+        FError = QStringLiteral("%1 is no regular file").arg(path);
+        return false;
+    }
     if (archive_read_open_filename(arc->a, QFile::encodeName(path).constData(), 64 * 1024) != ARCHIVE_OK) {
         FError = errorOf(arc->a);
         return false;

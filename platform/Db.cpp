@@ -3,10 +3,12 @@
 #include "platform/DateUtil.h"
 #include "platform/DbText.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/TextUtil.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -452,6 +454,9 @@ void DbConnection::open(const QString& path, DbMode mode, const DbOptions& optio
     close();
     if (path.isEmpty())
         throw DbError(0, QStringLiteral("no database file given"));
+    // SQLite would wait on a FIFO for ever: only a regular file is a database.
+    if (QFileInfo(path).exists() && !isRegularFile(path))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("cannot open %1: it is no regular file").arg(path));
     int flags = SQLITE_OPEN_EXRESCODE;
     switch (mode) {
     case DbMode::Read:

@@ -1,5 +1,7 @@
 #include "platform/PackageSignature.h"
 
+#include "platform/RegularFile.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QtEndian>
@@ -96,8 +98,8 @@ QByteArray publicKeyId(const QByteArray& rawPublicKey)
 std::vector<QByteArray> loadPublicKeys(const QString& path)
 {
     std::vector<QByteArray> keys;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!openRegularFile(file, path))
         return keys;
     while (!file.atEnd()) {
         const QByteArray line = file.readLine(4096).trimmed();
@@ -140,9 +142,9 @@ QByteArray encodePackageTrailer(const QByteArray& encodedHeader, const QByteArra
 
 std::optional<PackageHeader> verifyPackage(const QString& path, const std::vector<QByteArray>& keys, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
+    QFile file;
+    if (!openRegularFile(file, path)) {
+        setError(error, QStringLiteral("%1 is no regular file that can be read").arg(path));
         return std::nullopt;
     }
     const qint64 size = file.size();

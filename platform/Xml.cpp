@@ -1,6 +1,7 @@
 #include "platform/Xml.h"
 
 #include "platform/Cp1251.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -487,10 +488,10 @@ std::optional<Document> Document::parse(const QByteArray& data, QString* error)
 
 std::optional<Document> Document::load(const QString& path, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!openRegularFile(f, path)) {
         if (error)
-            *error = f.errorString();
+            *error = QStringLiteral("%1 is no regular file that can be read").arg(path);
         return std::nullopt;
     }
     return parse(f.readAll(), error);

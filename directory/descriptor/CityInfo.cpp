@@ -2,6 +2,7 @@
 
 #include "directory/descriptor/Scrambler.h"
 #include "platform/Cp1251.h"
+#include "platform/RegularFile.h"
 #include "platform/TextUtil.h"
 
 #include <QFile>
@@ -75,10 +76,10 @@ std::optional<Head> parseHead(const QByteArray& line)
 
 std::optional<QByteArray> readPlainLastLine(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = platform::readRegularFile(path);
+    if (!bytes)
         return std::nullopt;
-    QByteArray line = LastTextLine(file.readAll());
+    QByteArray line = LastTextLine(*bytes);
     ScrambleText(line, ScrambleKey(), true);
     return line;
 }

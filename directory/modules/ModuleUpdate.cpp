@@ -3,6 +3,7 @@
 #include "directory/Town.h"
 #include "platform/Cp1251.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/ServerList.h"
 #include "platform/TextUtil.h"
 
@@ -132,8 +133,7 @@ TModuleCheck TModuleUpdate::CheckUpdate(const TTown& town, TModuleKind kind)
         qCWarning(lcDirectory) << "module description" << url.toDisplayString() << "failed:" << check.Error;
         return check;
     }
-    QFile f(file);
-    const TIniText ini = TIniText::parse(f.open(QIODevice::ReadOnly) ? f.read(MaxDescriptionSize) : QByteArray());
+    const TIniText ini = TIniText::parse(platform::readRegularFile(file, MaxDescriptionSize).value_or(QByteArray()));
     const TModuleUpdateInfo info = ReadModuleUpdateInfo(ini, kind);
     if (info.Ver == -1 || installed >= info.Ver)
         return check;

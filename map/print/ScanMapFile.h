@@ -19,7 +19,9 @@
 inline constexpr auto ScanMapFileName = "scanmap.xml";
 
 // The layer the index file describes; null when the file is missing, is not
-// an index or names no picture that can be read. A tile whose picture lies
-// outside the index file's folder, cannot be read, is larger than the image
+// an index, names no picture that can be read or names pictures that decode
+// to more than 64 Mpx together. A tile whose picture lies outside the index
+// file's folder, is no regular file, cannot be read, is larger than the image
 // limit or has an empty or non-finite rectangle is left out (and logged).
+// Tiles that name one picture share it.
 std::unique_ptr<TZybHugeBitmap> LoadScanMap(const QString& indexFile);

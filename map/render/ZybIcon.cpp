@@ -2,6 +2,7 @@
 
 #include "map/ByteReader.h"
 #include "platform/Cp1251.h"
+#include "platform/RegularFile.h"
 #include "platform/TextUtil.h"
 
 #include <QBuffer>
@@ -134,10 +135,9 @@ TZybIconList::TLoadResult TZybIconList::LoadFromBytes(const QByteArray& bytes)
 TZybIconList::TLoadResult TZybIconList::LoadFromFile(const QString& fileName)
 {
     FCache.clear();
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw TZybIconError("cannot open icon library " + fileName.toStdString() + ": "
-                            + f.errorString().toStdString());
+    QFile f;
+    if (!platform::openRegularFile(f, fileName))
+        throw TZybIconError("cannot open icon library " + fileName.toStdString() + ": no regular file");
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw TZybIconError("cannot read icon library " + fileName.toStdString() + ": "

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
 #include "ui/events/AfishaDocument.h"
@@ -15,6 +16,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextCharFormat>
@@ -481,8 +483,10 @@ QImage TfAfisha::background() const
     const QString folder = platform::findEntryIgnoringCase(platform::programFolder(), QStringLiteral("afisha"));
     if (folder.isEmpty())
         return {};
-    const QString file = platform::findEntryIgnoringCase(folder, QStringLiteral("124.jpg"));
-    return file.isEmpty() ? QImage() : QImage(file);
+    QFile file;
+    if (!platform::openRegularFile(file, platform::findEntryIgnoringCase(folder, QStringLiteral("124.jpg"))))
+        return {};
+    return QImageReader(&file).read();
 }
 
 QString TfAfisha::Plural(int n, const QString& one, const QString& many, const QString& few)

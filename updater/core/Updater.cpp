@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Paths.h"
 #include "platform/Proc.h"
+#include "platform/RegularFile.h"
 #include "platform/ServerList.h"
 #include "platform/TextUtil.h"
 #include "updater/core/UpdateDocument.h"
@@ -396,8 +397,8 @@ QString GetFileVersion(const QString& FileName)
     const QString name = platform::nativeProgramName(FileName);
     if (!platform::isPlainFileName(name))
         return QStringLiteral("0.0.0.0");
-    QFile file(QDir(platform::programFolder()).filePath(name + QStringLiteral(".version")));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::openRegularFile(file, QDir(platform::programFolder()).filePath(name + QStringLiteral(".version"))))
         return QStringLiteral("0.0.0.0");
     const QString text = platform::trimText(QString::fromUtf8(file.readLine(256)));
     return text.size() < 2 ? QStringLiteral("0.0.0.0") : text;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace printfixture;
 
 namespace {
@@ -303,4 +305,64 @@ TEST_F(ScanMapFileTest, LeavesOutTilesThatCannotBeDrawnOrLieOutsideTheFolder)
         }
     }
     EXPECT_EQ(LoadScanMap(dir.filePath(QStringLiteral("city/none.xml"))), nullptr);
+}
+
+TEST_F(ScanMapFileTest, TilesOfOnePictureShareItAndAPlanBeyond64MpxIsLeftOut)
+{
+    QByteArray xml = "<ScanMap>";
+    for (int i = 0; i < 40; ++i)
+        xml += QStringLiteral(R"(<Tile File="scan/plan.png" Left="%1" Top="0" Right="%2" Bottom="100"/>)")
+                   .arg(i * 100)
+                   .arg(i * 100 + 100)
+                   .toUtf8();
+    xml += "</ScanMap>";
+    {
+        const std::unique_ptr<TZybHugeBitmap> layer = LoadScanMap(write(xml));
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->Tiles().size(), 40u);
+        for (const TZybHugeTile& t : layer->Tiles())
+            EXPECT_EQ(t.Bitmap.cacheKey(), layer->Tiles().front().Bitmap.cacheKey()) << "decoded once";
+    }
+    // Eight different pictures of 3000 x 3000 pixels are 72 Mpx.
+    QImage big(3000, 3000, QImage::Format_RGB32);
+    big.fill(kRed);
+    const QString first = dir.filePath(QStringLiteral("city/scan/big0.png"));
+    ASSERT_TRUE(big.save(first));
+    xml = "<ScanMap>";
+    for (int i = 0; i < 8; ++i) {
+        const QString name = QStringLiteral("scan/big%1.png").arg(i);
+        if (i > 0) {
+            ASSERT_TRUE(QFile::copy(first, dir.filePath(QStringLiteral("city/") + name)));
+        }
+        xml += QStringLiteral(R"(<Tile File="%1" Left="%2" Top="0" Right="%3" Bottom="100"/>)")
+                   .arg(name)
+                   .arg(i * 100)
+                   .arg(i * 100 + 100)
+                   .toUtf8();
+        if (i == 6) {
+            // Seven are 63 Mpx, within the bound.
+            const std::unique_ptr<TZybHugeBitmap> layer = LoadScanMap(write(xml + "</ScanMap>"));
+            ASSERT_NE(layer, nullptr);
+            EXPECT_EQ(layer->Tiles().size(), 7u);
+        }
+    }
+    EXPECT_EQ(LoadScanMap(write(xml + "</ScanMap>")), nullptr);
+}
+
+TEST_F(ScanMapFileTest, AnythingButARegularFileCountsAsMissing)
+{
+    const QString fifo = dir.filePath(QStringLiteral("city/scan/pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("city/scan/folder.png")));
+    const std::unique_ptr<TZybHugeBitmap> layer = LoadScanMap(write(R"(<ScanMap>
+  <Tile File="scan/pipe.png" Left="0" Top="0" Right="1" Bottom="1"/>
+  <Tile File="scan/folder.png" Left="0" Top="0" Right="1" Bottom="1"/>
+  <Tile File="scan/plan.png" Left="0" Top="0" Right="1" Bottom="1"/>
+</ScanMap>)"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Tiles().size(), 1u);
+    // The index itself as a FIFO: no plan.
+    const QString index = dir.filePath(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(index).constData(), 0600), 0);
+    EXPECT_EQ(LoadScanMap(index), nullptr);
 }
