@@ -5,6 +5,7 @@
 #include "directory/Startup.h"
 #include "platform/Dialogs.h"
 #include "platform/Termination.h"
+#include "platform/Translation.h"
 #include "ui/MainWindow.h"
 #include "ui/modules/UpdateForm.h"
 
@@ -16,6 +17,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    platform::installRussianQtTranslation(app);
     TDataModule1 dataModule;
     TDataModuleCustom dataModuleCustom;
     TWorld& world = dataModule.World;
