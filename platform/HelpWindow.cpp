@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextDocument>
@@ -230,6 +231,10 @@ HelpWindow* showHelpFile(const QString& path)
             return nullptr;
         window = new HelpWindow(std::move(*file), key);
         windows.insert(key, window);
+        // In the middle of the screen the program is on, as a viewer opens.
+        const QWidget* over = QApplication::activeWindow();
+        if (const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
         // Help still open when the program ends closes with it.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QWidget::close);
     }

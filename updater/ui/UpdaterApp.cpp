@@ -1,5 +1,6 @@
 #include "updater/ui/UpdaterApp.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Translation.h"
 #include "updater/core/SingleInstance.h"
 #include "updater/ui/CommandLine.h"
@@ -21,6 +22,8 @@ int RunUpdater(int argc, char** argv)
 
     QApplication app(argc, argv);
     platform::installRussianQtTranslation(app);
+    // Its message boxes carry the product's name, not the file's.
+    platform::setProgramTitle(programName);
     // The program lives in the tray: a closed dialog with the window hidden must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     // Before any window, tray icon or request: a second copy only hands over and ends.
