@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -149,6 +150,9 @@ ChmFile::~ChmFile() = default;
 
 std::optional<ChmFile> ChmFile::open(const QString& path)
 {
+    // Only a regular file: a pipe or a device would hold the reader up.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     const QByteArray name = QFile::encodeName(path);
     std::unique_ptr<chmFile, Closer> handle(chm_open(name.constData()));
     if (!handle) {

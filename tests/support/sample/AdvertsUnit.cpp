@@ -158,11 +158,7 @@ QByteArray helpEmblem()
     text(p, {70, 8, 166, 30}, QStringLiteral("Справочник"), 20, true, QColor(20, 70, 140));
     text(p, {70, 38, 166, 24}, QStringLiteral("и карта города"), 14, false, QColor(60, 130, 210));
     p.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return imageBlob(image, "PNG");
 }
 
 // An organisation's price list as a one-page PDF document.
