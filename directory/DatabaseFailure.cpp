@@ -7,7 +7,7 @@
 
 QString DatabaseFailureText(const platform::DbError& e, const QString& fileName)
 {
-    qCWarning(lcDirectory) << fileName << "failed:" << e.what();
+    qCWarning(lcDirectory).noquote() << fileName << "failed:" << e.what();
     if (e.busy())
         return QStringLiteral("файл %1 занят другой запущенной копией программы. Попробуйте ещё раз.").arg(fileName);
     switch (e.code() & 0xFF) {
