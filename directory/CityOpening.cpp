@@ -505,6 +505,8 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
 
     map.Options.SetMinScale3D(static_cast<float>(o.Min3D));
     map.Options.SetMinScaleAddress(o.MinAdr);
+    map.Options.SetMinScaleIcon(o.MinScaleIcon);
+    map.Options.SetObjectView(o.ObjectView);
     map.Options.SetView3D(o.View3D);
     o.Tool = 1;
     step("12");
