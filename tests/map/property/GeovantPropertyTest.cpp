@@ -9,7 +9,6 @@
 #include "tests/map/control/MapInputTestUtil.h"
 #include "tests/support/IconLibraryWriter.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -288,17 +287,12 @@ TEST(GeovantProperty, LoadingAPictureKeepsTheRastersCornersAndSavingNeedsOnlyAPi
     ASSERT_TRUE(picture.save(bmp, "BMP"));
     QImage old(8, 8, QImage::Format_RGB32);
     old.fill(Qt::gray);
-    QByteArray oldBytes;
-    {
-        QBuffer b(&oldBytes);
-        b.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(old.save(&b, "JPG"));
-    }
+    const QByteArray oldBytes = IconLibraryWriter::encodeBmp(old);
     // A turned and stretched raster.
     const std::array<TZybMapPoint, 4> corners{TZybMapPoint{100, 100}, {300, 150}, {250, 350}, {50, 300}};
     TZYBMapObjectMem raster;
     raster.Kind = cBitmap;
-    f.map->SetObjectRaster(raster, {corners, 1, 1, 0x00FF00, oldBytes});
+    f.map->SetObjectRaster(raster, {corners, 0, 1, 0x00FF00, oldBytes});
     f.map->CalcObjectFrame(raster);
     f.map->Objects().push_back(raster);
     f.map->EditObject(2);
@@ -308,7 +302,7 @@ TEST(GeovantProperty, LoadingAPictureKeepsTheRastersCornersAndSavingNeedsOnlyAPi
     const TZybMapRaster& loaded = *f.listed(2).Raster;
     EXPECT_EQ(loaded.Corners, corners);
     EXPECT_EQ(loaded.Format, 0);
-    EXPECT_TRUE(QImage::fromData(loaded.Image, "BMP").size() == QSize(40, 20));
+    EXPECT_EQ(QImage::fromData(loaded.Image, "BMP").size(), QSize(40, 20));
     EXPECT_EQ(loaded.Transparent, 1);
     EXPECT_EQ(loaded.TransparentColor, 0x00FF00);
     // Removing the transformations is the third button's job.
