@@ -10,6 +10,7 @@
 #include "directory/DataModule.h"
 #include "directory/search/KeywordIndex.h"
 #include "directory/search/QueryBuilder.h"
+#include "tests/support/SearchedTown.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleStreets.h"
 #include "tools/bench/OffscreenMain.h"
@@ -47,14 +48,7 @@ struct LargeCity {
         QString error;
         if (!sample::InfoDbUnit().writeCity(region, city, dir.path(), &error))
             std::fprintf(stderr, "%s\n", qPrintable(error));
-        if (qEnvironmentVariableIsSet("KEEPDIR")) { dir.setAutoRemove(false); std::fprintf(stderr, "DIR %s\n", qPrintable(dir.path())); }
-        town.Folder = dir.path();
-        town.Opened = true;
-        town.Base = std::make_unique<TBase>();
-        town.History = std::make_unique<THistory>();
-        town.Options = std::make_unique<TOptions>();
-        town.Find = std::make_unique<TFind>();
-        dm.ConnectInfo(town);
+        OpenForSearch(dm, town, dir.path());
         const auto first = [this](const QString& sql) {
             const platform::DbDataset set = dm.ADOConnection1.query(sql);
             return set.isEmpty() ? QString() : set.row(0).field(0).asText();

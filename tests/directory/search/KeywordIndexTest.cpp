@@ -5,6 +5,7 @@
 #include "directory/DataModule.h"
 #include "directory/search/KeywordIndex.h"
 #include "directory/search/QueryBuilder.h"
+#include "tests/support/SearchedTown.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleRegion.h"
 
@@ -39,17 +40,9 @@ INSERT INTO Phones (Id, Id_Adr, Kind, Phone) VALUES (90001, 90001, 'т', 2233445
 INSERT INTO Jumps (Id, Id_Main, Id_Topic) VALUES (90001, 90001, 1), (90002, 90002, 2), (90003, 2000000003, 3);
 )";
 
-std::vector<qint64> resultIds(const TBase& base)
-{
-    std::vector<qint64> out;
-    for (const auto& m : base.Results)
-        out.push_back(m->Id);
-    return out;
-}
-
 struct Outcome {
     TSearchOutcome outcome;
-    std::vector<qint64> ids;
+    std::vector<int> ids;
     QString caption;
     bool operator==(const Outcome&) const = default;
 };
@@ -68,13 +61,7 @@ protected:
             db.open(infoDb(), DbMode::ReadWrite);
             db.execScript(QString::fromUtf8(Extras));
         }
-        town.Folder = dir.path();
-        town.Opened = true;
-        town.Base = std::make_unique<TBase>();
-        town.History = std::make_unique<THistory>();
-        town.Options = std::make_unique<TOptions>();
-        town.Find = std::make_unique<TFind>();
-        ASSERT_TRUE(dm.ConnectInfo(town));
+        ASSERT_TRUE(OpenForSearch(dm, town, dir.path()));
     }
 
     QString infoDb() const { return dir.filePath(QStringLiteral("info.db")); }
@@ -100,7 +87,7 @@ protected:
         town.Find->Mega = keyword;
         const TSearchRun run = RunSearch(dm, town);
         EXPECT_NE(run.Outcome, TSearchOutcome::Failed) << run.Error.toStdString();
-        return {run.Outcome, resultIds(*town.Base), town.Base->ResultCaption};
+        return {run.Outcome, ResultIds(*town.Base), town.Base->ResultCaption};
     }
     // The same keyword searched without an index and with `index`.
     std::pair<Outcome, Outcome> bothWays(const QString& keyword, std::unique_ptr<TKeywordIndex>& index)
@@ -234,7 +221,7 @@ TEST_F(KeywordCity, ExtrasAreFoundThroughTheIndex)
     auto index = readyIndex(indexFile());
     const struct {
         const char* keyword;
-        std::vector<qint64> ids;
+        std::vector<int> ids;
     } cases[] = {
         {"ёлки", {90001}},        {"СТРАССЕ", {}},      {"strasse", {90001}}, {"coffee TIME", {90002}},
         {"ёжик", {2000000003}},   {"ежик", {}},           {"2233445", {90001}}, {"912-000", {2000000003}},
@@ -243,8 +230,8 @@ TEST_F(KeywordCity, ExtrasAreFoundThroughTheIndex)
     for (const auto& c : cases) {
         const auto [alone, indexed] = bothWays(QString::fromUtf8(c.keyword), index);
         EXPECT_EQ(alone, indexed) << c.keyword;
-        std::vector<qint64> extras;
-        for (qint64 id : indexed.ids)
+        std::vector<int> extras;
+        for (int id : indexed.ids)
             if (id > 90000)
                 extras.push_back(id);
         EXPECT_EQ(extras, c.ids) << c.keyword;
@@ -299,7 +286,7 @@ TEST_F(KeywordCity, BuiltOnceInTheBackgroundAndAgainForNewData)
     const auto ids = renewed->Candidates({QStringLiteral("новинка")});
     ASSERT_TRUE(ids);
     EXPECT_EQ(*ids, std::vector<qint64>{95000});
-    EXPECT_EQ(bothWays(QStringLiteral("новинка"), renewed).second.ids, std::vector<qint64>{95000});
+    EXPECT_EQ(bothWays(QStringLiteral("новинка"), renewed).second.ids, std::vector<int>{95000});
 }
 
 TEST_F(KeywordCity, WithoutAUsableIndexTheStatementRunsAlone)
