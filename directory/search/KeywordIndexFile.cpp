@@ -57,9 +57,9 @@ int stopRequested(void* token)
 
 // A long statement of a connection ends with SQLITE_INTERRUPT once a stop is
 // asked for.
-void stopWith(platform::DbConnection& db, const std::stop_token& stop)
+void stopWith(platform::DbConnection& db, std::stop_token& stop)
 {
-    sqlite3_progress_handler(db.handle(), 10000, stopRequested, const_cast<std::stop_token*>(&stop));
+    sqlite3_progress_handler(db.handle(), 10000, stopRequested, &stop);
 }
 
 class StopRequested {};

@@ -200,6 +200,8 @@ void Shell(benchmark::State& state, const Fill& fill)
 }
 
 const Fill Keyword = [](TFind& f, const LargeCity&) { f.Mega = QStringLiteral("Аптека Здоровье"); };
+// A word of many notes: the result records outweigh the search.
+const Fill KeywordBroad = [](TFind& f, const LargeCity&) { f.Mega = QStringLiteral("ремонт"); };
 const Fill Rubric = [](TFind& f, const LargeCity&) { f.Topic = QStringLiteral("Аптеки"); };
 const Fill StreetHouse = [](TFind& f, const LargeCity& c) {
     f.Street = c.street;
@@ -213,6 +215,8 @@ BENCHMARK_CAPTURE(Indexed, KeywordTwoWords, Keyword)->Arg(Organisations)->Arg(20
 BENCHMARK_CAPTURE(Candidates, KeywordTwoWords, Keyword)->Arg(Organisations)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Statement, KeywordTwoWords, Keyword)->Arg(Organisations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Shell, KeywordTwoWords, Keyword)->Arg(Organisations)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Program, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Indexed, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit(benchmark::kMillisecond);
 BENCHMARK(IndexBuild)->Arg(Organisations)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Program, Rubric, Rubric)->Arg(Organisations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Statement, Rubric, Rubric)->Arg(Organisations)->Unit(benchmark::kMillisecond);
