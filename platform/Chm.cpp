@@ -2,9 +2,9 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -150,8 +150,7 @@ ChmFile::~ChmFile() = default;
 
 std::optional<ChmFile> ChmFile::open(const QString& path)
 {
-    // Only a regular file: a pipe or a device would hold the reader up.
-    if (!QFileInfo(path).isFile())
+    if (!isRegularFile(path))
         return std::nullopt;
     const QByteArray name = QFile::encodeName(path);
     std::unique_ptr<chmFile, Closer> handle(chm_open(name.constData()));
