@@ -202,8 +202,9 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // compareText's order for the characters of nearly every stored text (ASCII,
-// the Russian alphabet and Ё), weighed without building upper-case copies; -1
-// for any other character, whose comparison is left to compareText itself.
+// the Russian alphabet and Ё, the signs of Latin-1, the dashes, quotes and
+// "№" of names), weighed without building upper-case copies; -1 for any
+// other character, whose comparison is left to compareText itself.
 int quickWeight(char16_t c)
 {
     if (c < 0x80)
@@ -214,11 +215,15 @@ int quickWeight(char16_t c)
         return 0x20000 + (c - 0x0430) * 2;
     if (c == 0x0401 || c == 0x0451)
         return 0x20000 + (0x0415 - 0x0410) * 2 + 1; // right after Е
+    // Signs that have no case: the Latin-1 ones but the micro sign, whose
+    // upper case is a Greek letter, and the general punctuation.
+    if ((c >= 0x00A0 && c <= 0x00BF && c != 0x00B5) || (c >= 0x2010 && c <= 0x205E) || c == 0x2116)
+        return c;
     return -1;
 }
 
-// One character of one or two UTF-8 bytes (ASCII, Cyrillic); false for longer
-// or damaged sequences.
+// One character of one to three UTF-8 bytes (ASCII, Cyrillic, the signs of
+// names); false for longer or damaged sequences.
 bool nextShortChar(const unsigned char*& p, const unsigned char* end, char16_t& c)
 {
     if (p[0] < 0x80) {
@@ -226,11 +231,19 @@ bool nextShortChar(const unsigned char*& p, const unsigned char* end, char16_t& 
         ++p;
         return true;
     }
-    if ((p[0] & 0xE0) != 0xC0 || end - p < 2 || (p[1] & 0xC0) != 0x80)
+    if ((p[0] & 0xE0) == 0xC0) {
+        if (end - p < 2 || (p[1] & 0xC0) != 0x80)
+            return false;
+        c = static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+        p += 2;
+        return c >= 0x80;
+    }
+    if ((p[0] & 0xF0) != 0xE0 || end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
         return false;
-    c = static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
-    p += 2;
-    return c >= 0x80;
+    c = static_cast<char16_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+    p += 3;
+    // Overlong forms and surrogates go the long way.
+    return c >= 0x800 && (c < 0xD800 || c > 0xDFFF);
 }
 
 int ruNoCase(void*, int bytes1, const void* text1, int bytes2, const void* text2)

@@ -133,8 +133,8 @@ TEST_F(SqlText, ColumnDeclaredWithTheCollationUsesItInIndexes)
 TEST_F(SqlText, RuNoCaseAgreesWithCompareText)
 {
     // Letters of both cases, Е/Ё, characters whose upper case is longer (ß) or
-    // outside the Russian alphabet, digits and signs, in short random texts.
-    const QString alphabet = QStringLiteral("aAzZеЕёЁжЖяЯßѐé1 №-");
+    // outside the Russian alphabet (µ, ⅰ), digits and signs, in short random texts.
+    const QString alphabet = QStringLiteral("aAzZеЕёЁжЖяЯßѐé1 №-«»“”–—µª¿€ⅰⅠ");
     quint32 seed = 12345;
     auto next = [&] {
         seed = seed * 1664525u + 1013904223u;
