@@ -1,8 +1,11 @@
 #include "platform/Dialogs.h"
 
+#include "platform/InputGuard.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace platform {
 namespace {
@@ -28,6 +31,18 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     }
     return QMessageBox::Information;
 }
+
+int execInFront(QMessageBox& box, int inputDelayMs)
+{
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const InputGuard guard(box, inputDelayMs);
+    // Once shown: raised over what was there, and given the keyboard.
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+    return box.exec();
+}
 } // namespace
 
 void setProgramTitle(const QString& title)
@@ -48,6 +63,24 @@ void showMessage(const QString& text, MessageIcon icon)
     }
     QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Ok);
     box.exec();
+}
+
+void showMessageInFront(const QString& text, MessageIcon icon, int inputDelayMs)
+{
+    if (currentSink()) {
+        currentSink()(text, icon);
+        return;
+    }
+    QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("FrontMessageBox"));
+    execInFront(box, inputDelayMs);
+}
+
+bool confirmInFront(const QString& title, const QString& text, int inputDelayMs)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setObjectName(QStringLiteral("FrontQuestionBox"));
+    return execInFront(box, inputDelayMs) == QMessageBox::Ok;
 }
 
 MessageSink setMessageSink(MessageSink sink)

@@ -234,8 +234,12 @@ TEST_F(UpdateFormTest, ClosingHidesToTheTrayAndTheMenuEndsTheProgram)
     form->show();
     EXPECT_FALSE(form->close()) << "the close only hides the window";
     EXPECT_FALSE(form->isVisible());
+    // Another start (the main program's "Обновить") brings the window out of the tray, active.
     form->Activate();
-    EXPECT_FALSE(form->isVisible()) << "a window hidden in the tray stays hidden";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return form->isActiveWindow(); }, 2000));
+    EXPECT_FALSE(form->close());
+    EXPECT_FALSE(form->isVisible());
     form->N3->trigger();
     EXPECT_TRUE(form->isVisible());
     form->showMinimized();
