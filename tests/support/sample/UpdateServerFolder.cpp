@@ -247,7 +247,8 @@ bool writeUpdateServerFolder(const SampleRegion& region, const QString& programF
 
 int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFolder, int paceMs)
 {
-    const QDir folder(serverFolder);
+    // Absolute, so that the iterator's paths and the folder share their form.
+    const QDir folder(QFileInfo(serverFolder).absoluteFilePath());
     int files = 0;
     for (QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString path = it.next();

@@ -3,6 +3,7 @@
 #include "tests/support/sample/UpdateServerFolder.h"
 #include "tests/updater/UpdaterFixture.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 
 #include <archive.h>
@@ -81,6 +82,21 @@ TEST_F(SampleUpdatesTest, TheSampleServerOffersSignedUpdatesOfItsCities)
                                           reply, 40000));
     ASSERT_TRUE(DataVersionReply(reply));
     EXPECT_GT(*DataVersionReply(reply), 40000);
+}
+
+TEST_F(SampleUpdatesTest, ARelativeRootIsServedAtTheSamePaths)
+{
+    // sample-server --root with a folder named from the current one.
+    const QString before = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    const QFileInfo root(serverFolder.path());
+    ASSERT_TRUE(QDir::setCurrent(root.absolutePath()));
+    LoopbackHttpServer relative;
+    ASSERT_TRUE(relative.start());
+    ASSERT_GT(sample::serveUpdateServerFolder(relative, root.fileName()), 0);
+    updater.ServerUrls[0] = relative.baseUrl();
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    EXPECT_FALSE(updater.OfferedRows().empty());
 }
 
 TEST_F(SampleUpdatesTest, ModuleDescriptionsNameArchivesThatUnpack)
