@@ -62,6 +62,15 @@ QUrl ModuleFileUrl(const QString& base, const QString& path)
     return platform::isWebUrl(url) && sameServer(root, url) ? url : QUrl();
 }
 
+QStringList CityUserFiles(const TTown& town)
+{
+    QStringList files{QStringLiteral("user.db"), QStringLiteral("user.db-journal"), QStringLiteral("user.db-wal"),
+                      QStringLiteral("user.db-shm")};
+    if (town.Options && !town.Options->Town.isEmpty())
+        files << town.Options->Town + QStringLiteral(".xml");
+    return files;
+}
+
 QString ModuleCaption(TModuleKind kind)
 {
     switch (kind) {
