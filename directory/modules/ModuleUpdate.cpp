@@ -62,12 +62,12 @@ QUrl ModuleFileUrl(const QString& base, const QString& path)
     return platform::isWebUrl(url) && sameServer(root, url) ? url : QUrl();
 }
 
-QStringList CityUserFiles(const TTown& town)
+QStringList CityUserFiles(const QString& townKey)
 {
     QStringList files{QStringLiteral("user.db"), QStringLiteral("user.db-journal"), QStringLiteral("user.db-wal"),
                       QStringLiteral("user.db-shm")};
-    if (town.Options && !town.Options->Town.isEmpty())
-        files << town.Options->Town + QStringLiteral(".xml");
+    if (!townKey.isEmpty())
+        files << townKey + QStringLiteral(".xml");
     return files;
 }
 
