@@ -23,6 +23,7 @@
 #include <QUrlQuery>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace sample {
@@ -92,7 +93,7 @@ bool addTownNews(const SampleCity& city, std::vector<RarEntry>& files, QString* 
     SampleRandom random(city.index, QStringLiteral("town note"));
     static const char* const changes[] = {"новый телефон", "новый адрес", "новые часы работы", "новая организация",
                                           "организация закрылась", "новый сайт"};
-    for (int i = 1; note.size() < 10000 + 97 * (city.index % 400); ++i)
+    for (int i = 1; i <= 40; ++i)
         note += QStringLiteral("%1. Организация № %2: %3.\n")
                     .arg(i)
                     .arg(random.between(1, 3000))
@@ -165,25 +166,35 @@ QByteArray moduleNote(const SampleCity& city, const QString& section, int versio
     return note.toUtf8();
 }
 
-// The module database of the new version: the installed one, and the events
-// guide's own version table telling the new number, as the server's would.
-std::optional<QByteArray> newModuleDatabase(const QString& installed, int version)
+// A database of the publisher's next version: a copy of the installed one with
+// `change` made to it.
+std::optional<QByteArray> changedDatabase(const QString& installed,
+                                          const std::function<void(platform::DbConnection&)>& change)
 {
     QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("module.db"));
+    const QString copy = scratch.filePath(QStringLiteral("next.db"));
     if (!QFile::copy(installed, copy))
         return std::nullopt;
     try {
         platform::DbConnection db;
         db.open(copy, platform::DbMode::ReadWrite);
-        if (db.tableExists(QStringLiteral("Options")))
-            db.exec(QStringLiteral("UPDATE Options SET Version = ?"), {version});
+        change(db);
         db.close();
     } catch (const platform::DbError&) {
         return std::nullopt;
     }
     QFile f(copy);
     return f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt;
+}
+
+// The module database of the new version: the events guide's own version table
+// tells the new number, as the server's would.
+std::optional<QByteArray> newModuleDatabase(const QString& installed, int version)
+{
+    return changedDatabase(installed, [version](platform::DbConnection& db) {
+        if (db.tableExists(QStringLiteral("Options")))
+            db.exec(QStringLiteral("UPDATE Options SET Version = ?"), {version});
+    });
 }
 
 // A module description and its archive, holding the city's module database when
@@ -289,7 +300,15 @@ bool writeUpdateServerFolder(const SampleRegion& region, const QString& programF
         city.year = month.year();
         city.month = month.month();
         newest = std::max(newest, month);
-        std::vector<RarEntry> files;
+        // The directory of the new month, whose Town row tells its date.
+        const auto directory = changedDatabase(
+            QDir(QDir(programFolder).filePath(city.folder)).filePath(QStringLiteral("info.db")),
+            [&](platform::DbConnection& db) {
+                db.exec(QStringLiteral("UPDATE Town SET Year = ?, Month = ?"), {city.year, city.month});
+            });
+        if (!directory)
+            return fail(error, QStringLiteral("cannot make the new directory of %1").arg(city.name));
+        std::vector<RarEntry> files{{QStringLiteral("info.db"), *directory}};
         if (!addTownNews(city, files, error))
             return false;
         offer(city, files, false);

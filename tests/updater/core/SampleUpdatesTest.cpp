@@ -1,6 +1,7 @@
 #include "directory/ServerRequests.h"
 #include "directory/descriptor/CityInfo.h"
 #include "platform/DateUtil.h"
+#include "platform/Db.h"
 #include "platform/Xml.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/support/sample/UpdateServerFolder.h"
@@ -114,6 +115,11 @@ TEST_F(SampleUpdatesTest, TheSamplesInstallerInstallsSoThatNothingIsOfferedAgain
         const QDate month = QDate(c.year, c.month, 1).addMonths(1);
         EXPECT_EQ(QDate(info->Year, info->Month, 1), month);
         EXPECT_EQ(info->Index, c.index);
+        // The directory's own date, which the program shows, too.
+        platform::DbConnection db;
+        db.open(path(c.folder + QStringLiteral("/info.db")), platform::DbMode::Read);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT Year * 100 + Month FROM Town")),
+                  platform::DbValue(month.year() * 100 + month.month()));
         // The main program's data-version request for the new version: nothing newer.
         QString reply = QStringLiteral("<unchanged>");
         ASSERT_TRUE(requests.QueryDataVersion(server.baseUrl().chopped(1), c.folder.toLower(), QStringLiteral("1"),
