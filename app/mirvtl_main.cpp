@@ -4,7 +4,9 @@
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/Termination.h"
+#include "platform/Translation.h"
 #include "ui/MainWindow.h"
 #include "ui/modules/UpdateForm.h"
 
@@ -16,6 +18,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    platform::installRussianQtTranslation(app);
     TDataModule1 dataModule;
     TDataModuleCustom dataModuleCustom;
     TWorld& world = dataModule.World;
@@ -31,6 +34,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("mirvtl"));
     TForm1 window(world);
     world.AppDataFolder = settings.AppDataFolder;
+    world.CacheFolder = platform::cacheFolder();
     window.BindWorld();
     window.BindSkinManager(dataModuleCustom.sSkinManager1);
     // The dialogs made at start-up, living for the program's life.

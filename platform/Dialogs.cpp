@@ -2,9 +2,12 @@
 
 #include "platform/InputGuard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace platform {
@@ -32,6 +35,35 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::Information;
 }
 
+// The captions a Russian desktop gives the standard buttons.
+struct ButtonName {
+    QMessageBox::StandardButton button;
+    const char* text;
+};
+constexpr ButtonName ButtonNames[] = {
+    {QMessageBox::Ok, "OK"},           {QMessageBox::Cancel, "Отмена"}, {QMessageBox::Yes, "&Да"},
+    {QMessageBox::No, "&Нет"},         {QMessageBox::Close, "Закрыть"}, {QMessageBox::Save, "Сохранить"},
+    {QMessageBox::Apply, "Применить"}, {QMessageBox::Help, "Справка"},
+};
+
+// Both boxes number their standard buttons alike.
+template <typename Standard, typename Box>
+void nameButtons(Box& box)
+{
+    for (const ButtonName& n : ButtonNames)
+        if (QAbstractButton* b = box.button(Standard(int(n.button))))
+            b->setText(QString::fromUtf8(n.text));
+}
+
+bool ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+         QMessageBox::StandardButton yes, QWidget* owner)
+{
+    QMessageBox box(QMessageBox::Question, title, text, buttons, owner ? owner : QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    nameButtonsInRussian(box);
+    return box.exec() == yes;
+}
+
 int execInFront(QMessageBox& box, int inputDelayMs)
 {
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -44,6 +76,16 @@ int execInFront(QMessageBox& box, int inputDelayMs)
     return box.exec();
 }
 } // namespace
+
+void nameButtonsInRussian(QMessageBox& box)
+{
+    nameButtons<QMessageBox::StandardButton>(box);
+}
+
+void nameButtonsInRussian(QDialogButtonBox& box)
+{
+    nameButtons<QDialogButtonBox::StandardButton>(box);
+}
 
 void setProgramTitle(const QString& title)
 {
@@ -62,6 +104,7 @@ void showMessage(const QString& text, MessageIcon icon)
         return;
     }
     QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Ok);
+    nameButtonsInRussian(box);
     box.exec();
 }
 
@@ -73,6 +116,7 @@ void showMessageInFront(const QString& text, MessageIcon icon, int inputDelayMs)
     }
     QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("FrontMessageBox"));
+    nameButtonsInRussian(box);
     execInFront(box, inputDelayMs);
 }
 
@@ -80,7 +124,23 @@ bool confirmInFront(const QString& title, const QString& text, int inputDelayMs)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel);
     box.setObjectName(QStringLiteral("FrontQuestionBox"));
+    nameButtonsInRussian(box);
     return execInFront(box, inputDelayMs) == QMessageBox::Ok;
+}
+
+bool showMessageWithAction(const QString& text, const QString& action, MessageIcon icon)
+{
+    if (currentSink()) {
+        currentSink()(text, icon);
+        return false;
+    }
+    QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Close, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ActionBox"));
+    QPushButton* act = box.addButton(action, QMessageBox::AcceptRole);
+    nameButtonsInRussian(box);
+    box.setDefaultButton(act);
+    box.exec();
+    return box.clickedButton() == act;
 }
 
 MessageSink setMessageSink(MessageSink sink)
@@ -97,17 +157,21 @@ std::optional<QString> inputText(const QString& title, const QString& prompt, co
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextValue(text);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Отмена"));
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
 }
 
-bool askQuestion(const QString& title, const QString& text)
+bool askQuestion(const QString& title, const QString& text, QWidget* owner)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("QuestionBox"));
-    return box.exec() == QMessageBox::Yes;
+    return ask(title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, owner);
+}
+
+bool askOkCancel(const QString& title, const QString& text, QWidget* owner)
+{
+    return ask(title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, owner);
 }
 
 } // namespace platform

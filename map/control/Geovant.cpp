@@ -84,7 +84,6 @@ TGeovant::TGeovant(QWidget* parent)
     FBuiltInIcon->AddDefaultLibrary();
     BindRenderer();
 
-    RefreshViewSize();
     OptionsChanged();
 }
 
@@ -263,7 +262,6 @@ void TGeovant::OptionsChanged()
     float cx = 0, cy = 0;
     GetViewCenter(cx, cy);
     FFarPoints = Options.FarPoints3D(cx, cy);
-    FHouseNumberBox = Options.HouseNumberBoxSize(&Picture());
     FData.TextMeasure.SetFaces(Options.FontSystem(), Options.FontSystem1());
     if (Options.Notify()) {
         NeedRedraw = true;

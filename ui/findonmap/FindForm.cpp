@@ -205,7 +205,6 @@ void TfFindForm::sListBox1Click()
     if (!map || !sCheckShow->isChecked() || StreetObjects.empty())
         return;
     map->ZoomToObjects(StreetObjects, -1);
-    window_.MapView->UpdateHouseNumberFont(*map, map->Scale());
     window_.StartBlink(StreetObjects, *map);
 }
 
@@ -221,7 +220,6 @@ void TfFindForm::sListHousesClick()
         return;
     const int objects[] = {found};
     window_.ViewMapObj(objects, *map);
-    window_.MapView->UpdateHouseNumberFont(*map, map->Scale());
     window_.StartBlink(objects, *map);
 }
 

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -92,6 +93,13 @@ protected:
     QString boxTitle, boxPrompt, boxStart;
 };
 
+TEST(BookmarkName, TheDefaultNameWritesNoEnglishMonthUnderTheCLocale)
+{
+    EXPECT_EQ(DefaultBookmarkName(QDate(2026, 12, 16), QLocale::c()), QStringLiteral("Закладка 16.12.2026"));
+    EXPECT_EQ(DefaultBookmarkName(QDate(2026, 12, 16), QLocale(QLocale::German, QLocale::Germany)),
+              QStringLiteral("Закладка 16.12.26"));
+}
+
 TEST_F(Bookmarks, AddRenameDeleteAreReadBackAfterReopening)
 {
     ASSERT_TRUE(town->Map);
@@ -162,6 +170,9 @@ TEST_F(Bookmarks, AClickTakesTheMapToTheBookmark)
     EXPECT_DOUBLE_EQ(map.Scale(), scale * 2);
     EXPECT_FLOAT_EQ(map.XWind(), x);
     EXPECT_FLOAT_EQ(map.YWind(), y);
+    // The house numbers are sized for the bookmark's scale.
+    ASSERT_GT(town->Options->Font, 0);
+    EXPECT_EQ(map.Options.mpNumberDomSizeFont(), std::max(6, int(scale * 2 / town->Options->Font)));
 }
 
 TEST_F(Bookmarks, ABookmarkAddedWhileAnotherCopyHoldsUserDbWaitsOrIsToldAndKeptInTheBox)
