@@ -7,17 +7,24 @@
 # build's addresses' place. Extra arguments go to mirvtl (for example "town=Город;").
 # A sample laid out by the same make-sample is kept with what was installed into
 # it, so that a second run goes on from the first (only the programs are copied
-# anew); SAMPLE_FRESH=1 lays it out anew all the same.
+# anew); SAMPLE_FRESH=1 lays it out anew all the same. SAMPLE_SIZE=large lays out
+# the large sample (a city of 50,000 organisations) in a folder of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build="${BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
-folder="${SAMPLE_DIR:-$build/sample}"
-server_folder="${SAMPLE_SERVER_DIR:-$build/sample-server}"
+size="${SAMPLE_SIZE:-small}"
+case "$size" in
+  small) suffix="" ;;
+  large) suffix="-large" ;;
+  *) echo "run-sample: SAMPLE_SIZE is small or large" >&2; exit 2 ;;
+esac
+folder="${SAMPLE_DIR:-$build/sample$suffix}"
+server_folder="${SAMPLE_SERVER_DIR:-$build/sample-server$suffix}"
 stamp="$folder/.make-sample"
-want="$(sha256sum "$build/tools/make-sample/make-sample" | cut -d' ' -f1) $server_folder"
+want="$(sha256sum "$build/tools/make-sample/make-sample" | cut -d' ' -f1) $server_folder $size"
 if [ "${SAMPLE_FRESH:-0}" != 1 ] && [ -d "$server_folder" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$want" ]; then
   for p in app/mirvtl:mirvtl app/updater:updater tools/sample-installer/sample-installer:installer; do
     from="$build/${p%%:*}" to="$folder/${p#*:}"
@@ -25,7 +32,7 @@ if [ "${SAMPLE_FRESH:-0}" != 1 ] && [ -d "$server_folder" ] && [ "$(cat "$stamp"
   done
 else
   rm -f "$stamp"
-  "$build/tools/make-sample/make-sample" --out "$folder" --programs "$build/app" --server "$server_folder"
+  "$build/tools/make-sample/make-sample" --out "$folder" --programs "$build/app" --server "$server_folder" --size "$size"
   printf '%s\n' "$want" > "$stamp"
 fi
 
