@@ -61,6 +61,14 @@ void RichView::format(Scroll scroll)
     horizontalScrollBar()->setValue(0);
 }
 
+void RichView::changeEvent(QEvent* e)
+{
+    const QFont kept = document()->defaultFont();
+    QTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange && document()->defaultFont() != kept)
+        document()->setDefaultFont(kept);
+}
+
 void RichView::scrollToTop()
 {
     verticalScrollBar()->setValue(0);

@@ -87,6 +87,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    // The document keeps the style sheet's default font when the widget's
+    // font changes (a skin comes or goes).
+    void changeEvent(QEvent* e) override;
 
 private:
     int charUnder(const QPoint& viewportPos) const;

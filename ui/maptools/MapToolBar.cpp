@@ -7,12 +7,12 @@
 #include "map/control/MiniPreview.h"
 #include "ui/MainWindow.h"
 #include "ui/maptools/ToolWindows.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -22,9 +22,8 @@ using namespace formcontrols;
 TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world_(world)
 {
     ToolPanel = panel(&window, "ToolPanel");
-    auto* lay = new QHBoxLayout(ToolPanel);
-    lay->setContentsMargins(2, 2, 2, 2);
-    lay->setSpacing(1);
+    toolLayout_ = new TFlowLayout(ToolPanel, 1, 1);
+    toolLayout_->setContentsMargins(2, 2, 2, 2);
     sSBdragmap = toolButton(ToolPanel, "sSBdragmap", QStringLiteral("Основной"), QStringLiteral("Инструмент: Основной"), true);
     sSBdragmap->setProperty("Tag", 1);
     sSBdragmap->setChecked(true);
@@ -50,7 +49,7 @@ TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world
     sSpeedButton8 = toolButton(ToolPanel, "sSpeedButton8", QStringLiteral("?"), QStringLiteral("Помощь"));
     for (QToolButton* b : {sSBdragmap, sSBlinse, sSBmeasure, sBMiniMap, sB3d, sbZoomIn, sbZoomOut, sSpeedButton32,
                            sSpeedButton29, sSpeedButton37, sbOptions, sbUpdate, sSpeedButton8})
-        lay->addWidget(b);
+        toolLayout_->addWidget(b);
     for (QToolButton* b : {sbZoomIn, sbZoomOut, sSpeedButton32})
         b->hide();
     ToolPanel->adjustSize();
@@ -137,6 +136,12 @@ void TMapToolBar::sSpeedButton32Click()
 {
     if (TTown* town = world_.CurrentTown(); town && town->Map)
         town->Map->SetInstrument(iRegionRect);
+}
+
+void TMapToolBar::FitToolBar(int room)
+{
+    toolLayout_->SetRoom(room);
+    ToolPanel->adjustSize();
 }
 
 void TMapToolBar::ShowTool(int tool)

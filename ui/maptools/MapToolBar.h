@@ -9,6 +9,7 @@ class QAction;
 class QMenu;
 class QToolButton;
 class QWidget;
+class TFlowLayout;
 class TfMeasureResult;
 class TfMinimap;
 class TForm1;
@@ -58,6 +59,9 @@ public:
     // its map and shown or hidden as the city keeps it.
     void TownMadeCurrent(TTown& town);
     void SetZoomButtons(bool zoomIn, bool zoomOut);
+    // The tool bar sized for its buttons, no wider than `room`: the buttons
+    // that do not fit go on in a further row.
+    void FitToolBar(int room);
     // The edition that calls its map a plan.
     void UsePlanCaptions();
 
@@ -71,4 +75,5 @@ private:
 
     TForm1& window_;
     TWorld& world_;
+    TFlowLayout* toolLayout_ = nullptr;
 };
