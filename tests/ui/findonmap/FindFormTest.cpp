@@ -119,6 +119,45 @@ TEST_F(FindForm, EnterChoosesTheFirstStreetAndItsBuildingsBlink)
     EXPECT_EQ(map.BlinkList().size(), 1u);
 }
 
+TEST_F(FindForm, TheArrowKeysShowEachStreetAndHouseAsTheyAreReached)
+{
+    TTown& town = openShownCity();
+    TGeovant& map = *town.Map;
+    const QPoint centre = map.mapToGlobal(map.rect().center());
+    runDialog([&](TfFindForm& d) {
+        // Placed where what it shows stays in sight: inside the window, off the map's centre.
+        EXPECT_FALSE(d.frameGeometry().contains(centre));
+        EXPECT_TRUE(window->geometry().contains(d.frameGeometry()));
+
+        ASSERT_GT(d.sListBox1->count(), 2);
+        d.sListBox1->setFocus();
+        std::vector<std::vector<int>> shown;
+        for (int row = 0; row < 2; ++row) {
+            QTest::keyClick(d.sListBox1, row == 0 ? Qt::Key_Home : Qt::Key_Down);
+            ASSERT_EQ(d.sListBox1->currentRow(), row);
+            ASSERT_FALSE(d.StreetObjects.empty());
+            EXPECT_EQ(map.BlinkList(), d.StreetObjects);
+            shown.push_back(d.StreetObjects);
+        }
+        EXPECT_NE(shown[0], shown[1]);
+        const QString street = d.sListBox1->currentItem()->text();
+
+        ASSERT_GT(d.sListHouses->count(), 1);
+        d.sListHouses->setFocus();
+        QTest::keyClick(d.sListHouses, Qt::Key_Home);
+        QTest::keyClick(d.sListHouses, Qt::Key_Down);
+        ASSERT_EQ(d.sListHouses->currentRow(), 1);
+        ASSERT_EQ(map.BlinkList().size(), 1u);
+        EXPECT_TRUE(standsAt(map, map.BlinkList().front(), street, d.sListHouses->item(1)->text()));
+
+        // A click on the house already chosen shows it again.
+        map.StopBlink();
+        const QRect second = d.sListHouses->visualItemRect(d.sListHouses->item(1));
+        QTest::mouseClick(d.sListHouses->viewport(), Qt::LeftButton, {}, second.center());
+        EXPECT_EQ(map.BlinkList().size(), 1u);
+    });
+}
+
 TEST_F(FindForm, TheSettlementBoxListsWhatHoldsItsTextOrSaysNothingDoes)
 {
     openShownCity();
