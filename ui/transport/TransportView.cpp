@@ -60,13 +60,25 @@ TPlaceholderEdit* placeholder(const QComboBox& box)
     return static_cast<TPlaceholderEdit*>(box.lineEdit());
 }
 
-// The keys that filter a list: printable text, Backspace and Delete.
+// The keys that filter a list: printable text, Backspace and Delete. A key
+// held with Ctrl, Alt or the system key types nothing (Ctrl+A selects all).
 bool isFilterKey(const QKeyEvent& key)
 {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
         return true;
     const QString text = key.text();
     return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Whether the release of `key` filters a box's list: a filter key does; other
+// keys do nothing, but a release that names no key (what an input method
+// typed) filters when the text is no longer the one last filtered.
+bool filters(const QKeyEvent& key, const QString& text, const QString& lastFiltered)
+{
+    const bool unnamed = key.key() == 0 || key.key() == Qt::Key_unknown;
+    return isFilterKey(key) || (unnamed && text != lastFiltered);
 }
 
 bool isEnter(const QKeyEvent& key)
@@ -422,9 +434,7 @@ void TTransportView::scbStationKeyUp(TTransportComboBox& box, QKeyEvent& key)
     if (!t || !t->Find)
         return;
     const QString text = boxText(box);
-    // A key whose release carries no text (an input method's) still filters
-    // when the text changed.
-    if (!isFilterKey(key) && text == t->Find->StopText)
+    if (!filters(key, text, t->Find->StopText))
         return;
     const bool open = box.view()->isVisible();
     FilterStations(text, box);
@@ -536,7 +546,7 @@ void TTransportView::scbMarshrutKeyUp(QKeyEvent& key)
         return;
     QComboBox& box = *scbMarshrut;
     const QString text = boxText(box);
-    if (!isFilterKey(key) && text == t->Find->RouteText)
+    if (!filters(key, text, t->Find->RouteText))
         return;
     const bool open = box.view()->isVisible();
     const QStringList labels = tr->FilterRoutes(text);

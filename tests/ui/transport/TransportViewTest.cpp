@@ -174,6 +174,38 @@ TEST_F(Transport, TypingIntoAStopBoxListsTheStopsThatHoldTheText)
     EXPECT_EQ(items(a), QStringList{"\"режж\" нигде не встречается.."});
 }
 
+TEST_F(Transport, OnlyTheFilterKeysFilterAndEitherWayOfEmptyingEmptiesTheBox)
+{
+    TTown& town = openTransportCity();
+    QComboBox* a = view().scbStationA;
+    type(a, "ре");
+    a->hidePopup();
+    ASSERT_EQ(town.Find->StopText, "ре");
+
+    // Escape empties the box; keys that type nothing leave it so.
+    QTest::keyClick(a, Qt::Key_Escape);
+    EXPECT_TRUE(boxText(a).isEmpty());
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Shift, Qt::Key_F5}) {
+        QTest::keyClick(a, key);
+        EXPECT_EQ(a->count(), 0) << key;
+        EXPECT_FALSE(a->view()->isVisible()) << key;
+        EXPECT_TRUE(boxText(a).isEmpty()) << key;
+    }
+
+    // Everything selected and deleted: the box is as empty, and the list
+    // offers every stop.
+    type(a, "ре");
+    a->hidePopup();
+    QTest::keyClick(a, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(a, Qt::Key_Backspace);
+    EXPECT_TRUE(boxText(a).isEmpty());
+    EXPECT_TRUE(town.Find->StopText.isEmpty());
+    EXPECT_EQ(a->count(), 8 + int(town.Transport->Stations.size()));
+    a->hidePopup();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxText(a).isEmpty());
+}
+
 TEST_F(Transport, ChoosingStopsListsTheirRoutesAndTheSearchTheCommonOnes)
 {
     TTown& town = openTransportCity();
