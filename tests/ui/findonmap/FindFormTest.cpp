@@ -193,4 +193,36 @@ TEST_F(FindForm, TheSettlementBoxListsWhatHoldsItsTextOrSaysNothingDoes)
     });
 }
 
+TEST_F(FindForm, ChoosingASettlementShowsItsObjects)
+{
+    TTown& town = openShownCity();
+    TGeovant& map = *town.Map;
+    const int zarechny = map.FindTownId(QStringLiteral("Заречный"));
+    ASSERT_GT(zarechny, 0);
+    std::vector<int> own;
+    for (int i = 0; i < map.GetObjectCount(); ++i) {
+        const TZYBMapObjectMem& o = map.Objects()[std::size_t(i)];
+        if (o.HasAddress && o.Address && o.Address->TownId == zarechny)
+            own.push_back(i);
+    }
+    // A street of its own with its houses.
+    ASSERT_GE(own.size(), 3u);
+    runDialog([&](TfFindForm& d) {
+        d.sComboEdit1->setFocus();
+        typeText(d.sComboEdit1, QStringLiteral("заре"));
+        QTest::keyClick(d.sComboEdit1, Qt::Key_Down);
+        ASSERT_EQ(d.sLTownBox->currentItem()->text(), QStringLiteral("Заречный"));
+        QTest::keyClick(d.sLTownBox, Qt::Key_Return);
+    });
+    EXPECT_EQ(map.FoundObjects, own);
+    // The view went there: the settlement's middle is in sight.
+    QRectF where;
+    for (const int i : own) {
+        const TZYBMapObjectMem& o = map.Objects()[std::size_t(i)];
+        where |= QRectF(QPointF(o.Frame[0].X, o.Frame[0].Y), QPointF(o.Frame[2].X, o.Frame[2].Y)).normalized();
+    }
+    const QRectF view(map.XWind(), map.YWind(), map.ViewWidth(), map.ViewHeight());
+    EXPECT_TRUE(view.contains(where.center())) << view.x() << "," << view.y();
+}
+
 } // namespace
