@@ -113,7 +113,6 @@ TDirectoryPanel::TDirectoryPanel(TForm1& window, TWorld& world) : window_(window
     sideRow_ = new QWidget(sBannerPanel);
     sideRow_->setObjectName(QStringLiteral("sSideButtons"));
     sbMenu = toolButton(sideRow_, "sbMenu", QStringLiteral("Расписание \\ Афиша"));
-    sbMenu->setPopupMode(QToolButton::InstantPopup);
     sbMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     sbMenu->setIconSize(QSize(18, 18));
     sAlphaImageList6 = ModulePictures();
@@ -148,7 +147,7 @@ TDirectoryPanel::TDirectoryPanel(TForm1& window, TWorld& world) : window_(window
     nDiscont = menuItem(DDaddition, "nDiscont", QStringLiteral("Скидки с ") + ProgramName);
     nDiscont->setVisible(false);
     nTV = menuItem(DDaddition, "nTV", QStringLiteral("Телепрограмма"));
-    sbMenu->setMenu(DDaddition);
+    dropDownMenu(sbMenu, DDaddition);
 
     MenuTimer = new QTimer(&window);
     MenuTimer->setObjectName(QStringLiteral("MenuTimer"));

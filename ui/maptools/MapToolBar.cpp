@@ -43,7 +43,6 @@ TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world
     sSpeedButton32 = toolButton(ToolPanel, "sSpeedButton32", QStringLiteral("▭"));
     sSpeedButton29 = toolButton(ToolPanel, "sSpeedButton29", QStringLiteral("Найти"), QStringLiteral("Поиск объектов на карте"));
     sSpeedButton37 = toolButton(ToolPanel, "sSpeedButton37", QStringLiteral("Печать"));
-    sSpeedButton37->setPopupMode(QToolButton::InstantPopup);
     sbOptions = toolButton(ToolPanel, "sbOptions", QStringLiteral("Настройки"), QStringLiteral("Настройки"));
     sbUpdate = toolButton(ToolPanel, "sbUpdate", QStringLiteral("Обновить"), QStringLiteral("Запустить центр обновлений"));
     sSpeedButton8 = toolButton(ToolPanel, "sSpeedButton8", QStringLiteral("?"), QStringLiteral("Помощь"));
@@ -61,7 +60,7 @@ TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world
     N3 = menuItem(DDPrint, "N3", QStringLiteral("Печать &справочника"),
                   QStringLiteral("Печатаются только развернутые карточки справочника"));
     N14 = menuItem(DDPrint, "N14", QStringLiteral("Печать карты и справочника"));
-    sSpeedButton37->setMenu(DDPrint);
+    dropDownMenu(sSpeedButton37, DDPrint);
 
     fMeasureResult = new TfMeasureResult(&window);
     fMinimap = new TfMinimap(&window);

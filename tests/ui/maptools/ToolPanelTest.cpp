@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QCursor>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -434,6 +436,28 @@ TEST(Tips, AnEmptyTableGivesNoTipAndAMissingColumnReachesTheCaller)
     db.exec(QStringLiteral("CREATE TABLE Tips (id INTEGER PRIMARY KEY, other TEXT)"));
     db.exec(QStringLiteral("INSERT INTO Tips (other) VALUES ('x')"));
     EXPECT_THROW(LoadTips(town, query, QStringLiteral("П"), QStringLiteral("Г")), platform::DbError);
+}
+
+TEST_F(ToolPanel, APrintMenuClosedElsewhereLeavesItsButtonPlain)
+{
+    openShownCity();
+    QToolButton* print = window->MapTools->sSpeedButton37;
+    QMenu* menu = window->MapTools->DDPrint;
+    // The pointer went from the button down to the map while the menu had it.
+    print->setAttribute(Qt::WA_UnderMouse, true);
+    QCursor::setPos(window->mapToGlobal(window->rect().center()));
+    menu->popup(print->mapToGlobal(QPoint(0, print->height())));
+    menu->hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(print->underMouse());
+
+    // Closed with the pointer still on it, the button stays lit.
+    print->setAttribute(Qt::WA_UnderMouse, true);
+    QCursor::setPos(print->mapToGlobal(print->rect().center()));
+    menu->popup(print->mapToGlobal(QPoint(0, print->height())));
+    menu->hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(print->underMouse());
 }
 
 } // namespace
