@@ -4,6 +4,7 @@
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/Termination.h"
 #include "ui/MainWindow.h"
 #include "ui/modules/UpdateForm.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("mirvtl"));
     TForm1 window(world);
     world.AppDataFolder = settings.AppDataFolder;
+    world.CacheFolder = platform::cacheFolder();
     window.BindWorld();
     window.BindSkinManager(dataModuleCustom.sSkinManager1);
     // The dialogs made at start-up, living for the program's life.

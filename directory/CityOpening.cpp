@@ -506,6 +506,8 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
 
     map.Options.SetMinScale3D(static_cast<float>(o.Min3D));
     map.Options.SetMinScaleAddress(o.MinAdr);
+    map.Options.SetMinScaleIcon(o.MinScaleIcon);
+    map.Options.SetObjectView(o.ObjectView);
     map.Options.SetView3D(o.View3D);
     o.Tool = 1;
     step("12");
@@ -594,6 +596,7 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     if (Base)
         Base->ResultMode = autoLoad.Outcome == TSearchOutcome::Found ? 1 : 2;
     step("21", {}, bannersRead && autoLoad.Outcome != TSearchOutcome::Failed);
+    OpenKeywordIndex(*this, dm, world);
 
     // Last: the request runs the event loop, so the city may close meanwhile.
     // The values are copied: closing the tab meanwhile frees the settings.
@@ -602,6 +605,20 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     TServerRequests requests;
     CheckDataVersion(requests, GetServerUrl(ProgramName), key, userId, Year, Month, world.LastUpdate);
     step("22");
+}
+
+void OpenKeywordIndex(TTown& town, const TDataModule1& dm, const TWorld& world)
+{
+    town.Keywords.reset();
+    const QString folder = world.KeywordIndexFolder();
+    if (folder.isEmpty() || !town.Options || dm.InfoTown() != &town || !dm.ADOConnection1.isOpen())
+        return;
+    const QString infoDb = dm.ADOConnection1.path();
+    const auto version = KeywordIndexVersionOf(infoDb, town.Options->DataDate);
+    if (!version)
+        return;
+    town.Keywords = std::make_unique<TKeywordIndex>(infoDb, KeywordIndexFileName(folder, town.Folder), *version);
+    town.Keywords->Start();
 }
 
 void TTown::WriteOptionsFile(const QString& settingsFolder) const
@@ -637,6 +654,7 @@ void TWorld::CloseTownTab(int tabIndex)
         delete town->Map.data();
     }
     town->ScanMap.reset();
+    town->Keywords.reset();
     town->History.reset();
     town->Transport.reset();
     town->Find.reset();
@@ -650,6 +668,13 @@ void TWorld::CloseTownTab(int tabIndex)
         if (i != tabIndex)
             if (TTown* other = TownOfPage(Window->Page(i)); other && other->Loaded && Current < 0)
                 Current = other->Id;
+}
+
+QString TWorld::KeywordIndexFolder() const
+{
+    if (CacheFolder.isEmpty())
+        return {};
+    return QDir(CacheFolder).filePath(EditionFolderName(ProgramName) + QStringLiteral("/keywords"));
 }
 
 QString TWorld::GetSettingsFolder() const

@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     QString Where;
     std::vector<platform::DbValue> WhereParams;
     QString WhereCaption;
+    // The keyword box's words in that condition, each bound framed by '%':
+    // what the city's keyword index narrows the search by.
+    QStringList WhereKeywords;
 
     QString& Text(TSearchBox box);
     const QString& Text(TSearchBox box) const;

@@ -4,6 +4,7 @@
 #include "directory/Find.h"
 #include "directory/History.h"
 #include "directory/TownOptions.h"
+#include "directory/search/KeywordIndex.h"
 #include "directory/transport/Transport.h"
 #include "map/print/HugeBitmap.h"
 
@@ -69,6 +70,9 @@ public:
     // The scanned plan under Map, read from the city folder's tile index
     // when it has one; null when none.
     std::unique_ptr<TZybHugeBitmap> ScanMap;
+    // The keyword index of its info.db, made when it opens and the user has a
+    // cache folder; its build may still run. Null without.
+    std::unique_ptr<TKeywordIndex> Keywords;
 
     // Opens the city's data, step by step, into its map and objects: called
     // with the map made and the data module's info.db connected to this city.
@@ -95,6 +99,10 @@ public:
 // The map smoothing of the city's setting: 0 none, 1 default, 2 high speed,
 // 3 high quality, 4 anti-alias; other values leave the map's as it is.
 void ApplySmoothing(TGeovant& map, const TOptions& options);
+
+// The city's keyword index for the info.db the data module has open for it:
+// opened from the user's cache, or built there in the background.
+void OpenKeywordIndex(TTown& town, const TDataModule1& dm, const TWorld& world);
 
 // The result mode a city's list is shown in again: the one it had, or the
 // empty autoload list when it never had one.

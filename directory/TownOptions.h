@@ -17,6 +17,12 @@ struct TOptions {
     double MaxScale = 0;
     int Min3D = 0;
     int MinAdr = 0;
+    // The map options a city's data may carry in the optional Town columns of
+    // the same names: notes (pins, logos) show from this scale up, and objects
+    // of at most this many pixels each way are not drawn. The map's own values
+    // when the columns are missing.
+    double MinScaleIcon = 1.0;
+    int ObjectView = 5;
     bool AreaFilter = false;
     int ScaleMA = 0;
     int ScaleFNT = 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 using platform::DbDataset;
@@ -102,6 +103,11 @@ TTownMapValues ReadTownRow(const DbDataset& t, const QString& settingsFolder, TT
     o.ScaleSCND = integer(t, u"ScaleSCND");
     o.Min3D = integer(t, u"min_3");
     o.MinAdr = integer(t, u"min_adr");
+    // Optional: data without them keep the map's defaults.
+    if (const auto v = t.field(QStringLiteral("MinScaleIcon")).toReal(); v && std::isfinite(*v) && *v >= 0)
+        o.MinScaleIcon = *v;
+    if (const auto v = t.field(QStringLiteral("ObjectView")).toInt(); v && *v >= 0)
+        o.ObjectView = *v;
     o.Help = integer(t, u"help");
     o.Tips = boolean(t, u"tips");
     o.Afisha = boolean(t, u"afs");

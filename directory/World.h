@@ -45,6 +45,9 @@ public:
     TCityWindow* Window = nullptr;
     // The user's application-data folder the settings folder lies in.
     QString AppDataFolder;
+    // The user's cache folder the cities' keyword indexes lie in; empty: the
+    // cities have none and search without.
+    QString CacheFolder;
     // Told of every step of a city's opening as it is done, after the log.
     std::function<void(const TTown& town, const TOpeningStep& step)> OnOpeningStep;
 
@@ -67,6 +70,8 @@ public:
 
     // "<application data>/<edition folder>/", made when missing; empty on failure.
     QString GetSettingsFolder() const;
+    // "<cache>/<edition folder>/keywords"; empty without a cache folder.
+    QString KeywordIndexFolder() const;
     // Writes Options.xml: the whole document is built, then written atomically;
     // false, the old file kept, on any failure.
     bool SaveOptions(const QString& fileName) const;

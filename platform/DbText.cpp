@@ -142,6 +142,27 @@ QString valueText(sqlite3_value* v)
     return QString::fromUtf8(s, sqlite3_value_bytes(v));
 }
 
+// The text LIKE compares a stored value as: upper-cased the quick way when it
+// can be, else through upperText. `quick` and `slow` hold what the view shows.
+QStringView foldedValue(sqlite3_value* v, std::u16string& quick, QString& slow)
+{
+    const auto* text = sqlite3_value_text(v);
+    if (quickFold(text, text + sqlite3_value_bytes(v), quick))
+        return QStringView(quick.data(), static_cast<qsizetype>(quick.size()));
+    slow = upperText(valueText(v));
+    return slow;
+}
+
+void likeFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    std::u16string quick;
+    QString slow;
+    const QStringView folded = foldedValue(argv[0], quick, slow);
+    sqlite3_result_text16(ctx, folded.utf16(), static_cast<int>(folded.size() * 2), SQLITE_TRANSIENT);
+}
+
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     // like(pattern, text[, escape]) is what "text LIKE pattern [ESCAPE escape]" calls.
@@ -167,16 +188,9 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     // The text first, then its length: SQLite's order for a value converted to text.
     const auto* patternText = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const QByteArrayView source(patternText, sqlite3_value_bytes(argv[0]));
-    const auto* text = sqlite3_value_text(argv[1]);
     thread_local std::u16string quick;
     QString slow;
-    QStringView folded;
-    if (quickFold(text, text + sqlite3_value_bytes(argv[1]), quick)) {
-        folded = QStringView(quick.data(), static_cast<qsizetype>(quick.size()));
-    } else {
-        slow = upperText(valueText(argv[1]));
-        folded = slow;
-    }
+    const QStringView folded = foldedValue(argv[1], quick, slow);
     const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
     if (cached && cached->escape == escape && cached->source == source) {
         sqlite3_result_int(ctx, matchFolded(cached->items, folded) ? 1 : 0);
@@ -251,6 +265,23 @@ bool likeMatch(const QString& pattern, const QString& text, std::optional<char32
     return matchFolded(compile(pattern, escape).items, upperText(text));
 }
 
+QStringList likeLiteralRuns(const QString& pattern)
+{
+    QStringList runs;
+    QString run;
+    for (const LikeItem& item : compile(pattern, std::nullopt).items) {
+        if (item.kind == LikeItem::Literal) {
+            run += QChar(item.unit);
+        } else if (!run.isEmpty()) {
+            runs += run;
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        runs += run;
+    return runs;
+}
+
 QString likeEscape(const QString& text)
 {
     QString out;
@@ -271,6 +302,8 @@ int registerTextFunctions(sqlite3* db)
     int rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "like_fold", 1, flags, nullptr, likeFoldFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation_v2(db, "RU_NOCASE", SQLITE_UTF8, nullptr, ruNoCase, nullptr);
     return rc;

@@ -17,6 +17,7 @@
 // with '%' and '_' taken literally, bind likeContains(text) and write
 // "Column LIKE ? ESCAPE '\'".
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,7 +34,13 @@ QString likeEscape(const QString& text);
 // The pattern that finds `text` anywhere: "%" + likeEscape(text) + "%".
 QString likeContains(const QString& text);
 
-// Registers LIKE (with and without ESCAPE) and RU_NOCASE on one connection;
+// The texts between the wildcards of a LIKE pattern without ESCAPE, folded as
+// LIKE compares them: every text the pattern matches holds each of them once
+// it is folded by like_fold. What an index of folded texts may narrow by.
+QStringList likeLiteralRuns(const QString& pattern);
+
+// Registers LIKE (with and without ESCAPE), RU_NOCASE and like_fold(x) on one
+// connection: like_fold gives the text LIKE compares x as (NULL for NULL);
 // returns SQLite's result code.
 int registerTextFunctions(sqlite3* db);
 

@@ -33,6 +33,11 @@ QString appDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+QString cacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+}
+
 QString privateTempFolder()
 {
     const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("mirvtl-%1").arg(::getuid()));

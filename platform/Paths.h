@@ -12,6 +12,9 @@ void setProgramFolder(const QString& folder);
 // The per-user application-data folder (on Linux ~/.config); empty when unknown.
 QString appDataFolder();
 
+// The per-user cache folder (on Linux ~/.cache); empty when unknown.
+QString cacheFolder();
+
 // A private per-user temporary folder (owner-only rights) under the system's
 // temporary folder, created when missing; empty when it cannot be made safe.
 QString privateTempFolder();

@@ -202,6 +202,14 @@ void TForm1::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     LayoutTabs(PageCount());
     ArrangePanels();
+    MapTools->ArrangeMiniMap();
+}
+
+void TForm1::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    // The mini map keeps its place in the window.
+    MapTools->ArrangeMiniMap();
 }
 
 void TForm1::closeEvent(QCloseEvent* e)

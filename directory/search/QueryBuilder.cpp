@@ -1,7 +1,11 @@
 #include "directory/search/QueryBuilder.h"
 
 #include "directory/DataModule.h"
+#include "directory/search/KeywordIndex.h"
+#include "platform/Log.h"
 #include "platform/TextUtil.h"
+
+#include <optional>
 
 namespace {
 
@@ -132,12 +136,15 @@ TBuildResult BuildWhere(TFind& find, TBase& base)
     // does not bring back an older one.
     find.Where = where.isEmpty() ? QString() : QStringLiteral(" and ") + where.Sql;
     find.WhereParams = std::move(where.Params);
+    find.WhereKeywords = SplitWords(clean(find.Mega));
     find.WhereCaption = describe(find);
     base.ResultCaption = find.WhereCaption;
     return where.isEmpty() ? TBuildResult::NothingLeft : TBuildResult::Built;
 }
 
-QString SearchStatement(const QString& where)
+namespace {
+
+QString searchStatement(const QString& where, const QString& narrowing)
 {
     // One row per organisation without comparing whole rows: the joined rows
     // only pick the ids.
@@ -148,7 +155,28 @@ QString SearchStatement(const QString& where)
                           " JOIN Streets ON Streets.id = Adr.Id_Street"
                           " JOIN Topics ON Topics.id = Jumps.Id_Topic"
                           " WHERE 1=1")
-           + where + QStringLiteral(") ORDER BY Main.Title COLLATE RU_NOCASE");
+           + where + narrowing + QStringLiteral(") ORDER BY Main.Title COLLATE RU_NOCASE");
+}
+
+QString idList(const std::vector<qint64>& ids)
+{
+    QString json = QStringLiteral("[");
+    json.reserve(static_cast<qsizetype>(ids.size()) * 7 + 2);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            json += u',';
+        json += QString::number(ids[i]);
+    }
+    return json + u']';
+}
+
+} // namespace
+
+QString SearchStatement(const QString& where) { return searchStatement(where, {}); }
+
+QString NarrowedSearchStatement(const QString& where)
+{
+    return searchStatement(where, QStringLiteral(" and Main.Id IN (SELECT value FROM json_each(?))"));
 }
 
 TSearchRun RunSearch(TDataModule1& dm, TTown& town)
@@ -161,6 +189,7 @@ TSearchRun RunSearch(TDataModule1& dm, TTown& town)
     const QString oldWhere = find.Where;
     const std::vector<platform::DbValue> oldParams = find.WhereParams;
     const QString oldWhereCaption = find.WhereCaption;
+    const QStringList oldKeywords = find.WhereKeywords;
 
     switch (BuildWhere(find, base)) {
     case TBuildResult::NothingLeft:
@@ -183,12 +212,25 @@ TSearchRun RunSearch(TDataModule1& dm, TTown& town)
     platform::DbParams params;
     for (const platform::DbValue& v : find.WhereParams)
         params.add(v);
-    const TSearchRun run = OpenOrganisations(dm, SearchStatement(find.Where), params);
+    std::optional<std::vector<qint64>> candidates;
+    if (town.Keywords && !find.WhereKeywords.isEmpty())
+        candidates = town.Keywords->Candidates(find.WhereKeywords);
+    TSearchRun run;
+    if (candidates) {
+        platform::DbParams narrowed = params;
+        narrowed.add(idList(*candidates));
+        run = OpenOrganisations(dm, NarrowedSearchStatement(find.Where), narrowed);
+        if (run.Outcome == TSearchOutcome::Failed)
+            qCWarning(lcDirectory) << "the keyword search narrowed by its index failed --" << run.Error;
+    }
+    if (!candidates || run.Outcome == TSearchOutcome::Failed)
+        run = OpenOrganisations(dm, SearchStatement(find.Where), params);
     if (run.Outcome == TSearchOutcome::Failed) {
         base.ResultCaption = oldCaption;
         find.Where = oldWhere;
         find.WhereParams = oldParams;
         find.WhereCaption = oldWhereCaption;
+        find.WhereKeywords = oldKeywords;
     }
     return run;
 }

@@ -53,6 +53,11 @@ TBuildResult BuildWhere(TFind& find, TBase& base);
 // The search statement: each organisation once, in title order, that has an
 // address on a known street and a rubric and meets `where` on one joined row.
 QString SearchStatement(const QString& where);
+// The same statement for the organisations among those whose ids its last
+// parameter lists, a JSON array of integers (what the keyword index lets
+// through): it finds the same as SearchStatement whenever the list holds every
+// organisation that one finds.
+QString NarrowedSearchStatement(const QString& where);
 
 // The building and running part of "Найти" for `town`, which must be opened
 // and be the city the data module's info.db is connected to. A search built
@@ -60,5 +65,6 @@ QString SearchStatement(const QString& where);
 // caption. Texts that leave no condition search nothing: the cards are shown
 // again (Found or NothingFound by the query's last rows) under their caption.
 // The data module's after-open handler builds the results, opens a single card
-// and pushes the history.
+// and pushes the history. A keyword search runs narrowed by the city's keyword
+// index when it is ready, and alone otherwise.
 TSearchRun RunSearch(TDataModule1& dm, TTown& town);

@@ -83,7 +83,6 @@ TGeovant::TGeovant(QWidget* parent)
     FBuiltInIcon->AddDefaultLibrary();
     BindRenderer();
 
-    RefreshViewSize();
     OptionsChanged();
 }
 
@@ -259,7 +258,6 @@ void TGeovant::OptionsChanged()
     float cx = 0, cy = 0;
     GetViewCenter(cx, cy);
     FFarPoints = Options.FarPoints3D(cx, cy);
-    FHouseNumberBox = Options.HouseNumberBoxSize(&Picture());
     FData.TextMeasure.SetFaces(Options.FontSystem(), Options.FontSystem1());
     if (Options.Notify()) {
         NeedRedraw = true;

@@ -145,10 +145,11 @@ public:
     float YWind() const { return FData.Header.YWind; }
     void SetXWind(float value);
     void SetYWind(float value);
-    // The window's size in map units, refreshed by SetScale and GetViewCenter.
-    float ViewWidth() const { return FViewWidth; }
-    float ViewHeight() const { return FViewHeight; }
-    void GetViewCenter(float& X, float& Y);
+    // The window's size in map units: the control's size now over the scale now,
+    // so a resize or a first show needs no scale change to be seen.
+    float ViewWidth() const;
+    float ViewHeight() const;
+    void GetViewCenter(float& X, float& Y) const;
     // Scale x 0.01, kept by SetScale.
     double ZoomFactor() const { return FZoom; }
     float SizeFactor() const { return FSizeFactor; }
@@ -249,8 +250,9 @@ public:
     TDrawObject& DrawObject2() { return *FDraw2; }
     static constexpr quint8 MapCharset = TZybMapRenderer::MapCharset;
     int ScreenPixelsPerInch() const { return FScreenPPI; }
-    // The house-number box and the 3D far points, measured by OptionsChanged.
-    QSizeF HouseNumberBox() const { return FHouseNumberBox; }
+    // The house-number box for the font of now (an option set with notification off
+    // counts too); the 3D far points, measured by OptionsChanged.
+    QSizeF HouseNumberBox() const { return Options.HouseNumberBoxSize(&Picture()); }
     std::pair<QPointF, QPointF> FarPoints3D() const { return FFarPoints; }
     // Drawn in place of a picture that cannot be drawn, and at the start of a
     // middle-button pan.
@@ -644,7 +646,6 @@ private:
     // and every list of indexes.
     void MoveListEntry(int from, int to);
     void ApplyDefaultOptions();
-    void RefreshViewSize();
     // Detaches from the master without redrawing this map.
     void Unlink();
     // Whether `map` is this map or one of its masters.
@@ -666,8 +667,6 @@ private:
     TZybMapIndex FIndex;
     bool FUseIndex = false;
 
-    float FViewWidth = 0;
-    float FViewHeight = 0;
     double FZoom = 1.0;
     float FSizeFactor = 1.0f;
     QPoint FMousePos;
@@ -688,7 +687,6 @@ private:
     QPointer<TZybTextForm> FTextForm;
     QPointer<TGeovantProperty> FGeovantProperty;
     TOverlayList FOverlays;
-    QSizeF FHouseNumberBox;
     std::pair<QPointF, QPointF> FFarPoints;
     std::unique_ptr<QPrinter> FPrinter;
     TZybHugeBitmap* FScanMap = nullptr;

@@ -453,7 +453,8 @@ void TGeovant::ObjectScreenRect(const TZYBMapObjectMem& o, TRect& rect)
     rect = {rect.Left - grow, rect.Top - grow, rect.Right + grow, rect.Bottom + grow};
     if (o.HasAddress == 1) {
         // Room for the house number drawn about the centre.
-        const int needW = MapRound(FHouseNumberBox.width()), needH = MapRound(FHouseNumberBox.height());
+        const QSizeF box = HouseNumberBox();
+        const int needW = MapRound(box.width()), needH = MapRound(box.height());
         if (rect.Width() < needW) {
             const int cx = rect.Left + rect.Width() / 2;
             rect.Left = cx - needW / 2;

@@ -25,18 +25,20 @@ double TGeovant::SafeScale() const
     return usableScale(s) ? s : 100.0;
 }
 
-void TGeovant::RefreshViewSize()
+float TGeovant::ViewWidth() const
 {
-    const double s = SafeScale();
-    FViewWidth = float(width() * 100.0 / s);
-    FViewHeight = float(height() * 100.0 / s);
+    return float(width() * 100.0 / SafeScale());
 }
 
-void TGeovant::GetViewCenter(float& X, float& Y)
+float TGeovant::ViewHeight() const
 {
-    RefreshViewSize();
-    X = FData.Header.XWind + FViewWidth / 2;
-    Y = FData.Header.YWind + FViewHeight / 2;
+    return float(height() * 100.0 / SafeScale());
+}
+
+void TGeovant::GetViewCenter(float& X, float& Y) const
+{
+    X = FData.Header.XWind + ViewWidth() / 2;
+    Y = FData.Header.YWind + ViewHeight() / 2;
 }
 
 void TGeovant::SetScale(double value)
@@ -56,9 +58,8 @@ void TGeovant::SetScale(double value)
     FData.Header.Scale = value;
     FireEvent(OnChangeScale, *this);
     // A handler may have set another scale meanwhile; the view follows the one stored.
-    RefreshViewSize();
-    FData.Header.XWind = cx - FViewWidth / 2;
-    FData.Header.YWind = cy - FViewHeight / 2;
+    FData.Header.XWind = cx - ViewWidth() / 2;
+    FData.Header.YWind = cy - ViewHeight() / 2;
     FZoom = SafeScale() * 0.01;
     NeedRedraw = true;
     Redraw();

@@ -144,7 +144,6 @@ void TSmallPreView::Render(TGeovant& map)
         scene.Objects = [&map]() -> const TZybMapList& { return map.Objects(); };
         scene.Options = &o;
         scene.Filter = true;
-        scene.NoteScale = map.SafeScale();
         scene.Background = map.BackgroundColor();
         scene.Grass = map.Grass;
         renderer.SetScene(std::move(scene));

@@ -603,7 +603,9 @@ void TGeovantProperty::EnableControls(bool value)
 {
     const QList<QWidget*> all = findChildren<QWidget*>();
     for (QWidget* w : all) {
-        if (qobject_cast<QGroupBox*>(w) || qobject_cast<QStackedWidget*>(w) || w->parent() == PageControl1)
+        // Saving the raster follows only whether it has a picture (LoadPage).
+        if (qobject_cast<QGroupBox*>(w) || qobject_cast<QStackedWidget*>(w) || w->parent() == PageControl1 ||
+            w == SpeedButton2)
             continue;
         w->setEnabled(value);
     }
@@ -683,7 +685,8 @@ void TGeovantProperty::LoadPage()
         ImagePreview->Clear(GroupBox1->palette().color(QPalette::Window));
         TZybMapRaster raster;
         const bool has = map->GetRaster(raster) && !raster.Image.isEmpty();
-        SpeedButton2->setEnabled(has && SpeedButton1->isEnabled());
+        // Saving the picture changes nothing in the object: a locked raster saves too.
+        SpeedButton2->setEnabled(has);
         if (has) {
             AlphaCheckBox->setChecked(raster.Transparent != 0);
             AlphaColorShape->SetColor(raster.TransparentColor);
@@ -877,10 +880,17 @@ void TGeovantProperty::SpeedButton1Click()
         return;
     const QByteArray bytes = f.readAll();
     TZybMapRaster old;
-    map->GetRaster(old);
+    const bool hadRaster = map->GetRaster(old);
     TZybMapRaster raster;
     if (!RasterFromFileBytes(file, bytes, old.Corners[0].X, old.Corners[0].Y, raster))
         return;
+    // Only the picture and its format change: the raster keeps its turned or
+    // stretched corners until "Убрать трансформации растра" removes them. Corners
+    // that are all one point place no picture: the new one gets its own size.
+    const bool placed = std::any_of(old.Corners.begin(), old.Corners.end(),
+                                    [&old](const TZybMapPoint& p) { return p != old.Corners[0]; });
+    if (hadRaster && placed)
+        raster.Corners = old.Corners;
     raster.Transparent = old.Transparent;
     raster.TransparentColor = old.TransparentColor;
     map->PushUndo(map->BufferIndex, TOperationUndo::Changed);

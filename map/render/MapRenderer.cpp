@@ -215,9 +215,8 @@ void TZybMapRenderer::Collect(TPlaneLists& lists, bool clear, const TSingleRect&
     const bool view3D = options.View3D() && scale >= options.MinScale3D();
     const double lineMin = options.mpLineWidthMin();
     const double minIcon = options.MinScaleIcon();
-    const double noteScale = FScene.NoteScale.value_or(scale);
     const int objectView = options.ObjectView();
-    const bool noteBig = !(noteScale < minIcon);
+    const bool noteBig = !(scale < minIcon);
     // Lines thinner, notes at a smaller scale and other objects smaller than
     // the options allow are left out. Every rule is worked out and one is
     // taken: candidates come in no order of kind or size, so branching on

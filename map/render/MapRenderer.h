@@ -56,10 +56,6 @@ struct TZybMapScene {
     std::pair<QPointF, QPointF> FarPoints;
     // The painter marks the nodes of lines and polygons (ShowPointsObject).
     bool MarkNodes = false;
-    // The scale that decides whether notes are shown (MinScaleIcon), when it
-    // is not the view's: the mini preview draws the map's notes as the map
-    // itself shows them.
-    std::optional<double> NoteScale;
 };
 
 // Which objects the second pass of a plane draws again.

@@ -724,7 +724,7 @@ bool TZybObjectPainter::DrawExtruded(std::span<const TPoint> points, int32_t hei
         const auto quarter = [](int v) { return MapRound(v * 0.75); };
         return TColor(quarter(GetRValue(c)) | quarter(GetGValue(c)) << 8 | quarter(GetBValue(c)) << 16);
     };
-    // Walls turned away stay hidden under an opaque building: solid fill, and
+    // Walls turned away may stay hidden under an opaque building: solid fill, and
     // an outline that is solid with round joins or none. Smoothed edges of a
     // hidden wall still show in the fringe of the roof's outline, so there
     // every wall is drawn.
@@ -734,9 +734,17 @@ bool TZybObjectPainter::DrawExtruded(std::span<const TPoint> points, int32_t hei
                         pen.Mode == pmCopy && (pen.Style == psClear || (pen.Style == psSolid && roundJoins)) &&
                         !FDraw.EdgesSmoothed();
     canvas->Brush = BrushFor(darker(roof.Color), roof.Style);
-    for (const TZybWall& wall : FExtrusion.Walls())
-        if (!(opaque && wall.Hidden))
-            FDraw.PolygonInBands(wall.Corners);
+    // Only walls turned away that come before every front wall are left out:
+    // the front walls and the roof drawn after them cover them whole. One that
+    // comes later, as on thin slanted footprints, may cover part of a front
+    // wall in the picture and is drawn.
+    bool frontDrawn = false;
+    for (const TZybWall& wall : FExtrusion.Walls()) {
+        if (opaque && wall.Hidden && !frontDrawn)
+            continue;
+        frontDrawn = frontDrawn || !wall.Hidden;
+        FDraw.PolygonInBands(wall.Corners);
+    }
     canvas->Brush = roof;
     FDraw.PolygonInBands(FExtrusion.Roof());
     return true;

@@ -27,6 +27,7 @@ std::vector<std::pair<QString, DbValue>> fullRow()
         {"WWW", "www.berezovsk.ru"}, {"email", "info@berezovsk.ru"}, {"font", 3}, {"PhoneKode", "38592"},
         {"Mas", 2000}, {"kmap", 1}, {"minscale", 2.5}, {"maxscale", 400.0},
         {"ScaleMA", 8}, {"ScaleFNT", 25}, {"ScaleSCND", 60}, {"min_3", 100}, {"min_adr", 60},
+        {"MinScaleIcon", 45.5}, {"ObjectView", 3},
         {"help", 1}, {"tips", -1}, {"afs", -1}, {"afsurl", 3}, {"verafs", 21}, {"ndv", -1}, {"verndv", 12},
         {"Discont", 1}, {"dtop", 4}, {"trnsp", -1}, {"VerTrnsp", 2}, {"rasp", 0}, {"tvshow", -1}, {"vertv", 140},
     };
@@ -88,6 +89,7 @@ TEST_F(TownRow, ReadsEveryColumnWhenNoSettingsFileExists)
     EXPECT_EQ(map.Mashtab, 2000);
     EXPECT_EQ(std::tuple(o.KMap, o.MinScale, o.MaxScale), std::tuple(1, 2.5, 400.0));
     EXPECT_EQ(std::tuple(o.ScaleMA, o.ScaleFNT, o.ScaleSCND, o.Min3D, o.MinAdr), std::tuple(8, 25, 60, 100, 60));
+    EXPECT_EQ(std::tuple(o.MinScaleIcon, o.ObjectView), std::tuple(45.5, 3));
     EXPECT_EQ(std::tuple(o.Help, o.Tips), std::tuple(1, true));
     EXPECT_EQ(std::tuple(o.Afisha, o.AfsUrl, o.VerAfs), std::tuple(true, 3, 21));
     EXPECT_EQ(std::tuple(o.Nedv, o.VerNdv), std::tuple(true, 12));
@@ -102,8 +104,11 @@ TEST_F(TownRow, OptionalColumnsMayBeMissing)
     MessageRecorder messages;
     town.IdTown = 5;
     o.AfsUrl = 2;
-    ReadTownRow(table(without({"idtown", "PhoneKode", "afsurl", "tvshow", "vertv"})), settings.path(), town, o);
+    ReadTownRow(table(without({"idtown", "PhoneKode", "afsurl", "tvshow", "vertv", "MinScaleIcon", "ObjectView"})),
+                settings.path(), town, o);
     ShowDiagnostics = false;
+    // Data without the map's own settings keep the map's defaults.
+    EXPECT_EQ(std::tuple(o.MinScaleIcon, o.ObjectView), std::tuple(1.0, 5));
     EXPECT_EQ(town.IdTown, 0);
     EXPECT_TRUE(o.PhoneKode.isEmpty());
     EXPECT_EQ(o.AfsUrl, 2);
@@ -113,6 +118,19 @@ TEST_F(TownRow, OptionalColumnsMayBeMissing)
     // Read after the missing ones.
     EXPECT_EQ(o.VerAfs, 21);
     EXPECT_EQ(o.DTop, 4);
+}
+
+TEST_F(TownRow, MapSettingsThatCannotBeUsedKeepTheMapsDefaults)
+{
+    auto row = fullRow();
+    for (auto& [name, value] : row) {
+        if (name == "MinScaleIcon")
+            value = -4.0;
+        if (name == "ObjectView")
+            value = u"много";
+    }
+    ReadTownRow(table(row), settings.path(), town, o);
+    EXPECT_EQ(std::tuple(o.MinScaleIcon, o.ObjectView), std::tuple(1.0, 5));
 }
 
 TEST_F(TownRow, ModuleVersionsAreReadOnlyWithTheirModule)

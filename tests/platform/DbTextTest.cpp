@@ -179,3 +179,40 @@ TEST_F(SqlText, StoredTextFoldsInStatementsAsInLikeMatch)
         }
     }
 }
+
+TEST_F(SqlText, LikeFoldHoldsTheRunsOfEveryPatternThatMatches)
+{
+    EXPECT_EQ(likeLiteralRuns(QStringLiteral("%аб_в%%г%")), (QStringList{"АБ", "В", "Г"}));
+    EXPECT_EQ(likeLiteralRuns(QStringLiteral("%Straße%")), QStringList{"STRASSE"});
+    EXPECT_EQ(likeLiteralRuns(QStringLiteral("%_%")), QStringList{});
+    EXPECT_TRUE(db.scalar("SELECT like_fold(NULL)").isNull());
+    EXPECT_EQ(db.scalar("SELECT like_fold(12)"), DbValue("12"));
+    EXPECT_EQ(db.scalar("SELECT like_fold(2.5)"), DbValue("2.5"));
+    EXPECT_EQ(db.scalar("SELECT like_fold(?)", {"ёлка Straße №5"}), DbValue("ЁЛКА STRASSE №5"));
+
+    // What an index of folded texts relies on: a text a pattern matches, once
+    // folded, holds every literal run of the pattern.
+    const QString alphabet = QStringLiteral("aAzZеЕёЁжЖßﬀé1 №-%_");
+    quint32 seed = 777;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto word = [&](quint32 longest) {
+        QString w;
+        for (quint32 n = next() % longest; n > 0; --n)
+            w += alphabet[next() % alphabet.size()];
+        return w;
+    };
+    int matched = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QString text = word(12), pattern = u'%' + word(4) + u'%';
+        if (db.scalar("SELECT ? LIKE ?", {text, pattern}) != DbValue(1))
+            continue;
+        ++matched;
+        for (const QString& run : likeLiteralRuns(pattern))
+            ASSERT_EQ(db.scalar("SELECT instr(like_fold(?), ?) > 0", {text, run}), DbValue(1))
+                << text.toStdString() << " / " << pattern.toStdString();
+    }
+    EXPECT_GT(matched, 300);
+}

@@ -1,9 +1,11 @@
-// make-sample --out <folder> [--programs <dir>] [--server <dir>] [--size small|large] [--seed N] [--today yyyy-MM-dd]
+// make-sample --out <folder> [--programs <dir>] [--server <dir>] [--size small|large] [--organisations N] [--seed N]
+//             [--today yyyy-MM-dd]
 // Writes a sample program folder: a region, its cities with their descriptors,
 // directories (info.db, with the Town row and its map), user data (user.db)
 // and the Skins folder; with --programs, mirvtl and updater are copied in
 // beside them; with --server, the files of the sample's update server are
-// written there. The large size gives one of the cities 50,000 organisations.
+// written there. The large size gives one of the cities 50,000 organisations,
+// or as many as --organisations says.
 // The events guides show a month around today, or around the day given.
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/support/sample/UpdateServerFolder.h"
@@ -31,11 +33,14 @@ int main(int argc, char** argv)
                                     QStringLiteral("dir"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("small or large (one city of 50,000 organisations)."), QStringLiteral("size"),
                                   QStringLiteral("small"));
+    const QCommandLineOption organisations(QStringLiteral("organisations"),
+                                           QStringLiteral("The organisations of the large size's big city."),
+                                           QStringLiteral("N"), QStringLiteral("50000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("N"),
                                   QStringLiteral("1"));
     const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("The day the events guides centre on (yyyy-MM-dd)."),
                                    QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate));
-    parser.addOptions({out, programs, server, size, seed, today});
+    parser.addOptions({out, programs, server, size, organisations, seed, today});
     parser.process(app);
 
     sample::SampleOptions options;
@@ -55,6 +60,11 @@ int main(int argc, char** argv)
         return 2;
     }
     bool ok = false;
+    options.largeCityOrganisations = parser.value(organisations).toInt(&ok);
+    if (!ok || options.largeCityOrganisations < 1 || options.largeCityOrganisations > 1000000) {
+        err << "make-sample: --organisations must be a number from 1 to 1000000\n";
+        return 2;
+    }
     options.seed = parser.value(seed).toULongLong(&ok);
     if (!ok) {
         err << "make-sample: --seed must be a non-negative integer\n";

@@ -268,7 +268,6 @@ void TfFindForm::sListBox1Click()
     if (!map || !sCheckShow->isChecked() || StreetObjects.empty())
         return;
     map->ZoomToObjects(StreetObjects, -1);
-    window_.MapView->UpdateHouseNumberFont(*map, map->Scale());
     window_.StartBlink(StreetObjects, *map);
 }
 
@@ -284,7 +283,6 @@ void TfFindForm::sListHousesClick()
         return;
     const int objects[] = {found};
     window_.ViewMapObj(objects, *map);
-    window_.MapView->UpdateHouseNumberFont(*map, map->Scale());
     window_.StartBlink(objects, *map);
 }
 

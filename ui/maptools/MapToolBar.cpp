@@ -5,7 +5,9 @@
 #include "directory/World.h"
 #include "map/control/Geovant.h"
 #include "map/control/MiniPreview.h"
+#include "directory/Town.h"
 #include "ui/MainWindow.h"
+#include "ui/maptools/LineMashtab.h"
 #include "ui/maptools/ToolWindows.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FormControls.h"
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace formcontrols;
 
@@ -66,6 +70,7 @@ TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world
     fMinimap = new TfMinimap(&window);
     fMeasureResult->OnCloseQuery = [this] { sSBmeasureClick(); };
     fMinimap->OnClose = [this] {
+        keepMovedMiniMap();
         if (sBMiniMap->isChecked())
             sBMiniMap->setChecked(false);
         rememberMiniMap(false);
@@ -163,21 +168,88 @@ void TMapToolBar::ShowTool(int tool)
 
 void TMapToolBar::showMeasureResult()
 {
-    // Right of the window, left of where the mini map stands, under the map tools.
-    fMeasureResult->move(window_.x() + window_.width() - fMeasureResult->width() - fMinimap->width() - 10,
-                         window_.y() + ToolPanel->y() + ToolPanel->height() + 30);
+    // Under the map tools, left of where the mini map stands beside the slider.
+    const QPoint anchor = window_.mapToGlobal(toolWindowsAnchor());
+    fMeasureResult->move(anchor.x() - fMeasureResult->width() - miniMapFrameSize().width() - 10, anchor.y());
     fMeasureResult->show();
+}
+
+QPoint TMapToolBar::toolWindowsAnchor() const
+{
+    int besideX = window_.MapArea().right() + 1;
+    if (const TTown* town = world_.CurrentTown(); town && town->ScaleBar)
+        for (int i = 0; i < TLineMashtab::PieceCount; ++i)
+            if (const QLabel* piece = town->ScaleBar->Piece(i); piece && piece->isVisibleTo(&window_))
+                besideX = std::min(besideX, piece->mapTo(&window_, QPoint(0, 0)).x());
+    return {besideX, ToolPanel->y() + ToolPanel->height() + 30};
+}
+
+std::vector<QRect> TMapToolBar::miniMapObstacles() const
+{
+    std::vector<const QWidget*> widgets{ToolPanel, window_.Tools->sToolPanel, window_.Directory->sBannerPanel,
+                                        window_.Banners->sRecBtnPanel, window_.TownList->sTownPanel,
+                                        fMeasureResult};
+    if (const TTown* town = world_.CurrentTown(); town && town->ScaleBar)
+        for (int i = 0; i < TLineMashtab::PieceCount; ++i)
+            widgets.push_back(town->ScaleBar->Piece(i));
+    std::vector<QRect> out;
+    for (const QWidget* w : widgets) {
+        if (!w || w->isHidden())
+            continue;
+        if (w->isWindow())
+            out.emplace_back(window_.mapFromGlobal(w->frameGeometry().topLeft()), w->frameGeometry().size());
+        else if (w->isVisibleTo(&window_))
+            out.emplace_back(w->mapTo(&window_, QPoint(0, 0)), w->size());
+    }
+    return out;
+}
+
+QSize TMapToolBar::miniMapFrameSize() const
+{
+    const QSize own = fMinimap->frameGeometry().size();
+    if (own != fMinimap->size())
+        return own;
+    return fMinimap->size() + window_.frameGeometry().size() - window_.geometry().size();
+}
+
+void TMapToolBar::keepMovedMiniMap()
+{
+    if (!fMinimap->isVisible() || !miniMapPlacedAt_)
+        return;
+    const QPoint now = fMinimap->pos();
+    // The window manager may shift a window by a few pixels on its own.
+    if ((now - *miniMapPlacedAt_).manhattanLength() > 4)
+        miniMapPlace_ = window_.mapFromGlobal(now);
+}
+
+void TMapToolBar::placeMiniMap()
+{
+    const QPoint anchor = toolWindowsAnchor();
+    const std::vector<QRect> obstacles = miniMapObstacles();
+    const QRect place =
+        MiniMapPlace(window_.MapArea(), miniMapFrameSize(), anchor.x(), anchor.y(), obstacles, miniMapPlace_);
+    fMinimap->move(window_.mapToGlobal(place.topLeft()));
+    miniMapPlacedAt_ = fMinimap->pos();
+}
+
+void TMapToolBar::ArrangeMiniMap()
+{
+    if (!fMinimap->isVisible())
+        return;
+    keepMovedMiniMap();
+    placeMiniMap();
 }
 
 void TMapToolBar::showMiniMap(bool show)
 {
     sBMiniMap->setChecked(show);
+    keepMovedMiniMap();
     if (!show) {
         fMinimap->hide();
         return;
     }
-    fMinimap->move(window_.x() + window_.width() - fMinimap->width() - 5,
-                   window_.y() + ToolPanel->y() + ToolPanel->height() + 30);
+    // Placed before it shows, so that it never flashes at its old place.
+    placeMiniMap();
     fMinimap->show();
 }
 

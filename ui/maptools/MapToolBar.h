@@ -4,6 +4,11 @@
 // print menu, options, the update centre and help; with the measurement
 // result and the mini map windows it opens. Acts on the current city's map.
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -62,18 +67,36 @@ public:
     // The tool bar sized for its buttons, no wider than `room`: the buttons
     // that do not fit go on in a further row.
     void FitToolBar(int room);
+    // The shown mini map at its place again for the window's size.
+    void ArrangeMiniMap();
     // The edition that calls its map a plan.
     void UsePlanCaptions();
 
 private:
     // The measurement window at its place beside the mini map, shown.
     void showMeasureResult();
-    // The mini map window at the window's top right, or hidden; its button follows.
+    // The mini map window at its place, or hidden; its button follows.
     void showMiniMap(bool show);
+    // The mini map at its remembered place or at its first free corner.
+    void placeMiniMap();
+    // A place the user moved the mini map to is kept for its next showing.
+    void keepMovedMiniMap();
+    // Beside the slider under the tool bar: the x the tool windows keep left
+    // of and their top, in the window's coordinates.
+    QPoint toolWindowsAnchor() const;
+    // What the mini map must not cover, in the window's coordinates.
+    std::vector<QRect> miniMapObstacles() const;
+    // The mini map window's frame: its own once shown, else its size with the
+    // frame the main window has.
+    QSize miniMapFrameSize() const;
     // The current city keeps whether its mini map is shown.
     void rememberMiniMap(bool shown);
 
     TForm1& window_;
     TWorld& world_;
     TFlowLayout* toolLayout_ = nullptr;
+    // Where the user left the mini map, in the window's coordinates.
+    std::optional<QPoint> miniMapPlace_;
+    // Where the mini map was put last, on the screen.
+    std::optional<QPoint> miniMapPlacedAt_;
 };

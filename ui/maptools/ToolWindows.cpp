@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* valueLabel(QWidget* parent, const char* name, int pointSize)
@@ -46,10 +48,12 @@ void TfMeasureResult::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-TfMinimap::TfMinimap(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+TfMinimap::TfMinimap(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fMinimap"));
-    setWindowTitle(QStringLiteral("Общий вид"));
+    const QString title = QStringLiteral("Общий вид");
+    setWindowTitle(title);
     setWindowOpacity(200.0 / 255.0);
     setMinimumSize(120, 120);
     setMaximumSize(400, 400);
@@ -59,15 +63,12 @@ TfMinimap::TfMinimap(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStays
     SmallPreView->setObjectName(QStringLiteral("SmallPreView"));
     SmallPreView->SetObjectView(1);
     lay->addWidget(SmallPreView);
-    resize(172, 199);
-}
-
-void TfMinimap::FormCreate()
-{
-    const QWidget* owner = parentWidget();
-    if (!owner)
-        return;
-    move(owner->x() + owner->width() - width() - 9, owner->y() + 68);
+    // Wide enough for the whole caption in a bold title font, beside the
+    // window's icon and close box.
+    QFont bold = font();
+    bold.setBold(true);
+    const int caption = QFontMetrics(bold).horizontalAdvance(title);
+    resize(std::clamp(caption + 130, 200, maximumWidth()), 199);
 }
 
 void TfMinimap::closeEvent(QCloseEvent* e)
@@ -75,4 +76,28 @@ void TfMinimap::closeEvent(QCloseEvent* e)
     if (OnClose)
         OnClose();
     QWidget::closeEvent(e);
+}
+
+QRect MiniMapPlace(const QRect& area, const QSize& size, int besideX, int top, std::span<const QRect> obstacles,
+                   std::optional<QPoint> remembered)
+{
+    constexpr int gap = 5;
+    if (remembered) {
+        const int x = std::max(area.left(), std::min(remembered->x(), area.right() + 1 - size.width()));
+        const int y = std::max(area.top(), std::min(remembered->y(), area.bottom() + 1 - size.height()));
+        return {QPoint(x, y), size};
+    }
+    const QRect candidates[] = {
+        {QPoint(besideX - gap - size.width(), top), size},
+        {QPoint(area.right() + 1 - gap - size.width(), area.bottom() + 1 - gap - size.height()), size},
+        {QPoint(area.left() + gap, area.bottom() + 1 - gap - size.height()), size},
+        {QPoint(area.left() + gap, area.top() + gap), size},
+    };
+    for (const QRect& place : candidates) {
+        const bool clear = std::none_of(obstacles.begin(), obstacles.end(),
+                                        [&place](const QRect& r) { return r.intersects(place); });
+        if (clear && area.contains(place))
+            return place;
+    }
+    return candidates[0];
 }

@@ -2,9 +2,13 @@
 // The two small tool windows of the map: the measurement result shown while
 // the measuring tool is on, and the mini map that holds the preview of the
 // current city's map. Both are made with the main window and live as long.
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <span>
 
 class QLabel;
 class TSmallPreView;
@@ -29,11 +33,18 @@ public:
 
     TSmallPreView* SmallPreView = nullptr;
 
-    // At the owner's top right.
-    void FormCreate();
     // The window was closed by the user.
     std::function<void()> OnClose;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 };
+
+// Where the mini map window goes, in the main window's coordinates, for a
+// window of `size` over the map `area`: a remembered place moved inside the
+// area; else the first of these that lies in the area clear of `obstacles`
+// (the slider, the tool bar, the floating panels): under the tool bar with its
+// right edge 5 pixels left of `besideX`, then the area's bottom right, bottom
+// left and top left corners; when none is clear, the first.
+QRect MiniMapPlace(const QRect& area, const QSize& size, int besideX, int top, std::span<const QRect> obstacles,
+                   std::optional<QPoint> remembered);

@@ -222,9 +222,15 @@ void TMapViewController::Geovant1ChangeScale(TGeovant&)
             map.SetScale(o.MinScale);
         else if (map.Scale() > o.MaxScale)
             map.SetScale(o.MaxScale);
-        map.BeginUpdate();
+    }
+    {
+        // Every move that changes the scale comes through here: bookmarks, finds,
+        // the saved view, the mini map, the lens, the slider. The map draws right
+        // after this handler, so the font change draws nothing of its own.
+        const bool notify = map.Options.Notify();
+        map.Options.SetNotify(false);
         UpdateHouseNumberFont(map, map.Scale());
-        map.EndUpdate();
+        map.Options.SetNotify(notify);
     }
     if (town->ScaleBar)
         town->ScaleBar->ShowScale(float(map.Scale()));
@@ -244,10 +250,9 @@ void TMapViewController::ChangeScale1(int delta)
     float x0 = 0, y0 = 0;
     map.GetViewCenter(x0, y0);
     map.SetScale(map.Scale() + delta);
-    UpdateHouseNumberFont(map, map.Scale());
     float x1 = 0, y1 = 0;
     map.GetViewCenter(x1, y1);
-    // Setting the window also draws the map with the new house-number font.
+    // Setting the window draws the map again at the kept centre.
     map.SetXWind(map.XWind() + (x0 - x1));
     map.SetYWind(map.YWind() + (y0 - y1));
 }
@@ -286,9 +291,8 @@ void TMapViewController::sbZoomOutClick()
 // ---- Zoom about the mouse ----------------------------------------------------------------
 
 // The window shrinks by the factor about the map point under the mouse, so
-// that point stays under the mouse; drawn once, after the house-number font
-// and the window have both changed.
-static void ZoomWindowAtMouse(TMapViewController& view, TGeovant& map, double factor, QPoint mouse)
+// that point stays under the mouse; the scale change sets the house-number font.
+static void ZoomWindowAtMouse(TGeovant& map, double factor, QPoint mouse)
 {
     float mx = float(mouse.x()), my = float(mouse.y());
     map.ScreenToMap(mx, my);
@@ -296,7 +300,6 @@ static void ZoomWindowAtMouse(TMapViewController& view, TGeovant& map, double fa
     const double w = map.ViewWidth(), h = map.ViewHeight();
     const double left = mx - (mx - x0) / factor;
     const double top = my - (my - y0) / factor;
-    view.UpdateHouseNumberFont(map, map.Scale() * factor);
     map.ZoomToRect(float(left), float(top), float(left + w / factor), float(top + h / factor));
 }
 
@@ -307,7 +310,7 @@ void TMapViewController::ZoomToScaleAtMouse(double newScale, QPoint mouse)
         return;
     TGeovant& map = *town->Map;
     map.BeginUpdate();
-    ZoomWindowAtMouse(*this, map, newScale / map.Scale(), mouse);
+    ZoomWindowAtMouse(map, newScale / map.Scale(), mouse);
     // The rectangle's own scale can differ in the last bits: land on the value.
     if (map.Scale() != newScale) {
         float ax = float(mouse.x()), ay = float(mouse.y());
@@ -337,7 +340,7 @@ void TMapViewController::ZoomAtMouse(double factor, QPoint mouse)
         return;
     TGeovant& map = *town->Map;
     map.BeginUpdate();
-    ZoomWindowAtMouse(*this, map, factor, mouse);
+    ZoomWindowAtMouse(map, factor, mouse);
     map.EndUpdate();
     map.repaint();
 }
@@ -394,7 +397,6 @@ void TMapViewController::OnMashtabChangeMy(float scale)
     float cx = 0, cy = 0;
     map.GetViewCenter(cx, cy);
     map.CenterAt(cx, cy, scale);
-    UpdateHouseNumberFont(map, map.Scale());
     map.EndUpdate();
     map.repaint();
 }

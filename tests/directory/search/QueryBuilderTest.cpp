@@ -2,6 +2,7 @@
 #include "directory/search/BuildingSearch.h"
 #include "directory/search/QueryBuilder.h"
 #include "platform/TextUtil.h"
+#include "tests/support/SearchedTown.h"
 #include "tests/support/sample/SampleFolder.h"
 
 #include <QDir>
@@ -79,14 +80,6 @@ void writeDb(const QString& path, const QString& script)
     db.execScript(script);
 }
 
-std::vector<int> resultIds(const TBase& base)
-{
-    std::vector<int> out;
-    for (const auto& m : base.Results)
-        out.push_back(m->Id);
-    return out;
-}
-
 // The typed texts of one search.
 struct Typed {
     Typed(QString mega = {}, QString title = {}, QString phone = {}, QString topic = {}, QString street = {},
@@ -114,13 +107,7 @@ class SearchCity {
 public:
     explicit SearchCity(const QString& folder)
     {
-        town.Folder = folder;
-        town.Opened = true;
-        town.Base = std::make_unique<TBase>();
-        town.History = std::make_unique<THistory>();
-        town.Options = std::make_unique<TOptions>();
-        town.Find = std::make_unique<TFind>();
-        connected = dm.ConnectInfo(town);
+        connected = OpenForSearch(dm, town, folder);
     }
 
     TSearchRun search(const Typed& typed)
@@ -148,7 +135,7 @@ protected:
     {
         const TSearchRun run = city->search(typed);
         EXPECT_NE(run.Outcome, TSearchOutcome::Failed) << run.Error.toStdString();
-        return resultIds(*city->town.Base);
+        return ResultIds(*city->town.Base);
     }
 
     TBase& base() { return *city->town.Base; }
@@ -269,7 +256,7 @@ TEST_F(QueryBuilderFixture, TypedTextNeverBecomesSql)
 TEST_F(QueryBuilderFixture, TextsLeftEmptyByTheBuilderSearchNothingAndForgetTheCondition)
 {
     ASSERT_EQ(city->search({"банк"}).Outcome, TSearchOutcome::Found);
-    const std::vector<int> before = resultIds(base());
+    const std::vector<int> before = ResultIds(base());
     const int top = city->town.History->Top;
 
     struct Leftover {
@@ -287,7 +274,7 @@ TEST_F(QueryBuilderFixture, TextsLeftEmptyByTheBuilderSearchNothingAndForgetTheC
     for (const Leftover& t : leftovers) {
         // The cards show again, under a caption that says what was typed.
         EXPECT_EQ(city->search(t.typed).Outcome, TSearchOutcome::Found) << t.caption;
-        EXPECT_EQ(resultIds(base()), before);
+        EXPECT_EQ(ResultIds(base()), before);
         EXPECT_EQ(base().ResultCaption, QString::fromUtf8(t.caption));
         EXPECT_EQ(city->town.History->Top, top);
         EXPECT_TRUE(find().Where.isEmpty());
@@ -306,11 +293,11 @@ TEST_F(QueryBuilderFixture, TextsLeftEmptyByTheBuilderSearchNothingAndForgetTheC
 TEST_F(QueryBuilderFixture, NothingTypedRepeatsTheLastSearchUnderItsCaption)
 {
     ASSERT_EQ(city->search({"банк"}).Outcome, TSearchOutcome::Found);
-    const std::vector<int> before = resultIds(base());
+    const std::vector<int> before = ResultIds(base());
     const QString caption = base().ResultCaption;
     base().ResultCaption = QStringLiteral("Рубрика: Кафе");
     EXPECT_EQ(city->search({}).Outcome, TSearchOutcome::Found);
-    EXPECT_EQ(resultIds(base()), before);
+    EXPECT_EQ(ResultIds(base()), before);
     EXPECT_EQ(base().ResultCaption, caption);
 }
 
@@ -344,7 +331,7 @@ TEST_F(QueryBuilderFixture, ZeroRowsAndOneRow)
     EXPECT_EQ(city->search({"нигде-такого-нет"}).Outcome, TSearchOutcome::NothingFound);
     EXPECT_TRUE(base().Results.empty());
     EXPECT_EQ(city->search({"ужины"}).Outcome, TSearchOutcome::Found);
-    ASSERT_THAT(resultIds(base()), ElementsAreArray({3}));
+    ASSERT_THAT(ResultIds(base()), ElementsAreArray({3}));
     EXPECT_THAT(opened, ElementsAreArray({3}));
     EXPECT_TRUE(base().Results.front()->Expanded);
     EXPECT_EQ(city->town.History->Top, 1);
@@ -368,7 +355,7 @@ TEST(QueryBuilder, DatabaseErrorKeepsThePreviousSearch)
     EXPECT_EQ(run.Outcome, TSearchOutcome::Failed);
     EXPECT_FALSE(run.Error.isEmpty());
     EXPECT_EQ(base.ResultCaption, QStringLiteral("Рубрика: Кафе"));
-    EXPECT_THAT(resultIds(base), ElementsAreArray({42}));
+    EXPECT_THAT(ResultIds(base), ElementsAreArray({42}));
     EXPECT_TRUE(city.town.Find->Where.isEmpty());
     EXPECT_EQ(city.town.History->Top, -1);
 }
@@ -376,10 +363,10 @@ TEST(QueryBuilder, DatabaseErrorKeepsThePreviousSearch)
 TEST_F(QueryBuilderFixture, SelectMainOpensOneOrganisation)
 {
     ASSERT_TRUE(base().SelectMain(2));
-    EXPECT_THAT(resultIds(base()), ElementsAreArray({2}));
+    EXPECT_THAT(ResultIds(base()), ElementsAreArray({2}));
     EXPECT_EQ(city->dm.QMain.sql(), QStringLiteral("SELECT *\nFROM Main\nWHERE Main.Id=?"));
     ASSERT_TRUE(base().SelectMain(4)); // the map finds organisations the search cannot
-    EXPECT_THAT(resultIds(base()), ElementsAreArray({4}));
+    EXPECT_THAT(ResultIds(base()), ElementsAreArray({4}));
     ASSERT_TRUE(base().SelectMain(-7));
     EXPECT_TRUE(base().Results.empty());
     TBase other;
@@ -391,7 +378,7 @@ TEST_F(QueryBuilderFixture, BuildingSearchListsTheOrganisationsAtItsAddresses)
     const auto building = [&](const TBuildingAddress& b) {
         const TSearchRun run = SearchBuilding(city->dm, city->town, b);
         EXPECT_NE(run.Outcome, TSearchOutcome::Failed) << run.Error.toStdString();
-        return resultIds(base());
+        return ResultIds(base());
     };
     // Streets and houses compare ignoring letter case and the blanks around them.
     EXPECT_THAT(building({QStringLiteral("УЛ. ЛЕНИНА"), QStringLiteral(" 5 ")}), ElementsAreArray({1}));
@@ -458,7 +445,7 @@ TEST_F(QueryBuilderFixture, ThousandsOfWordsStillRun)
     const QString repeated = QStringLiteral("кафе ").repeated(2000);
     run = city->search({repeated});
     EXPECT_EQ(run.Outcome, TSearchOutcome::Found) << run.Error.toStdString();
-    EXPECT_THAT(resultIds(base()), ElementsAreArray({8, 3}));
+    EXPECT_THAT(ResultIds(base()), ElementsAreArray({8, 3}));
     EXPECT_EQ(find().WhereParams.size(), 6u);
 }
 
@@ -641,7 +628,7 @@ TEST_F(SampleSearch, SearchesMatchAFilterOverTheSameTables)
                          .toStdString());
         const TSearchRun run = city->search(t);
         ASSERT_NE(run.Outcome, TSearchOutcome::Failed) << run.Error.toStdString();
-        const std::vector<int> ids = resultIds(*city->town.Base);
+        const std::vector<int> ids = ResultIds(*city->town.Base);
         const std::set<int> want = expected(t);
         EXPECT_THAT(ids, UnorderedElementsAreArray(want.begin(), want.end()));
         EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size()) << "an organisation listed twice";

@@ -381,6 +381,31 @@ TEST(GeovantEdit, GroupTakesTheUnlockedObjectsInListOrder)
     EXPECT_EQ(m->Objects().size(), 9u);
 }
 
+// "Locked" is read as the object record defines it: an object is locked
+// against changes only while the option mpLocked is on. So the group of 5, 2
+// and 9 with 9 locked holds two objects with mpLocked on (as the test above),
+// and all three with the defaults, where mpLocked is off; a locked group comes
+// apart only while mpLocked is off.
+TEST(GeovantEdit, TheLockCountsInGroupingOnlyWhileLockedObjectsAreKept)
+{
+    for (const bool keepLocked : {false, true}) {
+        auto m = rowOfSquares(10);
+        m->Options.SetmpLocked(keepLocked);
+        m->Objects()[9].Locked = 1;
+        const int group[] = {5, 2, 9};
+        m->Group(group);
+        ASSERT_EQ(m->Objects().back().Kind, cGroup) << keepLocked;
+        EXPECT_EQ(m->Objects().back().Children->size(), keepLocked ? 2u : 3u) << keepLocked;
+        EXPECT_EQ(m->Objects().size(), keepLocked ? 9u : 8u) << keepLocked;
+
+        m->Objects().back().Locked = 1;
+        m->EditObject(int(m->Objects().size()) - 1);
+        m->UnGroup();
+        EXPECT_EQ(m->Objects().back().Kind == cGroup, keepLocked) << keepLocked;
+        EXPECT_EQ(consistency(*m), "");
+    }
+}
+
 TEST(GeovantEdit, UndoRecordsAreTrimmedToTheLevels)
 {
     auto m = rowOfSquares(3);

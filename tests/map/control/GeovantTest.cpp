@@ -238,13 +238,14 @@ TEST(GeovantScale, EventOrder)
             v = 75;
     };
     m->OnChangeScale = [&](TGeovant& g) {
-        // The scale is new; origin and view size are still those of the old scale.
+        // The scale is new and so is the view size (always the control's over the
+        // scale); the origin is still the old scale's.
         log.push_back("change " + std::to_string(int(g.Scale())) + " xw " + std::to_string(int(g.XWind())) + " vw "
                       + std::to_string(int(g.ViewWidth())));
     };
     m->SetScale(50);
     m->SetScale(75);
-    const std::vector<std::string> expected = {"before 50 at 100", "change 75 xw 0 vw 800", "before 75 at 75",
+    const std::vector<std::string> expected = {"before 50 at 100", "change 75 xw 0 vw 1066", "before 75 at 75",
                                                "change 75 xw -133 vw 1066"};
     EXPECT_EQ(log, expected);
     EXPECT_DOUBLE_EQ(m->Scale(), 75);

@@ -56,9 +56,11 @@ TEST(MiniPreviewPlace, TheWholeExtentFitsCentredInThePreview)
     EXPECT_DOUBLE_EQ(p.Scale, 1.0);
 }
 
-TEST(MiniPreviewNotes, NotesShowAsTheMapShowsThem)
+TEST(MiniPreviewNotes, NotesFollowTheIconScaleAtThePreviewsOwnScale)
 {
-    // A large map: the preview's own scale is far below MinScaleIcon (1).
+    // A large map: the preview's own scale (0.172) is far below MinScaleIcon (1).
+    // Notes are drawn at their full size whatever the scale, so they would
+    // cover a small preview; whatever scale the map itself shows.
     TGeovant map;
     map.resize(400, 300);
     map.SetBackgroundColor(clWhite);
@@ -89,12 +91,17 @@ TEST(MiniPreviewNotes, NotesShowAsTheMapShowsThem)
                 n += r.pixelColor(x, y) != Qt::white;
         return n;
     };
-    map.SetScale(100);
-    DrawSmallView(map);
-    EXPECT_GT(notePixels(), 100) << "the map shows its notes at its scale";
-    map.SetScale(0.5);
-    DrawSmallView(map);
-    EXPECT_EQ(notePixels(), 0);
+    for (double mapScale : {100.0, 0.5}) {
+        map.SetScale(mapScale);
+        DrawSmallView(map);
+        EXPECT_EQ(notePixels(), 0) << mapScale;
+    }
+    map.Options.SetMinScaleIcon(0.1);
+    for (double mapScale : {100.0, 0.05}) {
+        map.SetScale(mapScale);
+        DrawSmallView(map);
+        EXPECT_GT(notePixels(), 100) << mapScale;
+    }
     SetSmallView(map, nullptr);
 }
 

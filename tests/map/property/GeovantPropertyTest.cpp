@@ -277,6 +277,56 @@ TEST(GeovantProperty, KindPagesEditTextsNotesAndRasters)
     EXPECT_EQ(f.listed(4).Raster->TransparentColor, 0xFF0000);
 }
 
+TEST(GeovantProperty, LoadingAPictureKeepsTheRastersCornersAndSavingNeedsOnlyAPicture)
+{
+    Frame f;
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("plan.bmp"));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(bmp, "BMP"));
+    QImage old(8, 8, QImage::Format_RGB32);
+    old.fill(Qt::gray);
+    const QByteArray oldBytes = IconLibraryWriter::encodeBmp(old);
+    // A turned and stretched raster.
+    const std::array<TZybMapPoint, 4> corners{TZybMapPoint{100, 100}, {300, 150}, {250, 350}, {50, 300}};
+    TZYBMapObjectMem raster;
+    raster.Kind = cBitmap;
+    f.map->SetObjectRaster(raster, {corners, 0, 1, 0x00FF00, oldBytes});
+    f.map->CalcObjectFrame(raster);
+    f.map->Objects().push_back(raster);
+    f.map->EditObject(2);
+    f.frame.Load();
+    f.frame.ChooseLoadFile = [&](const QString&, const QString&) { return bmp; };
+    f.frame.SpeedButton1Click();
+    const TZybMapRaster& loaded = *f.listed(2).Raster;
+    EXPECT_EQ(loaded.Corners, corners);
+    EXPECT_EQ(loaded.Format, 0);
+    EXPECT_EQ(QImage::fromData(loaded.Image, "BMP").size(), QSize(40, 20));
+    EXPECT_EQ(loaded.Transparent, 1);
+    EXPECT_EQ(loaded.TransparentColor, 0x00FF00);
+    // Removing the transformations is the third button's job.
+    f.frame.SpeedButton3Click();
+    const auto& fitted = f.listed(2).Raster->Corners;
+    EXPECT_EQ(fitted[0], (TZybMapPoint{100, 100}));
+    EXPECT_EQ(fitted[1].Y, 100);
+    EXPECT_EQ(fitted[3].X, 100);
+    EXPECT_NE(fitted, corners);
+
+    // Saving changes nothing in the object: a locked raster, or one on a map
+    // that is not edited, saves its picture too.
+    f.map->Objects()[2].Locked = 1;
+    f.map->EditObject(2);
+    f.frame.Load();
+    EXPECT_FALSE(f.frame.SpeedButton1->isEnabled());
+    EXPECT_TRUE(f.frame.SpeedButton2->isEnabled());
+    f.map->Objects()[2].Locked = 0;
+    f.map->Options.SetmpEdit(false);
+    f.map->EditObject(2);
+    f.frame.Load();
+    EXPECT_TRUE(f.frame.SpeedButton2->isEnabled());
+}
+
 TEST(GeovantProperty, MapAndFrameForgetEachOther)
 {
     Frame f;

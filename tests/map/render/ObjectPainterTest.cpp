@@ -442,13 +442,23 @@ TEST(ObjectPainter, WallsComeFarthestFirst)
 
 // Leaving out the walls an opaque building hides changes no pixel beyond the
 // smoothed seams: the picture is the one all its walls, farthest first, and
-// the roof give. A see-through building shows them all.
+// the roof give, also for thin, slanted and concave footprints, whose walls
+// turned away may come after a wall that faces the viewer and cover part of
+// it. A see-through building shows them all.
 TEST_P(Modes, AnOpaqueBuildingLooksTheSameWithoutItsHiddenWalls)
 {
     const std::vector<TZybPoints> footprints = {
         {{20, 30}, {60, 30}, {60, 60}, {20, 60}},
         {{30, 25}, {55, 35}, {60, 55}, {40, 65}, {20, 50}},
         {{20, 60}, {60, 60}, {40, 25}},
+        // Thin and slanted: walls turned away come in the Part's order after
+        // a front wall, and partly over it.
+        {{20, 20}, {85, 70}, {24, 28}},
+        {{20, 20}, {30, 20}, {85, 75}, {75, 75}},
+        {{15, 80}, {18, 76}, {88, 12}, {85, 16}},
+        // Concave: a chevron and an L.
+        {{20, 20}, {50, 40}, {80, 20}, {50, 75}},
+        {{20, 20}, {70, 20}, {70, 35}, {35, 35}, {35, 80}, {20, 80}},
     };
     const qint32 fill = rgb(200, 100, 40);
     // Smoothed edges (4) as the map's anti-aliasing option draws them, and plain ones.

@@ -75,6 +75,7 @@ bool makeSampleFolder(const SampleOptions& options, SampleRegion* planned, QStri
     SampleRegion region = planRegion(options.size, options.seed);
     if (options.today.isValid())
         region.today = options.today;
+    region.largeCityOrganisations = options.largeCityOrganisations;
     const auto units = sampleUnits();
     for (const auto& unit : units)
         if (!unit->writeProgramFolder(region, out.absolutePath(), error))

@@ -17,6 +17,7 @@ struct SampleOptions {
     SampleSize size = SampleSize::Small;
     std::uint64_t seed = 1;
     QDate today = sampleToday(); // the day dated data centre on
+    int largeCityOrganisations = 50000; // with the large size
 };
 
 // Every unit, in the order they run.

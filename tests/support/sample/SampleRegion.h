@@ -28,6 +28,7 @@ struct SampleRegion {
     std::vector<SampleCity> cities; // the region base first
     QString skinName;               // the skin Options.xml names (the Skins folder has a second)
     QDate today;                    // the day dated data (the events guide) centre on
+    int largeCityOrganisations = 50000; // the organisations of the large size's big city
 
     const SampleCity* regionBase() const;
     const SampleCity* city(const QString& name) const;

@@ -11,7 +11,7 @@ namespace sample {
 int organisationCount(const SampleRegion& region, const SampleCity& city)
 {
     if (region.size == SampleSize::Large && region.cities.size() > 1 && region.cities[1].folder == city.folder)
-        return 50000;
+        return region.largeCityOrganisations;
     return city.region ? 200 : 320;
 }
 

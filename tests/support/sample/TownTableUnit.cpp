@@ -27,7 +27,7 @@ CREATE TABLE Town (Town TEXT, P1 REAL, P2 REAL, M1 REAL, CC INTEGER, CC2 INTEGER
                    AntiAliasing INTEGER, idtown INTEGER, Name TEXT, Year INTEGER, Month INTEGER, WWW TEXT,
                    email TEXT, font INTEGER, PhoneKode TEXT, Mas INTEGER, kmap INTEGER, minscale REAL,
                    maxscale REAL, ScaleMA INTEGER, ScaleFNT INTEGER, ScaleSCND INTEGER, min_3 INTEGER,
-                   min_adr INTEGER, help INTEGER, tips INTEGER, afs INTEGER, afsurl INTEGER, verafs INTEGER,
+                   min_adr INTEGER, MinScaleIcon REAL, ObjectView INTEGER, help INTEGER, tips INTEGER, afs INTEGER, afsurl INTEGER, verafs INTEGER,
                    ndv INTEGER, verndv INTEGER, Discont INTEGER, dtop INTEGER, trnsp INTEGER, VerTrnsp INTEGER,
                    rasp INTEGER, tvshow INTEGER, vertv INTEGER, PhoneS TEXT, PhoneM TEXT, raspB BLOB, file BLOB);
 )";
@@ -118,6 +118,7 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
             SampleFontDivisor, phoneCode, map.Header.Mashtab, 1,            // font PhoneKode Mas kmap
             2.0, 400.0, 8, SampleDetailScale, SampleDetailScale,              // minscale maxscale ScaleMA/FNT/SCND
             100, SampleHouseNumberScale,                                      // min_3 min_adr
+            SampleIconScale, SampleObjectView,                                // MinScaleIcon ObjectView
             1, JetTrue,                                                       // help tips
             modules ? JetTrue : 0, 0, modules ? random.between(10, 40) : 0,   // afs afsurl verafs
             modules ? JetTrue : 0, modules ? random.between(5, 30) : 0,       // ndv verndv

@@ -25,6 +25,11 @@ inline constexpr int SampleHouseNumberScale = 90;
 inline constexpr int SampleDetailScale = 200;
 // The house-number font is the scale divided by this: 9 at the start.
 inline constexpr int SampleFontDivisor = 13;
+// Pins and logos show from this scale up: below it, at the whole town's view
+// and in the mini map, they would cover the streets.
+inline constexpr double SampleIconScale = 60;
+// Objects of at most this many pixels each way are left out of a drawing.
+inline constexpr int SampleObjectView = 5;
 
 class TownTableUnit : public SampleUnit {
 public:

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -162,6 +163,9 @@ TEST_F(Bookmarks, AClickTakesTheMapToTheBookmark)
     EXPECT_DOUBLE_EQ(map.Scale(), scale * 2);
     EXPECT_FLOAT_EQ(map.XWind(), x);
     EXPECT_FLOAT_EQ(map.YWind(), y);
+    // The house numbers are sized for the bookmark's scale.
+    ASSERT_GT(town->Options->Font, 0);
+    EXPECT_EQ(map.Options.mpNumberDomSizeFont(), std::max(6, int(scale * 2 / town->Options->Font)));
 }
 
 TEST_F(Bookmarks, ABookmarkAddedWhileAnotherCopyHoldsUserDbWaitsOrIsToldAndKeptInTheBox)

@@ -12,11 +12,13 @@
 #include "tests/support/sample/TipsUnit.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
+#include "ui/maptools/LineMashtab.h"
 #include "ui/maptools/ToolWindows.h"
 #include "ui/splash/SplashForm.h"
 #include "ui/widgets/PlaceholderEdit.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +32,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -373,6 +378,70 @@ TEST_F(ToolPanel, TheMiniMapFollowsTheCurrentCity)
     EXPECT_TRUE(a.Options->MiniMap);
     EXPECT_FALSE(window->MapTools->fMinimap->isHidden());
     EXPECT_TRUE(window->MapTools->sBMiniMap->isChecked());
+}
+
+TEST(MiniMapPlace, TheFirstFreeCornerOrTheRememberedPlaceInsideTheArea)
+{
+    const QRect area(0, 30, 1000, 700);
+    const QSize size(200, 220);
+    const QRect slider(930, 80, 24, 200), toolBar(500, 30, 490, 28);
+    struct Case {
+        const char* name;
+        std::vector<QRect> obstacles;
+        std::optional<QPoint> remembered;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"beside the slider", {slider, toolBar}, {}, {925 - 200, 88}},
+        {"the panel is there: bottom right", {slider, toolBar, QRect(600, 100, 300, 200)}, {}, {795, 505}},
+        {"bottom right taken too: bottom left",
+         {slider, toolBar, QRect(600, 100, 300, 200), QRect(700, 600, 100, 100)}, {}, {5, 505}},
+        {"nothing free: beside the slider",
+         {slider, toolBar, QRect(0, 30, 1000, 700)}, {}, {725, 88}},
+        {"remembered", {slider}, QPoint(400, 300), {400, 300}},
+        {"remembered outside: moved in", {slider}, QPoint(1500, -50), {800, 30}},
+    };
+    for (const Case& c : cases) {
+        const QRect place = MiniMapPlace(area, size, 930, 88, c.obstacles, c.remembered);
+        EXPECT_EQ(place.topLeft(), c.expected) << c.name;
+        EXPECT_EQ(place.size(), size) << c.name;
+    }
+}
+
+TEST_F(ToolPanel, TheMiniMapOpensBesideTheSliderWithItsCaptionWholeAndKeepsItsPlace)
+{
+    TTown& a = open(1);
+    TfMinimap& mini = *window->MapTools->fMinimap;
+    EXPECT_GE(mini.width(), QFontMetrics(mini.font()).horizontalAdvance(QStringLiteral("Общий вид")) + 100);
+    const auto inWindow = [this](const QWidget& w) {
+        return QRect(window->mapFromGlobal(w.pos()), w.size());
+    };
+    const auto covered = [&](const QWidget* w) {
+        return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()).intersects(inWindow(mini));
+    };
+    click(window->MapTools->sBMiniMap);
+    ASSERT_TRUE(mini.isVisible());
+    ASSERT_TRUE(a.ScaleBar);
+    for (int i = 0; i < TLineMashtab::PieceCount; ++i)
+        EXPECT_FALSE(covered(a.ScaleBar->Piece(i))) << i;
+    EXPECT_FALSE(covered(window->MapTools->ToolPanel));
+    EXPECT_FALSE(covered(window->Tools->sToolPanel));
+    EXPECT_TRUE(window->MapArea().contains(inWindow(mini)));
+    // Right beside the slider, under the map tools.
+    const int sliderLeft = a.ScaleBar->Piece(TLineMashtab::TrackPiece)->mapTo(window.get(), QPoint(0, 0)).x();
+    EXPECT_LE(sliderLeft - inWindow(mini).right(), 10);
+
+    // Moved by the user: kept when it comes back, and kept inside the window.
+    const QPoint moved = window->mapToGlobal(QPoint(420, 380));
+    mini.move(moved);
+    click(window->MapTools->sBMiniMap);
+    EXPECT_FALSE(mini.isVisible());
+    click(window->MapTools->sBMiniMap);
+    EXPECT_EQ(mini.pos(), moved);
+    mini.move(window->mapToGlobal(QPoint(window->width() - 40, window->height() - 40)));
+    window->resize(window->width() - 100, window->height() - 50);
+    QTest::qWait(20);
+    EXPECT_TRUE(window->MapArea().contains(inWindow(mini)));
 }
 
 // A city brought forward with the measuring tool on shows the measurement

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -238,6 +239,67 @@ TEST_F(MapView, WheelStopsAtTheMaximumAndLandsOnItAtTheMousePoint)
     map().ScreenToMap(bx, by);
     EXPECT_NEAR(bx, mx, 0.5);
     EXPECT_NEAR(by, my, 0.5);
+}
+
+TEST_F(MapView, TheFirstNotchAfterOpeningOrAResizeZoomsOneStepAboutThePointer)
+{
+    // The control's size changes with no scale change between: the view size
+    // the wheel builds its window from must follow.
+    const auto notch = [this](QPoint mouse, int delta) {
+        const double before = map().Scale();
+        float mx = float(mouse.x()), my = float(mouse.y());
+        map().ScreenToMap(mx, my);
+        wheel(delta, mouse);
+        EXPECT_NEAR(map().Scale(), before * (1 + 0.2 * delta / 120), before * 1e-4) << delta;
+        float ax = float(mouse.x()), ay = float(mouse.y());
+        map().ScreenToMap(ax, ay);
+        EXPECT_NEAR(ax, mx, 100 / map().Scale()) << delta;
+        EXPECT_NEAR(ay, my, 100 / map().Scale()) << delta;
+        EXPECT_EQ(map().Options.mpNumberDomSizeFont(), std::max(6, int(map().Scale() / options().Font)));
+    };
+    ASSERT_GT(options().Font, 0);
+    // Right after opening: the city's view was set before the window's layout.
+    ASSERT_LT(map().Scale() * 1.2, options().MaxScale);
+    notch({150, 120}, 120);
+    for (const QSize size : {QSize(900, 650), QSize(1200, 900)}) {
+        window->resize(size);
+        QTest::qWait(20);
+        EXPECT_FLOAT_EQ(map().ViewWidth(), float(map().width() * 100.0 / map().Scale()));
+        EXPECT_FLOAT_EQ(map().ViewHeight(), float(map().height() * 100.0 / map().Scale()));
+        notch({map().width() - 60, 40}, -120);
+    }
+}
+
+TEST_F(MapView, EveryScaleChangeSizesTheHouseNumbers)
+{
+    options().Font = 4;
+    const int target = farBuilding();
+    ASSERT_GE(target, 0);
+    const int ids[] = {target};
+    const double mid = (options().MinScale + options().MaxScale) / 2;
+    struct Move {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Move moves[] = {
+        {"scale", [&] { map().SetScale(mid); }},
+        {"fit to objects", [&] { map().ZoomToObjects(ids, -1); }},
+        {"centre at", [&] { map().CenterAt(0, 0, options().MaxScale); }},
+        {"rectangle", [&] { map().ZoomToRect(0, 0, 2000, 1500); }},
+        {"slider", [&] { town->ScaleBar->MoveThumb(town->ScaleBar->ThumbBottom); }},
+        {"zoom button", [&] { window->MapView->sbZoomInClick(); }},
+    };
+    for (const Move& move : moves) {
+        map().Options.SetmpNumberDomSizeFont(99);
+        move.run();
+        EXPECT_EQ(map().Options.mpNumberDomSizeFont(), std::max(6, int(map().Scale() / 4))) << move.name;
+    }
+    // Only the scale change's own drawing: the font draws nothing of its own.
+    int drawings = 0;
+    map().OnAfterRisovan = [&](TCanvas&) { ++drawings; };
+    map().SetScale(mid * 1.1);
+    EXPECT_EQ(drawings, 1);
+    map().OnAfterRisovan = nullptr;
 }
 
 TEST_F(MapView, ZoomInIsEnabledAgainBelowTheMaximum)

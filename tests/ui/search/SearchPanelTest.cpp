@@ -11,6 +11,7 @@
 #include "ui/widgets/PlaceholderEdit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QEventLoop>
@@ -313,6 +314,33 @@ TEST_F(SearchPanel, TheResultsTabShowsTheirNumber)
               QStringLiteral("Организации (%1)").arg(t.Base->Results.size()));
     EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
     EXPECT_LE(used, pages->width());
+}
+
+// With a cache folder the city opens with its keyword index building: "Найти"
+// lists the same cards while it builds and once it is ready, and the index
+// goes with the city's tab.
+TEST_F(SearchPanel, KeywordSearchListsTheSameCardsWhileTheIndexBuildsAndAfter)
+{
+    QTemporaryDir cache;
+    dm.World.CacheFolder = cache.path();
+    TTown& t = open(1);
+    ASSERT_TRUE(t.Keywords);
+    type(window->Search->sEMegaFind, QStringLiteral("аптека"));
+    window->Search->sBFind->click();
+    const QStringList first = shownLines();
+    ASSERT_GT(first.size(), 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.Keywords->Building(); }, 60000));
+    ASSERT_TRUE(t.Keywords->Ready());
+    EXPECT_EQ(QDir(dm.World.KeywordIndexFolder()).entryList({QStringLiteral("*.db")}, QDir::Files).size(), 1);
+    type(window->Search->sEMegaFind, QStringLiteral("АПТЕКА"));
+    window->Search->sBFind->click();
+    QStringList again = shownLines();
+    again[0] = first[0];
+    EXPECT_EQ(again, first);
+
+    dm.World.CloseTownTab(dm.World.Window->PageIndex(t.TabSheet));
+    EXPECT_FALSE(t.Keywords);
 }
 
 } // namespace

@@ -133,6 +133,9 @@ TEST_F(CityOpening, LoadTownOpensTheCityInItsTab)
         EXPECT_EQ(t.Map->Options.AntiAliasing(), zybSmoothingModeNone);
     }
     EXPECT_EQ(t.Map->Options.View3DAngle(), 80);
+    // The city's data carry the scale its pins and logos show from.
+    EXPECT_DOUBLE_EQ(t.Map->Options.MinScaleIcon(), sample::SampleIconScale);
+    EXPECT_EQ(t.Map->Options.ObjectView(), sample::SampleObjectView);
     EXPECT_TRUE(MapReady);
     // A new user.db was made beside the city's data.
     EXPECT_TRUE(QFile::exists(QDir(t.Folder).filePath(QStringLiteral("user.db"))));
