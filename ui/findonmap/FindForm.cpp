@@ -126,10 +126,11 @@ TfFindForm::TfFindForm(TForm1& window, TWorld& world) : QDialog(&window), window
     connect(sEditFilter, &QLineEdit::textChanged, this, [this] { FilterStreets(); });
     connect(sEditHouse, &QLineEdit::textChanged, this, [this] { FilterHouses(); });
     // A list's click comes also when the arrow keys move through it, so that
-    // each street or house shows as it is reached; a click on the entry that
-    // is already chosen shows it again.
-    connect(sListBox1, &QListWidget::currentRowChanged, this, [this] { sListBox1Click(); });
-    connect(sListHouses, &QListWidget::currentRowChanged, this, [this] { sListHousesClick(); });
+    // each street or house shows as it is reached (the selection follows the
+    // current entry, and is made last by a mouse press); a click on the entry
+    // that is already chosen shows it again.
+    connect(sListBox1, &QListWidget::itemSelectionChanged, this, [this] { sListBox1Click(); });
+    connect(sListHouses, &QListWidget::itemSelectionChanged, this, [this] { sListHousesClick(); });
     for (QListWidget* list : {sListBox1, sListHouses}) {
         list->viewport()->installEventFilter(this);
         connect(list, &QListWidget::itemClicked, this, [this, list] {
@@ -176,8 +177,9 @@ void TfFindForm::placeBesideMapCentre()
     if (const QScreen* screen = window_.screen())
         inside &= screen->availableGeometry();
     const QPoint centre = map->mapToGlobal(map->rect().center());
-    // Beside the centre, away from the directory panel first; of the places
-    // that fit the window, the one farthest from the centre.
+    // Beside the centre, away from the directory panel first: the first place
+    // that keeps its distance inside the window, else the one that stays
+    // farthest from the centre.
     constexpr int gap = 40;
     const TTown* town = world_.CurrentTown();
     const bool panelRight = town && town->Options && town->Options->SprPosition == 1;
@@ -197,6 +199,8 @@ void TfFindForm::placeBesideMapCentre()
             best = r;
             bestDistance = distance;
         }
+        if (distance >= gap)
+            break;
     }
     move(best.topLeft());
 }

@@ -140,6 +140,12 @@ TEST_F(FindForm, TheArrowKeysShowEachStreetAndHouseAsTheyAreReached)
             shown.push_back(d.StreetObjects);
         }
         EXPECT_NE(shown[0], shown[1]);
+        // A click on another street shows that one.
+        const QRect third = d.sListBox1->visualItemRect(d.sListBox1->item(2));
+        QTest::mouseClick(d.sListBox1->viewport(), Qt::LeftButton, {}, third.center());
+        ASSERT_EQ(d.sListBox1->currentRow(), 2);
+        EXPECT_EQ(map.BlinkList(), d.StreetObjects);
+        EXPECT_NE(d.StreetObjects, shown[1]);
         const QString street = d.sListBox1->currentItem()->text();
 
         ASSERT_GT(d.sListHouses->count(), 1);
