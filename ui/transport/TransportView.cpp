@@ -229,8 +229,9 @@ bool TTransportView::eventFilter(QObject* watched, QEvent* e)
             // come without the text its press had).
             const int k = key->key();
             const bool moves = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+            // Ctrl with a key is the text's own (select all, cut, paste, undo).
             const bool edits = isFilterKey(*key) || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home ||
-                               k == Qt::Key_End;
+                               k == Qt::Key_End || (key->modifiers() & Qt::ControlModifier);
             if ((press && edits) || (release && !moves)) {
                 QApplication::sendEvent(box, e);
                 return true;

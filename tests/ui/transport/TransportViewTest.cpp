@@ -192,18 +192,25 @@ TEST_F(Transport, OnlyTheFilterKeysFilterAndEitherWayOfEmptyingEmptiesTheBox)
         EXPECT_TRUE(boxText(a).isEmpty()) << key;
     }
 
-    // Everything selected and deleted: the box is as empty, and the list
-    // offers every stop.
-    type(a, "ре");
-    a->hidePopup();
-    QTest::keyClick(a, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(a, Qt::Key_Backspace);
-    EXPECT_TRUE(boxText(a).isEmpty());
-    EXPECT_TRUE(town.Find->StopText.isEmpty());
-    EXPECT_EQ(a->count(), 8 + int(town.Transport->Stations.size()));
-    a->hidePopup();
-    QApplication::processEvents();
-    EXPECT_TRUE(boxText(a).isEmpty());
+    // Everything selected and deleted, the list closed or still open: the box
+    // is as empty, and the list offers every stop.
+    for (const bool listOpen : {false, true}) {
+        SCOPED_TRACE(listOpen);
+        type(a, "ре");
+        ASSERT_TRUE(a->view()->isVisible());
+        if (!listOpen)
+            a->hidePopup();
+        QWidget* keys = listOpen ? static_cast<QWidget*>(a->view()) : a;
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_Backspace);
+        EXPECT_TRUE(boxText(a).isEmpty());
+        EXPECT_TRUE(town.Find->StopText.isEmpty());
+        // A list that opens gets its eight empty items first; an open one does not.
+        EXPECT_EQ(a->count(), (listOpen ? 0 : 8) + int(town.Transport->Stations.size()));
+        a->hidePopup();
+        QApplication::processEvents();
+        EXPECT_TRUE(boxText(a).isEmpty());
+    }
 }
 
 TEST_F(Transport, ChoosingStopsListsTheirRoutesAndTheSearchTheCommonOnes)
