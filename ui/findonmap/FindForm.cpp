@@ -180,7 +180,8 @@ void TfFindForm::placeBesideMapCentre()
     // Beside the centre, away from the directory panel first: the first place
     // that keeps its distance inside the window, else the one that stays
     // farthest from the centre.
-    constexpr int gap = 40;
+    // About half a building at the scale a house is shown at, and some air.
+    constexpr int gap = 90;
     const TTown* town = world_.CurrentTown();
     const bool panelRight = town && town->Options && town->Options->SprPosition == 1;
     const QRect right(QPoint(centre.x() + gap, centre.y() - outer.height() / 2), outer);
