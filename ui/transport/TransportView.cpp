@@ -72,13 +72,15 @@ bool isFilterKey(const QKeyEvent& key)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
-// Whether the release of `key` filters a box's list: a filter key does; other
-// keys do nothing, but a release that names no key (what an input method
-// typed) filters when the text is no longer the one last filtered.
+// Whether the release of `key` filters a box's list: a filter key, or a
+// release that names no key (what an input method typed), once the text is
+// no longer the one last filtered; other keys do nothing. A filter key that
+// changed nothing (the A of Ctrl+A let go after Ctrl) leaves the box's
+// selection alone.
 bool filters(const QKeyEvent& key, const QString& text, const QString& lastFiltered)
 {
     const bool unnamed = key.key() == 0 || key.key() == Qt::Key_unknown;
-    return isFilterKey(key) || (unnamed && text != lastFiltered);
+    return (isFilterKey(key) || unnamed) && text != lastFiltered;
 }
 
 bool isEnter(const QKeyEvent& key)

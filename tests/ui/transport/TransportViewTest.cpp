@@ -201,7 +201,9 @@ TEST_F(Transport, OnlyTheFilterKeysFilterAndEitherWayOfEmptyingEmptiesTheBox)
         if (!listOpen)
             a->hidePopup();
         QWidget* keys = listOpen ? static_cast<QWidget*>(a->view()) : a;
-        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        // Ctrl is often let go before the A.
+        QTest::keyPress(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyRelease(keys, Qt::Key_A, Qt::NoModifier);
         QTest::keyClick(keys, Qt::Key_Backspace);
         EXPECT_TRUE(boxText(a).isEmpty());
         EXPECT_TRUE(town.Find->StopText.isEmpty());
