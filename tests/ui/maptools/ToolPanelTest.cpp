@@ -512,20 +512,19 @@ TEST_F(ToolPanel, APrintMenuClosedElsewhereLeavesItsButtonPlain)
     openShownCity();
     QToolButton* print = window->MapTools->sSpeedButton37;
     QMenu* menu = window->MapTools->DDPrint;
+    // The menu opened from the lit button and closed with the pointer at `at`.
+    const auto openAndCloseWithThePointerAt = [&](QPoint at) {
+        print->setAttribute(Qt::WA_UnderMouse, true);
+        QCursor::setPos(at);
+        menu->popup(print->mapToGlobal(QPoint(0, print->height())));
+        menu->hide();
+        QApplication::processEvents();
+    };
     // The pointer went from the button down to the map while the menu had it.
-    print->setAttribute(Qt::WA_UnderMouse, true);
-    QCursor::setPos(window->mapToGlobal(window->rect().center()));
-    menu->popup(print->mapToGlobal(QPoint(0, print->height())));
-    menu->hide();
-    QApplication::processEvents();
+    openAndCloseWithThePointerAt(window->mapToGlobal(window->rect().center()));
     EXPECT_FALSE(print->underMouse());
-
     // Closed with the pointer still on it, the button stays lit.
-    print->setAttribute(Qt::WA_UnderMouse, true);
-    QCursor::setPos(print->mapToGlobal(print->rect().center()));
-    menu->popup(print->mapToGlobal(QPoint(0, print->height())));
-    menu->hide();
-    QApplication::processEvents();
+    openAndCloseWithThePointerAt(print->mapToGlobal(print->rect().center()));
     EXPECT_TRUE(print->underMouse());
 }
 
