@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Termination.h"
+#include "platform/Translation.h"
 #include "ui/MainWindow.h"
 #include "ui/modules/UpdateForm.h"
 
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    platform::installRussianQtTranslation(app);
     TDataModule1 dataModule;
     TDataModuleCustom dataModuleCustom;
     TWorld& world = dataModule.World;

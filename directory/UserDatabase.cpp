@@ -74,10 +74,3 @@ bool EnsureUserDatabase(const QString& cityFolder)
         removeDatabaseFiles(path);
     return QFileInfo::exists(target);
 }
-
-QString UserDatabaseFailure(const platform::DbError& e)
-{
-    if (e.busy())
-        return QStringLiteral("файл user.db занят другой запущенной копией программы. Попробуйте ещё раз.");
-    return e.message();
-}

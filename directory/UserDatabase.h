@@ -16,7 +16,3 @@ QString UserDatabaseScript();
 // failure leaves no user.db and no temporary file behind. True when user.db
 // exists afterwards (made now or already there); never replaces an existing one.
 bool EnsureUserDatabase(const QString& cityFolder);
-
-// What the user is told of a write to user.db that failed: a lock that another
-// copy of the program held past the wait, or what the database answered.
-QString UserDatabaseFailure(const platform::DbError& e);

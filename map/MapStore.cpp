@@ -4,6 +4,7 @@
 #include "map/MapArena.h"
 #include "map/MapRound.h"
 #include "platform/Cp1251.h"
+#include "platform/DateUtil.h"
 #include "platform/TextUtil.h"
 
 #include <QBuffer>
@@ -753,7 +754,7 @@ void TZybMapData::CheckObjects()
             continue;
         }
         QStringList lines;
-        lines << QStringLiteral("ДАТА КОРРЕКЦИИ:") + locale.toString(QDate::currentDate(), QLocale::ShortFormat)
+        lines << QStringLiteral("ДАТА КОРРЕКЦИИ:") + platform::dateText(QDate::currentDate(), locale)
                      + QLatin1Char(' ') + locale.toString(QTime::currentTime(), QLocale::ShortFormat)
               << QStringLiteral("========================")
               << QStringLiteral("порядковый # объекта:") + QString::number(i)

@@ -33,4 +33,17 @@ QDateTime fromDayNumber(double days)
     return QDateTime(d, QTime(0, 0).addMSecs(std::min(ms, 86399999)));
 }
 
+QLocale russianLocale()
+{
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+QString dateText(const QDate& date, const QLocale& user, QLocale::FormatType format)
+{
+    const QLocale russian = russianLocale();
+    if (user.language() == QLocale::C)
+        return russian.toString(date, format);
+    return russian.toString(date, user.dateFormat(format));
+}
+
 } // namespace platform

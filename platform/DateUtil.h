@@ -3,6 +3,8 @@
 // day as the fraction.
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
+#include <QString>
 
 namespace platform {
 
@@ -11,5 +13,11 @@ double toDayNumber(const QDateTime& dt);
 double toDayNumber(const QDate& d);
 QDateTime fromDayNumber(double days);
 QDate dateFromDayNumber(double days);
+
+// The programs write their dates in words in Russian, whatever the system's language.
+QLocale russianLocale();
+// `date` in the user's date format (that of `user`; Russian's where the system
+// names no locale of its own, the C locale), its month and day names Russian.
+QString dateText(const QDate& date, const QLocale& user, QLocale::FormatType format = QLocale::ShortFormat);
 
 } // namespace platform

@@ -1,8 +1,11 @@
 #include "platform/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 namespace {
@@ -28,7 +31,46 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     }
     return QMessageBox::Information;
 }
+
+// The captions a Russian desktop gives the standard buttons.
+struct ButtonName {
+    QMessageBox::StandardButton button;
+    const char* text;
+};
+constexpr ButtonName ButtonNames[] = {
+    {QMessageBox::Ok, "OK"},           {QMessageBox::Cancel, "Отмена"}, {QMessageBox::Yes, "&Да"},
+    {QMessageBox::No, "&Нет"},         {QMessageBox::Close, "Закрыть"}, {QMessageBox::Save, "Сохранить"},
+    {QMessageBox::Apply, "Применить"}, {QMessageBox::Help, "Справка"},
+};
+
+// Both boxes number their standard buttons alike.
+template <typename Standard, typename Box>
+void nameButtons(Box& box)
+{
+    for (const ButtonName& n : ButtonNames)
+        if (QAbstractButton* b = box.button(Standard(int(n.button))))
+            b->setText(QString::fromUtf8(n.text));
+}
+
+bool ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+         QMessageBox::StandardButton yes, QWidget* owner)
+{
+    QMessageBox box(QMessageBox::Question, title, text, buttons, owner ? owner : QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    nameButtonsInRussian(box);
+    return box.exec() == yes;
+}
 } // namespace
+
+void nameButtonsInRussian(QMessageBox& box)
+{
+    nameButtons<QMessageBox::StandardButton>(box);
+}
+
+void nameButtonsInRussian(QDialogButtonBox& box)
+{
+    nameButtons<QDialogButtonBox::StandardButton>(box);
+}
 
 void setProgramTitle(const QString& title)
 {
@@ -47,7 +89,23 @@ void showMessage(const QString& text, MessageIcon icon)
         return;
     }
     QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Ok);
+    nameButtonsInRussian(box);
     box.exec();
+}
+
+bool showMessageWithAction(const QString& text, const QString& action, MessageIcon icon)
+{
+    if (currentSink()) {
+        currentSink()(text, icon);
+        return false;
+    }
+    QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Close, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ActionBox"));
+    QPushButton* act = box.addButton(action, QMessageBox::AcceptRole);
+    nameButtonsInRussian(box);
+    box.setDefaultButton(act);
+    box.exec();
+    return box.clickedButton() == act;
 }
 
 MessageSink setMessageSink(MessageSink sink)
@@ -64,17 +122,21 @@ std::optional<QString> inputText(const QString& title, const QString& prompt, co
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextValue(text);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Отмена"));
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
 }
 
-bool askQuestion(const QString& title, const QString& text)
+bool askQuestion(const QString& title, const QString& text, QWidget* owner)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("QuestionBox"));
-    return box.exec() == QMessageBox::Yes;
+    return ask(title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, owner);
+}
+
+bool askOkCancel(const QString& title, const QString& text, QWidget* owner)
+{
+    return ask(title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, owner);
 }
 
 } // namespace platform

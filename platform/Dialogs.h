@@ -5,6 +5,10 @@
 #include <functional>
 #include <optional>
 
+class QDialogButtonBox;
+class QMessageBox;
+class QWidget;
+
 namespace platform {
 
 enum class MessageIcon { Information, Warning, Error, Question };
@@ -24,8 +28,19 @@ MessageSink setMessageSink(MessageSink sink);
 // An input box with `title`, `prompt` and the line edit starting at `text`:
 // the text entered on OK, nullopt on Cancel.
 std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& text);
-// A Yes/No question with the question icon, owned by the application's
-// active window: true for Yes.
-bool askQuestion(const QString& title, const QString& text);
+// A Yes/No question with the question icon, owned by `owner` (none: the
+// application's active window): true for Yes.
+bool askQuestion(const QString& title, const QString& text, QWidget* owner = nullptr);
+// The same with OK and "Отмена": true for OK.
+bool askOkCancel(const QString& title, const QString& text, QWidget* owner = nullptr);
+
+// A message with a button for `action` beside "Закрыть": true when the user
+// pressed it. Goes to the message sink, as a plain message, when one is set.
+bool showMessageWithAction(const QString& text, const QString& action, MessageIcon icon = MessageIcon::Warning);
+
+// The standard buttons of a box the program builds get their Russian
+// captions, so that they read right without Qt's translation too.
+void nameButtonsInRussian(QMessageBox& box);
+void nameButtonsInRussian(QDialogButtonBox& box);
 
 } // namespace platform

@@ -11,10 +11,21 @@
 namespace platform {
 
 // Opens `url` with the desktop's handler; false when the address is not a
-// complete URL (no scheme) or the handler refused it.
+// complete URL (no scheme), the handler refused it, or (for a local file) the
+// desktop has no viewer registered for the file's type.
 bool openUrl(const QUrl& url);
 // A local file, by its path.
 bool openFile(const QString& path);
+
+// A web page or a mail address the user chose: when the desktop does not open
+// it, a message names the address and offers to copy it. False then.
+bool openLink(const QUrl& url);
+
+// A document the program wrote (an article, a help file, a timetable): the
+// desktop's viewer for its type when one is registered; else a compiled help
+// file shows in the program's own help window, and for any other document the
+// user is told that no viewer is there. False when nothing shows it.
+bool openDocument(const QString& path);
 
 // Who openUrl hands the URL to: the desktop by default (QDesktopServices).
 // Tests put a recorder in its place; an empty function puts the desktop back.

@@ -97,7 +97,7 @@ TArticleFiles TArticleFiles::Disk()
     f.Remove = [](const QString& p) { return QFile::remove(p); };
     f.Write = writeNew;
     f.Open = [](const QString& p) {
-        const bool opened = platform::openFile(p);
+        const bool opened = platform::openDocument(p);
         if (!opened)
             qCWarning(lcDirectory) << "no viewer took" << p;
         return opened;

@@ -1,5 +1,6 @@
 #include "directory/bookmarks/MapBookmarks.h"
 
+#include "platform/DateUtil.h"
 #include "platform/Db.h"
 
 namespace {
@@ -15,7 +16,7 @@ void write(platform::DbConnection& user, const QString& sql, const platform::DbP
 
 QString DefaultBookmarkName(const QDate& day, const QLocale& locale)
 {
-    return QStringLiteral("Закладка ") + locale.toString(day, QLocale::ShortFormat);
+    return QStringLiteral("Закладка ") + platform::dateText(day, locale);
 }
 
 void InsertBookmark(platform::DbConnection& user, const QString& name, double scale, double xwind, double ywind)

@@ -8,7 +8,7 @@ namespace platform {
 class DbConnection;
 }
 
-// "Закладка " and the day in the locale's short date format.
+// "Закладка " and the day in the user's short date format, month names Russian.
 QString DefaultBookmarkName(const QDate& day, const QLocale& locale);
 
 // Each in one transaction; a refusal of user.db (a lock another copy of the

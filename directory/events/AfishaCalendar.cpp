@@ -8,6 +8,7 @@
 #include <limits>
 
 using platform::dateFromDayNumber;
+using platform::dateText;
 using platform::toDayNumber;
 
 namespace {
@@ -74,29 +75,27 @@ QString AfishaStoredLabel(double start, double end, const QDate& today)
     return AfishaPeriodLabel(dateFromDayNumber(start), dateFromDayNumber(end));
 }
 
-QString AfishaDayText(double day, const QLocale& locale)
+QString AfishaDayText(double day)
 {
     static const char* const russian[] = {"янв", "фев", "мар", "апр", "май", "июн",
                                           "июл", "авг", "сен", "окт", "ноя", "дек"};
     const QDate d = dateFromDayNumber(std::floor(day));
     if (!d.isValid())
         return {};
-    const QString month = locale.language() == QLocale::Russian ? QString::fromUtf8(russian[d.month() - 1])
-                                                                : locale.monthName(d.month(), QLocale::ShortFormat);
-    return QString::number(d.day()) + u' ' + month;
+    return QString::number(d.day()) + u' ' + QString::fromUtf8(russian[d.month() - 1]);
 }
 
-QString AfishaRunText(const TDates& run, const QLocale& locale)
+QString AfishaRunText(const TDates& run)
 {
-    const QString first = AfishaDayText(run.DateStart, locale);
-    const QString last = AfishaDayText(run.DateEnd, locale);
+    const QString first = AfishaDayText(run.DateStart);
+    const QString last = AfishaDayText(run.DateEnd);
     return first == last ? first : first + QStringLiteral(" - ") + last;
 }
 
 QString AfishaShortRunText(const TDates& run, const QLocale& locale)
 {
-    const QString first = locale.toString(dateFromDayNumber(std::floor(run.DateStart)), QLocale::ShortFormat);
-    const QString last = locale.toString(dateFromDayNumber(std::floor(run.DateEnd)), QLocale::ShortFormat);
+    const QString first = dateText(dateFromDayNumber(std::floor(run.DateStart)), locale);
+    const QString last = dateText(dateFromDayNumber(std::floor(run.DateEnd)), locale);
     return first == last ? first : first + QStringLiteral(" - ") + last;
 }
 

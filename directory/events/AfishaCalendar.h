@@ -39,12 +39,11 @@ QString AfishaPeriodLabel(const QDate& from, const QDate& to);
 // (0) today's month ahead, as the window writes it when it opens.
 QString AfishaStoredLabel(double start, double end, const QDate& today);
 
-// "d mmm": the day and the abbreviated month name; fixed Russian names for a
-// Russian locale, the locale's own otherwise.
-QString AfishaDayText(double day, const QLocale& locale);
+// "d mmm": the day and the abbreviated Russian month name, whatever the locale.
+QString AfishaDayText(double day);
 // A run's days in "d mmm": first and last joined by " - ", or the first alone.
-QString AfishaRunText(const TDates& run, const QLocale& locale);
-// The same in the locale's short date format.
+QString AfishaRunText(const TDates& run);
+// The same in the user's short date format (`locale`), month names Russian.
 QString AfishaShortRunText(const TDates& run, const QLocale& locale);
 
 // What an event's runs say about it on the day `today` (a midnight).

@@ -1,6 +1,7 @@
 #include "directory/rubrics/RubricLists.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 
 #include <QScopeGuard>
 
@@ -13,7 +14,10 @@ const QString RubricCaption = QStringLiteral("Рубрика: ");
 
 bool feedsInfo(const TDataModule1& dm, const TTown& town) { return town.Base && dm.InfoTown() == &town; }
 
-TSearchRun failed(const platform::DbError& e) { return {TSearchOutcome::Failed, e.message()}; }
+TSearchRun failed(const platform::DbError& e, const QString& fileName)
+{
+    return {TSearchOutcome::Failed, QStringLiteral("Рубрика не открылась: ") + DatabaseFailureText(e, fileName)};
+}
 
 // A batch of ids, written in decimal: they come from user.db, never from the user.
 QString userTopicStatement(const std::vector<int>& ids, std::size_t from, std::size_t to)
@@ -70,7 +74,7 @@ TSearchRun ShowUserTopic(TDataModule1& dm, TTown& town, int id)
             if (const auto main = dm.qUJumps.row(r).field(0).toInt())
                 ids.push_back(*main);
     } catch (const platform::DbError& e) {
-        return failed(e);
+        return failed(e, QStringLiteral("user.db"));
     }
     // A rubric without links empties the list as well: the cards, the pins
     // and the history must not keep the previous organisations under its name.
@@ -88,7 +92,7 @@ TSearchRun ShowUserTopic(TDataModule1& dm, TTown& town, int id)
         for (std::size_t from = 0; from < ids.size(); from += UserTopicBatch)
             dm.qMainUser.open(userTopicStatement(ids, from, std::min(ids.size(), from + UserTopicBatch)));
     } catch (const platform::DbError& e) {
-        return failed(e);
+        return failed(e, QStringLiteral("info.db"));
     }
     dm.FinishUserList(town);
     return {links > 0 ? TSearchOutcome::Found : TSearchOutcome::NothingFound, {}};

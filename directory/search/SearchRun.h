@@ -17,9 +17,9 @@ enum class TSearchOutcome {
 
 struct TSearchRun {
     TSearchOutcome Outcome = TSearchOutcome::NotRun;
-    QString Error; // the database's message when Failed
+    QString Error; // what the user is told when Failed
 };
 
-// Opens the organisation query with the statement; Failed, with the database's
-// message, when the statement does not run.
+// Opens the organisation query with the statement; Failed, with the user's
+// message (the database's own goes to the log), when the statement does not run.
 TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params);

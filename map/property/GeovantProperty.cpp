@@ -6,6 +6,7 @@
 #include "map/dialogs/CapitalsEdit.h"
 #include "map/render/Canvas.h"
 #include "platform/Cp1251.h"
+#include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -844,9 +844,7 @@ void TGeovantProperty::Button1Click()
     Apply();
     if (map->Buffer.Kind == cGroup) {
         const QString question = QStringLiteral("Вы действительно хотите присвоить адрес всем объектам группы?");
-        const bool yes = AskQuestion ? AskQuestion(question)
-                                     : QMessageBox::question(this, QString(), question, QMessageBox::Ok | QMessageBox::Cancel) ==
-                                           QMessageBox::Ok;
+        const bool yes = AskQuestion ? AskQuestion(question) : platform::askOkCancel(QString(), question, this);
         if (yes) {
             const std::shared_ptr<TZybMapAddress> address = map->Buffer.Address;
             forEachMember(map->Buffer, [&address](TZYBMapObjectMem& member) {

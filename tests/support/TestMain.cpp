@@ -1,5 +1,7 @@
 // Entry of every test program: a headless application whose HOME, XDG folders,
-// locale and time zone belong to the run, not to the machine.
+// locale, time zone and desktop belong to the run, not to the machine.
+#include "platform/Shell.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -33,6 +35,9 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
+    // A desktop that takes every page and file and shows nothing: no test
+    // depends on the viewers this machine has, and none opens a window by the way.
+    platform::setOpenUrlHandler([](const QUrl&) { return true; });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

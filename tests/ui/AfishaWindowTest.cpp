@@ -4,10 +4,12 @@
 
 #include "directory/events/AfishaCalendar.h"
 #include "platform/Cp1251.h"
+#include "platform/Db.h"
 #include "platform/Paths.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
 #include "tests/support/ChmReader.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/sample/AfishaUnit.h"
 #include "ui/events/AfishaDocument.h"
@@ -18,6 +20,7 @@
 #include <QCalendarWidget>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
@@ -145,6 +148,9 @@ TEST_F(AfishaWindow, TheMenuItemOpensTheGuideWithEveryEventAndThePeriodButtonsCh
                                            "Пейзажи родного края", "Старинная фотография"}));
     EXPECT_EQ(guide->lblDate->text(), "6.3.2025");
     EXPECT_EQ(guide->sMonthCalendar1->selectedDate(), QDate(2025, 3, 6));
+    // The calendar names its months and days in Russian under the C locale too.
+    EXPECT_EQ(guide->sMonthCalendar1->locale().language(), QLocale::Russian);
+    EXPECT_EQ(guide->sMonthCalendar1->firstDayOfWeek(), Qt::Monday);
     // The guide's version became the city's.
     EXPECT_EQ(city->Options->VerAfs, sample::SampleAfishaVersion);
 }
@@ -269,6 +275,39 @@ TEST_F(AfishaWindow, ACityWithoutAGuideGetsItsMessageOnceAndTheWindowCloses)
     window->Directory->nTV->trigger();
     EXPECT_EQ(messages.texts().size(), 2u);
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(AfishaWindow, ADamagedGuideGivesOneMessageInTheUsersWordsPerAction)
+{
+    {
+        platform::DbConnection db;
+        db.open(city->Folder + QStringLiteral("/afisha.db"), platform::DbMode::ReadWrite);
+        db.execScript(QStringLiteral("ALTER TABLE measure RENAME TO measure_away;"));
+    }
+    const auto repaired = qScopeGuard([this] {
+        guide->Db.Close();
+        platform::DbConnection db;
+        db.open(city->Folder + QStringLiteral("/afisha.db"), platform::DbMode::ReadWrite);
+        db.execScript(QStringLiteral("ALTER TABLE measure_away RENAME TO measure;"));
+    });
+    MessageRecorder messages;
+    LogRecorder log;
+    const QString damaged = QStringLiteral("Афиша не читается: файл afisha.db повреждён. Переустановите программу.");
+    // Opening fails the events and every type's count: one message.
+    QTimer::singleShot(0, guide, [&] {
+        QTimer::singleShot(0, guide, [&] {
+            EXPECT_EQ(messages.texts(), std::vector<QString>{damaged});
+            // Another period is another action: one message more.
+            guide->sSpeedButton1->click();
+            EXPECT_EQ(messages.texts().size(), 2u);
+            guide->sBitBtn1->click();
+        });
+    });
+    window->Directory->N12->trigger();
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{damaged, damaged}));
+    const std::vector<QString> logged = log.warnings("mirvtl.directory");
+    ASSERT_FALSE(logged.empty());
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("no such table: measure"))) << logged[0].toStdString();
 }
 
 TEST_F(AfishaWindow, TheTvItemWritesTheProgrammeAndHandsItToTheDesktop)

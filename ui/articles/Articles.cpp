@@ -1,6 +1,8 @@
 #include "ui/articles/Articles.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
+#include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "ui/MainWindow.h"
@@ -22,6 +24,9 @@ void TArticles::ShowArticle(TTown& town, const TMain& main)
     try {
         if (OpenArticle(town, main, dm->QAdr, Files) == TArticleOutcome::Opened)
             ReportArticle(town, main.Id, world_.UserId);
+    } catch (const platform::DbError& e) {
+        platform::showMessage(QStringLiteral("Статья не открылась: ") + DatabaseFailureText(e, QStringLiteral("info.db")),
+                              platform::MessageIcon::Error);
     } catch (const platform::Error& e) {
         qCWarning(lcUi) << "the article of organisation" << main.Id << "cannot be opened:" << e.what();
         platform::showMessage(QString::fromUtf8(e.what()), platform::MessageIcon::Error);
@@ -36,6 +41,9 @@ void TArticles::sSpeedButton8Click()
         return;
     try {
         OpenHelpFile(*town, town->Options->Help, dm->QAdr, Files);
+    } catch (const platform::DbError& e) {
+        platform::showMessage(QStringLiteral("Справка не открылась: ") + DatabaseFailureText(e, QStringLiteral("info.db")),
+                              platform::MessageIcon::Error);
     } catch (const platform::Error& e) {
         qCWarning(lcUi) << "the help file cannot be opened:" << e.what();
         platform::showMessage(QString::fromUtf8(e.what()), platform::MessageIcon::Error);

@@ -1,6 +1,7 @@
 #include "ui/banners/Banners.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/banners/BannerStore.h"
 #include "directory/ErrorMessages.h"
 #include "platform/Dialogs.h"
@@ -154,8 +155,8 @@ void TBanners::selectOrganisation(int idMain, bool needOpen)
         if (!base.SelectMain(idMain))
             return;
     } catch (const platform::DbError& e) {
-        qCWarning(lcUi) << "the advertised organisation" << idMain << "cannot be read:" << e.what();
-        platform::showMessage(e.message(), platform::MessageIcon::Error);
+        platform::showMessage(QStringLiteral("Организация не показана: ") + DatabaseFailureText(e, QStringLiteral("info.db")),
+                              platform::MessageIcon::Error);
         return;
     }
     const platform::DbDataset& q = dm->QMain;

@@ -1,8 +1,8 @@
 #include "ui/bookmarks/BookmarksTab.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/ErrorMessages.h"
-#include "directory/UserDatabase.h"
 #include "directory/bookmarks/MapBookmarks.h"
 #include "map/control/Geovant.h"
 #include "platform/Db.h"
@@ -86,8 +86,7 @@ void TBookmarksTab::askAndStore(const QString& title, const QString& start,
             store(*name);
             break;
         } catch (const platform::DbError& e) {
-            qCWarning(lcUi) << "a map bookmark cannot be stored:" << e.what();
-            platform::showMessage(QStringLiteral("Закладка не сохранена: ") + UserDatabaseFailure(e),
+            platform::showMessage(QStringLiteral("Закладка не сохранена: ") + DatabaseFailureText(e, QStringLiteral("user.db")),
                                   platform::MessageIcon::Error);
             name = platform::inputText(title, kPrompt, *name);
         }
@@ -133,8 +132,7 @@ void TBookmarksTab::DeleteBookmark()
     try {
         ::DeleteBookmark(*user, id);
     } catch (const platform::DbError& e) {
-        qCWarning(lcUi) << "a map bookmark cannot be deleted:" << e.what();
-        platform::showMessage(QStringLiteral("Закладка не удалена: ") + UserDatabaseFailure(e),
+        platform::showMessage(QStringLiteral("Закладка не удалена: ") + DatabaseFailureText(e, QStringLiteral("user.db")),
                               platform::MessageIcon::Error);
     }
     reload();

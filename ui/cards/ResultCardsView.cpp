@@ -246,7 +246,7 @@ void TResultCardsView::sBHistoryNextClick()
 void TResultCardsView::openLink(const QUrl& url)
 {
     if (IsOpenableLink(url))
-        platform::openUrl(url);
+        platform::openLink(url);
 }
 
 void TResultCardsView::rvFullJump(const platform::RichHit& hit)

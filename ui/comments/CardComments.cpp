@@ -1,9 +1,9 @@
 #include "ui/comments/CardComments.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/ErrorMessages.h"
 #include "directory/FindResult.h"
-#include "directory/UserDatabase.h"
 #include "directory/comments/UserComments.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
@@ -84,15 +84,18 @@ void TCardComments::run(Operation op)
         written = fComment->Ask(offered.value_or(text));
         return written;
     };
+    // The user database of this city, writable; a read-only or missing file
+    // is refused here rather than losing the comment later.
+    if (dm->UserTown() != town || !dm->ADOUserConnection.isOpen()) {
+        platform::showMessage(QStringLiteral("Комментарий не сохранён: нет доступа к файлу user.db города ") + town->Name,
+                              platform::MessageIcon::Error);
+        return;
+    }
+    platform::DbConnection& user = dm->ADOUserConnection;
     bool changed = false;
     for (;;) {
         written.reset();
         try {
-            // The user database of this city, writable; a read-only or missing
-            // file is refused here rather than losing the comment later.
-            if (dm->UserTown() != town || !dm->ADOUserConnection.isOpen())
-                throw platform::DbError(0, QStringLiteral("Нет доступа к файлу user.db города ") + town->Name);
-            platform::DbConnection& user = dm->ADOUserConnection;
             switch (op) {
             case Operation::Add:
                 changed = AddComment(*town->Base, user, id, ask);
@@ -106,8 +109,7 @@ void TCardComments::run(Operation op)
             }
             break;
         } catch (const platform::DbError& e) {
-            qCWarning(lcUi) << "the comment of organisation" << id << "cannot be stored:" << e.what();
-            platform::showMessage(QStringLiteral("Комментарий не сохранён: ") + UserDatabaseFailure(e),
+            platform::showMessage(QStringLiteral("Комментарий не сохранён: ") + DatabaseFailureText(e, QStringLiteral("user.db")),
                                   platform::MessageIcon::Error);
             if (!written)
                 break;

@@ -127,7 +127,7 @@ void eventRow(RichTable& t, const TAfisha& afisha, const TMeasure& m, const TAfi
         RichContent& c = places.cell(places.addRow(), 0).content;
         c.addLink(p.title, atsPlace, p.Id, {}, apsNeitral);
         for (const TDates& run : p.Dates) {
-            c.addText(AfishaRunText(run, context.Locale), atsNormal, apsDates);
+            c.addText(AfishaRunText(run), atsNormal, apsDates);
             for (const QString& time : run.Times)
                 c.addText(time, atsSeans, apsRight);
         }
@@ -235,7 +235,7 @@ void eventDetails(platform::RichDocument& doc, const TAfisha& afisha, const TAfi
             venues.cell(row, 0).width = RichLength::percent(70);
             venues.cell(row, 0).content.addLink(p.title, atsPlace, p.Id, {}, apsName);
             runsBeside(venues.cell(row, 1).content, venues.cell(row, 2).content, p,
-                       [&](const TDates& run) { return AfishaRunText(run, context.Locale); }, apsParagraph);
+                       [&](const TDates& run) { return AfishaRunText(run); }, apsParagraph);
         }
         withBackground(venues, context.Background);
         box.addTable(std::move(venues));

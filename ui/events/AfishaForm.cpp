@@ -1,6 +1,7 @@
 #include "ui/events/AfishaForm.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/World.h"
 #include "platform/DateUtil.h"
 #include "platform/Dialogs.h"
@@ -76,6 +77,9 @@ void TfAfisha::buildControls()
     sMonthCalendar1->setObjectName(QStringLiteral("sMonthCalendar1"));
     sMonthCalendar1->setToolTip(QStringLiteral("Выберите день для просмотра мероприятий"));
     sMonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Month and day names in Russian, the week from Monday, whatever the system's locale.
+    sMonthCalendar1->setLocale(platform::russianLocale());
+    sMonthCalendar1->setFirstDayOfWeek(Qt::Monday);
     sMonthCalendar1->setFixedWidth(kLeftPanelWidth + 20);
     QTextCharFormat weekend;
     weekend.setForeground(Qt::red);
@@ -188,9 +192,17 @@ void TfAfisha::giveUp()
         reject();
 }
 
+void TfAfisha::tellOnce(const QString& text)
+{
+    if (messageShown_)
+        return;
+    messageShown_ = true;
+    platform::showMessage(text, platform::MessageIcon::Error);
+}
+
 bool TfAfisha::FormShow()
 {
-    dbMessageShown_ = false;
+    messageShown_ = false;
     const TTown* city = town();
     const QString folder = city ? city->Folder : QString();
     if (folder != shownCity_) {
@@ -229,11 +241,7 @@ bool TfAfisha::LoadDB()
         return true;
     } catch (const platform::DbError& e) {
         qCWarning(lcUi) << "the events guide cannot be opened:" << e.what();
-        if (!dbMessageShown_) {
-            dbMessageShown_ = true;
-            platform::showMessage(QStringLiteral("Не обнаружена база данных Афиши. Переустановите программу."),
-                                  platform::MessageIcon::Error);
-        }
+        tellOnce(QStringLiteral("Не обнаружена база данных Афиши. Переустановите программу."));
         return false;
     }
 }
@@ -248,17 +256,15 @@ bool TfAfisha::LoadFilms(double periodStart, double periodEnd)
         Afisha.Measures = Db.LoadFilms(periodStart, periodEnd, Locale);
         return true;
     } catch (const platform::DbError& e) {
-        qCWarning(lcUi) << "the events of the period cannot be read:" << e.what();
-        platform::showMessage(e.message(), platform::MessageIcon::Error);
+        tellOnce(QStringLiteral("Афиша не читается: ") + DatabaseFailureText(e, QStringLiteral("afisha.db")));
         return false;
     }
 }
 
 void TfAfisha::LoadTypesMeasure()
 {
-    const auto report = [](const platform::DbError& e) {
-        qCWarning(lcUi) << "the event types cannot be read:" << e.what();
-        platform::showMessage(e.message(), platform::MessageIcon::Error);
+    const auto report = [this](const platform::DbError& e) {
+        tellOnce(QStringLiteral("Афиша не читается: ") + DatabaseFailureText(e, QStringLiteral("afisha.db")));
     };
     try {
         Afisha.Types = Db.LoadTypes(report);
@@ -293,7 +299,7 @@ void TfAfisha::ShowTV()
     try {
         const QString path = WriteTvProgramme(Db.TvProgramme());
         if (!path.isEmpty())
-            platform::openFile(path);
+            platform::openDocument(path);
     } catch (const platform::DbError& e) {
         // No programme in this guide: nothing to open.
         qCWarning(lcUi) << "the TV programme cannot be read:" << e.what();
@@ -366,6 +372,7 @@ void TfAfisha::setCalendar(const QDate& day)
 
 void TfAfisha::showPeriod(TAfishaPeriodKind kind, const QDate& chosen)
 {
+    messageShown_ = false;
     const TAfishaPeriod p = AfishaPeriod(kind, Clock(), chosen);
     setCalendar(p.Calendar);
     lblDate->setText(AfishaPeriodLabel(p.LabelFrom, p.LabelTo));
@@ -424,6 +431,7 @@ TModuleUpdateResult TfAfisha::runUpdate(int kind)
 
 void TfAfisha::sBitBtn4Click()
 {
+    messageShown_ = false;
     const TModuleUpdateResult r = runUpdate(0);
     if (r.outcome == TModuleUpdateResult::NothingNewer) {
         platform::showMessage(QStringLiteral("Вы имеете последнюю версию Афиши. \n\rОбновление не требуется. "));
@@ -453,7 +461,7 @@ void TfAfisha::CheckUpdateTV()
 
 void TfAfisha::TVProgramme()
 {
-    dbMessageShown_ = false;
+    messageShown_ = false;
     if (const int version = GetCurrVersion(); version != -1)
         setVerAfs(version);
     CheckUpdateTV();

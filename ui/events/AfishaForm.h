@@ -130,9 +130,12 @@ private:
     QImage background() const;
     // Closes the window: the guide could not be read.
     void giveUp();
+    // A database message, shown once in one action of the user: one damage
+    // may fail every query of it.
+    void tellOnce(const QString& text);
 
     TWorld& world_;
     QString shownCity_;      // the city folder of the last showing
-    bool dbMessageShown_ = false;
+    bool messageShown_ = false; // in the current action of the user
     bool showing_ = false;   // inside Execute
 };

@@ -1,6 +1,7 @@
 #include "ui/mapevents/MapEventHandlers.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/Town.h"
 #include "directory/World.h"
 #include "directory/search/BuildingSearch.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QToolButton>
 
@@ -176,9 +176,8 @@ void TMapEventHandlers::Geovant1MouseUp(TGeovant&, Qt::MouseButton, TShiftState,
                 if (world_.FindTown(name) >= 0) {
                     const QString question = QStringLiteral("Открыть карту ") + name + QStringLiteral(" в отдельной вкладке?");
                     const QString title = QStringLiteral("Подтверждение");
-                    const bool yes = AskQuestion ? AskQuestion(question, title)
-                                                 : QMessageBox::question(&window_, title, question, QMessageBox::Yes | QMessageBox::No)
-                                                       == QMessageBox::Yes;
+                    const bool yes =
+                        AskQuestion ? AskQuestion(question, title) : platform::askQuestion(title, question, &window_);
                     if (yes && window_.Hooks.LoadTown)
                         window_.Hooks.LoadTown(name, false);
                 }
@@ -264,7 +263,8 @@ void TMapEventHandlers::showLogoOrganisation(TTown& town, int typeCode)
         }
     } catch (const platform::DbError& e) {
         base.ResultCaption = oldCaption;
-        platform::showMessage(e.message(), platform::MessageIcon::Error);
+        platform::showMessage(QStringLiteral("Организация не показана: ") + DatabaseFailureText(e, QStringLiteral("info.db")),
+                              platform::MessageIcon::Error);
         return;
     }
     window_.ShowResults(DataModule1->QMain.recordCount() > 0 ? 1 : 0);

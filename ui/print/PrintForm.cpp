@@ -1,8 +1,10 @@
 #include "ui/print/PrintForm.h"
 
+#include "directory/DatabaseFailure.h"
 #include "directory/Startup.h"
 #include "directory/World.h"
 #include "map/control/Geovant.h"
+#include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/RichRender.h"
@@ -11,7 +13,6 @@
 #include "ui/print/PrintPreview.h"
 
 #include <QAction>
-#include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -34,9 +35,12 @@ TfPrint::TfPrint(TForm1& window, TWorld& world) : window_(window), world_(world)
             // The menu click is the boundary of the feature.
             try {
                 printSprav(mode);
+            } catch (const platform::DbError& e) {
+                platform::showMessage(QStringLiteral("Ошибка печати: ") + DatabaseFailureText(e, QStringLiteral("info.db")),
+                                      platform::MessageIcon::Error);
             } catch (const std::exception& e) {
                 qCWarning(lcUi) << "printing failed:" << e.what();
-                platform::showMessage(QStringLiteral("Ошибка печати: ") + QString::fromUtf8(e.what()),
+                platform::showMessage(QStringLiteral("Ошибка печати: документ для печати не подготовлен."),
                                       platform::MessageIcon::Error);
             }
         });
@@ -77,8 +81,7 @@ bool TfPrint::AskExpand()
     const QString title = QStringLiteral("Подтверждение");
     if (AskQuestion)
         return AskQuestion(NoOpenCardQuestion, title);
-    return QMessageBox::question(&window_, title, NoOpenCardQuestion, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return platform::askQuestion(title, NoOpenCardQuestion, &window_);
 }
 
 void TfPrint::ExpandAll()

@@ -148,7 +148,7 @@ void addDetails(RichContent& cell, const TNedv& n, const TNedvPage& page)
         detailLine(c, QStringLiteral("Источник: "), n.Source, RVText::BlueHeadings, RVPara::NormalText);
     if (n.DateAdd > 0)
         detailLine(c, QStringLiteral("Дата добавления: "),
-                   page.Locale.toString(platform::dateFromDayNumber(n.DateAdd), QLocale::ShortFormat),
+                   platform::dateText(platform::dateFromDayNumber(n.DateAdd), page.Locale),
                    RVText::BlueHeadings, RVPara::NormalText);
     cell.addTable(std::move(t));
 }

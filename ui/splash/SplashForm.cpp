@@ -457,13 +457,13 @@ void TSplash::lWWWClick()
 {
     // The publisher's page as a card's web link opens one.
     if (const QUrl url = WebSiteUrl(lWWW->text()); url.isValid())
-        platform::openUrl(url);
+        platform::openLink(url);
 }
 
 void TSplash::lEmailClick()
 {
     if (const QUrl url = MailtoUrl(lEmail->text()); url.isValid())
-        platform::openUrl(url);
+        platform::openLink(url);
 }
 
 void ShowRandomTip(const TTown& town, QLabel& label)

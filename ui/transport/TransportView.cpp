@@ -711,7 +711,7 @@ void TTransportView::N13Click()
     const QString path = file.fileName();
     file.close();
     t->Base->TempFiles << path;
-    platform::openFile(path);
+    platform::openDocument(path);
 }
 
 void TTransportView::sSpeedButton13Click()

@@ -1,5 +1,6 @@
 #include "updater/ui/SettingsDialog.h"
 
+#include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
 #include <QButtonGroup>
@@ -69,6 +70,7 @@ TfSettins::TfSettins(QWidget* parent) : QDialog(parent)
     Pages->addTab(connection, QStringLiteral("Параметры подключения"));
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    platform::nameButtonsInRussian(*Buttons);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -128,9 +127,7 @@ Tupdateform::Tupdateform(TUpdater& Updater, bool TrayAvailable, QWidget* parent)
 
     fSettins = new TfSettins(this);
     ConfirmClose = [this](const QString& question) {
-        return QMessageBox::question(this, FUpdater.Options.ProgramName, question,
-                                     QMessageBox::Ok | QMessageBox::Cancel)
-            == QMessageBox::Ok;
+        return platform::askOkCancel(FUpdater.Options.ProgramName, question, this);
     };
     FUpdater.Options.Load();
 }

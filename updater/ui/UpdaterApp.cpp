@@ -1,5 +1,7 @@
 #include "updater/ui/UpdaterApp.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Translation.h"
 #include "updater/core/SingleInstance.h"
 #include "updater/ui/CommandLine.h"
 #include "updater/ui/SessionEnd.h"
@@ -19,6 +21,9 @@ int RunUpdater(int argc, char** argv)
         return RunCommandLine(argc, argv, programName);
 
     QApplication app(argc, argv);
+    platform::installRussianQtTranslation(app);
+    // Its message boxes carry the product's name, not the file's.
+    platform::setProgramTitle(programName);
     // The program lives in the tray: a closed dialog with the window hidden must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     // Before any window, tray icon or request: a second copy only hands over and ends.

@@ -73,14 +73,16 @@ TEST(AfishaPeriod, AStoredPeriodReadsAsDaysAndFromTheStartAsTodaysMonth)
     EXPECT_EQ(AfishaStoredLabel(0, day(2025, 4, 3), today), "3.3.2025 - 3.4.2025");
 }
 
-TEST(AfishaTexts, DaysAndRunsReadInShortMonthNames)
+TEST(AfishaTexts, DaysAndRunsReadInRussianShortMonthNamesWhateverTheLocale)
 {
-    EXPECT_EQ(AfishaDayText(day(2025, 5, 9) + 0.7, Russian), "9 май");
-    EXPECT_EQ(AfishaDayText(day(2025, 3, 1), QLocale::c()), "1 Mar");
-    EXPECT_EQ(AfishaRunText({day(2025, 2, 26), day(2025, 3, 4), {}}, Russian), "26 фев - 4 мар");
-    EXPECT_EQ(AfishaRunText({day(2025, 3, 4), day(2025, 3, 4) + 0.5, {}}, Russian), "4 мар");
+    EXPECT_EQ(AfishaDayText(day(2025, 5, 9) + 0.7), "9 май");
+    EXPECT_EQ(AfishaDayText(day(2025, 3, 1)), "1 мар");
+    EXPECT_EQ(AfishaRunText({day(2025, 2, 26), day(2025, 3, 4), {}}), "26 фев - 4 мар");
+    EXPECT_EQ(AfishaRunText({day(2025, 3, 4), day(2025, 3, 4) + 0.5, {}}), "4 мар");
     EXPECT_EQ(AfishaShortRunText({day(2025, 3, 4), day(2025, 3, 6), {}}, Russian), "04.03.2025 - 06.03.2025");
-    EXPECT_EQ(AfishaShortRunText({day(2025, 3, 4), day(2025, 3, 4), {}}, Russian), "04.03.2025");
+    EXPECT_EQ(AfishaShortRunText({day(2025, 3, 4), day(2025, 3, 4), {}}, QLocale::c()), "04.03.2025");
+    EXPECT_EQ(AfishaShortRunText({day(2025, 3, 4), day(2025, 3, 4), {}}, QLocale(QLocale::German, QLocale::Germany)),
+              "04.03.25");
 }
 
 TEST(AfishaTexts, DaysTakeTheirRussianPluralForm)

@@ -1,5 +1,6 @@
 // The object check and its errors.log report.
 #include "map/MapStore.h"
+#include "platform/DateUtil.h"
 #include "tests/support/MapStreamWriter.h"
 
 #include <QBuffer>
@@ -121,7 +122,7 @@ TEST_F(CheckObjects, ReportsAndRemovesEveryObjectThatCannotBeDrawn)
         "\n"
         "\n");
     EXPECT_EQ(withoutDates(Report()), expected);
-    EXPECT_TRUE(Report().startsWith(QStringLiteral("ДАТА КОРРЕКЦИИ:") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + ' '));
+    EXPECT_TRUE(Report().startsWith(QStringLiteral("ДАТА КОРРЕКЦИИ:") + platform::dateText(QDate::currentDate(), QLocale()) + ' '));
 }
 
 TEST_F(CheckObjects, GoodMapLeavesAnEmptyReport)

@@ -7,7 +7,9 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSet>
 
 #include <algorithm>
@@ -141,7 +143,97 @@ QByteArray article(const ArticleText& a)
     return helpFile(a.title, paragraphs);
 }
 
+// The emblem on the help file's first page.
+QByteArray helpEmblem()
+{
+    QImage image(240, 72, QImage::Format_RGB32);
+    image.fill(QColor(236, 244, 252));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 70, 140), 3));
+    p.setBrush(QColor(255, 210, 60));
+    p.drawEllipse(QPointF(36, 36), 24, 24);
+    p.drawLine(QPointF(36, 14), QPointF(36, 58));
+    p.drawLine(QPointF(14, 36), QPointF(58, 36));
+    text(p, {70, 8, 166, 30}, QStringLiteral("Справочник"), 20, true, QColor(20, 70, 140));
+    text(p, {70, 38, 166, 24}, QStringLiteral("и карта города"), 14, false, QColor(60, 130, 210));
+    p.end();
+    return imageBlob(image, "PNG");
+}
+
+// An organisation's price list as a one-page PDF document.
+QByteArray priceList(const QString& title, int id)
+{
+    static const char* const items[] = {"Консультация специалиста", "Выезд на объект", "Доставка по городу",
+                                        "Срочное исполнение заказа", "Годовое обслуживание"};
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(150);
+    writer.setTitle(QStringLiteral("Прайс-лист: %1").arg(title));
+    QPainter p(&writer);
+    const qreal width = writer.width();
+    text(p, {0, 0, width, 80}, QStringLiteral("Прайс-лист"), 40, true, QColor(20, 70, 140));
+    text(p, {0, 90, width, 60}, title, 26, true, Qt::black);
+    qreal y = 190;
+    for (int i = 0; i < int(std::size(items)); ++i, y += 56) {
+        text(p, {0, y, width * 0.7, 50}, QString::fromUtf8(items[i]), 22, false, Qt::black);
+        text(p, {width * 0.7, y, width * 0.3, 50}, QStringLiteral("%1 руб.").arg(300 + 150 * ((id + i) % 9)), 22, true,
+             Qt::black, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    text(p, {0, y + 40, width, 50}, QStringLiteral("Цены действительны до конца года."), 18, false, QColor(90, 90, 90));
+    p.end();
+    return pdf;
+}
+
 } // namespace
+
+QByteArray cityHelpFile(const QString& cityName)
+{
+    struct Page {
+        const char* file;
+        const char* title;
+        std::vector<const char*> paragraphs;
+    };
+    const std::vector<Page> pages = {
+        {"poisk.html", "Поиск организаций",
+         {"На вкладке «Поиск» введите слово из названия, рубрику, улицу и дом или номер телефона и нажмите «Найти».",
+          "Карточка организации раскрывается щелчком: адреса, телефоны, часы работы, сайт и электронная почта.",
+          "Правый щелчок по карточке позволяет добавить свой комментарий."}},
+        {"karta.html", "Карта города",
+         {"Щелчок по адресу в карточке показывает дом на карте, он мигает.",
+          "Щелчок по дому на карте открывает список организаций в нём.",
+          "Колесо мыши и ползунок справа меняют масштаб, кнопка «Псевдо3D» поднимает дома."}},
+        {"zakladki.html", "Закладки и транспорт",
+         {"На вкладке «Закладки на карте» сохраняйте любимые места города.",
+          "Кнопка «Транспорт» находит прямые маршруты между двумя остановками."}},
+    };
+    const auto page = [](const QString& title, const QString& body) {
+        return platform::toCp1251(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                 "charset=windows-1251\"><title>%1</title></head><body>%2</body></html>")
+                                      .arg(title.toHtmlEscaped(), body));
+    };
+    const QString title = QStringLiteral("Справка: %1").arg(cityName);
+    QString index = QStringLiteral("<p><img src=\"images/emblem.png\" alt=\"\"></p><h1>%1</h1>"
+                                   "<p>Справочник организаций и карта города %2.</p><ul>")
+                        .arg(title.toHtmlEscaped(), cityName.toHtmlEscaped());
+    std::vector<ChmFile> files;
+    for (const Page& pg : pages) {
+        const QString name = QString::fromUtf8(pg.title);
+        index += QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(QString::fromLatin1(pg.file), name.toHtmlEscaped());
+        QString body = QStringLiteral("<h2>%1</h2>").arg(name.toHtmlEscaped());
+        for (const char* line : pg.paragraphs)
+            body += QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(line).toHtmlEscaped());
+        body += QStringLiteral("<p><a href=\"index.html\">К содержанию</a></p>");
+        files.push_back({QStringLiteral("/") + QString::fromLatin1(pg.file), page(name, body), name});
+    }
+    index += QStringLiteral("</ul>");
+    files.insert(files.begin(), {QStringLiteral("/index.html"), page(title, index), title});
+    files.push_back({QStringLiteral("/images/emblem.png"), helpEmblem()});
+    return writeStoredChm(files, title, QStringLiteral("/index.html"));
+}
 
 bool AdvertsUnit::writeCity(const SampleRegion&, const SampleCity& city, const QString& cityFolder, QString* error)
 {
@@ -188,14 +280,22 @@ bool AdvertsUnit::writeCity(const SampleRegion&, const SampleCity& city, const Q
 
         // The help file: the article of the Town table's help organisation.
         const int helpId = db.query(QStringLiteral("SELECT help FROM Town")).field(QStringLiteral("help")).asInt();
+
+        // A few organisations without a note publish a price list as a PDF
+        // document, which their cards offer as a report.
+        const platform::DbDataset reports = db.query(
+            QStringLiteral("SELECT Id AS id, Title AS title FROM Main WHERE (Memo IS NULL OR Memo = '') "
+                           "AND (File IS NULL OR File = '') AND Id <> ? ORDER BY Id LIMIT ?"),
+            {helpId, SamplePdfReports});
+        for (int i = 0; i < reports.recordCount(); ++i) {
+            const platform::DbRow r = reports.row(i);
+            const int id = r.field(QStringLiteral("id")).asInt();
+            db.exec(QStringLiteral("UPDATE Main SET File = ?, fileB = ? WHERE Id = ?"),
+                    {QStringLiteral("price%1.pdf").arg(id), priceList(r.field(QStringLiteral("title")).asText(), id), id});
+        }
+
         db.exec(QStringLiteral("UPDATE Main SET File = ?, fileB = ? WHERE Id = ?"),
-                {QStringLiteral("help.chm"),
-                 helpFile(QStringLiteral("Справка: %1").arg(city.name),
-                          {QStringLiteral("Справочник организаций и карта города %1.").arg(city.name),
-                           QStringLiteral("Найдите организацию по названию, рубрике или адресу на вкладке «Поиск»."),
-                           QStringLiteral("Правый щелчок по карточке позволяет добавить свой комментарий."),
-                           QStringLiteral("На вкладке «Закладки» сохраняйте любимые места города.")}),
-                 helpId});
+                {QStringLiteral("help.chm"), cityHelpFile(city.name), helpId});
     });
 }
 

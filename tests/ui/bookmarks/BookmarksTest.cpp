@@ -93,6 +93,13 @@ protected:
     QString boxTitle, boxPrompt, boxStart;
 };
 
+TEST(BookmarkName, TheDefaultNameWritesNoEnglishMonthUnderTheCLocale)
+{
+    EXPECT_EQ(DefaultBookmarkName(QDate(2026, 12, 16), QLocale::c()), QStringLiteral("Закладка 16.12.2026"));
+    EXPECT_EQ(DefaultBookmarkName(QDate(2026, 12, 16), QLocale(QLocale::German, QLocale::Germany)),
+              QStringLiteral("Закладка 16.12.26"));
+}
+
 TEST_F(Bookmarks, AddRenameDeleteAreReadBackAfterReopening)
 {
     ASSERT_TRUE(town->Map);

@@ -5,6 +5,7 @@
 #include "directory/comments/UserComments.h"
 #include "platform/Db.h"
 #include "platform/Shell.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
@@ -205,14 +206,19 @@ TEST_F(Comments, AWriteThatFailsIsShownAndLosesNothing)
     const int id = someOrganisation();
     listOne(id);
     MessageRecorder messages;
-    // user.db gone from under the city: the comment is refused, not half kept.
+    LogRecorder log;
+    // A damaged user.db: the comment is refused, not half kept.
     dm.ADOUserConnection.execScript(QStringLiteral("ALTER TABLE additional RENAME TO additional_away;"));
     // The dialog opens again on what was written; Cancel ends it.
     answer(QStringLiteral("Не потеряется"), {}, [this] { answer(std::nullopt); });
     menu(id, window->Cards->N4);
     EXPECT_EQ(shownText, QStringLiteral("Не потеряется"));
+    // One message in the user's words; the database's own go to the log.
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("Комментарий не сохранён")));
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Комментарий не сохранён: файл user.db повреждён."));
+    const std::vector<QString> logged = log.warnings("mirvtl.directory");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("no such table: additional"))) << logged[0].toStdString();
     EXPECT_FALSE(town->Base->Results.front()->Commented);
     EXPECT_FALSE(town->Base->IsCommented(id));
     dm.ADOUserConnection.execScript(QStringLiteral("ALTER TABLE additional_away RENAME TO additional;"));

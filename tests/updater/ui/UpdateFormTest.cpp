@@ -4,6 +4,7 @@
 #include "updater/ui/UpdateForm.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,6 +192,7 @@ TEST_F(UpdateFormTest, TheSettingsDialogShowsAndKeepsTheOptions)
         EXPECT_EQ(d.FUpdateCheckAct->checkedId(), 0) << "an unknown mode shows the first choice";
         EXPECT_EQ(d.seProxyPass->text(), QStringLiteral("секрет"));
         EXPECT_EQ(d.seProxyPass->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(d.Buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
         EXPECT_FALSE(d.seProxyServer->isEnabled());
         d.srbProxyManual->click();
         EXPECT_TRUE(d.seProxyServer->isEnabled());

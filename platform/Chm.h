@@ -1,0 +1,67 @@
+#pragma once
+// A compiled help file (.chm) read with chmlib: the files inside it by path,
+// its title, home page and contents, and its pages as text.
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct chmFile;
+
+namespace platform {
+
+// One line of a help file's contents, with the lines under it.
+struct ChmTopic {
+    QString name;
+    QString path; // "/page.html", an anchor may follow; empty for a heading that opens nothing
+    std::vector<ChmTopic> children;
+};
+
+class ChmFile {
+public:
+    // None when `path` is no readable compiled help file.
+    static std::optional<ChmFile> open(const QString& path);
+
+    ChmFile(ChmFile&&) noexcept;
+    ChmFile& operator=(ChmFile&&) noexcept;
+    ~ChmFile();
+
+    // The file at `path` inside the help file ("/index.html", letter case
+    // ignored); none when there is none, it does not read whole, or it is
+    // larger than any page or picture of a help file can be.
+    std::optional<QByteArray> read(const QString& path) const;
+    bool contains(const QString& path) const;
+
+    QString title() const { return FTitle; }
+    // The page the file opens on, "/index.html"; empty when it has no page.
+    QString homePage() const { return FHome; }
+    const std::vector<ChmTopic>& contents() const { return FContents; }
+
+    // A page or style sheet as text: in the charset it declares (UTF-8 or the
+    // Windows code page), else in the Windows code page help files are written in.
+    static QString decodeText(const QByteArray& bytes);
+    // The contents file (a site map: lists of <OBJECT type="text/sitemap">
+    // with their "Name" and "Local"), nested as its lists are.
+    static std::vector<ChmTopic> parseContents(const QString& html);
+    // A path as links and the contents give it ("page.html", "ms-its:x.chm::/a/b.htm",
+    // "sub\\c.htm") as a path inside the file, relative to the folder of `from`.
+    static QString insidePath(const QString& link, const QString& from = QStringLiteral("/"));
+
+private:
+    struct Closer {
+        void operator()(chmFile* f) const;
+    };
+    explicit ChmFile(std::unique_ptr<chmFile, Closer> handle);
+    void readSystem();
+    void readContents(const QString& path);
+    QString firstPage() const;
+
+    std::unique_ptr<chmFile, Closer> FHandle;
+    QString FTitle;
+    QString FHome;
+    std::vector<ChmTopic> FContents;
+};
+
+} // namespace platform

@@ -1,0 +1,254 @@
+#include "platform/HelpWindow.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Log.h"
+#include "platform/Shell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <QKeySequence>
+#include <QPointer>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace platform {
+namespace {
+
+const QString PageScheme = QStringLiteral("chm");
+
+bool isWebLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
+           scheme == QLatin1String("mailto");
+}
+
+// The help file's own form of a link to one of its pages ("ms-its:", "mk:@MSITStore:").
+bool isHelpFileLink(const QUrl& url)
+{
+    const QString text = url.toString();
+    return text.startsWith(QLatin1String("ms-its:"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("mk:@MSITStore:"), Qt::CaseInsensitive);
+}
+
+QString missingPage(const QString& path)
+{
+    return QStringLiteral("<html><body><p>Страница «%1» не найдена в файле справки.</p></body></html>")
+        .arg(path.toHtmlEscaped());
+}
+
+int topicCount(const std::vector<ChmTopic>& topics)
+{
+    int n = 0;
+    for (const ChmTopic& t : topics)
+        n += 1 + topicCount(t.children);
+    return n;
+}
+
+} // namespace
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
+{
+    setObjectName(QStringLiteral("HelpBrowser"));
+    // Links are followed here: pages of the file in this window, the rest on the desktop.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &HelpBrowser::followLink);
+}
+
+QUrl HelpBrowser::pageUrl(const QString& path)
+{
+    QUrl url;
+    url.setScheme(PageScheme);
+    const qsizetype hash = path.indexOf(u'#');
+    url.setPath(hash < 0 ? path : path.left(hash));
+    if (hash >= 0)
+        url.setFragment(path.mid(hash + 1));
+    return url;
+}
+
+void HelpBrowser::followLink(const QUrl& link)
+{
+    if (link.scheme() == PageScheme)
+        setSource(link);
+    else if (isHelpFileLink(link))
+        setSource(pageUrl(ChmFile::insidePath(link.toString())));
+    else if (isWebLink(link))
+        openLink(link);
+    else
+        qCDebug(lcPlatform) << "a help page links to" << link << "which is not followed";
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name)
+{
+    if (!FFile)
+        return {};
+    QString path;
+    if (name.scheme() == PageScheme)
+        path = name.path();
+    else if (isHelpFileLink(name))
+        path = ChmFile::insidePath(name.toString()).section(u'#', 0, 0);
+    else if (name.isRelative())
+        path = ChmFile::insidePath(name.path(), source().path());
+    else
+        return {}; // pictures from the web are not fetched
+    const std::optional<QByteArray> bytes = FFile->read(path);
+    switch (type) {
+    case QTextDocument::HtmlResource:
+        return bytes ? ChmFile::decodeText(*bytes) : missingPage(path);
+    case QTextDocument::StyleSheetResource:
+        return bytes ? ChmFile::decodeText(*bytes) : QString();
+    default:
+        return bytes ? QVariant(*bytes) : QVariant();
+    }
+}
+
+HelpWindow::HelpWindow(ChmFile file, const QString& path) : QWidget(nullptr, Qt::Window), FFile(std::move(file)), FPath(path)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends with its main window, whatever help is still open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    auto* tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    BackAction = tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Назад"));
+    ForwardAction = tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Вперёд"));
+    HomeAction = tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Начало"));
+    BackAction->setShortcut(QKeySequence::Back);
+    ForwardAction->setShortcut(QKeySequence::Forward);
+
+    Contents = new QTreeWidget;
+    Contents->setObjectName(QStringLiteral("HelpContents"));
+    Contents->setHeaderLabel(QStringLiteral("Содержание"));
+    Browser = new HelpBrowser;
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->addWidget(Contents);
+    split->addWidget(Browser);
+    split->setStretchFactor(1, 1);
+    split->setSizes({230, 650});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools);
+    layout->addWidget(split);
+    resize(900, 640);
+
+    connect(BackAction, &QAction::triggered, Browser, &QTextBrowser::backward);
+    connect(ForwardAction, &QAction::triggered, Browser, &QTextBrowser::forward);
+    connect(HomeAction, &QAction::triggered, this, [this] { Browser->setSource(HelpBrowser::pageUrl(FFile.homePage())); });
+    connect(Browser, &QTextBrowser::backwardAvailable, BackAction, &QAction::setEnabled);
+    connect(Browser, &QTextBrowser::forwardAvailable, ForwardAction, &QAction::setEnabled);
+    connect(Browser, &QTextBrowser::sourceChanged, this, &HelpWindow::markCurrentTopic);
+    connect(Contents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const QString page = item->data(0, Qt::UserRole).toString();
+        if (!page.isEmpty())
+            Browser->setSource(HelpBrowser::pageUrl(page));
+    });
+    showFile();
+}
+
+bool HelpWindow::reload()
+{
+    std::optional<ChmFile> file = ChmFile::open(FPath);
+    if (!file)
+        return false;
+    Browser->setFile(nullptr);
+    FFile = std::move(*file);
+    // The pictures of the old file must not stand in for those of the new one.
+    Browser->document()->clear();
+    Browser->clearHistory();
+    showFile();
+    return true;
+}
+
+QString HelpWindow::currentPage() const
+{
+    return Browser->source().path();
+}
+
+void HelpWindow::showFile()
+{
+    Browser->setFile(&FFile);
+    const QString title = FFile.title().isEmpty() ? QFileInfo(FPath).fileName() : FFile.title();
+    setWindowTitle(title + QStringLiteral(" — Справка"));
+    Contents->clear();
+    fillContents(nullptr, FFile.contents());
+    Contents->expandToDepth(0);
+    // One page needs no contents beside it.
+    Contents->setVisible(topicCount(FFile.contents()) > 1);
+    HomeAction->setEnabled(!FFile.homePage().isEmpty());
+    BackAction->setEnabled(false);
+    ForwardAction->setEnabled(false);
+    if (FFile.homePage().isEmpty())
+        Browser->setHtml(QStringLiteral("<html><body><p>В файле справки нет страниц.</p></body></html>"));
+    else
+        Browser->setSource(HelpBrowser::pageUrl(FFile.homePage()));
+}
+
+void HelpWindow::fillContents(QTreeWidgetItem* parent, const std::vector<ChmTopic>& topics)
+{
+    for (const ChmTopic& t : topics) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Contents);
+        item->setText(0, t.name.isEmpty() ? t.path : t.name);
+        item->setData(0, Qt::UserRole, t.path);
+        fillContents(item, t.children);
+    }
+}
+
+void HelpWindow::markCurrentTopic(const QUrl& shown)
+{
+    const QString page = shown.path();
+    for (QTreeWidgetItemIterator it(Contents); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString().section(u'#', 0, 0).compare(page, Qt::CaseInsensitive) == 0) {
+            const QSignalBlocker quiet(Contents);
+            Contents->setCurrentItem(*it);
+            return;
+        }
+}
+
+HelpWindow* showHelpFile(const QString& path)
+{
+    static QHash<QString, QPointer<HelpWindow>> windows;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    HelpWindow* window = windows.value(key);
+    if (window) {
+        if (!window->reload())
+            return nullptr;
+    } else {
+        std::optional<ChmFile> file = ChmFile::open(path);
+        if (!file)
+            return nullptr;
+        window = new HelpWindow(std::move(*file), key);
+        windows.insert(key, window);
+        // In the middle of the screen the program is on, as a viewer opens.
+        const QWidget* over = QApplication::activeWindow();
+        if (const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        // Help still open when the program ends closes with it.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QWidget::close);
+    }
+    // A help file opened from a modal window (the events guide) is read
+    // beside it, not blocked by it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+        window->winId();
+        if (QWindow* handle = window->windowHandle())
+            handle->setTransientParent(modal->windowHandle());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace platform

@@ -1,0 +1,299 @@
+#include "platform/Chm.h"
+#include "platform/Cp1251.h"
+#include "platform/HelpWindow.h"
+#include "platform/Shell.h"
+#include "tests/support/ChmWriter.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/sample/AdvertsUnit.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A desktop without a viewer for any file, recording what it was offered.
+class NoViewers {
+public:
+    NoViewers()
+        : FPrevious(setOpenUrlHandler([this](const QUrl& url) {
+              Offered << url;
+              return false;
+          }))
+    {
+    }
+    ~NoViewers() { setOpenUrlHandler(FPrevious); }
+    NoViewers(const NoViewers&) = delete;
+    NoViewers& operator=(const NoViewers&) = delete;
+
+    QList<QUrl> Offered;
+
+private:
+    OpenUrlHandler FPrevious;
+};
+
+QByteArray page(const QString& title, const QString& body)
+{
+    return toCp1251(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                   "charset=windows-1251\"><title>%1</title></head><body>%2</body></html>")
+                        .arg(title, body));
+}
+
+class HelpWindowTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = Dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    // Clicks the link whose text is `text` in the shown page.
+    void clickLink(HelpWindow& w, const QString& text)
+    {
+        QTextCursor at = w.Browser->document()->find(text);
+        ASSERT_FALSE(at.isNull()) << text.toStdString();
+        at.setPosition(at.selectionStart() + 1);
+        const QPoint point = w.Browser->cursorRect(at).center();
+        QTest::mouseClick(w.Browser->viewport(), Qt::LeftButton, {}, point);
+    }
+    void TearDown() override
+    {
+        for (QPointer<HelpWindow> w : Shown)
+            delete w.data();
+    }
+    HelpWindow* show(const QString& path)
+    {
+        HelpWindow* w = showHelpFile(path);
+        Shown << w;
+        return w;
+    }
+
+    QTemporaryDir Dir;
+    NoViewers Desktop;
+    QList<QPointer<HelpWindow>> Shown;
+};
+
+} // namespace
+
+TEST_F(HelpWindowTest, TheSampleHelpFileOpensOnItsHomePageAndFollowsItsLinks)
+{
+    const QString path = write(QStringLiteral("tmp1.chm"), sample::cityHelpFile(QStringLiteral("Каменск")));
+    ASSERT_TRUE(openDocument(path));
+    ASSERT_EQ(Desktop.Offered.size(), 1) << "the desktop is asked first";
+    HelpWindow* w = showHelpFile(path);
+    Shown << w;
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Справка: Каменск — Справка"));
+    EXPECT_EQ(w->currentPage(), QStringLiteral("/index.html"));
+    const QString home = w->Browser->toPlainText();
+    EXPECT_TRUE(home.contains(QStringLiteral("Справочник организаций и карта города Каменск."))) << home.toStdString();
+    // The emblem is read from inside the file.
+    const QVariant emblem = w->Browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/emblem.png")));
+    EXPECT_FALSE(QImage::fromData(emblem.toByteArray()).isNull());
+    // The contents list the pages.
+    ASSERT_EQ(w->Contents->topLevelItemCount(), 4);
+    EXPECT_EQ(w->Contents->topLevelItem(1)->text(0), QStringLiteral("Поиск организаций"));
+    EXPECT_TRUE(w->Contents->isVisibleTo(w));
+
+    clickLink(*w, QStringLiteral("Поиск организаций"));
+    EXPECT_EQ(w->currentPage(), QStringLiteral("/poisk.html"));
+    EXPECT_TRUE(w->Browser->toPlainText().contains(QStringLiteral("На вкладке «Поиск» введите слово")));
+    ASSERT_TRUE(w->Contents->currentItem());
+    EXPECT_EQ(w->Contents->currentItem()->text(0).toStdString(), "Поиск организаций");
+    EXPECT_TRUE(w->BackAction->isEnabled());
+    EXPECT_TRUE(Desktop.Offered.size() == 1) << "a page of the file never leaves the window";
+
+    clickLink(*w, QStringLiteral("К содержанию"));
+    EXPECT_EQ(w->currentPage(), QStringLiteral("/index.html"));
+    w->BackAction->trigger();
+    EXPECT_EQ(w->currentPage(), QStringLiteral("/poisk.html"));
+    // A line of the contents opens its page.
+    emit w->Contents->itemClicked(w->Contents->topLevelItem(2), 0);
+    EXPECT_EQ(w->currentPage(), QStringLiteral("/karta.html"));
+    w->HomeAction->trigger();
+    EXPECT_EQ(w->currentPage(), QStringLiteral("/index.html"));
+}
+
+TEST_F(HelpWindowTest, WebLinksGoToTheDesktopAndAMissingPageIsSaidSo)
+{
+    const QString body = QStringLiteral("<p><a href=\"http://example.org/a\">Сайт</a> <a href=\"mailto:info@example.org\">Почта</a> "
+                                        "<a href=\"ms-its:other.chm::/part/two.html\">Вторая</a> "
+                                        "<a href=\"nowhere.html\">Пропавшая</a></p>");
+    const QString path = write(QStringLiteral("links.chm"),
+                               writeStoredChm({{QStringLiteral("/index.html"), page(QStringLiteral("Первая"), body)},
+                                               {QStringLiteral("/part/two.html"),
+                                                page(QStringLiteral("Вторая"), QStringLiteral("<p>Страница два</p>"))}},
+                                              QStringLiteral("Ссылки"), QStringLiteral("/index.html")));
+    MessageRecorder messages;
+    HelpWindow* w = show(path);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->Contents->isVisibleTo(w)) << "one titled page needs no contents";
+    clickLink(*w, QStringLiteral("Сайт"));
+    clickLink(*w, QStringLiteral("Почта"));
+    ASSERT_EQ(Desktop.Offered.size(), 2);
+    EXPECT_EQ(Desktop.Offered[0], QUrl(QStringLiteral("http://example.org/a")));
+    EXPECT_EQ(Desktop.Offered[1].scheme(), QStringLiteral("mailto"));
+    // The desktop took neither: the user was told both addresses.
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("http://example.org/a")));
+    EXPECT_TRUE(messages.messages[1].text.contains(QStringLiteral("info@example.org")));
+    EXPECT_EQ(w->currentPage(), QStringLiteral("/index.html"));
+
+    clickLink(*w, QStringLiteral("Вторая"));
+    EXPECT_EQ(w->currentPage(), QStringLiteral("/part/two.html"));
+    EXPECT_TRUE(w->Browser->toPlainText().contains(QStringLiteral("Страница два")));
+    w->BackAction->trigger();
+    clickLink(*w, QStringLiteral("Пропавшая"));
+    EXPECT_TRUE(w->Browser->toPlainText().contains(QStringLiteral("Страница «/nowhere.html» не найдена в файле справки.")));
+}
+
+TEST_F(HelpWindowTest, AFileWrittenAnewIsReadAgainInTheWindowShowingIt)
+{
+    const auto file = [](const QString& text) {
+        return writeStoredChm({{QStringLiteral("/index.html"), page(QStringLiteral("Телепрограмма"), text)}},
+                              QStringLiteral("Телепрограмма"), QStringLiteral("/index.html"));
+    };
+    const QString path = write(QStringLiteral("tv.chm"), file(QStringLiteral("<p>Понедельник</p>")));
+    HelpWindow* first = show(path);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->Browser->toPlainText().contains(QStringLiteral("Понедельник")));
+    QFile::remove(path);
+    write(QStringLiteral("tv.chm"), file(QStringLiteral("<p>Вторник</p>")));
+    EXPECT_EQ(show(path), first);
+    EXPECT_TRUE(first->Browser->toPlainText().contains(QStringLiteral("Вторник")));
+    EXPECT_FALSE(first->BackAction->isEnabled());
+}
+
+TEST_F(HelpWindowTest, AHelpFileOpenedFromAModalWindowIsNotBlockedByIt)
+{
+    const QString path = write(QStringLiteral("modal.chm"),
+                               writeStoredChm({{QStringLiteral("/index.html"), page(QStringLiteral("П"), QStringLiteral("<p>Текст</p>"))}},
+                                              QStringLiteral("П"), QStringLiteral("/index.html")));
+    QDialog guide;
+    QPointer<HelpWindow> shown;
+    QTimer::singleShot(0, &guide, [&] {
+        shown = show(path);
+        guide.reject();
+    });
+    guide.exec();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->windowHandle());
+    EXPECT_EQ(shown->windowHandle()->transientParent(), guide.windowHandle());
+}
+
+TEST_F(HelpWindowTest, ADocumentNoViewerTakesIsToldToTheUser)
+{
+    MessageRecorder messages;
+    const QString pdf = write(QStringLiteral("tmp7.pdf"), QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n"));
+    EXPECT_FALSE(openDocument(pdf));
+    const QString damaged = write(QStringLiteral("tmp8.chm"), QByteArray("ITSF but nothing more"));
+    EXPECT_FALSE(openDocument(damaged));
+    EXPECT_EQ(Desktop.Offered.size(), 2);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("На компьютере не найдена программа для просмотра документов PDF. "
+                                                        "Установите её, чтобы открыть этот документ."));
+    EXPECT_EQ(messages.messages[1].text, QStringLiteral("Файл справки tmp8.chm не читается: он повреждён."));
+}
+
+TEST(ChmFile, ReadsItsTitleHomePageAndNestedContents)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nested.chm");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(writeStoredChm({{QStringLiteral("/a.html"), page("A", "<p>A</p>"), QStringLiteral("Первая")},
+                                {QStringLiteral("/b.html"), page("B", "<p>B</p>"), QStringLiteral("Вторая")}},
+                               QStringLiteral("Файл"), QStringLiteral("/missing.html")));
+    }
+    const std::optional<platform::ChmFile> chm = platform::ChmFile::open(path);
+    ASSERT_TRUE(chm);
+    EXPECT_EQ(chm->title(), QStringLiteral("Файл"));
+    // A home page that is not in the file gives way to the first page the contents name.
+    EXPECT_EQ(chm->homePage(), QStringLiteral("/a.html"));
+    ASSERT_EQ(chm->contents().size(), 2u);
+    EXPECT_EQ(chm->contents()[1].name, QStringLiteral("Вторая"));
+    EXPECT_EQ(chm->contents()[1].path, QStringLiteral("/b.html"));
+    EXPECT_EQ(chm->read(QStringLiteral("/B.HTML")), chm->read(QStringLiteral("/b.html"))) << "names ignore letter case";
+    EXPECT_FALSE(chm->read(QStringLiteral("/c.html")));
+    EXPECT_FALSE(platform::ChmFile::open(dir.filePath("none.chm")));
+}
+
+TEST(ChmFile, LinksBecomePathsInsideTheFile)
+{
+    const struct {
+        const char* link;
+        const char* from;
+        const char* path;
+    } cases[] = {
+        {"page.html", "/index.html", "/page.html"},
+        {"sub\\c.htm", "/a/index.html", "/a/sub/c.htm"},
+        {"../up.html#part", "/a/b/x.html", "/a/up.html#part"},
+        {"../../../../top.html", "/a/x.html", "/top.html"},
+        {"ms-its:other.chm::/part/two.html", "/index.html", "/part/two.html"},
+        {"mk:@MSITStore:C:\\help.chm::/b.htm", "/index.html", "/b.htm"},
+        {"%D1%81%D1%82%D1%80.html", "/", "/стр.html"},
+        {"#anchor", "/a.html", "/a.html#anchor"},
+        {"", "/a.html", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ChmFile::insidePath(QString::fromUtf8(c.link), QString::fromUtf8(c.from)), QString::fromUtf8(c.path))
+            << c.link;
+}
+
+TEST(ChmFile, PagesReadInTheCharsetTheyDeclare)
+{
+    EXPECT_EQ(platform::ChmFile::decodeText(toCp1251(QStringLiteral("<meta charset=windows-1251><p>Карта</p>"))),
+              QStringLiteral("<meta charset=windows-1251><p>Карта</p>"));
+    EXPECT_EQ(platform::ChmFile::decodeText(QStringLiteral("<meta content=\"text/html; charset=utf-8\"><p>Карта</p>").toUtf8()),
+              QStringLiteral("<meta content=\"text/html; charset=utf-8\"><p>Карта</p>"));
+    EXPECT_EQ(platform::ChmFile::decodeText(QByteArray("\xEF\xBB\xBF") + QStringLiteral("Ёж").toUtf8()), QStringLiteral("Ёж"));
+    EXPECT_EQ(platform::ChmFile::decodeText(toCp1251(QStringLiteral("без объявления"))), QStringLiteral("без объявления"));
+}
+
+TEST(ChmFile, ContentsNestAsTheirListsDo)
+{
+    const auto topic = [](const char* name, const char* local) {
+        return QStringLiteral("<LI> <OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"%1\">"
+                              "<param name=\"Local\" value=\"%2\"></OBJECT>\n")
+            .arg(QString::fromUtf8(name), QString::fromUtf8(local));
+    };
+    const QString html = QStringLiteral("<HTML><BODY><OBJECT type=\"text/site properties\"><param name=\"ImageType\" "
+                                        "value=\"Folder\"></OBJECT><UL>") +
+                         topic("Введение", "intro.htm") + QStringLiteral("<UL>") + topic("Поиск &amp; рубрики", "a\\search.htm") +
+                         topic("Карта", "map.htm#top") + QStringLiteral("</UL>") + topic("Контакты", "") +
+                         QStringLiteral("</UL></BODY></HTML>");
+    const std::vector<ChmTopic> contents = platform::ChmFile::parseContents(html);
+    ASSERT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents[0].name, QStringLiteral("Введение"));
+    EXPECT_EQ(contents[0].path, QStringLiteral("/intro.htm"));
+    ASSERT_EQ(contents[0].children.size(), 2u);
+    EXPECT_EQ(contents[0].children[0].name, QStringLiteral("Поиск & рубрики"));
+    EXPECT_EQ(contents[0].children[0].path, QStringLiteral("/a/search.htm"));
+    EXPECT_EQ(contents[0].children[1].path, QStringLiteral("/map.htm#top"));
+    EXPECT_EQ(contents[1].name, QStringLiteral("Контакты"));
+    EXPECT_TRUE(contents[1].path.isEmpty());
+
+    // Lists nested past any sense, and lists closed that never opened, are laid out flat.
+    QString deep;
+    for (int i = 0; i < 500; ++i)
+        deep += QStringLiteral("<UL>") + topic("Уровень", "x.htm");
+    const std::vector<ChmTopic> flat = platform::ChmFile::parseContents(deep + QStringLiteral("</UL></UL></UL>") + topic("Ещё", "y.htm"));
+    ASSERT_FALSE(flat.empty());
+    EXPECT_TRUE(platform::ChmFile::parseContents(QStringLiteral("</UL></UL>") + topic("Один", "o.htm")).size() == 1u);
+}
