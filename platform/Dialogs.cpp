@@ -1,11 +1,14 @@
 #include "platform/Dialogs.h"
 
+#include "platform/InputGuard.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace platform {
 namespace {
@@ -60,6 +63,18 @@ bool ask(const QString& title, const QString& text, QMessageBox::StandardButtons
     nameButtonsInRussian(box);
     return box.exec() == yes;
 }
+
+int execInFront(QMessageBox& box, int inputDelayMs)
+{
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const InputGuard guard(box, inputDelayMs);
+    // Once shown: raised over what was there, and given the keyboard.
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+    return box.exec();
+}
 } // namespace
 
 void nameButtonsInRussian(QMessageBox& box)
@@ -91,6 +106,26 @@ void showMessage(const QString& text, MessageIcon icon)
     QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Ok);
     nameButtonsInRussian(box);
     box.exec();
+}
+
+void showMessageInFront(const QString& text, MessageIcon icon, int inputDelayMs)
+{
+    if (currentSink()) {
+        currentSink()(text, icon);
+        return;
+    }
+    QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("FrontMessageBox"));
+    nameButtonsInRussian(box);
+    execInFront(box, inputDelayMs);
+}
+
+bool confirmInFront(const QString& title, const QString& text, int inputDelayMs)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setObjectName(QStringLiteral("FrontQuestionBox"));
+    nameButtonsInRussian(box);
+    return execInFront(box, inputDelayMs) == QMessageBox::Ok;
 }
 
 bool showMessageWithAction(const QString& text, const QString& action, MessageIcon icon)

@@ -43,4 +43,16 @@ bool showMessageWithAction(const QString& text, const QString& action, MessageIc
 void nameButtonsInRussian(QMessageBox& box);
 void nameButtonsInRussian(QDialogButtonBox& box);
 
+// How long a message shown in front takes no input after it appeared.
+inline constexpr int FrontInputDelayMs = 1000;
+
+// A message whose answer acts at once (it may end another program the user is
+// working in): it stands above every window, also those another program keeps on
+// top, takes the keyboard, and takes no key or click until `inputDelayMs` after it
+// was drawn (InputGuard). One OK button; the sink of showMessage receives it too.
+void showMessageInFront(const QString& text, MessageIcon icon = MessageIcon::Information,
+                        int inputDelayMs = FrontInputDelayMs);
+// The same as an OK/Cancel question under `title`: true for OK.
+bool confirmInFront(const QString& title, const QString& text, int inputDelayMs = FrontInputDelayMs);
+
 } // namespace platform

@@ -5,6 +5,9 @@
 # install and start it again). Both programs reach the server through the environment
 # (MIRVTL_DATA_SERVERS, MIRVTL_UPDATE_SERVERS, MIRVTL_MODULE_SERVERS), which takes the
 # build's addresses' place. Extra arguments go to mirvtl (for example "town=Город;").
+# A sample laid out by the same make-sample is kept with what was installed into
+# it, so that a second run goes on from the first (only the programs are copied
+# anew); SAMPLE_FRESH=1 lays it out anew all the same.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -13,7 +16,18 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build "$build"
 folder="${SAMPLE_DIR:-$build/sample}"
 server_folder="${SAMPLE_SERVER_DIR:-$build/sample-server}"
-"$build/tools/make-sample/make-sample" --out "$folder" --programs "$build/app" --server "$server_folder"
+stamp="$folder/.make-sample"
+want="$(sha256sum "$build/tools/make-sample/make-sample" | cut -d' ' -f1) $server_folder"
+if [ "${SAMPLE_FRESH:-0}" != 1 ] && [ -d "$server_folder" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$want" ]; then
+  for p in app/mirvtl:mirvtl app/updater:updater tools/sample-installer/sample-installer:installer; do
+    from="$build/${p%%:*}" to="$folder/${p#*:}"
+    cmp -s "$from" "$to" || { rm -f "$to"; cp "$from" "$to"; }
+  done
+else
+  rm -f "$stamp"
+  "$build/tools/make-sample/make-sample" --out "$folder" --programs "$build/app" --server "$server_folder"
+  printf '%s\n' "$want" > "$stamp"
+fi
 
 url_file=$(mktemp)
 "$build/tools/sample-server/sample-server" --root "$server_folder" --url-file "$url_file" >/dev/null &

@@ -62,6 +62,15 @@ QUrl ModuleFileUrl(const QString& base, const QString& path)
     return platform::isWebUrl(url) && sameServer(root, url) ? url : QUrl();
 }
 
+QStringList CityUserFiles(const QString& townKey)
+{
+    QStringList files{QStringLiteral("user.db"), QStringLiteral("user.db-journal"), QStringLiteral("user.db-wal"),
+                      QStringLiteral("user.db-shm")};
+    if (!townKey.isEmpty())
+        files << townKey + QStringLiteral(".xml");
+    return files;
+}
+
 QString ModuleCaption(TModuleKind kind)
 {
     switch (kind) {

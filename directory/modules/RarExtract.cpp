@@ -85,7 +85,8 @@ bool installFiles(const QString& staged, const QString& aside, const QStringList
 
 void RarLog(const QString& text) { qCDebug(lcDirectory).noquote() << text; }
 
-TRarExtractResult RarExtract(const QString& archiveName, const QString& destination, const TRarLog& log)
+TRarExtractResult RarExtract(const QString& archiveName, const QString& destination, const TRarLog& log,
+                             const QStringList& kept)
 {
     const auto say = [&log](const QString& text) {
         if (log)
@@ -131,13 +132,20 @@ TRarExtractResult RarExtract(const QString& archiveName, const QString& destinat
         }
         say(QStringLiteral("Распаковываю файл \"%1\"... %2 байт.").arg(header.name).arg(std::max<qint64>(0, header.size)));
         const QString rel = platform::archiveEntryPath(header.name);
-        const bool refused = rel.isEmpty() || header.kind == platform::ArchiveHeader::Kind::Link
+        // An update brings the city's data; the user's own files are never its to replace.
+        const bool userFile = !rel.isEmpty() && kept.contains(rel.section(u'/', 0, 0), Qt::CaseInsensitive);
+        const bool refused = rel.isEmpty() || userFile || header.kind == platform::ArchiveHeader::Kind::Link
             || header.kind == platform::ArchiveHeader::Kind::Other;
         if (refused || header.kind == platform::ArchiveHeader::Kind::Directory) {
-            if (refused) {
-                ++result.Skipped;
+            if (userFile) {
+                qCWarning(lcDirectory) << "archive" << archive << "entry" << header.name
+                                       << "would replace the user's own file; skipped";
+                say(QStringLiteral("Пропускаю \"%1\": это файл пользователя.").arg(header.name));
+            } else if (refused) {
                 say(QStringLiteral("Пропускаю \"%1\": это не файл внутри папки.").arg(header.name));
             }
+            if (refused)
+                ++result.Skipped;
             if (!reader.skip()) {
                 result.Error = reader.errorString();
                 more = false;

@@ -5,6 +5,7 @@
 // all of them or none. So a damaged, cut-short or encrypted archive, a full
 // disk or a file that cannot be replaced leaves the city's files as they were.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,7 +25,10 @@ struct TRarExtractResult {
 // its extension), both made absolute. Entries whose names are absolute or hold
 // a ".." part ("\" counting as "/") are skipped, so are links and devices; a
 // folder entry makes nothing by itself, the folders of files are made as they
-// come; no stored owner or permission bits are restored. Ok when every other
+// come; no stored owner or permission bits are restored. Entries that would
+// replace one of the destination's `kept` names (the user's own files; letter
+// case ignored), or go below one, are skipped and logged. Ok when every other
 // entry was written and at least one file was installed; on failure nothing in
 // the destination changed.
-TRarExtractResult RarExtract(const QString& archiveName, const QString& destination, const TRarLog& log = RarLog);
+TRarExtractResult RarExtract(const QString& archiveName, const QString& destination, const TRarLog& log = RarLog,
+                             const QStringList& kept = {});

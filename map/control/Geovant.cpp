@@ -1,6 +1,7 @@
 #include "map/control/Geovant.h"
 
 #include "map/control/MapCursors.h"
+#include "map/control/MiniPreview.h"
 #include "map/dialogs/ZybTextForm.h"
 #include "map/dialogs/ZybZametForm.h"
 #include "map/overlays/Graph.h"
@@ -99,6 +100,9 @@ TGeovant::~TGeovant()
     for (TGeovant* map : linked)
         map->SetMainGeovant(nullptr);
     Unlink();
+    // The preview watches this control's events: it lets go now, before the
+    // bases' destructors send events to a control that is no longer a TGeovant.
+    SetSmallView(*this, nullptr);
     // No handler may run against a half-destroyed control.
     Options.SetNotify(false);
     Options.OnChange = nullptr;

@@ -97,6 +97,8 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
             route = FRoutes.value(target);
         else if (FRoutes.contains(request.path))
             route = FRoutes.value(request.path);
+        if (route.makeBody)
+            route.body = route.makeBody(request);
         if (!route.proxyAuthorization.isEmpty()
             && request.headers.value("proxy-authorization") != route.proxyAuthorization) {
             route = Route(407, "proxy login");

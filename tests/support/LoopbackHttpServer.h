@@ -18,6 +18,12 @@ class QTcpSocket;
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:
+    struct Request {
+        QByteArray method;
+        QByteArray target; // as sent: a path, or an absolute address through a proxy
+        QByteArray path;   // without the query
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+    };
     struct Route {
         Route() = default;
         Route(int status, QByteArray body) : status(status), body(std::move(body)) {}
@@ -33,12 +39,8 @@ public:
         // When set, playing a proxy: a request without this Proxy-Authorization
         // value gets 407 and a Basic challenge.
         QByteArray proxyAuthorization;
-    };
-    struct Request {
-        QByteArray method;
-        QByteArray target; // as sent: a path, or an absolute address through a proxy
-        QByteArray path;   // without the query
-        QMap<QByteArray, QByteArray> headers; // names in lower case
+        // When set, the body of each answer, made from the request (its query).
+        std::function<QByteArray(const Request&)> makeBody;
     };
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);

@@ -4,14 +4,17 @@
 // directories (info.db, with the Town row and its map), user data (user.db)
 // and the Skins folder; with --programs, mirvtl and updater are copied in
 // beside them; with --server, the files of the sample's update server are
-// written there. The large size gives one of the cities 50,000 organisations,
-// or as many as --organisations says.
+// written there and the sample's installer goes into the program folder. The
+// large size gives one of the cities 50,000 organisations, or as many as
+// --organisations says.
 // The events guides show a month around today, or around the day given.
+#include "tests/support/StandIns.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/support/sample/UpdateServerFolder.h"
 
 #include <QCommandLineParser>
 #include <QDate>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -83,6 +86,11 @@ int main(int argc, char** argv)
         || (parser.isSet(server)
             && !sample::writeUpdateServerFolder(region, options.out, parser.value(server), &error))) {
         err << "make-sample: " << error << '\n';
+        return 1;
+    }
+    const QString installer = QDir(options.out).filePath(QStringLiteral("installer"));
+    if (parser.isSet(server) && !installStandInProgram(QStringLiteral(MIRVTL_SAMPLE_INSTALLER), installer)) {
+        err << "make-sample: cannot copy the installer to " << installer << '\n';
         return 1;
     }
     return 0;

@@ -2,7 +2,8 @@
 // Plays the update server for the sample on 127.0.0.1: every file under the root
 // (as make-sample --server writes it) is answered at its path, a folder's
 // "index.php" also at the folder's own path, and the ".php" answers carry the
-// server's address in place of the mark. Prints the address and each request.
+// server's address in place of the mark; the data-version request ("upd/?town=")
+// is answered from the cities' dates. Prints the address and each request.
 // --pace sends the archives in 1 KB blocks MS milliseconds apart, to watch a
 // download's progress.
 #include "tests/support/LoopbackHttpServer.h"

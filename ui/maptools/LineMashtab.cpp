@@ -135,9 +135,14 @@ TLineMashtab::TLineMashtab(TGeovant& map, int anchorX, int anchorY)
 
 TLineMashtab::~TLineMashtab()
 {
-    // The pieces are the map's children; the map may already be going.
+    // The pieces are the map's children; the map may already be going. Each
+    // stops being watched first: a label being destroyed is no QLabel any more
+    // for the filter to look at.
     for (const QPointer<QLabel>& piece : FParts)
-        delete piece.data();
+        if (QLabel* label = piece.data()) {
+            label->removeEventFilter(this);
+            delete label;
+        }
 }
 
 void TLineMashtab::SetScales(const TOptions& options)

@@ -154,7 +154,8 @@ bool TfUpdate::downloadAndUnpack()
             platform::showMessage(DownloadFailed, platform::MessageIcon::Warning);
         return false;
     }
-    const TRarExtractResult unpacked = RarExtract(target, FTown->Folder);
+    const TRarExtractResult unpacked = RarExtract(target, FTown->Folder, RarLog,
+                                                  CityUserFiles(FTown->Options ? FTown->Options->Town : QString()));
     if (!unpacked.Ok) {
         qCWarning(lcUi) << "module archive" << target << "not installed:" << unpacked.Error;
         platform::showMessage(UnpackFailed, platform::MessageIcon::Warning);

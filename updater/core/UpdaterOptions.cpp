@@ -93,13 +93,16 @@ bool TUpdaterOptions::Load()
     if (!whole)
         return false;
 
+    UnreadPassword.clear();
     if (password.isEmpty()) {
         ProxyPassword.clear();
     } else if (platform::UserSecret::isProtected(password)) {
         const auto plain = platform::UserSecret(KeyFile()).unprotect(password, &why);
-        if (!plain)
-            qWarning("updater: the proxy password of %s is not read (%s); it is empty", qPrintable(file),
+        if (!plain) {
+            qWarning("updater: the proxy password of %s cannot be read (%s); it is kept as it is", qPrintable(file),
                      qPrintable(why));
+            UnreadPassword = password;
+        }
         ProxyPassword = plain.value_or(QString());
     } else {
         const auto plain = unscramblePassword(password);
@@ -118,14 +121,15 @@ bool TUpdaterOptions::Save() const
     const QString file = FileName();
     if (file.isEmpty())
         return false;
-    QString password;
+    QString password = UnreadPassword;
     if (!ProxyPassword.isEmpty()) {
         QString why;
         const auto sealed = platform::UserSecret(KeyFile()).protect(ProxyPassword, &why);
         // Never in clear: without a key the password lasts for this run only.
         if (!sealed)
             qWarning("updater: the proxy password cannot be protected (%s); it is not saved", qPrintable(why));
-        password = sealed.value_or(QString());
+        if (sealed)
+            password = *sealed;
     }
 
     platform::xml::Document doc;

@@ -11,6 +11,10 @@ struct TUpdaterOptions {
     bool ProxyAuth = false;
     QString ProxyLogin;
     QString ProxyPassword; // plain text in memory only
+    // The protected password as the file held it when it could not be opened
+    // (the key file unsafe or gone): written back unchanged while no new password
+    // is set, so that mending the key file brings it back.
+    QString UnreadPassword;
     QString ProgramName;
 
     // "<work folder>/options.xml"; empty when there is no work folder.

@@ -126,8 +126,10 @@ Tupdateform::Tupdateform(TUpdater& Updater, bool TrayAvailable, QWidget* parent)
     connect(TrayIcon, &QSystemTrayIcon::messageClicked, this, &Tupdateform::N3Click);
 
     fSettins = new TfSettins(this);
+    // The main program may be running, a splash of it kept on top: what the user
+    // is asked comes in front and takes no key typed for that program.
     ConfirmClose = [this](const QString& question) {
-        return platform::askOkCancel(FUpdater.Options.ProgramName, question, this);
+        return platform::confirmInFront(FUpdater.Options.ProgramName, question);
     };
     FUpdater.Options.Load();
 }
@@ -348,11 +350,13 @@ void Tupdateform::sbInstallClick()
     view.ShowBalloon = [this](const QString& title, const QString& text, bool error, int seconds) {
         ShowBalloon(title, text, error, seconds);
     };
-    // Modal: the program is ended only after the user has read it.
-    view.AskClose = [](const QString& message) { platform::showMessage(message, platform::MessageIcon::Information); };
+    // Modal and in front: the program is ended only after the user has seen and read it.
+    view.AskClose = [](const QString& message) {
+        platform::showMessageInFront(message, platform::MessageIcon::Information);
+    };
     view.ShowError = [](const QString& message) {
-        platform::showMessage(QStringLiteral("Программа установки не запускается.\n") + message,
-                              platform::MessageIcon::Error);
+        platform::showMessageInFront(QStringLiteral("Программа установки не запускается.\n") + message,
+                                     platform::MessageIcon::Error);
     };
     view.EndProgram = [this] { FSelfEnd = true; };
     FUpdater.InstallSelected(Document.CheckedRows(), view);
@@ -431,12 +435,9 @@ void Tupdateform::FinalClose()
 
 void Tupdateform::Activate()
 {
-    if (isMinimized())
-        showNormal();
-    if (isVisible()) {
-        raise();
-        activateWindow();
-    }
+    // Asked for by the user (the main program's "Обновить"): the window comes
+    // forward, also from the tray, or the start would show nothing at all.
+    N3Click();
 }
 
 void Tupdateform::closeEvent(QCloseEvent* e)

@@ -35,8 +35,8 @@ public:
     int CreateDocUpdate(TDocType DocType);
     qint64 GetSelectedSize() const { return Document.SelectedSize(); }
     void ShowSelectedSize();
-    // Another copy asked this one to show itself: a minimised window comes back and
-    // is raised; a window hidden in the tray stays there.
+    // Another copy asked this one to show itself: the window comes back from the
+    // tray or from being minimised, raised and active.
     void Activate();
     // Ends the program, asking first when `Ask` and an install run is under way;
     // a run under way is stopped and the program ends when it has returned.

@@ -3,8 +3,12 @@
 #include "platform/DateUtil.h"
 #include "platform/Db.h"
 #include "platform/Xml.h"
+#include "directory/modules/ModuleUpdate.h"
+#include "tests/support/FolderSnapshot.h"
 #include "tests/support/PackageSigner.h"
 #include "tests/support/RarWriter.h"
+#include "tests/support/sample/InfoDatUnit.h"
+#include "tests/support/sample/SampleFolder.h"
 #include "tests/support/sample/SampleRandom.h"
 #include "tests/support/sample/TownTableUnit.h"
 
@@ -14,9 +18,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace sample {
@@ -71,30 +78,47 @@ platform::xml::Element item(const char* tag, int index, const QString& name, con
     return e;
 }
 
-Offer townOffer(const TestSigningKey& key, int index, const QString& folder, const QString& name, QDate month,
-                bool isDefault)
+// A city's new descriptor (the offered month) and a note of what changed.
+bool addTownNews(const SampleCity& city, std::vector<RarEntry>& files, QString* error)
 {
-    const QString filename = folder.toLower() + month.toString(QStringLiteral("-yyyy-MM")) + QStringLiteral(".rar");
-    // The installer's part, which the sample stands in for: a note and some bulk.
-    QByteArray bulk;
-    for (int i = 0; bulk.size() < 20000 + 97 * (index % 400); ++i)
-        bulk += QStringLiteral("%1;%2;квартал %3\n").arg(index).arg(i).arg(i % 40).toUtf8();
-    const QByteArray payload = writeStoredRar(
-        {{QStringLiteral("readme.txt"),
-          QStringLiteral("Данные города %1 за %2.\n").arg(name, month.toString(QStringLiteral("MM.yyyy"))).toUtf8()},
-         {QStringLiteral("data/houses.csv"), bulk}});
+    const QByteArray info = infoDatFile(infoDatLine(city));
+    if (info.isEmpty())
+        return fail(error, QStringLiteral("the descriptor of %1 for %2.%3 scrambles to a line break")
+                               .arg(city.name)
+                               .arg(city.month)
+                               .arg(city.year));
+    files.push_back({QStringLiteral("info.dat"), info});
+    QString note = QStringLiteral("Данные города %1 за %2.\nЧто нового:\n")
+                       .arg(city.name, QDate(city.year, city.month, 1).toString(QStringLiteral("MM.yyyy")));
+    SampleRandom random(city.index, QStringLiteral("town note"));
+    static const char* const changes[] = {"новый телефон", "новый адрес", "новые часы работы", "новая организация",
+                                          "организация закрылась", "новый сайт"};
+    for (int i = 1; i <= 40; ++i)
+        note += QStringLiteral("%1. Организация № %2: %3.\n")
+                    .arg(i)
+                    .arg(random.between(1, 3000))
+                    .arg(QString::fromUtf8(changes[random.between(0, 5)]));
+    files.push_back({QStringLiteral("readme.txt"), note.toUtf8()});
+    return true;
+}
+
+Offer townOffer(const TestSigningKey& key, const SampleCity& city, const std::vector<RarEntry>& files, bool isDefault)
+{
+    const QDate month(city.year, city.month, 1);
+    const QString filename = city.folder.toLower() + month.toString(QStringLiteral("-yyyy-MM")) + QStringLiteral(".rar");
     Offer o;
     o.filename = filename;
-    o.package = key.signedPackage(payload, platform::PackageKind::Town, index, {month.year(), month.month(), 1, 0, 0},
-                                  filename);
-    o.element = item("town", index, name, folder.toLower(), filename, o.package.size(), isDefault,
+    o.package = key.signedPackage(writeStoredRar(files), platform::PackageKind::Town, city.index,
+                                  {month.year(), month.month(), 1, 0, 0}, filename);
+    o.element = item("town", city.index, city.name, city.folder.toLower(), filename, o.package.size(), isDefault,
                      QStringLiteral("Данные города"));
     o.element.setAttribute(QStringLiteral("year"), n(month.year()));
     o.element.setAttribute(QStringLiteral("month"), n(month.month()));
     o.element.setAttribute(QStringLiteral("day"), QStringLiteral("1"));
     o.element.setAttribute(QStringLiteral("hour"), QStringLiteral("0"));
     o.element.setAttribute(QStringLiteral("minute"), QStringLiteral("0"));
-    o.element.setAttribute(QStringLiteral("params"), QStringLiteral("town ") + n(index));
+    // The installer finds an installed city by its index, a new one's folder by its name.
+    o.element.setAttribute(QStringLiteral("params"), QStringLiteral("town %1 %2").arg(city.index).arg(city.folder));
     return o;
 }
 
@@ -142,25 +166,35 @@ QByteArray moduleNote(const SampleCity& city, const QString& section, int versio
     return note.toUtf8();
 }
 
-// The module database of the new version: the installed one, and the events
-// guide's own version table telling the new number, as the server's would.
-std::optional<QByteArray> newModuleDatabase(const QString& installed, int version)
+// A database of the publisher's next version: a copy of the installed one with
+// `change` made to it.
+std::optional<QByteArray> changedDatabase(const QString& installed,
+                                          const std::function<void(platform::DbConnection&)>& change)
 {
     QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("module.db"));
+    const QString copy = scratch.filePath(QStringLiteral("next.db"));
     if (!QFile::copy(installed, copy))
         return std::nullopt;
     try {
         platform::DbConnection db;
         db.open(copy, platform::DbMode::ReadWrite);
-        if (db.tableExists(QStringLiteral("Options")))
-            db.exec(QStringLiteral("UPDATE Options SET Version = ?"), {version});
+        change(db);
         db.close();
     } catch (const platform::DbError&) {
         return std::nullopt;
     }
     QFile f(copy);
     return f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt;
+}
+
+// The module database of the new version: the events guide's own version table
+// tells the new number, as the server's would.
+std::optional<QByteArray> newModuleDatabase(const QString& installed, int version)
+{
+    return changedDatabase(installed, [version](platform::DbConnection& db) {
+        if (db.tableExists(QStringLiteral("Options")))
+            db.exec(QStringLiteral("UPDATE Options SET Version = ?"), {version});
+    });
 }
 
 // A module description and its archive, holding the city's module database when
@@ -187,6 +221,58 @@ bool writeModules(const SampleCity& city, const QString& programFolder, const QS
     return writeFile(QDir(serverFolder).filePath(key + QStringLiteral(".upd")), ini, error);
 }
 
+// A city not installed yet comes whole, but for the user's own files, which the
+// program makes; its modules are on the server as every other city's.
+std::optional<std::vector<RarEntry>> newCityFiles(const SampleRegion& region, const SampleCity& city,
+                                                  const QString& serverFolder, QString* error)
+{
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath(city.folder);
+    if (!scratch.isValid() || !QDir().mkpath(folder)) {
+        fail(error, QStringLiteral("cannot make a folder for %1").arg(city.name));
+        return std::nullopt;
+    }
+    for (const auto& unit : sampleUnits())
+        if (!unit->writeCity(region, city, folder, error))
+            return std::nullopt;
+    if (!writeModules(city, scratch.path(), serverFolder, error))
+        return std::nullopt;
+    const QStringList own = CityUserFiles(sampleTownKey(city));
+    std::vector<RarEntry> files;
+    const auto all = folderSnapshot(folder, {QStringLiteral("info.dat")});
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (!own.contains(it.key().section(u'/', 0, 0), Qt::CaseInsensitive))
+            files.push_back({it.key(), it.value()});
+    return files;
+}
+
+// "<update key> <day number>" a line.
+QHash<QString, qint64> dataDates(const QByteArray& text)
+{
+    QHash<QString, qint64> table;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        bool ok = false;
+        const qint64 day = parts.value(1).toLongLong(&ok);
+        if (parts.size() == 2 && ok)
+            table.insert(QString::fromUtf8(parts[0]), day);
+    }
+    return table;
+}
+
+// The data-version request "upd/?town=<key>&userid=..&ver=<day number>": the
+// city's newest data date while the version asked about is older, else nothing.
+QByteArray dataVersionAnswer(const QHash<QString, qint64>& table, const LoopbackHttpServer::Request& request)
+{
+    const QUrlQuery query(QUrl::fromEncoded(request.target).query());
+    const auto date = table.constFind(query.queryItemValue(QStringLiteral("town")));
+    if (date == table.constEnd())
+        return {};
+    bool ok = false;
+    const double asked = query.queryItemValue(QStringLiteral("ver")).replace(u',', u'.').toDouble(&ok);
+    return ok && asked >= double(*date) ? QByteArray() : QByteArray::number(*date);
+}
+
 } // namespace
 
 bool writeUpdateServerFolder(const SampleRegion& region, const QString& programFolder, const QString& serverFolder,
@@ -198,33 +284,51 @@ bool writeUpdateServerFolder(const SampleRegion& region, const QString& programF
     if (!key.appendToKeyFile(keys))
         return fail(error, QStringLiteral("cannot write %1").arg(keys));
 
-    // The installer is a program of its own, outside the sample: this one records
-    // what it was given, so that an install run of the sample can end well.
-    const QString installer = QDir(programFolder).filePath(QStringLiteral("installer"));
-    if (!writeFile(installer,
-                   "#!/bin/sh\n"
-                   "# The sample's installer: it records the install list it got and installs nothing.\n"
-                   "{ date; printf 'program folder: %s\\nlist: %s\\n' \"$1\" \"$2\"; cat \"$2\"; } "
-                   ">> \"$(dirname \"$0\")/installer.log\"\n",
-                   error)
-        || !QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
-        return fail(error, QStringLiteral("cannot write %1").arg(installer));
-
     std::vector<Offer> towns;
+    QByteArray dates;
+    const auto offer = [&](const SampleCity& city, const std::vector<RarEntry>& files, bool isDefault) {
+        towns.push_back(townOffer(key, city, files, isDefault));
+        dates += sampleTownKey(city).toUtf8() + ' '
+            + QByteArray::number(qint64(platform::toDayNumber(QDate(city.year, city.month, 1)))) + '\n';
+    };
     QDate newest;
-    for (const SampleCity& city : region.cities) {
-        if (!writeModules(city, programFolder, serverFolder, error))
+    for (const SampleCity& installed : region.cities) {
+        if (!writeModules(installed, programFolder, serverFolder, error))
             return false;
-        if (city.region)
-            continue;
+        SampleCity city = installed;
         const QDate month = QDate(city.year, city.month, 1).addMonths(1);
+        city.year = month.year();
+        city.month = month.month();
         newest = std::max(newest, month);
-        towns.push_back(townOffer(key, city.index, city.folder, city.name, month, false));
+        // The directory of the new month, whose Town row tells its date.
+        const auto directory = changedDatabase(
+            QDir(QDir(programFolder).filePath(city.folder)).filePath(QStringLiteral("info.db")),
+            [&](platform::DbConnection& db) {
+                db.exec(QStringLiteral("UPDATE Town SET Year = ?, Month = ?"), {city.year, city.month});
+            });
+        if (!directory)
+            return fail(error, QStringLiteral("cannot make the new directory of %1").arg(city.name));
+        std::vector<RarEntry> files{{QStringLiteral("info.db"), *directory}};
+        if (!addTownNews(city, files, error))
+            return false;
+        offer(city, files, false);
     }
-    for (const NewCity& c : NewCities)
-        towns.push_back(townOffer(key, c.index, QString::fromLatin1(c.folder), QString::fromUtf8(c.name), newest,
-                                  &c == &NewCities[0]));
+    const SampleCity* base = region.regionBase();
+    for (const NewCity& c : NewCities) {
+        SampleCity city;
+        city.folder = QString::fromLatin1(c.folder);
+        city.name = QString::fromUtf8(c.name);
+        city.year = newest.year();
+        city.month = newest.month();
+        city.text = base ? base->name : QString();
+        city.index = c.index;
+        city.latitude = (base ? base->latitude : 57.0) + (&c == &NewCities[0] ? 0.8 : -0.9);
+        city.longitude = (base ? base->longitude : 60.0) + (&c == &NewCities[0] ? -1.2 : 1.4);
+        auto files = newCityFiles(region, city, serverFolder, error);
+        if (!files || !addTownNews(city, *files, error))
+            return false;
+        offer(city, *files, &c == &NewCities[0]);
+    }
     const Offer program = programOffer(key);
 
     platform::xml::Document list;
@@ -239,15 +343,14 @@ bool writeUpdateServerFolder(const SampleRegion& region, const QString& programF
     for (const Offer& o : towns)
         if (!writeFile(server.filePath(QStringLiteral("files/") + o.filename), o.package, error))
             return false;
-    // The data date the main program compares with its last update: the newest offered month.
     return writeFile(server.filePath(QStringLiteral("upd/update.php")), list.serialize(), error)
-        && writeFile(server.filePath(QStringLiteral("upd/index.php")),
-                     QByteArray::number(qint64(platform::toDayNumber(newest))), error);
+        && writeFile(server.filePath(QString::fromLatin1(DataDatesFile)), dates, error);
 }
 
 int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFolder, int paceMs)
 {
-    const QDir folder(serverFolder);
+    // Absolute, so that the iterator's paths and the folder share their form.
+    const QDir folder(QFileInfo(serverFolder).absoluteFilePath());
     int files = 0;
     for (QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString path = it.next();
@@ -267,6 +370,14 @@ int serveUpdateServerFolder(LoopbackHttpServer& server, const QString& serverFol
         server.setRoute(route, answer);
         if (QFileInfo(rel).fileName() == u"index.php")
             server.setRoute(route.left(route.size() - qsizetype(std::strlen("index.php"))), body);
+        if (rel == QLatin1String(DataDatesFile)) {
+            LoopbackHttpServer::Route dates;
+            dates.makeBody = [table = dataDates(body)](const LoopbackHttpServer::Request& r) {
+                return dataVersionAnswer(table, r);
+            };
+            server.setRoute("/upd/", dates);
+            server.setRoute("/upd/index.php", dates);
+        }
         ++files;
     }
     return files;

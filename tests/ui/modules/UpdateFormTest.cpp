@@ -203,6 +203,30 @@ TEST_F(UpdateFormTest, UpdateUnpacksAndTheModuleReopensOnTheNewData)
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(UpdateFormTest, TheUsersOwnFilesOfTheCityStayAsTheyWere)
+{
+    const QByteArray comments = "the user's comments and bookmarks";
+    {
+        QFile user(town.Folder + "/user.db");
+        ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+        user.write(comments);
+    }
+    serveArchive(writeStoredRar({{"ndv.db", newNedv},
+                                 {"USER.DB", "an empty user base"},
+                                 {"user.db-journal", "a journal that would roll user.db back"},
+                                 {"Kamensk.xml", "<Options/>"},
+                                 {"module.txt", "Модуль Nedv, версия 40."}}));
+    const TModuleUpdateResult result = run();
+    EXPECT_EQ(result.outcome, TModuleUpdateResult::Installed);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{Done});
+    const auto files = cityFiles();
+    EXPECT_EQ(files.value("user.db"), comments);
+    EXPECT_EQ(files.value("ndv.db"), newNedv);
+    EXPECT_EQ(files.value("module.txt"), QStringLiteral("Модуль Nedv, версия 40.").toUtf8());
+    for (const char* name : {"USER.DB", "user.db-journal", "Kamensk.xml", "kamensk.xml"})
+        EXPECT_FALSE(files.contains(name)) << name;
+}
+
 TEST_F(UpdateFormTest, DescriptionThatCannotBeReadShowsNoDialog)
 {
     server.setRoute("/kamensk.upd", Route{404, "<html>Not Found</html>"});

@@ -2,6 +2,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Paths.h"
 #include "platform/Secret.h"
+#include "tests/support/LogRecorder.h"
 #include "updater/core/Updater.h"
 
 #include <QDir>
@@ -148,6 +149,54 @@ TEST_F(OptionsTest, AnOldScrambledPasswordIsReadAndReplacedAtOnce)
         EXPECT_EQ(read.ProxyServer, QStringLiteral("p"));
         EXPECT_EQ(read.ProxyPassword, QString());
     }
+}
+
+TEST_F(OptionsTest, APasswordThatCannotBeReadIsKeptAsItWasAndSaidOnce)
+{
+    options.ProxyMode = 3;
+    options.ProxyAuth = true;
+    options.ProxyPassword = QStringLiteral("Пароль-7");
+    ASSERT_TRUE(options.Save());
+    const QByteArray sealed = fileText();
+    ASSERT_TRUE(sealed.contains("<ProxyPassword>aes256gcm:"));
+
+    // A key file others may read is refused, as it should be.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(options.KeyFile(), ownerOnly | QFile::ReadGroup | QFile::ReadOther));
+    {
+        LogRecorder log;
+        TUpdaterOptions read;
+        read.ProgramName = options.ProgramName;
+        EXPECT_TRUE(read.Load());
+        EXPECT_EQ(read.ProxyPassword, QString());
+        ASSERT_TRUE(read.Save());
+        ASSERT_TRUE(read.Save());
+        EXPECT_EQ(fileText(), sealed) << "the sealed password is written back unchanged";
+        int told = 0;
+        for (const LoggedLine& line : log.lines)
+            told += line.type == QtWarningMsg && line.text.contains(QStringLiteral("proxy password"));
+        EXPECT_EQ(told, 1);
+    }
+
+    // Mended, the key opens it again.
+    ASSERT_TRUE(QFile::setPermissions(options.KeyFile(), ownerOnly));
+    TUpdaterOptions mended;
+    mended.ProgramName = options.ProgramName;
+    ASSERT_TRUE(mended.Load());
+    EXPECT_EQ(mended.ProxyPassword, QStringLiteral("Пароль-7"));
+
+    // A new password entered meanwhile takes the old one's place.
+    ASSERT_TRUE(QFile::setPermissions(options.KeyFile(), ownerOnly | QFile::ReadOther));
+    TUpdaterOptions changed;
+    changed.ProgramName = options.ProgramName;
+    ASSERT_TRUE(changed.Load());
+    ASSERT_TRUE(QFile::setPermissions(options.KeyFile(), ownerOnly));
+    changed.ProxyPassword = QStringLiteral("новый");
+    ASSERT_TRUE(changed.Save());
+    TUpdaterOptions again;
+    again.ProgramName = options.ProgramName;
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.ProxyPassword, QStringLiteral("новый"));
 }
 
 } // namespace

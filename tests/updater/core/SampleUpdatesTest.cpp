@@ -1,8 +1,13 @@
 #include "directory/ServerRequests.h"
+#include "directory/descriptor/CityInfo.h"
+#include "platform/DateUtil.h"
+#include "platform/Db.h"
+#include "platform/Xml.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/support/sample/UpdateServerFolder.h"
 #include "tests/updater/UpdaterFixture.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 
 #include <archive.h>
@@ -59,8 +64,7 @@ TEST_F(SampleUpdatesTest, TheSampleServerOffersSignedUpdatesOfItsCities)
         rows << ref.Tag() + (checked ? u'+' : u'-');
     QStringList expected;
     for (const sample::SampleCity& c : region.cities)
-        if (!c.region)
-            expected << QStringLiteral("town%1+").arg(c.index);
+        expected << QStringLiteral("town%1+").arg(c.index);
     expected << QStringLiteral("prog1+") << QStringLiteral("town1001+") << QStringLiteral("town1002-");
     EXPECT_EQ(rows, expected);
 
@@ -81,6 +85,81 @@ TEST_F(SampleUpdatesTest, TheSampleServerOffersSignedUpdatesOfItsCities)
                                           reply, 40000));
     ASSERT_TRUE(DataVersionReply(reply));
     EXPECT_GT(*DataVersionReply(reply), 40000);
+}
+
+TEST_F(SampleUpdatesTest, TheSamplesInstallerInstallsSoThatNothingIsOfferedAgain)
+{
+    ASSERT_TRUE(installStandInProgram(QStringLiteral(MIRVTL_SAMPLE_INSTALLER), path(QStringLiteral("installer"))));
+    {
+        QFile user(path(region.cities.back().folder + QStringLiteral("/user.db")));
+        ASSERT_TRUE(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        user.write("the user's own");
+    }
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    std::vector<TItemRef> checked;
+    for (const auto& [ref, on] : updater.OfferedRows())
+        if (on)
+            checked.push_back(ref);
+    Recorder recorder;
+    const TInstallRunResult run = updater.InstallSelected(checked, recorder.view());
+    EXPECT_EQ(run.Queued, int(checked.size()));
+    ASSERT_TRUE(run.Installed) << recorder.balloons.join(u'\n').toStdString();
+
+    // Every city reads its new month, the main program its new version, and the new
+    // mandatory city stands beside them; the user's own files stayed.
+    TServerRequests requests;
+    for (const sample::SampleCity& c : region.cities) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const auto info = ReadCityInfoFull(path(c.folder + QStringLiteral("/info.dat")));
+        ASSERT_TRUE(info);
+        const QDate month = QDate(c.year, c.month, 1).addMonths(1);
+        EXPECT_EQ(QDate(info->Year, info->Month, 1), month);
+        EXPECT_EQ(info->Index, c.index);
+        // The directory's own date, which the program shows, too.
+        platform::DbConnection db;
+        db.open(path(c.folder + QStringLiteral("/info.db")), platform::DbMode::Read);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT Year * 100 + Month FROM Town")),
+                  platform::DbValue(month.year() * 100 + month.month()));
+        // The main program's data-version request for the new version: nothing newer.
+        QString reply = QStringLiteral("<unchanged>");
+        ASSERT_TRUE(requests.QueryDataVersion(server.baseUrl().chopped(1), c.folder.toLower(), QStringLiteral("1"),
+                                              reply, platform::toDayNumber(month)));
+        EXPECT_EQ(reply, QString());
+    }
+    EXPECT_EQ(GetFileVersion(QStringLiteral("mirvtl")), QStringLiteral("1.1.0.0"));
+    const auto lesogorsk = ReadCityInfoFull(path(QStringLiteral("Lesogorsk/info.dat")));
+    ASSERT_TRUE(lesogorsk);
+    EXPECT_EQ(lesogorsk->Index, 1001);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Lesogorsk/info.db"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Lesogorsk/user.db"))));
+    QFile user(path(region.cities.back().folder + QStringLiteral("/user.db")));
+    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+    EXPECT_EQ(user.readAll(), "the user's own");
+
+    // The next check finds nothing newer; only the city never chosen is still on offer.
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    QStringList rows;
+    for (const auto& [ref, on] : updater.OfferedRows())
+        rows << ref.Tag() + (on ? u'+' : u'-');
+    EXPECT_EQ(rows, QStringList{QStringLiteral("town1002-")});
+    const auto list = platform::xml::Document::load(updater.InstallListFile());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->root.children.empty()) << "the installer takes what it installed off the list";
+}
+
+TEST_F(SampleUpdatesTest, ARelativeRootIsServedAtTheSamePaths)
+{
+    // sample-server --root with a folder named from the current one.
+    const QString before = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    const QFileInfo root(serverFolder.path());
+    ASSERT_TRUE(QDir::setCurrent(root.absolutePath()));
+    LoopbackHttpServer relative;
+    ASSERT_TRUE(relative.start());
+    ASSERT_GT(sample::serveUpdateServerFolder(relative, root.fileName()), 0);
+    updater.ServerUrls[0] = relative.baseUrl();
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    EXPECT_FALSE(updater.OfferedRows().empty());
 }
 
 TEST_F(SampleUpdatesTest, ModuleDescriptionsNameArchivesThatUnpack)

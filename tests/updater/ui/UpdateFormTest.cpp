@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QGroupBox>
 #include <QButtonGroup>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -115,6 +117,43 @@ TEST_F(UpdateFormTest, AnAutomaticCheckCountsDownAndInstallsTheCheckedRows)
     EXPECT_TRUE(form->sbInstall->isEnabled());
     EXPECT_TRUE(form->sbbCheck->isEnabled());
     EXPECT_FALSE(updater.Busy);
+}
+
+TEST_F(UpdateFormTest, TheCloseQuestionStandsInFrontAndAKeyTypedBeforeDoesNotAnswerIt)
+{
+    // The main program runs, and the user is typing in it as the question comes.
+    const QString main = path(QStringLiteral("mirvtl"));
+    ASSERT_TRUE(installStandInProgram(QStringLiteral(MIRVTL_STAND_IN_PROGRAM), main));
+    ASSERT_TRUE(platform::startProgram(main, {}));
+    ASSERT_TRUE(waitUntil([&] { return standInLog(main).size() == 1; }));
+    platform::setMessageSink({});
+    auto form = makeForm();
+    form->sbbCheckClick();
+
+    bool onTop = false, openAfterEarlyEnter = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        watch.stop();
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        QCoreApplication::postEvent(box->focusWidget() ? box->focusWidget() : box,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QTimer::singleShot(platform::FrontInputDelayMs / 2, box, [box, &openAfterEarlyEnter] {
+            openAfterEarlyEnter = QApplication::activeModalWidget() == box;
+            QTimer::singleShot(platform::FrontInputDelayMs, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+        });
+        // Never left waiting, whatever happens to the keys.
+        QTimer::singleShot(10000, box, [box] { box->done(QMessageBox::Ok); });
+    });
+    watch.start();
+    form->sbInstallClick();
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(openAfterEarlyEnter) << "the Enter typed for the other program answered the question";
+    EXPECT_EQ(listedNames(), (QStringList{"Тверь", "Новгород", "Компонент 3"}));
+    EXPECT_TRUE(waitUntil([&] { return standInLog(main).size() == 3; })) << "ended and started again";
 }
 
 TEST_F(UpdateFormTest, TheUserChoosesWhatToInstall)
@@ -236,8 +275,12 @@ TEST_F(UpdateFormTest, ClosingHidesToTheTrayAndTheMenuEndsTheProgram)
     form->show();
     EXPECT_FALSE(form->close()) << "the close only hides the window";
     EXPECT_FALSE(form->isVisible());
+    // Another start (the main program's "Обновить") brings the window out of the tray, active.
     form->Activate();
-    EXPECT_FALSE(form->isVisible()) << "a window hidden in the tray stays hidden";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return form->isActiveWindow(); }, 2000));
+    EXPECT_FALSE(form->close());
+    EXPECT_FALSE(form->isVisible());
     form->N3->trigger();
     EXPECT_TRUE(form->isVisible());
     form->showMinimized();
