@@ -433,6 +433,7 @@ void TWorld::SelectTown(const QString& name)
     ApplyModules(town, *Window);
     if (town.Options)
         Window->PlaceDirectoryPanel(town.Options->SprPosition);
+    Window->ShowNextBanner();
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
         dm.ConnectTransp(town);
     town.ResetTransport(Window);

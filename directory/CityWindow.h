@@ -103,4 +103,6 @@ public:
     virtual void PanelAdsLoaded(TTown& town) { (void)town; }
     // The city's banners are read (or failed): the rotation starts at once.
     virtual void BannersLoaded(TTown& town) { (void)town; }
+    // The city was brought forward again: the banner after the one it had on show.
+    virtual void ShowNextBanner() {}
 };

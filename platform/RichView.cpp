@@ -308,6 +308,14 @@ void RichView::followScroll()
         renderRows(anchorAtTop());
 }
 
+void RichView::changeEvent(QEvent* e)
+{
+    const QFont kept = document()->defaultFont();
+    QTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange && document()->defaultFont() != kept)
+        document()->setDefaultFont(kept);
+}
+
 void RichView::scrollToTop()
 {
     verticalScrollBar()->setValue(0);

@@ -108,6 +108,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    // The document keeps the style sheet's default font when the widget's
+    // font changes (a skin comes or goes).
+    void changeEvent(QEvent* e) override;
 
 private:
     // A place in a long table: a row and how far the view's top lies below its top.

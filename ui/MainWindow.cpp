@@ -321,9 +321,8 @@ void TForm1::TownMadeCurrent(TTown& town)
     Rubrics->ShowTopics(town);
     if (town.Base)
         MapBookmarks->ShowBookmarks(*town.Base);
-    // The rotation and the panel go on with this city's pictures.
+    // The panel shows this city's pictures.
     Banners->ShowPanelAds(town);
-    Banners->ShowTownBanner(town);
 }
 
 void TForm1::ShowTownResults(int mode)
@@ -403,6 +402,11 @@ void TForm1::TownMapReady(TTown& town)
 void TForm1::PanelAdsLoaded(TTown& town)
 {
     Banners->ShowPanelAds(town);
+}
+
+void TForm1::ShowNextBanner()
+{
+    Banners->BannerTimerTimer();
 }
 
 void TForm1::BannersLoaded(TTown& town)

@@ -151,6 +151,7 @@ public:
     void TownMapReady(TTown& town) override;
     void PanelAdsLoaded(TTown& town) override;
     void BannersLoaded(TTown& town) override;
+    void ShowNextBanner() override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -23,6 +23,11 @@ int intField(const DbDataset& set, int row, const char* name)
     return set.row(row).field(QLatin1String(name)).asInt();
 }
 
+double realField(const DbDataset& set, int row, const char* name)
+{
+    return set.row(row).field(QLatin1String(name)).asReal();
+}
+
 // A logo picture of the map is a BMP (format 0); a picture stored in another
 // format the image readers know is turned into one.
 QByteArray logoBitmap(const QByteArray& stored)
@@ -178,7 +183,7 @@ void ShowResultLogos(TDataModule1& dm, TBase& base, TGeovant& map)
             continue;
         q.open(QStringLiteral("Select * From logo_r where icon=") + QString::number(*id));
         for (int r = 0; r < q.recordCount(); ++r)
-            AddResultLogo(base, map, *id, intField(q, r, "x1"), intField(q, r, "y1"));
+            AddResultLogo(base, map, *id, realField(q, r, "x1"), realField(q, r, "y1"));
     }
 }
 

@@ -39,7 +39,8 @@ TEST_P(RoundTrip, SampleTownReadsBackUnchanged)
         EXPECT_EQ(d.Streets.IdOf(e.Name), e.Id);
         EXPECT_EQ(d.StreetName(e.Id), e.Name);
     }
-    EXPECT_EQ(d.Towns.Count(), v >= 9 ? 2 : 0);
+    // The town and its two settlements.
+    EXPECT_EQ(d.Towns.Count(), v >= 9 ? 3 : 0);
 
     const TZybMapHeader& h = d.Header;
     EXPECT_EQ(h.Version, v);

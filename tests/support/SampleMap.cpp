@@ -19,6 +19,17 @@ const char* const kStreetBases[] = {
     "Островского", "Тургенева",  "Крылова",     "Вокзальная",   "Рабочая",
 };
 const char* const kStreetTypes[] = {"ул. ", "пр-т ", "пер. ", "б-р ", "пр. "};
+// The settlements beyond the river, each with a street of its own; a town
+// never has a settlement of its own name.
+struct SettlementPlan {
+    const char* name;
+    const char* street;
+};
+const SettlementPlan kSettlements[] = {
+    {"Заречный", "ул. Береговая"}, {"Сосновка", "ул. Сосновая"}, {"Луговое", "ул. Луговая"}};
+constexpr int kSettlementCount = 2;
+constexpr int kSettlementHouses = 6;
+
 const char* const kShops[] = {"Кафе «Уют»", "Аптека", "Почта", "Библиотека", "Магазин «Продукты»",
                               "Школа № 5",  "Поликлиника", "Сбербанк", "Парикмахерская", "Кинотеатр «Заря»"};
 
@@ -61,8 +72,12 @@ public:
         Map.Header.YWind = 20;
         if (V >= 9) {
             Map.Towns.push_back({O.TownName, 0});
-            Map.Towns.push_back({QStringLiteral("Заречный"), 1});
-            Map.Header.NextTownId = 2;
+            for (const SettlementPlan& s : kSettlements)
+                if (int(Settlements.size()) < kSettlementCount && QString::fromUtf8(s.name) != O.TownName) {
+                    Settlements.push_back(&s);
+                    Map.Towns.push_back({QString::fromUtf8(s.name), qint16(Settlements.size())});
+                }
+            Map.Header.NextTownId = qint32(Map.Towns.size());
         }
         River();
         Streets();
@@ -71,6 +86,9 @@ public:
                 Block(bx, by);
         if (int(Map.Objects.size()) > target && target > int(Map.Streets.size()) * 4)
             Map.Objects.resize(size_t(target));
+        // The settlements after the town's blocks, so that those keep their indexes.
+        for (std::size_t k = 0; k < Settlements.size(); ++k)
+            Settlement(*Settlements[k], qint16(k + 1), k);
         // After everything else, so that the objects above keep their indexes.
         OverviewRoads();
         if (O.Stops && V >= 9)
@@ -168,7 +186,7 @@ private:
         return id;
     }
 
-    void StreetLine(TZybMapPoint a, TZybMapPoint b, qint16 streetId, int angle)
+    void StreetLine(TZybMapPoint a, TZybMapPoint b, qint16 streetId, int angle, qint16 townId = 0)
     {
         auto o = Base(cLine, 0, 10);
         TZybPoints pts;
@@ -180,7 +198,7 @@ private:
         // A street line carries its street without a house, as city maps do,
         // so that a click on it or a search by the street alone finds it.
         auto address = std::make_shared<TZybMapAddress>();
-        address->TownId = V >= 9 ? 0 : -1;
+        address->TownId = V >= 9 ? townId : -1;
         address->StreetId = streetId;
         Overview.push_back({pts, index % 4 == 2 || name.startsWith(QStringLiteral("пр-т ")), address});
         SetPoints(o, std::move(pts));
@@ -263,6 +281,38 @@ private:
         Add(std::move(o));
     }
 
+    // A settlement south of the river: its street with houses on both sides
+    // and its name over them, all its objects addressed to its own town.
+    void Settlement(const SettlementPlan& plan, qint16 townId, std::size_t k)
+    {
+        const float riverBottom = G * kBlockH + 40 + 60 + 25;
+        const float length = (kSettlementHouses / 2) * kBlockW / 2;
+        const float x0 = G * kBlockW * (0.15f + 0.45f * float(k)), y = riverBottom + 110;
+        const qint16 street = AddStreet(QString::fromUtf8(plan.street));
+        StreetLine({x0, y}, {x0 + length, y}, street, 0, townId);
+        for (int i = 0; i < kSettlementHouses; ++i) {
+            const int side = i % 2;
+            const float x = x0 + 12 + (i / 2) * kBlockW / 2;
+            auto b = Building(x, side == 0 ? y - kStreetW - 30 : y + kStreetW, 50, 30);
+            // Villages are low: one or two floors.
+            b.Height = V >= 11 ? 0.6f * float(1 + i % 2) : 0;
+            b.HasAddress = 1;
+            b.Address = Address(street, i + 1, false, street, townId);
+            Add(std::move(b));
+        }
+        auto t = Base(cText, 20, 30);
+        auto text = std::make_shared<TZYBMapText>();
+        text->X = x0;
+        text->Y = y - kStreetW - 50;
+        text->FontSize = 12;
+        text->FontChoice = 1;
+        text->Text = QString::fromUtf8(plan.name);
+        t.Text = text;
+        t.Pen.Color = rgb(40, 40, 40);
+        t.Brush = {rgb(255, 255, 255), 1};
+        Add(std::move(t));
+    }
+
     QString HouseNumber(int n)
     {
         const int maxLen = V <= 3 ? 4 : V <= 13 ? 6 : 12;
@@ -283,10 +333,10 @@ private:
         return s.left(maxLen);
     }
 
-    std::shared_ptr<TZybMapAddress> Address(qint16 street, int number, bool corner, qint16 cross)
+    std::shared_ptr<TZybMapAddress> Address(qint16 street, int number, bool corner, qint16 cross, qint16 townId = 0)
     {
         auto a = std::make_shared<TZybMapAddress>();
-        a->TownId = V >= 9 ? 0 : -1;
+        a->TownId = V >= 9 ? townId : -1;
         a->StreetId = street;
         a->House = TZybShortString<12>::FromText(HouseNumber(number));
         if (corner && V >= 7) {
@@ -465,6 +515,7 @@ private:
     qint32 NextId = 1;
     bool RasterDone = false;
     std::vector<qint16> StreetIds, CrossIds;
+    std::vector<const SettlementPlan*> Settlements;
     struct OverviewRoad {
         TZybPoints Points;
         bool Main = false;

@@ -1,9 +1,11 @@
 #pragma once
 // A generated town map: a grid of named streets, blocks of buildings with
 // addresses, house numbers, heights and buildings of several parts, street
-// names along the streets, notes, parks as groups, a river and a raster; then
-// the overview roads (types 105 and 106) that stand for the streets at small
-// scales; last, when asked for, the platforms of the town's transport stops.
+// names along the streets, notes, parks as groups, a river and a raster;
+// beyond the river two settlements of their own (towns 1 and 2 of the map's
+// town list), each a street of houses; then the overview roads (types 105 and
+// 106) that stand for the streets at small scales; last, when asked for, the
+// platforms of the town's transport stops.
 #include "tests/support/MapStreamWriter.h"
 
 #include <QString>

@@ -1,10 +1,9 @@
-// The window started as the program starts it: every hook whose handler
-// exists is bound by the window's own set-up, not by a test.
+// The window started as the program starts it: every hook the program
+// binds is bound by the window's own set-up, not by a test.
 //
-// Still unbound, each waiting for the part that handles it: the data module's
-// UserTopicsLoaded (the window has nothing to do for it); the card links'
-// ShowArticle (articles), ShowDiscont (discounts), TransportLink (transport),
-// NedvLink (real estate), PrepareCardMenu (comments).
+// Left unbound on purpose: the data module's UserTopicsLoaded (the window
+// has nothing to do for it); the seams that tests fill and the program leaves
+// to their defaults (the question boxes, the print dialogs, the preview run).
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "map/control/Geovant.h"
@@ -16,6 +15,8 @@
 #include "ui/modules/UpdateForm.h"
 #include "ui/print/PrintPreview.h"
 #include "ui/comments/CommentDialog.h"
+#include "ui/mapmarks/MapMarks.h"
+#include "ui/transport/TransportView.h"
 
 #include <QListWidget>
 #include <QProgressBar>
@@ -66,7 +67,16 @@ TEST(ProgramWiring, TheWindowBindsEveryHookWithAHandler)
     EXPECT_TRUE(window.Search->sProgressBar1->isHidden());
 
     EXPECT_TRUE(events.OpenArticle && events.RemoveResultMarks && events.TopicsLoaded && events.BookmarksLoaded);
-    EXPECT_TRUE(window.Cards->CardLinks.FindTopicByName && window.Cards->CardLinks.ShowUserTopic);
+    const TCardLinkHooks& links = window.Cards->CardLinks;
+    EXPECT_TRUE(links.FindTopicByName && links.ShowUserTopic);
+    EXPECT_TRUE(links.ShowArticle) << "articles";
+    EXPECT_TRUE(links.ShowDiscont) << "discounts";
+    EXPECT_TRUE(links.TransportLink) << "transport";
+    EXPECT_TRUE(links.NedvLink && links.NedvCell) << "real estate";
+    EXPECT_TRUE(links.PrepareCardMenu) << "comments";
+    EXPECT_TRUE(window.MapMarks->ShowNedvByIds) << "real-estate pins";
+    for (const TTransportComboBox* box : {window.Transport->scbStationA, window.Transport->scbStationB})
+        EXPECT_TRUE(box->OnCloseUp) << box->objectName().toStdString();
 
     const TSearchListEvents& lists = window.Search->ListEvents();
     EXPECT_TRUE(lists.SetBoxText && lists.FocusBox && lists.FocusList && lists.ListChanged);

@@ -84,15 +84,6 @@ void TBanners::BannerTimerTimer()
     drawBanner(base.Banners[static_cast<std::size_t>(base.BannerIndex)].Picture);
 }
 
-void TBanners::ShowTownBanner(TTown& town)
-{
-    const TBase* base = town.Base.get();
-    if (base && base->BannerIndex >= 0 && base->BannerIndex < static_cast<int>(base->Banners.size()))
-        drawBanner(base->Banners[static_cast<std::size_t>(base->BannerIndex)].Picture);
-    else
-        BannerTimerTimer();
-}
-
 void TBanners::drawBanner(const QImage& picture)
 {
     const QSize size = BannerImage->size();

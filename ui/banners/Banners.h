@@ -29,8 +29,6 @@ public:
     // The next banner of the city the window works for, drawn at the top left
     // of BannerImage without scaling; what it does not cover stays as it was.
     void BannerTimerTimer();
-    // The city became current: its banner on show again, or its first one.
-    void ShowTownBanner(TTown& town);
     // The city's panel pictures on ImPanel and imPanel2; a place the city does
     // not fill is emptied and hidden, and the panel shows only with a picture.
     // A picture that cannot be shown (its bitmap did not load) leaves its place

@@ -120,14 +120,20 @@ void addAddressRow(RichTable& t, const TAdr& a)
             merge();
         RichContent& c = merged ? t.cell(row, 1).content : t.cell(row, 2).content;
         const int icon = platform::trimText(p.Number).isEmpty() ? -1 : phoneKindIcon(p.Kind);
+        // Every telephone begins a line of its own: with its comment, with its
+        // icon, or (a kind without an icon) with its number.
+        const QString number = p.Number + u' ';
         if (!p.Comment.isEmpty()) {
             c.addText(p.Comment + u' ', RVText::PhoneComment, RVPara::Phone);
             if (icon >= 0)
                 AddCardIcon(c, icon);
+            c.addText(number, RVText::Phone);
         } else if (icon >= 0) {
             AddCardIcon(c, icon, RVPara::Phone);
+            c.addText(number, RVText::Phone);
+        } else {
+            c.addText(number, RVText::Phone, RVPara::Phone);
         }
-        c.addText(p.Number + u' ', RVText::Phone);
     }
     if (merged) {
         t.cell(row, 1).width = RichLength::percent(98);

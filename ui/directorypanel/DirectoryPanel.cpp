@@ -5,6 +5,7 @@
 #include "directory/World.h"
 #include "ui/MainWindow.h"
 #include "ui/directorypanel/ModulePictures.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QAction>
@@ -12,11 +13,14 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace formcontrols;
 
@@ -30,11 +34,14 @@ constexpr int kSideGap = 3;
 
 // The result pages' tabs share the panel's width (at least `MinWidth` each)
 // and are never narrower than their captions in the running system's font,
-// so that the count after "Организации" shows.
+// so that the count after "Организации" shows. When the captions with their
+// padding are wider than the panel (a skin's borders and bold current tab),
+// the padding beside the captions shrinks until all of them fit.
 class TNavigateTabBar : public QTabBar {
 public:
-    explicit TNavigateTabBar(QWidget* parent) : QTabBar(parent) {}
+    explicit TNavigateTabBar(QWidget* parent) : QTabBar(parent) { setPadding(kMaxPadding); }
     int MinWidth = 123;
+    int Padding() const { return padding_; }
 
 protected:
     QSize tabSizeHint(int index) const override
@@ -45,10 +52,47 @@ protected:
         for (int i = 0; i < count(); ++i)
             if (isTabVisible(i))
                 shared += std::max(QTabBar::tabSizeHint(i).width(), MinWidth);
-        const int room = parentWidget() ? parentWidget()->width() : width();
-        return {shared <= room ? std::max(own.width(), MinWidth) : own.width(), own.height()};
+        return {shared <= room() ? std::max(own.width(), MinWidth) : own.width(), own.height()};
     }
     QSize minimumTabSizeHint(int index) const override { return QTabBar::tabSizeHint(index); }
+    void tabLayoutChange() override
+    {
+        QTabBar::tabLayoutChange();
+        fitCaptions();
+    }
+
+private:
+    static constexpr int kMaxPadding = 5;
+
+    int room() const { return parentWidget() ? parentWidget()->width() : width(); }
+    void setPadding(int padding)
+    {
+        padding_ = padding;
+        setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px %1px; }").arg(padding));
+    }
+    // Each pixel of padding takes two of every tab's width.
+    void fitCaptions()
+    {
+        if (fitting_)
+            return;
+        const QScopedValueRollback guard(fitting_, true);
+        int shown = 0, total = 0;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i)) {
+                ++shown;
+                total += QTabBar::tabSizeHint(i).width();
+            }
+        if (shown == 0)
+            return;
+        const int slack = room() - total;
+        const int steps = slack >= 0 ? slack / (2 * shown) : -((-slack + 2 * shown - 1) / (2 * shown));
+        const int wanted = std::clamp(padding_ + steps, 0, kMaxPadding);
+        if (wanted != padding_)
+            setPadding(wanted);
+    }
+
+    int padding_ = 0;
+    bool fitting_ = false;
 };
 
 class TNavigateTabs : public QTabWidget {
@@ -69,7 +113,6 @@ TDirectoryPanel::TDirectoryPanel(TForm1& window, TWorld& world) : window_(window
     sideRow_ = new QWidget(sBannerPanel);
     sideRow_->setObjectName(QStringLiteral("sSideButtons"));
     sbMenu = toolButton(sideRow_, "sbMenu", QStringLiteral("Расписание \\ Афиша"));
-    sbMenu->setPopupMode(QToolButton::InstantPopup);
     sbMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     sbMenu->setIconSize(QSize(18, 18));
     sAlphaImageList6 = ModulePictures();
@@ -77,8 +120,6 @@ TDirectoryPanel::TDirectoryPanel(TForm1& window, TWorld& world) : window_(window
 
     spcNavigate = new TNavigateTabs(sBannerPanel);
     spcNavigate->setElideMode(Qt::ElideNone);
-    // Narrow padding, so that three captions with a large count fit the panel.
-    spcNavigate->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     spcNavigate->setObjectName(QStringLiteral("spcNavigate"));
     spcNavigate->setDocumentMode(true);
     stsSprav = new QWidget;
@@ -106,7 +147,7 @@ TDirectoryPanel::TDirectoryPanel(TForm1& window, TWorld& world) : window_(window
     nDiscont = menuItem(DDaddition, "nDiscont", QStringLiteral("Скидки с ") + ProgramName);
     nDiscont->setVisible(false);
     nTV = menuItem(DDaddition, "nTV", QStringLiteral("Телепрограмма"));
-    sbMenu->setMenu(DDaddition);
+    dropDownMenu(sbMenu, DDaddition);
 
     MenuTimer = new QTimer(&window);
     MenuTimer->setObjectName(QStringLiteral("MenuTimer"));
@@ -152,21 +193,20 @@ void TDirectoryPanel::ArrangeSideButtons()
     // panel begins a second row, so that captions never overlap.
     const int room = Width - 2 * kSideMargin;
     const int startX = kSideMargin - layout_->contentsMargins().left();
-    int x = 0, y = 0, rowHeight = 0;
-    for (QToolButton* b : SideButtonRow()) {
-        if (b->isHidden())
-            continue;
-        const QSize size = b->sizeHint();
-        if (x > 0 && x + size.width() > room) {
-            x = 0;
-            y += rowHeight + kSideGap;
-            rowHeight = 0;
+    QList<QToolButton*> shown;
+    std::vector<QSize> sizes;
+    for (QToolButton* b : SideButtonRow())
+        if (!b->isHidden()) {
+            shown.push_back(b);
+            sizes.push_back(b->sizeHint());
         }
-        b->setGeometry(startX + x, y, std::min(size.width(), room), size.height());
-        x += size.width() + kSideGap;
-        rowHeight = std::max(rowHeight, size.height());
+    const std::vector<QRect> places = FlowRows(sizes, room, kSideGap, kSideGap);
+    int bottom = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        shown[qsizetype(i)]->setGeometry(places[i].translated(startX, 0));
+        bottom = std::max(bottom, places[i].bottom() + 1);
     }
-    sideRow_->setFixedHeight(y + rowHeight);
+    sideRow_->setFixedHeight(bottom);
 }
 
 void TDirectoryPanel::AddRowButton(QWidget* button)

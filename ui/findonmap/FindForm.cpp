@@ -15,8 +15,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace formcontrols;
 
@@ -29,6 +32,15 @@ void fillList(QListWidget& list, const QStringList& lines)
     const QSignalBlocker block(&list);
     list.clear();
     list.addItems(lines);
+}
+
+// `r` moved into `area` as far as it fits; one larger than the area keeps
+// its top left corner in it.
+QRect keptInside(QRect r, const QRect& area)
+{
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    return r;
 }
 
 // The entries containing the upper-cased text, in order; all for an empty text.
@@ -113,8 +125,19 @@ TfFindForm::TfFindForm(TForm1& window, TWorld& world) : QDialog(&window), window
 
     connect(sEditFilter, &QLineEdit::textChanged, this, [this] { FilterStreets(); });
     connect(sEditHouse, &QLineEdit::textChanged, this, [this] { FilterHouses(); });
-    connect(sListBox1, &QListWidget::itemClicked, this, [this] { sListBox1Click(); });
-    connect(sListHouses, &QListWidget::itemClicked, this, [this] { sListHousesClick(); });
+    // A list's click comes also when the arrow keys move through it, so that
+    // each street or house shows as it is reached (the selection follows the
+    // current entry, and is made last by a mouse press); a click on the entry
+    // that is already chosen shows it again.
+    connect(sListBox1, &QListWidget::itemSelectionChanged, this, [this] { sListBox1Click(); });
+    connect(sListHouses, &QListWidget::itemSelectionChanged, this, [this] { sListHousesClick(); });
+    for (QListWidget* list : {sListBox1, sListHouses}) {
+        list->viewport()->installEventFilter(this);
+        connect(list, &QListWidget::itemClicked, this, [this, list] {
+            if (list->currentRow() == rowAtPress_)
+                list == sListBox1 ? sListBox1Click() : sListHousesClick();
+        });
+    }
     // What the dialog showed on the map stays when it closes.
     connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::accept);
@@ -134,8 +157,53 @@ TGeovant* TfFindForm::currentMap() const
 
 void TfFindForm::sSpeedButton29Click()
 {
-    if (currentMap())
-        exec();
+    if (!currentMap())
+        return;
+    placeBesideMapCentre();
+    exec();
+}
+
+void TfFindForm::placeBesideMapCentre()
+{
+    const TGeovant* map = currentMap();
+    if (!map || !map->isVisible())
+        return;
+    // The window manager frames the dialog as it frames the main window.
+    const QRect client = window_.geometry(), framed = window_.frameGeometry();
+    const QMargins frame(client.left() - framed.left(), client.top() - framed.top(), framed.right() - client.right(),
+                         framed.bottom() - client.bottom());
+    const QSize outer = size().grownBy(frame);
+    QRect inside = client;
+    if (const QScreen* screen = window_.screen())
+        inside &= screen->availableGeometry();
+    const QPoint centre = map->mapToGlobal(map->rect().center());
+    // Beside the centre, away from the directory panel first: the first place
+    // that keeps its distance inside the window, else the one that stays
+    // farthest from the centre.
+    // About half a building at the scale a house is shown at, and some air.
+    constexpr int gap = 90;
+    const TTown* town = world_.CurrentTown();
+    const bool panelRight = town && town->Options && town->Options->SprPosition == 1;
+    const QRect right(QPoint(centre.x() + gap, centre.y() - outer.height() / 2), outer);
+    const QRect left(QPoint(centre.x() - gap - outer.width(), centre.y() - outer.height() / 2), outer);
+    const QRect below(QPoint(centre.x() - outer.width() / 2, centre.y() + gap), outer);
+    const QRect above(QPoint(centre.x() - outer.width() / 2, centre.y() - gap - outer.height()), outer);
+    const QRect places[] = {panelRight ? left : right, panelRight ? right : left, below, above};
+    QRect best;
+    int bestDistance = -1;
+    for (const QRect& place : places) {
+        const QRect r = keptInside(place, inside);
+        const int dx = std::max({r.left() - centre.x(), centre.x() - r.right(), 0});
+        const int dy = std::max({r.top() - centre.y(), centre.y() - r.bottom(), 0});
+        const int distance = std::max(dx, dy);
+        if (distance > bestDistance) {
+            best = r;
+            bestDistance = distance;
+        }
+        if (distance >= gap)
+            break;
+    }
+    move(best.topLeft());
 }
 
 void TfFindForm::showEvent(QShowEvent* e)
@@ -233,7 +301,11 @@ void TfFindForm::chooseFirst(QLineEdit& box, QListWidget& list, void (TfFindForm
     const auto items = list.findItems(first, Qt::MatchExactly);
     if (items.isEmpty())
         return;
-    list.setCurrentItem(items.front());
+    {
+        // Chosen here once, not by the list's own signal as well.
+        const QSignalBlocker quiet(&list);
+        list.setCurrentItem(items.front());
+    }
     (this->*click)();
     box.setCursorPosition(int(box.text().size()));
 }
@@ -377,6 +449,8 @@ bool TfFindForm::eventFilter(QObject* watched, QEvent* e)
                 sComboEdit1->setFocus();
             }
         }
+    } else if (type == QEvent::MouseButtonPress && (watched == sListBox1->viewport() || watched == sListHouses->viewport())) {
+        rowAtPress_ = (watched == sListBox1->viewport() ? sListBox1 : sListHouses)->currentRow();
     } else if (type == QEvent::MouseButtonRelease && watched == sLTownBox->viewport() && sLTownBox->count() > 0) {
         townListChosen();
     } else if (type == QEvent::FocusOut && (watched == sComboEdit1 || watched == sLTownBox)) {

@@ -57,7 +57,8 @@ public:
     void sListHousesClick();
     void sComboEdit1ButtonClick();
 
-    // The main window's "Поиск объектов на карте".
+    // The main window's "Поиск объектов на карте": the dialog beside the
+    // map's centre, where what it shows comes into view.
     void sSpeedButton29Click();
 
 protected:
@@ -66,6 +67,8 @@ protected:
 
 private:
     TGeovant* currentMap() const;
+    // Inside the main window, clear of the centre of the current map.
+    void placeBesideMapCentre();
     // Enter in a filter box: the list's first entry chosen as by a click.
     void chooseFirst(QLineEdit& box, QListWidget& list, void (TfFindForm::*click)());
     void placeTownBox();
@@ -77,4 +80,6 @@ private:
     // The street the house list was made for: a house is looked up there even
     // after the street filter changed.
     QString housesStreet_;
+    // The chosen row of the list a mouse press went to, before the press.
+    int rowAtPress_ = -1;
 };

@@ -9,12 +9,12 @@
 #include "ui/MainWindow.h"
 #include "ui/maptools/LineMashtab.h"
 #include "ui/maptools/ToolWindows.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -26,9 +26,8 @@ using namespace formcontrols;
 TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world_(world)
 {
     ToolPanel = panel(&window, "ToolPanel");
-    auto* lay = new QHBoxLayout(ToolPanel);
-    lay->setContentsMargins(2, 2, 2, 2);
-    lay->setSpacing(1);
+    toolLayout_ = new TFlowLayout(ToolPanel, 1, 1);
+    toolLayout_->setContentsMargins(2, 2, 2, 2);
     sSBdragmap = toolButton(ToolPanel, "sSBdragmap", QStringLiteral("Основной"), QStringLiteral("Инструмент: Основной"), true);
     sSBdragmap->setProperty("Tag", 1);
     sSBdragmap->setChecked(true);
@@ -48,13 +47,12 @@ TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world
     sSpeedButton32 = toolButton(ToolPanel, "sSpeedButton32", QStringLiteral("▭"));
     sSpeedButton29 = toolButton(ToolPanel, "sSpeedButton29", QStringLiteral("Найти"), QStringLiteral("Поиск объектов на карте"));
     sSpeedButton37 = toolButton(ToolPanel, "sSpeedButton37", QStringLiteral("Печать"));
-    sSpeedButton37->setPopupMode(QToolButton::InstantPopup);
     sbOptions = toolButton(ToolPanel, "sbOptions", QStringLiteral("Настройки"), QStringLiteral("Настройки"));
     sbUpdate = toolButton(ToolPanel, "sbUpdate", QStringLiteral("Обновить"), QStringLiteral("Запустить центр обновлений"));
     sSpeedButton8 = toolButton(ToolPanel, "sSpeedButton8", QStringLiteral("?"), QStringLiteral("Помощь"));
     for (QToolButton* b : {sSBdragmap, sSBlinse, sSBmeasure, sBMiniMap, sB3d, sbZoomIn, sbZoomOut, sSpeedButton32,
                            sSpeedButton29, sSpeedButton37, sbOptions, sbUpdate, sSpeedButton8})
-        lay->addWidget(b);
+        toolLayout_->addWidget(b);
     for (QToolButton* b : {sbZoomIn, sbZoomOut, sSpeedButton32})
         b->hide();
     ToolPanel->adjustSize();
@@ -66,7 +64,7 @@ TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world
     N3 = menuItem(DDPrint, "N3", QStringLiteral("Печать &справочника"),
                   QStringLiteral("Печатаются только развернутые карточки справочника"));
     N14 = menuItem(DDPrint, "N14", QStringLiteral("Печать карты и справочника"));
-    sSpeedButton37->setMenu(DDPrint);
+    dropDownMenu(sSpeedButton37, DDPrint);
 
     fMeasureResult = new TfMeasureResult(&window);
     fMinimap = new TfMinimap(&window);
@@ -142,6 +140,12 @@ void TMapToolBar::sSpeedButton32Click()
 {
     if (TTown* town = world_.CurrentTown(); town && town->Map)
         town->Map->SetInstrument(iRegionRect);
+}
+
+void TMapToolBar::FitToolBar(int room)
+{
+    toolLayout_->SetRoom(room);
+    ToolPanel->adjustSize();
 }
 
 void TMapToolBar::ShowTool(int tool)

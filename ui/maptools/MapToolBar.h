@@ -14,6 +14,7 @@ class QAction;
 class QMenu;
 class QToolButton;
 class QWidget;
+class TFlowLayout;
 class TfMeasureResult;
 class TfMinimap;
 class TForm1;
@@ -63,6 +64,9 @@ public:
     // its map and shown or hidden as the city keeps it.
     void TownMadeCurrent(TTown& town);
     void SetZoomButtons(bool zoomIn, bool zoomOut);
+    // The tool bar sized for its buttons, no wider than `room`: the buttons
+    // that do not fit go on in a further row.
+    void FitToolBar(int room);
     // The shown mini map at its place again for the window's size.
     void ArrangeMiniMap();
     // The edition that calls its map a plan.
@@ -90,6 +94,7 @@ private:
 
     TForm1& window_;
     TWorld& world_;
+    TFlowLayout* toolLayout_ = nullptr;
     // Where the user left the mini map, in the window's coordinates.
     std::optional<QPoint> miniMapPlace_;
     // Where the mini map was put last, on the screen.

@@ -9,6 +9,7 @@
 #include "platform/Db.h"
 #include "ui/MainWindow.h"
 #include "ui/maptools/LineMashtab.h"
+#include "ui/widgets/LookSnapshot.h"
 #include "ui/widgets/FormControls.h"
 
 #include <QButtonGroup>
@@ -277,8 +278,9 @@ void TfOptions::SkinsListBoxClick()
     // The placeholder line of an empty folder names no skin.
     if (!Skins || !item || item->text() == NoSkins)
         return;
-    if (item->text() != Skins->SkinName())
-        Skins->SetSkinName(item->text());
+    // The skin's controls take other sizes: the window is laid out again.
+    if (item->text() != Skins->SkinName() && Skins->SetSkinName(item->text()))
+        changeSprPosition(LastPosition);
 }
 
 void TfOptions::sSprPositionClick()
@@ -331,11 +333,20 @@ void TfOptions::changeSprPosition(int position, int W)
     const int panelHeight = std::min(directory.PanelHeight(H), H - PanelTop - Margin);
     const int panelLeft = left ? Margin : W - TDirectoryPanel::Width - 15;
     panel->setGeometry(panelLeft, PanelTop, TDirectoryPanel::Width, panelHeight);
-    toolBar->adjustSize();
+    // The tool bar keeps to the map's side of the panel; in a narrow window
+    // its buttons go on in a second row rather than under the panel.
+    const int panelRight = panel->x() + panel->width();
+    window_.MapTools->FitToolBar(left ? W - 15 - panelRight - Margin : panel->x() - 2 * Margin);
     toolBar->move(left ? W - toolBar->width() - 15 : Margin, PanelTop);
-    // The banner fills the top of the panel from its margin.
+    // The banner fills the top of the panel from its margin. The advertising
+    // panel stands in the middle, or beside the directory panel when the
+    // middle would cover the panel's buttons.
     ads->adjustSize();
-    ads->move(roundHalfEven(W / 2.0 - ads->width() / 2.0), H - ads->height() - Margin);
+    QRect adsPlace(roundHalfEven(W / 2.0 - ads->width() / 2.0), H - ads->height() - Margin, ads->width(),
+                   ads->height());
+    if (adsPlace.intersects(panel->geometry()))
+        adsPlace.moveLeft(left ? panelRight + Margin : panel->x() - Margin - ads->width());
+    ads->move(adsPlace.topLeft());
     directory.SetSideButtonsReversed(!left);
     towns->resize(TownPanelWidth, TownPanelHeight);
     towns->move(left ? panel->x() + panel->width() + Margin : W - towns->width() - panel->width() - 15,
@@ -346,13 +357,15 @@ void TfOptions::changeSprPosition(int position, int W)
     const QPoint beside(left ? panel->x() + panel->width() + Margin : panel->x() - Margin - tools->width(), PanelTop);
     window_.Tools->KeepInside(window_.MapArea(), toolBar->geometry(), panel->geometry(), beside);
 
-    // Every city's zoom slider: at the right edge, or clear of the directory on the left.
+    // Every city's zoom slider: at the right edge, or clear of the directory
+    // on the left; under the tool bar when that has grown a second row.
+    const int underToolBar = toolBar->y() + toolBar->height() + Margin;
     for (const auto& town : world_.Towns) {
         TLineMashtab* bar = town->ScaleBar.data();
         if (!bar || !town->Map)
             continue;
         bar->AnchorX = left ? W - 80 : SliderRightX;
-        bar->AnchorY = SliderTop;
+        bar->AnchorY = std::max(SliderTop, underToolBar - town->Map->mapTo(&window_, QPoint()).y());
         bar->Arrange();
         // Arrange parks the thumb at the start scale: it shows the map's own.
         bar->ShowScale(float(town->Map->Scale()));
@@ -382,6 +395,10 @@ void TfOptions::sbOptionsClick()
     if (!o)
         return;
     restored_ = false;
+    // Cancel gives back the look the dialog opened on, also when the skin
+    // the settings name could not be loaded.
+    const QString skinInUse = Skins ? Skins->SkinName() : QString();
+    const TLookSnapshot defaultLook = skinInUse.isEmpty() ? TLookSnapshot(window_) : TLookSnapshot();
     if (exec() == QDialog::Accepted) {
         if (Skins)
             world_.SkinName = Skins->SkinName();
@@ -402,8 +419,8 @@ void TfOptions::sbOptionsClick()
         applyToCity();
         return;
     }
-    if (Skins)
-        Skins->SetSkinName(world_.SkinName);
+    if (Skins && Skins->SkinName() != skinInUse && Skins->SetSkinName(skinInUse) && skinInUse.isEmpty())
+        defaultLook.Restore();
     // The restored defaults are the city's settings now: the map and the
     // cards show them, as after "Применить".
     if (restored_)

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/RichRender.h"
 #include "ui/MainWindow.h"
+#include "ui/options/OptionsForm.h"
 #include "ui/print/PrintPreview.h"
 
 #include <QAction>
@@ -115,7 +116,8 @@ int TfPrint::prePrintSprav(int mode)
     if (withDirectory && open > 0 && town && town->Base) {
         TPrintCardLook look;
         look.HomeTown = !HomeTownName.isEmpty() ? HomeTownName : options ? options->TownName : QString();
-        look.CardBorder = CardBorder;
+        // The options' "Отображение рамки карточки": the cards' inner tables get a border.
+        look.CardBorder = window_.OptionsForm && window_.OptionsForm->CheckBox4->isChecked();
         AddPrintedCards(body.body, town->Base->Results, look, *window_.RVStyle1);
     }
     RVPrint1.setBody(std::move(body));

@@ -36,8 +36,6 @@ public:
 
     // The home city's name of the address rule; empty: the current city's name.
     QString HomeTownName;
-    // The options' "Отображение рамки карточки": the cards' inner tables get a border.
-    bool CardBorder = false;
 
     // Asks a Yes/No question owned by the window; unset, a message box asks.
     std::function<bool(const QString& text, const QString& title)> AskQuestion;

@@ -294,6 +294,10 @@ void TSearchPanel::showDropDown(TDropKind kind)
     list->addItems(model.Lines);
     list->setCurrentRow(model.Selected);
     if (!model.Visible) {
+        // A list that goes with the focus (a line chosen with the mouse) hands
+        // it to its box, where the keys and the window's Escape are heard.
+        if (list->hasFocus())
+            boxOf(ListBox(kind))->setFocus();
         list->hide();
         return;
     }

@@ -125,8 +125,7 @@ TTownTabs::TTownTabs(TForm1& window, TWorld& world) : window_(window), world_(wo
     // The button sits on the tab control, right of the last tab.
     AddTab = toolButton(spcTowns, "AddTab", QStringLiteral("Открыть"),
                         QStringLiteral("Открыть карту города из списка доступных"));
-    AddTab->setMenu(TownMenu);
-    AddTab->setPopupMode(QToolButton::InstantPopup);
+    dropDownMenu(AddTab, TownMenu);
     AddTab->setToolButtonStyle(Qt::ToolButtonTextOnly);
     AddTab->setAutoRaise(false);
     AddTab->resize(83, kTabHeight);

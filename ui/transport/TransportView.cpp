@@ -60,13 +60,27 @@ TPlaceholderEdit* placeholder(const QComboBox& box)
     return static_cast<TPlaceholderEdit*>(box.lineEdit());
 }
 
-// The keys that filter a list: printable text, Backspace and Delete.
+// The keys that filter a list: printable text, Backspace and Delete. A key
+// held with Ctrl, Alt or the system key types nothing (Ctrl+A selects all).
 bool isFilterKey(const QKeyEvent& key)
 {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
         return true;
     const QString text = key.text();
     return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Whether the release of `key` filters a box's list: a filter key, or a
+// release that names no key (what an input method typed), once the text is
+// no longer the one last filtered; other keys do nothing. A filter key that
+// changed nothing (the A of Ctrl+A let go after Ctrl) leaves the box's
+// selection alone.
+bool filters(const QKeyEvent& key, const QString& text, const QString& lastFiltered)
+{
+    const bool unnamed = key.key() == 0 || key.key() == Qt::Key_unknown;
+    return (isFilterKey(key) || unnamed) && text != lastFiltered;
 }
 
 bool isEnter(const QKeyEvent& key)
@@ -217,8 +231,9 @@ bool TTransportView::eventFilter(QObject* watched, QEvent* e)
             // come without the text its press had).
             const int k = key->key();
             const bool moves = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+            // Ctrl with a key is the text's own (select all, cut, paste, undo).
             const bool edits = isFilterKey(*key) || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home ||
-                               k == Qt::Key_End;
+                               k == Qt::Key_End || (key->modifiers() & Qt::ControlModifier);
             if ((press && edits) || (release && !moves)) {
                 QApplication::sendEvent(box, e);
                 return true;
@@ -422,9 +437,7 @@ void TTransportView::scbStationKeyUp(TTransportComboBox& box, QKeyEvent& key)
     if (!t || !t->Find)
         return;
     const QString text = boxText(box);
-    // A key whose release carries no text (an input method's) still filters
-    // when the text changed.
-    if (!isFilterKey(key) && text == t->Find->StopText)
+    if (!filters(key, text, t->Find->StopText))
         return;
     const bool open = box.view()->isVisible();
     FilterStations(text, box);
@@ -536,7 +549,7 @@ void TTransportView::scbMarshrutKeyUp(QKeyEvent& key)
         return;
     QComboBox& box = *scbMarshrut;
     const QString text = boxText(box);
-    if (!isFilterKey(key) && text == t->Find->RouteText)
+    if (!filters(key, text, t->Find->RouteText))
         return;
     const bool open = box.view()->isVisible();
     const QStringList labels = tr->FilterRoutes(text);

@@ -4,14 +4,17 @@
 #include "ui/widgets/PlaceholderEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace formcontrols {
@@ -61,6 +64,24 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& text, const QStr
     a->setToolTip(hint.isEmpty() ? text : hint);
     a->setStatusTip(hint);
     return a;
+}
+
+void dropDownMenu(QToolButton* button, QMenu* menu)
+{
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    // While the menu is up it has the mouse: the button hears nothing of the
+    // mouse leaving it, and keeps its highlight unless told once the menu is gone.
+    QObject::connect(menu, &QMenu::aboutToHide, button, [button] {
+        QTimer::singleShot(0, button, [button] {
+            if (!button->underMouse() || button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+                return;
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(button, &leave);
+            button->update();
+        });
+    });
 }
 
 QFrame* panel(QWidget* parent, const char* name)

@@ -31,6 +31,9 @@ QPushButton* pushButton(QWidget* parent, const char* name, const QString& text, 
 QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr);
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, bool checked = false);
 QAction* menuItem(QMenu* menu, const char* name, const QString& text, const QString& hint = {});
+// The button opens the menu as it is pressed. A menu closed by a click
+// elsewhere does not leave the button looking as if the mouse were still on it.
+void dropDownMenu(QToolButton* button, QMenu* menu);
 // A framed panel that paints its own background.
 QFrame* panel(QWidget* parent, const char* name);
 // A page appended to the tab control.

@@ -56,12 +56,12 @@ CREATE TABLE logo (id INTEGER PRIMARY KEY, id_main INTEGER, file BLOB);
 CREATE TABLE logo_kord (x1 INTEGER, y1 INTEGER, x2 INTEGER, y2 INTEGER, x0 INTEGER, y0 INTEGER, x4 INTEGER,
                         y4 INTEGER, id_logo INTEGER);
 CREATE TABLE logo_p (x0 INTEGER, y0 INTEGER, x1 INTEGER, y1 INTEGER, icon INTEGER);
-CREATE TABLE logo_r (icon INTEGER, x1 INTEGER, y1 INTEGER);
+CREATE TABLE logo_r (icon INTEGER, x1 REAL, y1 REAL);
 INSERT INTO logo_kord VALUES (110, 20, 174, 48, 100, 100, 110, 48, 1);
 INSERT INTO logo_kord VALUES (300, 20, 364, 48, 300, 100, 300, 48, 77);
 INSERT INTO logo_kord VALUES (500, 20, 564, 48, 500, 100, 500, 48, 2);
 INSERT INTO logo_p VALUES (200, 100, 230, 70, 7);
-INSERT INTO logo_r VALUES (5, 120, 80);
+INSERT INTO logo_r VALUES (5, 120.5, 80.25);
 INSERT INTO logo_r VALUES (9, 320, 80);
 )"));
         info.exec(QStringLiteral("INSERT INTO logo VALUES (1, 5, ?)"), {picture("BMP")});
@@ -154,14 +154,20 @@ TEST_F(MapMarks, ClearingThePinsTakesTheNewerResultLogosFirst)
     base().Results = {organisation(5, QStringLiteral("Банк"), {buildings[0]}), organisation(9, QStringLiteral("Кафе"), {buildings[2]})};
     PinResults(base(), map);
     ShowResultLogos(dm, base(), map);
+    // The place of a result logo is a real number: a fraction keeps the
+    // logos after it.
     ASSERT_EQ(base().ResultLogos.size(), 2u);
     const TZYBMapObjectMem& logo = object(base().ResultLogos[0].first.Value);
     EXPECT_EQ(logo.TypeCode, ResultLogoType);
     EXPECT_EQ(logo.Plane, 56);
     EXPECT_EQ(logo.Note->IconName, QStringLiteral("logo_5"));
     EXPECT_EQ(logo.Note->Text, QStringLiteral("5;"));
-    EXPECT_FLOAT_EQ(logo.Note->X, 120);
-    EXPECT_FLOAT_EQ(logo.Note->Y, 80);
+    EXPECT_FLOAT_EQ(logo.Note->X, 120.5f);
+    EXPECT_FLOAT_EQ(logo.Note->Y, 80.25f);
+    const TZYBMapObjectMem& second = object(base().ResultLogos[1].first.Value);
+    EXPECT_EQ(second.Note->Text, QStringLiteral("9;"));
+    EXPECT_FLOAT_EQ(second.Note->X, 320);
+    EXPECT_FLOAT_EQ(second.Note->Y, 80);
     EXPECT_EQ(map.GetObjectCount(), before + 4);
 
     // Alone, as the real-estate and route views clear them.

@@ -273,7 +273,7 @@ CREATE TABLE logo (id INTEGER PRIMARY KEY, id_main INTEGER, file BLOB);
 CREATE TABLE logo_kord (id INTEGER PRIMARY KEY, x1 INTEGER, y1 INTEGER, x2 INTEGER, y2 INTEGER, x0 INTEGER, y0 INTEGER,
                         x4 INTEGER, y4 INTEGER, id_logo INTEGER);
 CREATE TABLE logo_p (id INTEGER PRIMARY KEY, x0 INTEGER, y0 INTEGER, x1 INTEGER, y1 INTEGER, icon INTEGER);
-CREATE TABLE logo_r (id INTEGER PRIMARY KEY, icon INTEGER, x1 INTEGER, y1 INTEGER);
+CREATE TABLE logo_r (id INTEGER PRIMARY KEY, icon INTEGER, x1 REAL, y1 REAL);
 CREATE INDEX JumpsMain ON Jumps (Id_Main);
 CREATE INDEX JumpsTopic ON Jumps (Id_Topic);
 CREATE INDEX AdrMain ON Adr (Id_Main);
@@ -369,8 +369,9 @@ void writeLogo(platform::DbConnection& db, std::size_t number, const SampleLogo&
                 {n, x0, y0, x0 - 34, y0 - 34, logo.idMain});
         break;
     case LogoPart::Result:
+        // The result logos' places are real numbers in the base, fractions included.
         db.exec(QStringLiteral("INSERT INTO logo_r (id, icon, x1, y1) VALUES (?, ?, ?, ?)"),
-                {n, logo.idMain, x0 - 22, y0 + 22});
+                {n, logo.idMain, double(logo.house.x) - 22.5, double(logo.house.y) + 22.25});
         break;
     case LogoPart::None:
         break;

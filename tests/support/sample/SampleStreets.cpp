@@ -32,10 +32,19 @@ SampleStreetPlan planStreets(const SampleRegion& region, const SampleCity& city)
     const TZybMapContent map = MakeSampleMap(sampleMapOptions(region, city));
     SampleStreetPlan plan;
     plan.objectCount = static_cast<int>(map.Objects.size());
+    // The directory is the town's: the settlements' streets and houses of
+    // the map stay out of it.
+    const auto inTown = [](const TZYBMapObjectMem& o) { return o.HasAddress && o.Address && o.Address->TownId <= 0; };
+    std::set<int> townStreets;
+    for (const TZYBMapObjectMem& o : map.Objects)
+        if (inTown(o)) {
+            townStreets.insert(o.Address->StreetId);
+            townStreets.insert(o.Address->Street1Id);
+        }
     std::map<int, std::size_t> byId; // the map's street id -> its street here
     for (const TZybDictEntry& s : map.Streets) {
         // The stops' names stand in the map's dictionary, not in the directory.
-        if (s.Name.startsWith(QStringLiteral("ост. ")))
+        if (s.Name.startsWith(QStringLiteral("ост. ")) || !townStreets.contains(s.Id))
             continue;
         byId.emplace(s.Id, plan.streets.size());
         SampleStreet street;
@@ -46,7 +55,7 @@ SampleStreetPlan planStreets(const SampleRegion& region, const SampleCity& city)
     std::set<std::pair<int, QString>> named;
     for (std::size_t i = 0; i < map.Objects.size(); ++i) {
         const TZYBMapObjectMem& o = map.Objects[i];
-        if (!o.HasAddress || !o.Address)
+        if (!inTown(o))
             continue;
         const auto street = byId.find(o.Address->StreetId);
         const QString number = o.Address->House.Text();

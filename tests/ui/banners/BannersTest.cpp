@@ -81,6 +81,28 @@ TEST_F(Banners, EachTickShowsTheNextBannerAndARightPressDoesAtOnce)
     EXPECT_EQ(base.ResultCaption, QStringLiteral("Выбрано: ") + base.Results.front()->Title);
 }
 
+TEST_F(Banners, ACityBroughtForwardShowsItsNextBannerAtOnce)
+{
+    TTown& first = openCity(region->cities[1].name);
+    TBanners& b = *window->Banners;
+    b.BannerTimerTimer();
+    ASSERT_EQ(first.Base->BannerIndex, 1);
+    TTown& second = openCity(region->cities[2].name);
+    // A city opened just now starts with its first banner.
+    EXPECT_EQ(second.Base->BannerIndex, 0);
+    EXPECT_EQ(first.Base->BannerIndex, 1);
+
+    const QPoint corner(2, 2);
+    dm.World.SelectTown(first.Name);
+    EXPECT_EQ(first.Base->BannerIndex, 2);
+    EXPECT_EQ(shownAt(corner), first.Base->Banners[2].Picture.pixelColor(corner));
+    EXPECT_TRUE(b.BannerTimer->isActive());
+    dm.World.SelectTown(second.Name);
+    EXPECT_EQ(second.Base->BannerIndex, 1);
+    EXPECT_EQ(shownAt(corner), second.Base->Banners[1].Picture.pixelColor(corner));
+    EXPECT_EQ(first.Base->BannerIndex, 2);
+}
+
 TEST_F(Banners, ThePanelShowsTwoPicturesAndNoneOfAnotherCity)
 {
     TTown& first = openCity(region->cities[1].name);

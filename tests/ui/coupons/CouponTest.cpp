@@ -192,6 +192,40 @@ TEST(Coupon, AddressRowsShareOrKeepTheTelephoneColumnByTheirLengths)
     EXPECT_EQ(rows->cell(4, 0).width.kind, RichLength::Free);
 }
 
+TEST(Coupon, EachTelephoneUnderTheAddressBeginsALineOfItsOwn)
+{
+    TMain m = cafe();
+    TAdr a = address(QStringLiteral("ул. Героев Танкограда"), QStringLiteral("10"), 33,
+                     {{QStringLiteral("8-922-111-22-33"), QStringLiteral("м"), {}},
+                      {QStringLiteral("25-25-25"), QStringLiteral("т"), {}}});
+    a.AdrPost = QStringLiteral("вход со двора");
+    m.Addresses = {a};
+    const auto doc = MakeCoupon(m, {QStringLiteral("Мирв-ТЛ"), {}}, MakeRVStyle1());
+    ASSERT_TRUE(doc);
+    const RichTable* block = tableNamed(frameOf(*doc).cell(1, 1).content, 200, 1);
+    ASSERT_NE(block, nullptr);
+    const RichTable* rows = tableNamed(block->cell(0, 0).content, 400, 3);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->cell(0, 1).colSpan, 2);
+    const RichContent& cell = rows->cell(0, 1).content;
+    // The remark closes the address line; the mobile number, which has no
+    // icon, begins the next line as the office number with its icon does.
+    const auto at = [&](const QString& text) {
+        return std::find_if(cell.items.begin(), cell.items.end(), [&](const RichItem& i) { return i.text == text; });
+    };
+    const auto remark = at(QStringLiteral(" - вход со двора"));
+    ASSERT_NE(remark, cell.items.end());
+    const auto mobile = at(QStringLiteral("8-922-111-22-33 "));
+    ASSERT_NE(mobile, cell.items.end());
+    EXPECT_EQ(mobile->paraStyle, RVPara::Phone);
+    EXPECT_EQ(mobile->textStyle, RVText::Phone);
+    const auto office = at(QStringLiteral("25-25-25 "));
+    ASSERT_NE(office, cell.items.end());
+    ASSERT_NE(office, cell.items.begin());
+    EXPECT_EQ(std::prev(office)->paraStyle, RVPara::Phone);
+    EXPECT_EQ(std::prev(office)->imageIndex, 2);
+}
+
 TEST(Coupon, NoDiscountNoCouponAndTheHeaderPictureWithAHeader)
 {
     TMain m = cafe();

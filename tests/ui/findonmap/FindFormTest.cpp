@@ -119,6 +119,51 @@ TEST_F(FindForm, EnterChoosesTheFirstStreetAndItsBuildingsBlink)
     EXPECT_EQ(map.BlinkList().size(), 1u);
 }
 
+TEST_F(FindForm, TheArrowKeysShowEachStreetAndHouseAsTheyAreReached)
+{
+    TTown& town = openShownCity();
+    TGeovant& map = *town.Map;
+    const QPoint centre = map.mapToGlobal(map.rect().center());
+    runDialog([&](TfFindForm& d) {
+        // Placed where what it shows stays in sight: inside the window, off the map's centre.
+        EXPECT_FALSE(d.frameGeometry().contains(centre));
+        EXPECT_TRUE(window->geometry().contains(d.frameGeometry()));
+
+        ASSERT_GT(d.sListBox1->count(), 2);
+        d.sListBox1->setFocus();
+        std::vector<std::vector<int>> shown;
+        for (int row = 0; row < 2; ++row) {
+            QTest::keyClick(d.sListBox1, row == 0 ? Qt::Key_Home : Qt::Key_Down);
+            ASSERT_EQ(d.sListBox1->currentRow(), row);
+            ASSERT_FALSE(d.StreetObjects.empty());
+            EXPECT_EQ(map.BlinkList(), d.StreetObjects);
+            shown.push_back(d.StreetObjects);
+        }
+        EXPECT_NE(shown[0], shown[1]);
+        // A click on another street shows that one.
+        const QRect third = d.sListBox1->visualItemRect(d.sListBox1->item(2));
+        QTest::mouseClick(d.sListBox1->viewport(), Qt::LeftButton, {}, third.center());
+        ASSERT_EQ(d.sListBox1->currentRow(), 2);
+        EXPECT_EQ(map.BlinkList(), d.StreetObjects);
+        EXPECT_NE(d.StreetObjects, shown[1]);
+        const QString street = d.sListBox1->currentItem()->text();
+
+        ASSERT_GT(d.sListHouses->count(), 1);
+        d.sListHouses->setFocus();
+        QTest::keyClick(d.sListHouses, Qt::Key_Home);
+        QTest::keyClick(d.sListHouses, Qt::Key_Down);
+        ASSERT_EQ(d.sListHouses->currentRow(), 1);
+        ASSERT_EQ(map.BlinkList().size(), 1u);
+        EXPECT_TRUE(standsAt(map, map.BlinkList().front(), street, d.sListHouses->item(1)->text()));
+
+        // A click on the house already chosen shows it again.
+        map.StopBlink();
+        const QRect second = d.sListHouses->visualItemRect(d.sListHouses->item(1));
+        QTest::mouseClick(d.sListHouses->viewport(), Qt::LeftButton, {}, second.center());
+        EXPECT_EQ(map.BlinkList().size(), 1u);
+    });
+}
+
 TEST_F(FindForm, TheSettlementBoxListsWhatHoldsItsTextOrSaysNothingDoes)
 {
     openShownCity();
@@ -152,6 +197,38 @@ TEST_F(FindForm, TheSettlementBoxListsWhatHoldsItsTextOrSaysNothingDoes)
         EXPECT_TRUE(d.isVisible());
         EXPECT_TRUE(d.sComboEdit1->value().isEmpty());
     });
+}
+
+TEST_F(FindForm, ChoosingASettlementShowsItsObjects)
+{
+    TTown& town = openShownCity();
+    TGeovant& map = *town.Map;
+    const int zarechny = map.FindTownId(QStringLiteral("Заречный"));
+    ASSERT_GT(zarechny, 0);
+    std::vector<int> own;
+    for (int i = 0; i < map.GetObjectCount(); ++i) {
+        const TZYBMapObjectMem& o = map.Objects()[std::size_t(i)];
+        if (o.HasAddress && o.Address && o.Address->TownId == zarechny)
+            own.push_back(i);
+    }
+    // A street of its own with its houses.
+    ASSERT_GE(own.size(), 3u);
+    runDialog([&](TfFindForm& d) {
+        d.sComboEdit1->setFocus();
+        typeText(d.sComboEdit1, QStringLiteral("заре"));
+        QTest::keyClick(d.sComboEdit1, Qt::Key_Down);
+        ASSERT_EQ(d.sLTownBox->currentItem()->text(), QStringLiteral("Заречный"));
+        QTest::keyClick(d.sLTownBox, Qt::Key_Return);
+    });
+    EXPECT_EQ(map.FoundObjects, own);
+    // The view went there: the settlement's middle is in sight.
+    QRectF where;
+    for (const int i : own) {
+        const TZYBMapObjectMem& o = map.Objects()[std::size_t(i)];
+        where |= QRectF(QPointF(o.Frame[0].X, o.Frame[0].Y), QPointF(o.Frame[2].X, o.Frame[2].Y)).normalized();
+    }
+    const QRectF view(map.XWind(), map.YWind(), map.ViewWidth(), map.ViewHeight());
+    EXPECT_TRUE(view.contains(where.center())) << view.x() << "," << view.y();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // pickers show their choice on the map.
 #include "directory/DataModule.h"
 #include "directory/Town.h"
+#include "directory/mapmarks/MapPins.h"
 #include "directory/search/StreetHouses.h"
 #include "map/control/Geovant.h"
 #include "platform/Db.h"
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 using ::testing::Contains;
@@ -340,6 +343,37 @@ TEST_F(MapHandlers, TheLogosOfTheDirectoryStandOnTheMapAndAClickOnOneListsItsOrg
     clickOn(map, pictureIndex.Value);
     EXPECT_EQ(resultIds(town), std::vector<int>{pictureOrg});
     EXPECT_EQ(town.Base->ResultCaption, QStringLiteral("Выбран логотип на карте"));
+}
+
+TEST_F(MapHandlers, TheResultLogosOfAListStandWhereTheirRowsSay)
+{
+    TTown& town = open(1);
+    TGeovant& map = *town.Map;
+    platform::DbConnection db;
+    db.open(town.Folder + QStringLiteral("/info.db"), platform::DbMode::Read);
+    const platform::DbDataset rows = db.query(QStringLiteral("SELECT icon, x1, y1 FROM logo_r ORDER BY icon"));
+    ASSERT_GT(rows.recordCount(), 1);
+    QString ids;
+    std::map<int, QPointF> places;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const int id = rows.row(r).field(0).asInt();
+        ids += QString::number(id) + u';';
+        places[id] = {rows.row(r).field(1).asReal(), rows.row(r).field(2).asReal()};
+    }
+    // The sample's places carry fractions, as a base may.
+    EXPECT_NE(places.begin()->second.x(), std::floor(places.begin()->second.x()));
+
+    window->Cards->ShowSearchRun(ShowPinResults(dm, town, ids), 1);
+    ASSERT_EQ(resultIds(town).size(), places.size());
+    ASSERT_EQ(town.Base->ResultLogos.size(), places.size());
+    for (const auto& [index, id] : town.Base->ResultLogos) {
+        SCOPED_TRACE(id);
+        const TZYBMapObjectMem& logo = map.Objects()[std::size_t(index.Value)];
+        ASSERT_TRUE(logo.Note);
+        EXPECT_EQ(logo.TypeCode, 97);
+        EXPECT_FLOAT_EQ(logo.Note->X, float(places.at(id).x()));
+        EXPECT_FLOAT_EQ(logo.Note->Y, float(places.at(id).y()));
+    }
 }
 
 TEST_F(MapHandlers, APinListsTheOrganisationsStandingThereAndStaysSelected)

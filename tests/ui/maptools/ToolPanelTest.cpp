@@ -22,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QCursor>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -503,6 +505,27 @@ TEST(Tips, AnEmptyTableGivesNoTipAndAMissingColumnReachesTheCaller)
     db.exec(QStringLiteral("CREATE TABLE Tips (id INTEGER PRIMARY KEY, other TEXT)"));
     db.exec(QStringLiteral("INSERT INTO Tips (other) VALUES ('x')"));
     EXPECT_THROW(LoadTips(town, query, QStringLiteral("П"), QStringLiteral("Г")), platform::DbError);
+}
+
+TEST_F(ToolPanel, APrintMenuClosedElsewhereLeavesItsButtonPlain)
+{
+    openShownCity();
+    QToolButton* print = window->MapTools->sSpeedButton37;
+    QMenu* menu = window->MapTools->DDPrint;
+    // The menu opened from the lit button and closed with the pointer at `at`.
+    const auto openAndCloseWithThePointerAt = [&](QPoint at) {
+        print->setAttribute(Qt::WA_UnderMouse, true);
+        QCursor::setPos(at);
+        menu->popup(print->mapToGlobal(QPoint(0, print->height())));
+        menu->hide();
+        QApplication::processEvents();
+    };
+    // The pointer went from the button down to the map while the menu had it.
+    openAndCloseWithThePointerAt(window->mapToGlobal(window->rect().center()));
+    EXPECT_FALSE(print->underMouse());
+    // Closed with the pointer still on it, the button stays lit.
+    openAndCloseWithThePointerAt(print->mapToGlobal(print->rect().center()));
+    EXPECT_TRUE(print->underMouse());
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -144,30 +146,56 @@ TEST_F(OptionsForm, TheRightPositionShowsAtOnceAndCancelPutsTheLeftBack)
     EXPECT_EQ(town.ScaleBar->AnchorX, window->width() + TfOptions::FrameAllowance - 80);
 }
 
-TEST_F(OptionsForm, BothLayoutsKeepEveryPartClearOfTheOthersAtBothSizes)
+TEST_F(OptionsForm, BothLayoutsKeepEveryPartClearOfTheOthersAtEverySizeInBothLooks)
 {
     TTown& town = openShownCity();
-    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
-        window->resize(size);
-        QApplication::processEvents();
-        ASSERT_EQ(window->size(), size);
-        for (const int position : {0, 1}) {
-            town.Options->SprPosition = position;
-            window->ArrangePanels();
+    TSkinManager skins;
+    skins.SkinDirectory = SkinsFolder(programs->path());
+    for (const QString& skin : {QString(), sample::SampleSecondSkinName}) {
+        ASSERT_TRUE(skins.SetSkinName(skin));
+        for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+            window->resize(size);
             QApplication::processEvents();
-            const QString what = QStringLiteral("%1 at %2x%3")
-                                     .arg(position ? QStringLiteral("right") : QStringLiteral("left"))
-                                     .arg(size.width())
-                                     .arg(size.height());
-            expectClearLayout(town, what);
-            const QRect panel = window->Directory->sBannerPanel->geometry();
-            if (position == 0)
-                EXPECT_LT(panel.center().x(), size.width() / 2) << what.toStdString();
-            else
-                EXPECT_GT(panel.center().x(), size.width() / 2) << what.toStdString();
-            shoot(QStringLiteral("layout-%1-%2x%3").arg(position).arg(size.width()).arg(size.height()));
+            ASSERT_EQ(window->size(), size);
+            for (const int position : {0, 1}) {
+                town.Options->SprPosition = position;
+                window->ArrangePanels();
+                QApplication::processEvents();
+                const QString what = QStringLiteral("%1 at %2x%3%4")
+                                         .arg(position ? QStringLiteral("right") : QStringLiteral("left"))
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(skin.isEmpty() ? QString() : QStringLiteral(" in ") + skin);
+                expectClearLayout(town, what);
+                const QRect panel = window->Directory->sBannerPanel->geometry();
+                if (position == 0)
+                    EXPECT_LT(panel.center().x(), size.width() / 2) << what.toStdString();
+                else
+                    EXPECT_GT(panel.center().x(), size.width() / 2) << what.toStdString();
+                // Every tool of the map's tool bar in sight, none over another.
+                const QWidget* toolBar = window->MapTools->ToolPanel;
+                std::vector<QRect> tools;
+                for (const QToolButton* b : toolBar->findChildren<QToolButton*>())
+                    if (b->isVisible())
+                        tools.push_back(b->geometry());
+                for (std::size_t i = 0; i < tools.size(); ++i) {
+                    EXPECT_TRUE(toolBar->rect().contains(tools[i])) << what.toStdString();
+                    for (std::size_t j = i + 1; j < tools.size(); ++j)
+                        EXPECT_FALSE(tools[i].intersects(tools[j])) << what.toStdString();
+                }
+                // The result pages' captions whole, side by side in the panel.
+                const QTabBar* tabs = window->Directory->spcNavigate->tabBar();
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (!tabs->isTabVisible(i))
+                        continue;
+                    EXPECT_LE(tabs->tabRect(i).right(), tabs->width() - 1)
+                        << what.toStdString() << " " << tabs->tabText(i).toStdString();
+                }
+                shoot(QStringLiteral("layout-%1-%2x%3%4").arg(position).arg(size.width()).arg(size.height()).arg(skin));
+            }
         }
     }
+    ASSERT_TRUE(skins.SetSkinName(QString()));
 }
 
 TEST_F(OptionsForm, TheDefaultsComeBackFromTheTownRowAndShowAtOnce)
@@ -277,6 +305,51 @@ TEST_F(OptionsForm, ASkinChosenShowsAtOnceAndCancelTakesItBack)
         d.SkinsListBox->setCurrentRow(0);
         EXPECT_EQ(skins.SkinName(), sample::SampleSecondSkinName);
     });
+}
+
+TEST_F(OptionsForm, CancelGivesBackExactlyTheLookTheDialogOpenedOn)
+{
+    openShownCity();
+    window->resize(1024, 768);
+    // Nothing turns on its own while the pictures are compared.
+    window->Banners->BannerTimer->stop();
+    window->Directory->MenuTimer->stop();
+    TSkinManager skins;
+    skins.SkinDirectory = SkinsFolder(programs->path());
+    window->BindSkinManager(skins);
+    const auto look = [&] {
+        QApplication::processEvents();
+        return window->grab().toImage();
+    };
+    const auto previewAndCancel = [&] {
+        runDialog([&](TfOptions& d) {
+            d.SkinsListBox->setCurrentRow(0);
+            EXPECT_EQ(qApp->styleSheet(), sample::sampleSecondSkinStyleSheet());
+            d.sBitBtn2->click();
+        });
+    };
+
+    // The keyboard focus comes back from the dialog as it does from any.
+    runDialog([&](TfOptions& d) { d.sBitBtn2->click(); });
+
+    // The settings name a skin that is not there: the default look is on.
+    dm.World.SkinName = QStringLiteral("Лето");
+    const QImage plain = look();
+    previewAndCancel();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_TRUE(skins.SkinName().isEmpty());
+    EXPECT_EQ(dm.World.SkinName, QStringLiteral("Лето"));
+    EXPECT_TRUE(look() == plain);
+
+    // Started in a skin: the window laid out in it.
+    ASSERT_TRUE(skins.SetSkinName(region->skinName));
+    dm.World.SkinName = region->skinName;
+    window->ArrangePanels();
+    const QImage skinned = look();
+    EXPECT_FALSE(skinned == plain);
+    previewAndCancel();
+    EXPECT_EQ(skins.SkinName(), region->skinName);
+    EXPECT_TRUE(look() == skinned);
 }
 
 } // namespace

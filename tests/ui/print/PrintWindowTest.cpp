@@ -5,9 +5,11 @@
 #include "directory/Startup.h"
 #include "map/control/Geovant.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/ui/CardModelUtil.h"
 #include "tests/ui/PdfTools.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
+#include "ui/cards/ResultCards.h"
 #include "ui/print/PrintPreview.h"
 #include "ui/widgets/PlaceholderEdit.h"
 
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -215,6 +218,35 @@ TEST_F(PrintWindow, TheMapNeverAsksAndItsPageShowsTheScreensView)
     const double other = difference(printed, screen.mirrored(true, true));
     EXPECT_LT(same, 18) << "printed against the screen";
     EXPECT_GT(other, 2 * same) << "a picture of something else differs far more";
+}
+
+TEST_F(PrintWindow, TheCardBorderOptionFramesTheCardsInThePreview)
+{
+    search(QStringLiteral("аптека"));
+    answers = {true};
+    QImage plain, framed;
+    for (const bool border : {false, true}) {
+        window->OptionsForm->CheckBox4->setChecked(border);
+        inPreview = [&](TfPrintSpravPreview& p) {
+            const platform::RichTable* inner =
+                cardmodel::findTable(print->RVPrint1.body().body, CardTable::Inner);
+            ASSERT_NE(inner, nullptr);
+            EXPECT_EQ(inner->borderWidth, border ? 1 : 0);
+            p.show();
+            QApplication::processEvents();
+            (border ? framed : plain) = p.RVPrintPreview1->grab().toImage();
+            p.hide();
+        };
+        window->MapTools->N3->trigger();
+    }
+    ASSERT_EQ(previews, 2);
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_NE(plain, framed) << "the frames show in the preview";
+    if (const QString folder = qEnvironmentVariable("MIRVTL_LAYOUT_SHOTS"); !folder.isEmpty()) {
+        plain.save(QDir(folder).filePath(QStringLiteral("preview-plain.png")));
+        framed.save(QDir(folder).filePath(QStringLiteral("preview-framed.png")));
+    }
+    window->OptionsForm->CheckBox4->setChecked(false);
 }
 
 TEST_F(PrintWindow, ThePreviewsBoxesRebuildThePages)

@@ -198,6 +198,32 @@ TEST_F(SearchPanel, RubricListFollowsTypingAndEnterSearchesTheChosenRubric)
     EXPECT_FALSE(list->isVisible());
 }
 
+TEST_F(SearchPanel, EscapeClearsAfterARubricWasPickedWithTheMouse)
+{
+    open(1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TPlaceholderEdit* box = window->Search->sETopic;
+    box->setFocus();
+    box->enterRule();
+    typeKeys(box, QStringLiteral("каф"));
+    QListWidget* list = window->Search->sLTopicBox;
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GT(list->count(), 0);
+    const QString rubric = list->item(0)->text();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(shownLines().value(0), QStringLiteral("Вы искали:  в рубрике ") + rubric);
+
+    // The keys go where the window's Escape ("Очистить") is heard.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused, box);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_TRUE(box->value().isEmpty());
+}
+
 TEST_F(SearchPanel, UpOnTheSecondLineOfAListStaysInTheList)
 {
     ASSERT_TRUE(typeStreet(QStringLiteral("ул")));

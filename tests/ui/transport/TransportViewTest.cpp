@@ -174,6 +174,47 @@ TEST_F(Transport, TypingIntoAStopBoxListsTheStopsThatHoldTheText)
     EXPECT_EQ(items(a), QStringList{"\"режж\" нигде не встречается.."});
 }
 
+TEST_F(Transport, OnlyTheFilterKeysFilterAndEitherWayOfEmptyingEmptiesTheBox)
+{
+    TTown& town = openTransportCity();
+    QComboBox* a = view().scbStationA;
+    type(a, "ре");
+    a->hidePopup();
+    ASSERT_EQ(town.Find->StopText, "ре");
+
+    // Escape empties the box; keys that type nothing leave it so.
+    QTest::keyClick(a, Qt::Key_Escape);
+    EXPECT_TRUE(boxText(a).isEmpty());
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Shift, Qt::Key_F5}) {
+        QTest::keyClick(a, key);
+        EXPECT_EQ(a->count(), 0) << key;
+        EXPECT_FALSE(a->view()->isVisible()) << key;
+        EXPECT_TRUE(boxText(a).isEmpty()) << key;
+    }
+
+    // Everything selected and deleted, the list closed or still open: the box
+    // is as empty, and the list offers every stop.
+    for (const bool listOpen : {false, true}) {
+        SCOPED_TRACE(listOpen);
+        type(a, "ре");
+        ASSERT_TRUE(a->view()->isVisible());
+        if (!listOpen)
+            a->hidePopup();
+        QWidget* keys = listOpen ? static_cast<QWidget*>(a->view()) : a;
+        // Ctrl is often let go before the A.
+        QTest::keyPress(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyRelease(keys, Qt::Key_A, Qt::NoModifier);
+        QTest::keyClick(keys, Qt::Key_Backspace);
+        EXPECT_TRUE(boxText(a).isEmpty());
+        EXPECT_TRUE(town.Find->StopText.isEmpty());
+        // A list that opens gets its eight empty items first; an open one does not.
+        EXPECT_EQ(a->count(), (listOpen ? 0 : 8) + int(town.Transport->Stations.size()));
+        a->hidePopup();
+        QApplication::processEvents();
+        EXPECT_TRUE(boxText(a).isEmpty());
+    }
+}
+
 TEST_F(Transport, ChoosingStopsListsTheirRoutesAndTheSearchTheCommonOnes)
 {
     TTown& town = openTransportCity();
