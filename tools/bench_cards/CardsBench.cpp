@@ -1,10 +1,9 @@
 // The result cards of the large sample city as the directory panel shows them:
 // collapsed cards with their header pictures and least row heights, built
-// into the view and laid out, for lists of 200 to 12,800 organisations.
-#include "directory/DataModule.h"
+// into the view and laid out, for lists of 200 to 50,000 organisations, and
+// one card of such a list opened or closed.
 #include "platform/RichView.h"
-#include "tests/support/sample/InfoDbUnit.h"
-#include "tests/support/sample/SampleStreets.h"
+#include "tools/bench/LargeDirectory.h"
 #include "tools/bench/OffscreenMain.h"
 #include "ui/RVStyle1.h"
 #include "ui/cards/ResultCards.h"
@@ -12,33 +11,16 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 namespace {
 
-struct LargeCity {
-    QTemporaryDir dir;
-    TDataModule1 dm;
-    TTown town;
+// The city with its whole list of organisations, in the Russian order.
+struct LargeCity : LargeDirectory {
     TResults all;
-
     LargeCity()
     {
-        const sample::SampleRegion region = sample::planRegion(sample::SampleSize::Large, 1);
-        const sample::SampleCity& city = region.cities.at(1);
-        QString error;
-        if (!sample::InfoDbUnit().writeCity(region, city, dir.path(), &error))
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-        town.Folder = dir.path();
-        town.Base = std::make_unique<TBase>();
-        town.History = std::make_unique<THistory>();
-        town.Options = std::make_unique<TOptions>();
-        dm.ConnectInfo(town);
-        town.Base->LoadWorkTimes(dm.ADOConnection1);
         dm.QMain.open();
         all = town.Base->Results;
     }

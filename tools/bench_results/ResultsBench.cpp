@@ -1,40 +1,13 @@
 // Building the result list of the whole large sample city through the data
 // module, a search-sized list, and loading card details.
-#include "directory/DataModule.h"
-#include "tests/support/sample/InfoDbUnit.h"
-#include "tests/support/sample/SampleStreets.h"
+#include "tools/bench/LargeDirectory.h"
 #include "tools/bench/OffscreenMain.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 namespace {
 
-struct LargeCity {
-    QTemporaryDir dir;
-    TDataModule1 dm;
-    TTown town;
-    int organisations = 0;
-
-    LargeCity()
-    {
-        const sample::SampleRegion region = sample::planRegion(sample::SampleSize::Large, 1);
-        const sample::SampleCity& city = region.cities.at(1);
-        organisations = sample::organisationCount(region, city);
-        QString error;
-        if (!sample::InfoDbUnit().writeCity(region, city, dir.path(), &error))
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-        town.Folder = dir.path();
-        town.Base = std::make_unique<TBase>();
-        town.History = std::make_unique<THistory>();
-        town.Options = std::make_unique<TOptions>();
-        dm.ConnectInfo(town);
-        town.Base->LoadWorkTimes(dm.ADOConnection1);
-    }
-};
+using LargeCity = LargeDirectory;
 
 LargeCity& city()
 {
