@@ -3,6 +3,7 @@
 #include "directory/ErrorMessages.h"
 #include "directory/Town.h"
 #include "directory/TownOptions.h"
+#include "platform/DateUtil.h"
 #include "platform/Log.h"
 
 #include <QStringList>
@@ -11,7 +12,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -19,11 +19,6 @@ using platform::DbDataset;
 using platform::DbError;
 
 namespace {
-
-constexpr std::array<const char16_t*, 13> MonthNames{
-    u"",        u"Январь", u"Февраль", u"Март",     u"Апрель",  u"Май",     u"Июнь",
-    u"Июль",    u"Август", u"Сентябрь", u"Октябрь", u"Ноябрь",  u"Декабрь",
-};
 
 int integer(const DbDataset& t, const char16_t* column) { return t.field(QString::fromUtf16(column)).asInt(); }
 double real(const DbDataset& t, const char16_t* column) { return t.field(QString::fromUtf16(column)).asReal(); }
@@ -69,9 +64,8 @@ void readTableSettings(const DbDataset& t, TOptions& o)
 
 QString TownDataDate(int year, int month)
 {
-    const int index = month % 13;
-    const QString name = index >= 0 ? QString::fromUtf16(MonthNames[size_t(index)]) : QString();
-    return name + QStringLiteral(" ' ") + QString::number(year);
+    // The names are looked up by the month mod 13, whose 0 has no name.
+    return platform::monthName(month % 13) + QStringLiteral(" ' ") + QString::number(year);
 }
 
 TTownMapValues ReadTownRow(const DbDataset& t, const QString& settingsFolder, TTown& city, TOptions& o)

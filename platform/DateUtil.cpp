@@ -33,6 +33,13 @@ QDateTime fromDayNumber(double days)
     return QDateTime(d, QTime(0, 0).addMSecs(std::min(ms, 86399999)));
 }
 
+QString monthName(int month)
+{
+    static const char16_t* const names[] = {u"Январь", u"Февраль", u"Март",     u"Апрель",  u"Май",    u"Июнь",
+                                            u"Июль",   u"Август",  u"Сентябрь", u"Октябрь", u"Ноябрь", u"Декабрь"};
+    return month >= 1 && month <= 12 ? QString::fromUtf16(names[month - 1]) : QString();
+}
+
 QLocale russianLocale()
 {
     return QLocale(QLocale::Russian, QLocale::Russia);

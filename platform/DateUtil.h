@@ -14,6 +14,10 @@ double toDayNumber(const QDate& d);
 QDateTime fromDayNumber(double days);
 QDate dateFromDayNumber(double days);
 
+// The name of month 1..12 as the captions write it ("Январь"); empty for any
+// other number.
+QString monthName(int month);
+
 // The programs write their dates in words in Russian, whatever the system's language.
 QLocale russianLocale();
 // `date` in the user's date format (that of `user`; Russian's where the system

@@ -342,9 +342,9 @@ TEST_F(MainWindowTest, CityMenuListsRegionBasesFirstEachWithASeparator)
 TEST(TownMenuCaption, NamesTheMonthOrNothing)
 {
     EXPECT_EQ(TownMenuCaption(QStringLiteral("А"), 2012, 5), QStringLiteral("А (Май 2012)"));
-    EXPECT_EQ(MonthName(12), QStringLiteral("Декабрь"));
+    EXPECT_EQ(TownMenuCaption(QStringLiteral("А"), 2012, 12), QStringLiteral("А (Декабрь 2012)"));
     for (int month : {0, 13, -1, 1000})
-        EXPECT_TRUE(MonthName(month).isEmpty()) << month;
+        EXPECT_EQ(TownMenuCaption(QStringLiteral("А"), 2012, month), QStringLiteral("А ( 2012)")) << month;
 }
 
 TEST_F(MainWindowTest, CityListLinksOpenTheirCity)

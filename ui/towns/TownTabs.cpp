@@ -1,6 +1,7 @@
 #include "ui/towns/TownTabs.h"
 
 #include "directory/World.h"
+#include "platform/DateUtil.h"
 #include "ui/MainWindow.h"
 #include "ui/widgets/FormControls.h"
 
@@ -65,20 +66,10 @@ TTownTabBar* townBar(QTabWidget* tabs)
 
 } // namespace
 
-QString MonthName(int month)
-{
-    static const char* const names[] = {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь",
-                                        "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
-    // The table is indexed by month mod 13, and index 0 is the empty name; a month
-    // outside 1..12 (a damaged descriptor) gives the empty name too.
-    if (month < 1 || month > 12)
-        return {};
-    return QString::fromUtf8(names[month - 1]);
-}
-
 QString TownMenuCaption(const QString& name, int year, int month)
 {
-    return name + QStringLiteral(" (") + MonthName(month) + QLatin1Char(' ') + QString::number(year) +
+    // A month outside 1..12 (a damaged descriptor) has the empty name.
+    return name + QStringLiteral(" (") + platform::monthName(month) + QLatin1Char(' ') + QString::number(year) +
            QLatin1Char(')');
 }
 

@@ -26,8 +26,6 @@ TTabLayout LayoutTabsGeometry(int tabControlWidth, int addTabWidth, int currentT
 
 // Caption of a city in the city menu: name + " (" + month name + " " + year + ")".
 QString TownMenuCaption(const QString& name, int year, int month);
-// "Январь".."Декабрь" for 1..12; empty for anything else.
-QString MonthName(int month);
 
 class TTownTabs : public QObject {
 public:

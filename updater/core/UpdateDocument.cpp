@@ -1,7 +1,8 @@
 #include "updater/core/UpdateDocument.h"
 
+#include "platform/DateUtil.h"
+
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -72,14 +73,10 @@ QString UpToDateText()
 
 QString TownVersionText(const TTownVersion& Version)
 {
-    static const std::array<QString, 13> MonthNames = {
-        QString(),           QStringLiteral("Январь"),  QStringLiteral("Февраль"), QStringLiteral("Март"),
-        QStringLiteral("Апрель"), QStringLiteral("Май"),     QStringLiteral("Июнь"),    QStringLiteral("Июль"),
-        QStringLiteral("Август"), QStringLiteral("Сентябрь"), QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),
-        QStringLiteral("Декабрь")};
+    // Month 0 has no name; any other outside 1..12 is an error.
     if (Version.month < 0 || Version.month > 12)
         return QStringLiteral("Версия: ошибка ") + QString::number(Version.year);
-    return QStringLiteral("Версия: ") + MonthNames[size_t(Version.month)] + u' ' + QString::number(Version.year);
+    return QStringLiteral("Версия: ") + platform::monthName(Version.month) + u' ' + QString::number(Version.year);
 }
 
 int TUpdateDocument::RowCount() const { return int(Rows().size()); }
