@@ -432,7 +432,8 @@ void TDrawObject::textGdi(int32_t X, int32_t Y, int Halo, const QString& Text, i
         }
         if (picture) {
             p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p->drawImage(QPoint(X, Y) + picture->Offset, picture->Image);
+            // In floating point: a damaged coordinate near the int limits must not overflow.
+            p->drawImage(QPointF(X, Y) + QPointF(picture->Offset), picture->Image);
             return;
         }
     }
@@ -493,7 +494,8 @@ void TDrawObject::textPlus(int32_t X, int32_t Y, int Halo, const QString& Text, 
         }
         if (picture) {
             p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p->drawImage(QPoint(X, Y) + picture->Offset, picture->Image);
+            // In floating point: a damaged coordinate near the int limits must not overflow.
+            p->drawImage(QPointF(X, Y) + QPointF(picture->Offset), picture->Image);
             return;
         }
     }
