@@ -8,7 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
-#include "tests/support/ChmReader.h"
+#include "tests/support/HelpHomePage.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/sample/AfishaUnit.h"
@@ -318,11 +318,9 @@ TEST_F(AfishaWindow, TheTvItemWritesTheProgrammeAndHandsItToTheDesktop)
     const QString path = opened[0].toLocalFile();
     EXPECT_TRUE(path.endsWith("/tv.chm"));
     EXPECT_TRUE(path.startsWith(platform::privateTempFolder()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const std::optional<ChmContents> chm = readStoredChm(f.readAll());
-    ASSERT_TRUE(chm && chm->homePage());
-    EXPECT_TRUE(platform::fromCp1251(*chm->homePage()).contains(QStringLiteral("Телепрограмма")));
+    const std::optional<HelpHomePage> home = helpHomePage(path);
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->text.contains(QStringLiteral("Телепрограмма")));
     EXPECT_EQ(city->Options->VerAfs, sample::SampleAfishaVersion);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/MainWindow.h"
 #include "ui/widgets/FormControls.h"
 #include "ui/widgets/PlaceholderEdit.h"
+#include "ui/widgets/Placement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,15 +33,6 @@ void fillList(QListWidget& list, const QStringList& lines)
     const QSignalBlocker block(&list);
     list.clear();
     list.addItems(lines);
-}
-
-// `r` moved into `area` as far as it fits; one larger than the area keeps
-// its top left corner in it.
-QRect keptInside(QRect r, const QRect& area)
-{
-    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
-    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
-    return r;
 }
 
 // The entries containing the upper-cased text, in order; all for an empty text.
@@ -192,7 +184,7 @@ void TfFindForm::placeBesideMapCentre()
     QRect best;
     int bestDistance = -1;
     for (const QRect& place : places) {
-        const QRect r = keptInside(place, inside);
+        const QRect r = InsideOf(inside, place);
         const int dx = std::max({r.left() - centre.x(), centre.x() - r.right(), 0});
         const int dy = std::max({r.top() - centre.y(), centre.y() - r.bottom(), 0});
         const int distance = std::max(dx, dy);

@@ -2,10 +2,10 @@
 
 #include "directory/ErrorMessages.h"
 #include "directory/ServerRequests.h"
+#include "directory/Town.h"
 #include "directory/World.h"
 #include "map/control/Geovant.h"
 #include "map/control/MiniPreview.h"
-#include "directory/Town.h"
 #include "ui/MainWindow.h"
 #include "ui/maptools/LineMashtab.h"
 #include "ui/maptools/ToolWindows.h"

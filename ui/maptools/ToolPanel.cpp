@@ -6,6 +6,7 @@
 #include "platform/RichView.h"
 #include "ui/MainWindow.h"
 #include "ui/widgets/FormControls.h"
+#include "ui/widgets/Placement.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -25,15 +26,6 @@ namespace {
 constexpr int kToolPanelHeight = 265;
 constexpr int kNedvPanelHeight = 300;
 constexpr int kGap = 4;
-
-// `r` moved into `area`; a rectangle larger than the area keeps its top left
-// corner in it.
-QRect insideOf(const QRect& area, QRect r)
-{
-    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
-    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
-    return r;
-}
 
 } // namespace
 
@@ -357,7 +349,7 @@ void TToolPanel::DragBarEvent(QObject* watched, QEvent* e)
         window_.Search->sLTopicBox->hide();
     } else if (e->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) {
         const QPoint p = sToolPanel->mapToParent(static_cast<QMouseEvent*>(e)->position().toPoint() - dragGrab_);
-        place_ = insideOf(window_.MapArea(), QRect(p, sToolPanel->size())).topLeft();
+        place_ = InsideOf(window_.MapArea(), QRect(p, sToolPanel->size())).topLeft();
         sToolPanel->move(*place_);
     }
 }
@@ -367,10 +359,10 @@ void TToolPanel::KeepInside(const QRect& mapArea, const QRect& avoid, const QRec
     // The directory panel changed sides: the panel starts again beside it.
     if (!place_ || QRect(*place_, sToolPanel->size()).intersects(directory))
         place_ = firstPlace;
-    QRect r = insideOf(mapArea, QRect(*place_, sToolPanel->size()));
+    QRect r = InsideOf(mapArea, QRect(*place_, sToolPanel->size()));
     if (r.intersects(avoid)) {
         r.moveTop(avoid.bottom() + 1 + kGap);
-        r = insideOf(mapArea, r);
+        r = InsideOf(mapArea, r);
     }
     sToolPanel->move(r.topLeft());
 }

@@ -2,6 +2,7 @@
 
 #include "map/control/MiniPreview.h"
 #include "ui/widgets/FormControls.h"
+#include "ui/widgets/Placement.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -48,8 +49,7 @@ void TfMeasureResult::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-TfMinimap::TfMinimap(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+TfMinimap::TfMinimap(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fMinimap"));
     const QString title = QStringLiteral("Общий вид");
@@ -82,11 +82,8 @@ QRect MiniMapPlace(const QRect& area, const QSize& size, int besideX, int top, s
                    std::optional<QPoint> remembered)
 {
     constexpr int gap = 5;
-    if (remembered) {
-        const int x = std::max(area.left(), std::min(remembered->x(), area.right() + 1 - size.width()));
-        const int y = std::max(area.top(), std::min(remembered->y(), area.bottom() + 1 - size.height()));
-        return {QPoint(x, y), size};
-    }
+    if (remembered)
+        return InsideOf(area, QRect(*remembered, size));
     const QRect candidates[] = {
         {QPoint(besideX - gap - size.width(), top), size},
         {QPoint(area.right() + 1 - gap - size.width(), area.bottom() + 1 - gap - size.height()), size},

@@ -227,10 +227,9 @@ void TMapViewController::Geovant1ChangeScale(TGeovant&)
         // Every move that changes the scale comes through here: bookmarks, finds,
         // the saved view, the mini map, the lens, the slider. The map draws right
         // after this handler, so the font change draws nothing of its own.
-        const bool notify = map.Options.Notify();
+        const auto restore = qScopeGuard([&map, notify = map.Options.Notify()] { map.Options.SetNotify(notify); });
         map.Options.SetNotify(false);
         UpdateHouseNumberFont(map, map.Scale());
-        map.Options.SetNotify(notify);
     }
     if (town->ScaleBar)
         town->ScaleBar->ShowScale(float(map.Scale()));

@@ -9,8 +9,8 @@
 #include "platform/Db.h"
 #include "ui/MainWindow.h"
 #include "ui/maptools/LineMashtab.h"
-#include "ui/widgets/LookSnapshot.h"
 #include "ui/widgets/FormControls.h"
+#include "ui/widgets/LookSnapshot.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

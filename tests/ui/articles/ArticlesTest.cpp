@@ -4,7 +4,7 @@
 #include "directory/articles/Articles.h"
 #include "platform/Cp1251.h"
 #include "platform/Db.h"
-#include "tests/support/ChmReader.h"
+#include "tests/support/HelpHomePage.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
@@ -63,14 +63,12 @@ protected:
 // with the contents listing it.
 QString renderedHomePage(const QByteArray& file)
 {
-    const std::optional<ChmContents> chm = readStoredChm(file);
-    if (!chm || !chm->homePage())
+    const std::optional<HelpHomePage> home = helpHomePageOf(file);
+    if (!home)
         return {};
-    const QByteArray page = *chm->homePage();
-    const std::optional<QByteArray> contents = chm->systemText(0);
-    EXPECT_TRUE(contents && chm->files.value(QLatin1Char('/') + QString::fromLatin1(*contents)).contains(*chm->systemText(2)));
-    EXPECT_TRUE(page.contains("charset=windows-1251"));
-    return platform::fromCp1251(page);
+    EXPECT_TRUE(home->listed);
+    EXPECT_TRUE(home->bytes.contains("charset=windows-1251"));
+    return home->text;
 }
 
 TEST_F(Articles, AnArticleIsWrittenFreshOrReopenedWhileTheViewerHoldsIt)

@@ -7,7 +7,7 @@
 #include "map/control/Geovant.h"
 #include "platform/Paths.h"
 #include "platform/RichView.h"
-#include "tests/support/ChmReader.h"
+#include "tests/support/HelpHomePage.h"
 #include "tests/support/OpenUrlRecorder.h"
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/SampleStreets.h"
@@ -411,11 +411,9 @@ TEST_F(Transport, TheTimetableOpensFromAFileOfItsOwn)
     const QString path = urls.Opened.front().toLocalFile();
     EXPECT_TRUE(platform::isInsideFolder(platform::privateTempFolder(), path));
     EXPECT_TRUE(path.endsWith(".chm"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<ChmContents> chm = readStoredChm(file.readAll());
-    ASSERT_TRUE(chm && chm->homePage());
-    EXPECT_TRUE(QString::fromUtf8(*chm->homePage()).contains(QStringLiteral("Расписание городского транспорта")));
+    const std::optional<HelpHomePage> home = helpHomePage(path);
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->text.contains(QStringLiteral("Расписание городского транспорта")));
     EXPECT_EQ(town.Base->TempFiles, QStringList{path});
 }
 
