@@ -30,6 +30,8 @@ public:
     TBase& operator=(const TBase&) = delete;
 
     TResults Results;
+    // The organisations of Results and of the history's lists, each once.
+    TMainRecords MainRecords;
     std::vector<TTopic> Topics;
     std::vector<TTopic> UserTopics;
     std::vector<TTopic> FilteredTopics;

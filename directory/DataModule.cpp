@@ -44,27 +44,40 @@ struct TMainColumns {
     int id, title, header, file, memo, color, ids, headerB, uComment, uTopics;
 };
 
-// The fields both result lists read. Throws DbError for a row that does not
-// read (no id, a value of the wrong type); the caller leaves it out.
-TMainPtr readMain(const DbRow& row, const TMainColumns& c, const TBase& base, bool areaFilter)
+// The organisation of a row: the record another list of the city holds, or
+// one read from the row.
+TMainPtr readMain(const DbRow& row, const TMainColumns& c, TMainRecords& records, int id)
 {
-    const auto id = row.field(c.id).toInt();
-    if (!id)
-        throw DbError(0, QStringLiteral("an organisation without id"));
+    if (TMainPtr known = records.Find(id))
+        return known;
     auto m = std::make_shared<TMain>();
-    m->Id = *id;
+    m->Id = id;
     m->Title = row.field(c.title).asText();
     m->Header = platform::trimText(textOr(row.field(c.header)));
     m->FileName = platform::trimText(textOr(row.field(c.file)));
     m->Memo = textOr(row.field(c.memo));
     if (m->Memo.size() < 3)
         m->Memo.clear();
-    m->Color = intOr(row.field(c.color));
     m->IdsText = textOr(row.field(c.ids));
     m->ParseIds();
-    m->InArea = !areaFilter || base.InAreaFilter(m->Ids);
     m->HeaderPicture = BlobToStream(row.field(c.headerB));
+    records.Add(m);
     return m;
+}
+
+// The card of a row, as both result lists read it. Throws DbError for a row
+// that does not read (no id, a value of the wrong type); the caller leaves it
+// out.
+TResultPtr readResult(const DbRow& row, const TMainColumns& c, TBase& base, bool areaFilter)
+{
+    const auto id = row.field(c.id).toInt();
+    if (!id)
+        throw DbError(0, QStringLiteral("an organisation without id"));
+    const int color = intOr(row.field(c.color));
+    TResultPtr r = MakeResult(readMain(row, c, base.MainRecords, *id));
+    r->Color = color;
+    r->InArea = !areaFilter || base.InAreaFilter(r->Main->Ids);
+    return r;
 }
 
 // "3;5;" as the user-rubric column holds them; a piece that is no number is skipped.
@@ -200,12 +213,15 @@ bool TDataModule1::ConnectTransp(TTown& town)
 
 void TDataModule1::pushHistory(TTown& town)
 {
-    if (!town.History)
-        return;
-    // Cleared first: the autoload list, read while the flag was set, is stored
-    // too; Push's own test of the flag stays a guard for other callers.
-    town.History->Suppress = false;
-    town.History->Push(*town.Base);
+    if (town.History) {
+        // Cleared first: the autoload list, read while the flag was set, is
+        // stored too; Push's own test of the flag stays a guard for other callers.
+        town.History->Suppress = false;
+        town.History->Push(*town.Base);
+    }
+    // The organisations of the list replaced and of the one the ring dropped
+    // are forgotten when no other list shows them.
+    town.Base->MainRecords.Prune();
 }
 
 void TDataModule1::expandSingle(TTown& town)
@@ -213,11 +229,11 @@ void TDataModule1::expandSingle(TTown& town)
     TBase& base = *town.Base;
     if (base.Results.size() != 1)
         return;
-    TMain& m = *base.Results.front();
-    m.Expanded = true;
-    LoadMainDetails(town, m);
+    TResult& r = *base.Results.front();
+    r.Expanded = true;
+    LoadMainDetails(town, *r.Main);
     if (Events.OpenArticle)
-        Events.OpenArticle(town, m);
+        Events.OpenArticle(town, *r.Main);
 }
 
 void TDataModule1::QMainAfterOpen(const DbDataset& set, TTown& town)
@@ -236,9 +252,9 @@ void TDataModule1::QMainAfterOpen(const DbDataset& set, TTown& town)
         platform::SkippedRows skipped(lcDirectory(), "the result list");
         for (int r = 0; r < set.recordCount(); ++r) {
             try {
-                TMainPtr m = readMain(set.row(r), columns, base, areaFilter);
-                m->Expandable = !suppress || m->Header.isEmpty();
-                m->Commented = base.IsCommented(m->Id);
+                TResultPtr m = readResult(set.row(r), columns, base, areaFilter);
+                m->Expandable = !suppress || m->Main->Header.isEmpty();
+                m->Main->Commented = base.IsCommented(m->Main->Id);
                 base.Results.push_back(std::move(m));
             } catch (const DbError& e) {
                 // Left out: every consumer of the list walks it without gaps.
@@ -269,15 +285,16 @@ void TDataModule1::qMainUserAfterOpen(const DbDataset& set, TTown& town)
     for (int r = 0; r < set.recordCount(); ++r) {
         const DbRow row = set.row(r);
         try {
-            TMainPtr m = readMain(row, columns, base, areaFilter);
-            if (!m->FileName.isEmpty())
+            TResultPtr m = readResult(row, columns, base, areaFilter);
+            TMain& main = *m->Main;
+            if (!main.FileName.isEmpty())
                 m->Color = 1;
             m->Expandable = !suppress;
             // info.db has no user columns of its own: the comment list and the
             // user rubrics of user.db stand in when they are missing.
             const DbField uComment = row.field(columns.uComment);
-            m->Commented = uComment.isMissing() ? base.IsCommented(m->Id) : uComment.asBool();
-            m->UserTopics = userTopicIds(textOr(row.field(columns.uTopics)));
+            main.Commented = uComment.isMissing() ? base.IsCommented(main.Id) : uComment.asBool();
+            main.UserTopics = userTopicIds(textOr(row.field(columns.uTopics)));
             base.Results.push_back(std::move(m));
         } catch (const DbError& e) {
             skipped.add(e);

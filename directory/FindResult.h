@@ -5,8 +5,8 @@
 // The listed organisation `id`, or nullptr when the list does not hold it.
 inline TMain* FindResult(TBase& base, int id)
 {
-    for (const TMainPtr& m : base.Results)
-        if (m && m->Id == id)
-            return m.get();
+    for (const TResultPtr& r : base.Results)
+        if (r && r->Main->Id == id)
+            return r->Main.get();
     return nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/TextUtil.h"
 
+#include <algorithm>
+
 void TMain::ParseIds()
 {
     Ids.clear();
@@ -14,6 +16,34 @@ void TMain::ParseIds()
     for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
         Ids.push_back(platform::parseInt32(pieces[i]).value_or(0));
     IdsText.clear();
+}
+
+TResultPtr MakeResult(TMainPtr main)
+{
+    return std::make_shared<TResult>(TResult{std::move(main)});
+}
+
+TMainPtr TMainRecords::Find(int id) const
+{
+    const auto it = records_.find(id);
+    return it == records_.end() ? nullptr : it->second.lock();
+}
+
+void TMainRecords::Add(const TMainPtr& main)
+{
+    if (main)
+        records_.insert_or_assign(main->Id, main);
+}
+
+void TMainRecords::Prune()
+{
+    std::erase_if(records_, [](const auto& entry) { return entry.second.expired(); });
+}
+
+std::size_t TMainRecords::Count() const
+{
+    return std::size_t(std::count_if(records_.begin(), records_.end(),
+                                     [](const auto& entry) { return !entry.second.expired(); }));
 }
 
 QString FormatPhone(const QString& number, const QString& kind)

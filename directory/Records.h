@@ -1,8 +1,8 @@
 #pragma once
 // The in-memory directory records of a city: organisations with their details,
 // addresses, telephones, discounts, rubrics, streets, bookmarks, banners and the
-// real-estate records. Plain values; lists that history snapshots share hold
-// their organisations through shared pointers.
+// real-estate records. Plain values; result lists hold their cards, and the
+// cards their organisations, through shared pointers.
 #include "directory/WorkTime.h"
 
 #include <QByteArray>
@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // A building of the city map named by its index in the map's object list. A
@@ -60,15 +61,11 @@ struct TMain {
     QString Memo;                           // empty when shorter than 3 characters
     QString WWW;                            // details
     QString Mail;                           // details
-    int Color = 0;
     QString IdsText;                        // ids each ended by ";"; consumed by ParseIds
     std::vector<int> Ids;
     QStringList TopicNames;                 // details
     std::vector<TAdr> Addresses;            // details
-    bool Expanded = false;
-    bool Expandable = false;
     QString Comment;                        // details
-    bool InArea = true;
     std::vector<int> UserTopics;
     bool Commented = false;
     std::optional<TDiscont> Discont;        // details
@@ -82,7 +79,44 @@ struct TMain {
 };
 
 using TMainPtr = std::shared_ptr<TMain>;
-using TResults = std::vector<TMainPtr>;
+
+// One card of a result list: the organisation, the same record in every list
+// of the city that shows it (so that its details, loaded once, show in all of
+// them), and what belongs to this list alone: a card opened in one list is
+// closed in the next search's. A list and its history snapshot share their
+// cards.
+struct TResult {
+    TMainPtr Main; // never null
+    bool Expanded = false;
+    bool Expandable = false; // a collapsed card shows its title line
+    bool InArea = true;      // passes the area filter its list was read with
+    int Color = 0;           // the card's colour code
+};
+
+using TResultPtr = std::shared_ptr<TResult>;
+using TResults = std::vector<TResultPtr>;
+
+// A card of `main` with the flags of a new list.
+TResultPtr MakeResult(TMainPtr main);
+
+// The organisations that the result lists of a city hold, by id: a list read
+// anew takes the record of an organisation that another list holds already,
+// so each is kept once, whatever number of lists show it. A record lives
+// as long as a list holds it.
+class TMainRecords {
+public:
+    // The record of `id` that a list holds; null when none does.
+    TMainPtr Find(int id) const;
+    // `main` becomes the record of its id.
+    void Add(const TMainPtr& main);
+    // Forgets the records no list holds any more.
+    void Prune();
+    // The records a list still holds.
+    std::size_t Count() const;
+
+private:
+    std::unordered_map<int, std::weak_ptr<TMain>> records_;
+};
 
 struct TTopic {
     int Id = 0;

@@ -178,20 +178,21 @@ QByteArray ResultsCsv(const TResults& results, const QString& townName)
 {
     QString out;
     const QString sep = QStringLiteral(", ");
-    for (const TMainPtr& m : results) {
-        if (!m)
+    for (const TResultPtr& r : results) {
+        if (!r)
             continue;
+        const TMain& m = *r->Main;
         QString rubrics;
-        for (const QString& t : m->TopicNames)
+        for (const QString& t : m.TopicNames)
             rubrics += t + sep;
-        for (const TAdr& a : m->Addresses) {
+        for (const TAdr& a : m.Addresses) {
             QString phones;
             if (a.Phones.size() == 1)
                 phones = a.Phones.front().Number;
             else
                 for (const TPhone& p : a.Phones)
                     phones += p.Number + sep;
-            out += csvField(m->Title) + u';' + csvField(townName) + u';' + csvField(a.Street + sep + a.Number) + u';' +
+            out += csvField(m.Title) + u';' + csvField(townName) + u';' + csvField(a.Street + sep + a.Number) + u';' +
                    csvField(phones) + u';' + csvField(rubrics) + QStringLiteral("\r\n");
         }
     }

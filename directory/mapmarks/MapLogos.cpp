@@ -172,9 +172,9 @@ void ShowResultLogos(TDataModule1& dm, TBase& base, TGeovant& map)
     if (base.Results.empty())
         return;
     QString ids;
-    for (const TMainPtr& m : base.Results)
-        if (m)
-            ids += QString::number(m->Id) + u';';
+    for (const TResultPtr& r : base.Results)
+        if (r)
+            ids += QString::number(r->Main->Id) + u';';
     const QStringList kept = FilterLogoIds(ids, base.LogoIds).split(u';', Qt::SkipEmptyParts);
     DbDataset& q = dm.QAdr;
     for (const QString& text : kept) {

@@ -94,11 +94,12 @@ void PinResults(TBase& base, TGeovant& map)
     // The list may hold the same organisations as a snapshot: copied, so
     // that the walk never meets a list that changed.
     const TResults results = base.Results;
-    for (const TMainPtr& m : results) {
-        if (!m || !m->InArea)
+    for (const TResultPtr& r : results) {
+        if (!r || !r->InArea)
             continue;
-        for (const int object : m->Ids)
-            PinMainObject(base, map, object, m->Id, !m->Memo.isEmpty(), !m->FileName.isEmpty());
+        const TMain& m = *r->Main;
+        for (const int object : m.Ids)
+            PinMainObject(base, map, object, m.Id, !m.Memo.isEmpty(), !m.FileName.isEmpty());
     }
 }
 

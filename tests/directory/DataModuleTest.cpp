@@ -90,7 +90,7 @@ std::vector<int> ids(const TResults& results)
 {
     std::vector<int> out;
     for (const auto& m : results)
-        out.push_back(m ? m->Id : -1);
+        out.push_back(m ? m->Main->Id : -1);
     return out;
 }
 
@@ -131,28 +131,29 @@ TEST_F(DataModuleFixture, ResultListLeavesOutRowsThatDoNotRead)
     dm.QMain.open(QStringLiteral("SELECT * FROM Main ORDER BY rowid"));
     // No id and a colour that is no number: left out, no gaps.
     EXPECT_EQ(ids(base().Results), (std::vector<int>{1, 4, 5, 10, 20}));
-    const TMain& first = *base().Results[0];
+    const TResult& firstCard = *base().Results[0];
+    const TMain& first = *firstCard.Main;
     EXPECT_EQ(first.Title, QStringLiteral("Аптека «Здоровье»"));
     EXPECT_EQ(first.Header, QStringLiteral("Круглосуточно"));
     EXPECT_TRUE(first.FileName.isEmpty());
-    EXPECT_EQ(first.Color, 2);
+    EXPECT_EQ(firstCard.Color, 2);
     EXPECT_EQ(first.Ids, std::vector<int>{3});
     EXPECT_FALSE(first.HeaderPicture.has_value());
-    EXPECT_TRUE(first.Expandable);
-    EXPECT_FALSE(first.Expanded);
+    EXPECT_TRUE(firstCard.Expandable);
+    EXPECT_FALSE(firstCard.Expanded);
     EXPECT_FALSE(first.DetailsLoaded);
 
-    const TMain& bank = *base().Results[1];
+    const TMain& bank = *base().Results[1]->Main;
     EXPECT_TRUE(bank.Memo.isEmpty()); // shorter than three characters
     ASSERT_TRUE(bank.HeaderPicture.has_value()); // an empty blob is not a null one
     EXPECT_TRUE(bank.HeaderPicture->isEmpty());
     EXPECT_TRUE(bank.Commented);
     EXPECT_FALSE(first.Commented);
 
-    const TMain& cafe = *base().Results[2];
+    const TMain& cafe = *base().Results[2]->Main;
     EXPECT_EQ(cafe.Header, QString(QChar(0xA0)) + QStringLiteral("Обеды")); // only blanks up to U+0020 are trimmed
     EXPECT_EQ(cafe.HeaderPicture, QByteArray::fromHex("89504E47"));
-    EXPECT_EQ(cafe.Color, 0);
+    EXPECT_EQ(base().Results[2]->Color, 0);
 
     EXPECT_EQ(town->History->Top, 0);
     EXPECT_TRUE(opened.empty());
@@ -173,8 +174,8 @@ TEST_F(DataModuleFixture, OneResultOpensItsCard)
 {
     dm.QMain.open(QStringLiteral("SELECT * FROM Main WHERE Main.Id=10"));
     ASSERT_EQ(base().Results.size(), 1u);
-    const TMain& m = *base().Results[0];
-    EXPECT_TRUE(m.Expanded);
+    const TMain& m = *base().Results[0]->Main;
+    EXPECT_TRUE(base().Results[0]->Expanded);
     EXPECT_TRUE(m.DetailsLoaded);
     EXPECT_EQ(m.Addresses.size(), 3u);
     EXPECT_EQ(opened, std::vector<int>{10});
@@ -212,7 +213,7 @@ TEST_F(DataModuleFixture, UserRubricBatchesArePushedOnce)
     EXPECT_EQ(town->History->Top, 0);
     EXPECT_EQ(ids(base().Results), (std::vector<int>{5, 10, 1}));
     EXPECT_EQ(base().Results[0]->Color, 1); // has an article file
-    EXPECT_TRUE(base().Results[1]->Commented);
+    EXPECT_TRUE(base().Results[1]->Main->Commented);
     EXPECT_TRUE(base().Results[0]->InArea);
     EXPECT_FALSE(base().Results[0]->Expanded);
 

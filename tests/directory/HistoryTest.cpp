@@ -10,11 +10,11 @@ void showList(TBase& base, int n)
 {
     auto m = std::make_shared<TMain>();
     m->Id = n;
-    base.Results = {m};
+    base.Results = {MakeResult(m)};
     base.ResultCaption = QStringLiteral("Список %1").arg(n);
 }
 
-int shown(const TBase& base) { return base.Results.empty() ? -1 : base.Results.front()->Id; }
+int shown(const TBase& base) { return base.Results.empty() ? -1 : base.Results.front()->Main->Id; }
 
 TEST(History, FirstPushStartsAtZero)
 {
@@ -89,14 +89,16 @@ TEST(History, SnapshotsShareTheOrganisations)
     TBase base;
     showList(base, 1);
     h.Push(base);
-    std::weak_ptr<TMain> first = base.Results.front();
+    std::weak_ptr<TResult> first = base.Results.front();
     showList(base, 2);
     h.Push(base);
-    // Details loaded into a stored organisation show when it comes back.
+    // A card opened and details loaded in a stored list show when it comes back.
     ASSERT_FALSE(first.expired());
-    first.lock()->Comment = QStringLiteral("позвонить");
+    first.lock()->Expanded = true;
+    first.lock()->Main->Comment = QStringLiteral("позвонить");
     ASSERT_TRUE(h.Back(base));
-    EXPECT_EQ(base.Results.front()->Comment, QStringLiteral("позвонить"));
+    EXPECT_TRUE(base.Results.front()->Expanded);
+    EXPECT_EQ(base.Results.front()->Main->Comment, QStringLiteral("позвонить"));
     EXPECT_EQ(base.Results.front().get(), first.lock().get());
 }
 

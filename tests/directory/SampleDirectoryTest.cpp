@@ -65,8 +65,8 @@ TEST_F(SampleDirectory, BuildersFillTheLists)
     EXPECT_GE(base.Results.size(), 200u);
     for (const auto& m : base.Results) {
         ASSERT_TRUE(m);
-        EXPECT_FALSE(m->Title.isEmpty());
-        EXPECT_FALSE(m->Ids.empty());
+        EXPECT_FALSE(m->Main->Title.isEmpty());
+        EXPECT_FALSE(m->Main->Ids.empty());
     }
     EXPECT_EQ(town.History->Top, 0);
 }

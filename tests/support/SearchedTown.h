@@ -25,6 +25,6 @@ inline std::vector<int> ResultIds(const TBase& base)
 {
     std::vector<int> out;
     for (const auto& m : base.Results)
-        out.push_back(m->Id);
+        out.push_back(m->Main->Id);
     return out;
 }

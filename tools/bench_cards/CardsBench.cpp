@@ -70,8 +70,8 @@ void CollapsedCards(benchmark::State& state)
 {
     ShownList list(std::size_t(state.range(0)));
     int pictures = 0;
-    for (const TMainPtr& m : list.results)
-        pictures += m->HeaderPicture ? 1 : 0;
+    for (const TResultPtr& r : list.results)
+        pictures += r->Main->HeaderPicture ? 1 : 0;
     for (auto _ : state) {
         list.show();
         benchmark::DoNotOptimize(list.view.document()->documentLayout()->documentSize());
@@ -89,8 +89,8 @@ void ToggleCard(benchmark::State& state)
     list.show();
     QScrollBar* bar = list.view.verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
-    TMain& card = *list.results[list.results.size() / 2];
-    city().dm.LoadMainDetails(city().town, card);
+    TResult& card = *list.results[list.results.size() / 2];
+    city().dm.LoadMainDetails(city().town, *card.Main);
     for (auto _ : state) {
         card.Expanded = !card.Expanded;
         const int row = RebuildResultCard(list.view.model().body, list.results, card, list.page, list.look, *list.sheet);

@@ -78,13 +78,13 @@ int main(int argc, char** argv)
     // summary line, those of the next one show as the week table.
     int opened = 0;
     int withHours = 0;
-    for (const TMainPtr& m : town->Base->Results) {
-        if (!m->InArea || opened == 3)
+    for (const TResultPtr& r : town->Base->Results) {
+        if (!r->InArea || opened == 3)
             continue;
-        m->Expanded = true;
-        dm.LoadMainDetails(*town, *m);
+        r->Expanded = true;
+        dm.LoadMainDetails(*town, *r->Main);
         ++opened;
-        for (TAdr& a : m->Addresses)
+        for (TAdr& a : r->Main->Addresses)
             if (a.WorkTime && ++withHours == 2)
                 a.Shown = true;
     }

@@ -255,9 +255,10 @@ void AddTopicLinks(RichContent& c, const QStringList& topics)
     }
 }
 
-void AddResultCard(RichTable& list, std::size_t index, const TMain& m, const TCardLook& look, const QDateTime& now,
-                   RichStyleSheet& sheet)
+void AddResultCard(RichTable& list, std::size_t index, const TResult& card, const TCardLook& look,
+                   const QDateTime& now, RichStyleSheet& sheet)
 {
+    const TMain& m = *card.Main;
     const int row = list.addRow();
     RichCell& cell = list.cell(row, 0);
     cell.color = index % 2 == 0 ? look.CC2 : look.CC;
@@ -265,12 +266,12 @@ void AddResultCard(RichTable& list, std::size_t index, const TMain& m, const TCa
     cell.minHeight = CardRowHeight;
     cell.vAlign = Qt::AlignVCenter;
     RichContent& c = cell.content;
-    if (!m.Expanded) {
+    if (!card.Expanded) {
         const bool picture = !m.Header.isEmpty() && m.HeaderPicture.has_value();
         if (picture)
             addHeaderPicture(c, m);
         // A card with nothing else to show keeps its title, so it can be opened.
-        if (m.Expandable || !picture)
+        if (card.Expandable || !picture)
             addTitleLine(c, m);
         return;
     }
@@ -333,7 +334,7 @@ void BuildResultsPage(RichContent& body, const TResults& results, const TResults
     body.addTable(std::move(list));
 }
 
-int RebuildResultCard(RichContent& body, const TResults& results, const TMain& main, const TResultsPage& page,
+int RebuildResultCard(RichContent& body, const TResults& results, const TResult& card, const TResultsPage& page,
                       const TCardLook& look, RichStyleSheet& sheet)
 {
     if (page.Mode != 1 || body.items.empty() || !body.items.back().table()
@@ -344,18 +345,18 @@ int RebuildResultCard(RichContent& body, const TResults& results, const TMain& m
     int shown = 0;
     std::size_t index = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
-        if (results[i].get() == &main && row < 0) {
+        if (results[i].get() == &card && row < 0) {
             row = shown;
             index = i;
         }
         if (results[i] && results[i]->InArea)
             ++shown;
     }
-    if (row < 0 || !main.InArea || shown != list.rows() || list.cell(row, 0).content.firstTag() != main.Id)
+    if (row < 0 || !card.InArea || shown != list.rows() || list.cell(row, 0).content.firstTag() != card.Main->Id)
         return -1;
-    RichTable card(1, 0);
-    AddResultCard(card, index, main, look, page.Now, sheet);
-    list.cell(row, 0) = std::move(card.cell(0, 0));
+    RichTable built(1, 0);
+    AddResultCard(built, index, card, look, page.Now, sheet);
+    list.cell(row, 0) = std::move(built.cell(0, 0));
     platform::RichItem table = std::move(body.items.back());
     body.items.clear();
     addPageHead(body, page);

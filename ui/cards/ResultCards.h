@@ -91,10 +91,10 @@ void BuildResultsPage(platform::RichContent& body, const TResults& results, cons
                       const TCardLook& look, platform::RichStyleSheet& sheet);
 
 // Builds anew, in a page of cards that `BuildResultsPage` built from
-// `results`, the head of the page and the card of `main` alone (a card opened
-// or closed); the row of the card, or -1 when the page shows no card of it,
-// which then needs building whole.
-int RebuildResultCard(platform::RichContent& body, const TResults& results, const TMain& main,
+// `results`, the head of the page and the card `card` of that list alone (a
+// card opened or closed); the row of the card, or -1 when the page shows no
+// such card, which then needs building whole.
+int RebuildResultCard(platform::RichContent& body, const TResults& results, const TResult& card,
                       const TResultsPage& page, const TCardLook& look, platform::RichStyleSheet& sheet);
 
 // The rubric names as "Topics" links, the first beginning paragraph
@@ -103,7 +103,7 @@ void AddTopicLinks(platform::RichContent& c, const QStringList& topics);
 
 // Appends the card of record number `index` (counted over all records) to the
 // results table.
-void AddResultCard(platform::RichTable& list, std::size_t index, const TMain& main, const TCardLook& look,
+void AddResultCard(platform::RichTable& list, std::size_t index, const TResult& card, const TCardLook& look,
                    const QDateTime& now, platform::RichStyleSheet& sheet);
 
 // The organisation id of the card a click landed in: the tag of the first item

@@ -106,7 +106,7 @@ void TResultCardsView::ShowSearchRun(const TSearchRun& run, int emptyMode)
     }
 }
 
-void TResultCardsView::showResults(int mode, bool keepScroll, const TMain* changed)
+void TResultCardsView::showResults(int mode, bool keepScroll, const TResult* changed)
 {
     TTown* town = world_.CurrentTown();
     if (!town || !town->Base)
@@ -156,15 +156,15 @@ void TResultCardsView::SelectCellRight(const platform::RichHit& hit, const QPoin
     PopupMenu1->popup(globalPos);
 }
 
-TMain* TResultCardsView::ChExpanded(const QString& idText)
+TResult* TResultCardsView::ChExpanded(const QString& idText)
 {
     TTown* town = world_.CurrentTown();
     if (!town || !town->Base)
         return nullptr;
-    for (const TMainPtr& m : town->Base->Results)
-        if (m && QString::number(m->Id) == idText) {
-            m->Expanded = !m->Expanded;
-            return m.get();
+    for (const TResultPtr& r : town->Base->Results)
+        if (r && QString::number(r->Main->Id) == idText) {
+            r->Expanded = !r->Expanded;
+            return r.get();
         }
     return nullptr;
 }
@@ -189,16 +189,17 @@ void TResultCardsView::SelectCell(const platform::RichHit& hit)
     TTown* town = world_.CurrentTown();
     if (!town || !town->Base)
         return;
-    TMain* main = ChExpanded(QString::number(hit.cells.front().firstItemTag));
-    if (!main)
+    TResult* card = ChExpanded(QString::number(hit.cells.front().firstItemTag));
+    if (!card)
         return;
-    if (main->Expanded) {
+    if (card->Expanded) {
+        TMain& main = *card->Main;
         if (DataModule1)
-            DataModule1->LoadMainDetails(*town, *main);
-        if (!main->FileName.isEmpty() && CardLinks.ShowArticle)
-            CardLinks.ShowArticle(*town, *main);
+            DataModule1->LoadMainDetails(*town, main);
+        if (!main.FileName.isEmpty() && CardLinks.ShowArticle)
+            CardLinks.ShowArticle(*town, main);
     }
-    showResults(1, true, main);
+    showResults(1, true, card);
 }
 
 void TResultCardsView::SpeedButton1Click()
@@ -211,12 +212,12 @@ void TResultCardsView::SpeedButton1Click()
     progress->setMaximum(10 * int(results.size()));
     progress->setValue(0);
     progress->show();
-    for (const TMainPtr& m : results) {
-        if (!m || !m->InArea)
+    for (const TResultPtr& r : results) {
+        if (!r || !r->InArea)
             continue;
-        m->Expanded = true;
+        r->Expanded = true;
         if (DataModule1)
-            DataModule1->LoadMainDetails(*town, *m);
+            DataModule1->LoadMainDetails(*town, *r->Main);
         progress->setValue(progress->value() + 10);
     }
     showResults(1, true);
@@ -228,9 +229,9 @@ void TResultCardsView::SpeedButton2Click()
     TTown* town = world_.CurrentTown();
     if (!town || !town->Base || town->Base->Results.empty())
         return;
-    for (const TMainPtr& m : town->Base->Results)
-        if (m)
-            m->Expanded = false;
+    for (const TResultPtr& r : town->Base->Results)
+        if (r)
+            r->Expanded = false;
     showResults(1, true);
 }
 
@@ -318,13 +319,13 @@ void TResultCardsView::rvFullJump(const platform::RichHit& hit)
             CardLinks.ShowDiscont(*town, *m);
         break;
     case RVText::HoursShow:
-        for (const TMainPtr& m : base.Results) {
-            if (!m)
+        for (const TResultPtr& r : base.Results) {
+            if (!r)
                 continue;
-            for (TAdr& a : m->Addresses)
+            for (TAdr& a : r->Main->Addresses)
                 if (a.Id == hit.tag && a.WorkTime && MakeWorkTimeTable(a, Clock())) {
                     a.Shown = true;
-                    showResults(1, true, m.get());
+                    showResults(1, true, r.get());
                     return;
                 }
         }

@@ -22,6 +22,7 @@ class TForm1;
 class TTown;
 class TWorld;
 struct TMain;
+struct TResult;
 
 namespace platform {
 class RichView;
@@ -101,8 +102,8 @@ public:
     // A right click on a result view: the card menu for the card under it.
     void SelectCellRight(const platform::RichHit& hit, const QPoint& globalPos);
     // Flips the card of the result whose id, in decimal, is `idText`; the
-    // record, or null when there is none.
-    TMain* ChExpanded(const QString& idText);
+    // card, or null when there is none.
+    TResult* ChExpanded(const QString& idText);
     // "Развернуть все карточки" and "Свернуть все карточки".
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -115,7 +116,7 @@ public:
 private:
     // ShowResults keeping the scroll position: a card toggled, the hours
     // shown; `changed` names the one card that differs from the list shown.
-    void showResults(int mode, bool keepScroll, const TMain* changed = nullptr);
+    void showResults(int mode, bool keepScroll, const TResult* changed = nullptr);
     // Opens the web page or mail address; nothing else leaves the program.
     void openLink(const QUrl& url);
 

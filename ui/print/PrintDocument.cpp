@@ -272,7 +272,7 @@ void AddPrintedMap(RichContent& body, const QImage& map)
 
 int CountOpenCards(const TResults& results)
 {
-    return int(std::count_if(results.begin(), results.end(), [](const TMainPtr& m) { return m && m->Expanded; }));
+    return int(std::count_if(results.begin(), results.end(), [](const TResultPtr& r) { return r && r->Expanded; }));
 }
 
 int ContactsCellWidth(qsizetype longer, qsizetype shorter)
@@ -289,8 +289,8 @@ void AddPrintedCards(RichContent& body, const TResults& results, const TPrintCar
     list.borderWidth = 1;
     list.horizontalRules = Qt::gray;
     list.width = RichLength::pixels(280);
-    for (const TMainPtr& m : results)
-        if (m && m->Expanded)
-            addCard(list, *m, look, sheet);
+    for (const TResultPtr& r : results)
+        if (r && r->Expanded)
+            addCard(list, *r->Main, look, sheet);
     body.addTable(std::move(list));
 }

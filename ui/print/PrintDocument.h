@@ -49,7 +49,7 @@ struct TPrintCardLook {
     bool CardBorder = false;
 };
 
-// The records whose Expanded flag is set.
+// The cards that are open.
 int CountOpenCards(const TResults& results);
 // The width in per cent of the cell of the longer of a web address and an
 // e-mail printed side by side: the difference of the lengths / 100 × 50 + 52,

@@ -18,9 +18,9 @@ protected:
         user.open(QDir(folder.path()).filePath(QStringLiteral("user.db")), platform::DbMode::ReadWrite);
         auto m = std::make_shared<TMain>();
         m->Id = 77;
-        base.Results = {m};
+        base.Results = {MakeResult(m)};
     }
-    TMain& card() { return *base.Results.front(); }
+    TMain& card() { return *base.Results.front()->Main; }
 
     QTemporaryDir folder;
     platform::DbConnection user;

@@ -29,7 +29,7 @@ QByteArray picture(const char* format)
     return bytes;
 }
 
-TMainPtr organisation(int id, const QString& title, std::vector<int> objects, bool memo = false, bool article = false)
+TResultPtr organisation(int id, const QString& title, std::vector<int> objects, bool memo = false, bool article = false)
 {
     auto m = std::make_shared<TMain>();
     m->Id = id;
@@ -37,7 +37,7 @@ TMainPtr organisation(int id, const QString& title, std::vector<int> objects, bo
     m->Ids = std::move(objects);
     m->Memo = memo ? QStringLiteral("Описание") : QString();
     m->FileName = article ? QStringLiteral("statja.chm") : QString();
-    return m;
+    return MakeResult(m);
 }
 
 class MapMarks : public ::testing::Test {
@@ -229,8 +229,8 @@ TEST_F(MapMarks, APinListsTheOrganisationsItsTextNames)
 {
     const auto listed = [&] {
         std::vector<int> out;
-        for (const TMainPtr& m : base().Results)
-            out.push_back(m->Id);
+        for (const TResultPtr& m : base().Results)
+            out.push_back(m->Main->Id);
         return out;
     };
     EXPECT_EQ(ShowPinResults(dm, town, QStringLiteral("9;5;")).Outcome, TSearchOutcome::Found);

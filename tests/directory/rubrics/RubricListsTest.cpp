@@ -18,8 +18,8 @@ namespace {
 std::vector<int> ids(const TResults& results)
 {
     std::vector<int> out;
-    for (const TMainPtr& m : results)
-        out.push_back(m ? m->Id : -1);
+    for (const TResultPtr& m : results)
+        out.push_back(m ? m->Main->Id : -1);
     return out;
 }
 
@@ -179,8 +179,8 @@ TEST_F(RubricLists, TheAutoloadListShowsTheLargestMarksFirstWithHeadersOnly)
     EXPECT_EQ(ids(base().Results), (std::vector<int>{107, 407, 7, 307}));
     EXPECT_FALSE(town.History->Suppress);
     EXPECT_EQ(town.History->Top, 0);
-    for (const TMainPtr& m : base().Results)
-        EXPECT_EQ(m->Expandable, m->Header.isEmpty()) << m->Id;
+    for (const TResultPtr& m : base().Results)
+        EXPECT_EQ(m->Expandable, m->Main->Header.isEmpty()) << m->Main->Id;
 
     dm.QMain.open(QStringLiteral("SELECT * FROM Main WHERE Id = 50"));
     EXPECT_TRUE(base().Results.front()->Expandable);

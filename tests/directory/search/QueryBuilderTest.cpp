@@ -349,7 +349,7 @@ TEST(QueryBuilder, DatabaseErrorKeepsThePreviousSearch)
     base.ResultCaption = QStringLiteral("Рубрика: Кафе");
     auto previous = std::make_shared<TMain>();
     previous->Id = 42;
-    base.Results.push_back(previous);
+    base.Results.push_back(MakeResult(previous));
 
     const TSearchRun run = city.search({"кафе"});
     EXPECT_EQ(run.Outcome, TSearchOutcome::Failed);
@@ -634,7 +634,8 @@ TEST_F(SampleSearch, SearchesMatchAFilterOverTheSameTables)
         EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size()) << "an organisation listed twice";
         const TResults& r = city->town.Base->Results;
         for (std::size_t i = 1; i < r.size(); ++i)
-            EXPECT_LE(platform::compareText(r[i - 1]->Title, r[i]->Title), 0) << r[i]->Title.toStdString();
+            EXPECT_LE(platform::compareText(r[i - 1]->Main->Title, r[i]->Main->Title), 0)
+                << r[i]->Main->Title.toStdString();
         nonEmpty += want.empty() ? 0 : 1;
     }
     // The table means something only when most searches find organisations.

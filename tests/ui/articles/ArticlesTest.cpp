@@ -50,7 +50,7 @@ protected:
                            .asInt();
         EXPECT_TRUE(town->Base->SelectMain(id));
         opened.clear();
-        return *town->Base->Results.front();
+        return *town->Base->Results.front()->Main;
     }
 
     TTown* town = nullptr;
@@ -158,7 +158,7 @@ TEST(ResultsCsv, OneLinePerAddressInTheWindowsCodePage)
     m->Addresses = {a, b};
     auto none = std::make_shared<TMain>();
     none->Title = QStringLiteral("Без адреса");
-    const QByteArray csv = ResultsCsv({m, none}, QStringLiteral("Сосновск"));
+    const QByteArray csv = ResultsCsv({MakeResult(m), MakeResult(none)}, QStringLiteral("Сосновск"));
     EXPECT_EQ(platform::fromCp1251(csv),
               QStringLiteral("\"Кафе «Уют»; бар\";Сосновск;ул. Ленина, 5;22-33-44;Кафе, Бары, \r\n"
                              "\"Кафе «Уют»; бар\";Сосновск;ул. Ленина, 7а;22-33-44, 8 900 111-22-33, ;Кафе, Бары, \r\n"));
@@ -166,9 +166,9 @@ TEST(ResultsCsv, OneLinePerAddressInTheWindowsCodePage)
     EXPECT_EQ(static_cast<unsigned char>(csv.at(1)), 0xCAu); // "К" in Windows-1251
 
     QTemporaryDir dir;
-    EXPECT_TRUE(SaveResultsCsv({m}, QStringLiteral("Сосновск"), dir.filePath(QStringLiteral("a.csv"))));
+    EXPECT_TRUE(SaveResultsCsv({MakeResult(m)}, QStringLiteral("Сосновск"), dir.filePath(QStringLiteral("a.csv"))));
     // A folder in place of the file: refused, nothing half-written.
-    EXPECT_FALSE(SaveResultsCsv({m}, QStringLiteral("Сосновск"), dir.path()));
+    EXPECT_FALSE(SaveResultsCsv({MakeResult(m)}, QStringLiteral("Сосновск"), dir.path()));
     const QString target = DefaultCsvPath(QStringLiteral("../Сосновск"));
     EXPECT_TRUE(target.endsWith(QStringLiteral("Сосновск.csv")));
     EXPECT_FALSE(target.contains(QStringLiteral("..")));

@@ -77,8 +77,8 @@ TEST_F(Banners, EachTickShowsTheNextBannerAndARightPressDoesAtOnce)
     // A left click lists the banner's organisation.
     QTest::mouseClick(b.BannerImage, Qt::LeftButton);
     ASSERT_EQ(base.Results.size(), 1u);
-    EXPECT_EQ(base.Results.front()->Id, base.Banners[2].IdMain);
-    EXPECT_EQ(base.ResultCaption, QStringLiteral("Выбрано: ") + base.Results.front()->Title);
+    EXPECT_EQ(base.Results.front()->Main->Id, base.Banners[2].IdMain);
+    EXPECT_EQ(base.ResultCaption, QStringLiteral("Выбрано: ") + base.Results.front()->Main->Title);
 }
 
 TEST_F(Banners, ACityBroughtForwardShowsItsNextBannerAtOnce)
@@ -115,7 +115,7 @@ TEST_F(Banners, ThePanelShowsTwoPicturesAndNoneOfAnotherCity)
     EXPECT_EQ(b.sRecBtnPanel->width(), b.ImPanel->width() + b.imPanel2->width() + 3);
     QTest::mouseClick(b.imPanel2, Qt::LeftButton);
     ASSERT_EQ(first.Base->Results.size(), 1u);
-    EXPECT_EQ(first.Base->Results.front()->Id, first.Base->PanelAds[1].IdMain);
+    EXPECT_EQ(first.Base->Results.front()->Main->Id, first.Base->PanelAds[1].IdMain);
 
     // A city without panel rows: its panel is hidden, no foreign id stays.
     TTown& second = openCity(region->cities[2].name);

@@ -61,13 +61,11 @@ protected:
     int objectIndex() const { return std::min(3, town->Map->GetObjectCount() - 1); }
 
     // One open organisation with everything a card links to.
-    TMainPtr showFixture()
+    TResultPtr showFixture()
     {
         auto m = std::make_shared<TMain>();
         m->Id = 13;
         m->Title = QStringLiteral("Оптика «Лотос»");
-        m->Expanded = true;
-        m->Expandable = true;
         m->DetailsLoaded = true;
         m->FileName = QStringLiteral("lotos.chm");
         m->WWW = QStringLiteral("shop.ru/?a=1&b=2");
@@ -90,12 +88,14 @@ protected:
         auto other = std::make_shared<TMain>();
         other->Id = 14;
         other->Title = QStringLiteral("Окна «Север»");
-        other->Expandable = true;
         other->DetailsLoaded = true;
-        town->Base->Results = {m, other};
+        town->Base->Results = {MakeResult(m), MakeResult(other)};
+        for (const TResultPtr& card : town->Base->Results)
+            card->Expandable = true;
+        town->Base->Results[0]->Expanded = true;
         town->Base->ResultCaption = QStringLiteral("Поиск: оптика");
         window->ShowResults(1);
-        return m;
+        return town->Base->Results[0];
     }
 
     TTown* town = nullptr;
@@ -118,9 +118,9 @@ TEST_F(CardWindow, AHeadClickOpensTheCardWithItsDetailsAndKeepsTheScroll)
     bar->setValue(bar->maximum() / 2);
     const int scrolled = bar->value();
     // The first card whose title is in view.
-    TMainPtr target;
-    for (const TMainPtr& m : results) {
-        const QRect r = window->Cards->rvFull->itemRect(window->Cards->rvFull->findItem(m->Title));
+    TResultPtr target;
+    for (const TResultPtr& m : results) {
+        const QRect r = window->Cards->rvFull->itemRect(window->Cards->rvFull->findItem(m->Main->Title));
         if (m->InArea && !r.isEmpty() && window->Cards->rvFull->viewport()->rect().contains(r.center())) {
             target = m;
             break;
@@ -128,28 +128,28 @@ TEST_F(CardWindow, AHeadClickOpensTheCardWithItsDetailsAndKeepsTheScroll)
     }
     ASSERT_TRUE(target);
     ASSERT_FALSE(target->Expanded);
-    ASSERT_TRUE(click(target->Title));
+    ASSERT_TRUE(click(target->Main->Title));
     EXPECT_TRUE(target->Expanded);
-    EXPECT_TRUE(target->DetailsLoaded);
+    EXPECT_TRUE(target->Main->DetailsLoaded);
     EXPECT_EQ(bar->value(), scrolled);
     const platform::RichTable* inner =
         cardmodel::findTable(window->Cards->rvFull->shownModel().body, CardTable::Inner);
     ASSERT_TRUE(inner);
     // Every sample organisation has an address: the details cell lists it.
-    ASSERT_FALSE(target->Addresses.empty());
+    ASSERT_FALSE(target->Main->Addresses.empty());
     EXPECT_TRUE(cardmodel::findTable(inner->cell(inner->rows() - 1, 0).content, CardTable::Contacts));
 
     // Clicking the head again closes it.
-    ASSERT_TRUE(click(target->Title));
+    ASSERT_TRUE(click(target->Main->Title));
     EXPECT_FALSE(target->Expanded);
     EXPECT_FALSE(cardmodel::findTable(window->Cards->rvFull->shownModel().body, CardTable::Inner));
 
     // Expand all and collapse all.
     window->Cards->SpeedButton1->click();
-    for (const TMainPtr& m : results)
+    for (const TResultPtr& m : results)
         EXPECT_EQ(m->Expanded, m->InArea);
     window->Cards->SpeedButton2->click();
-    for (const TMainPtr& m : results)
+    for (const TResultPtr& m : results)
         EXPECT_FALSE(m->Expanded);
 }
 
@@ -160,7 +160,7 @@ TEST_F(CardWindow, EveryLinkOfAnOpenCard)
     window->Cards->CardLinks.FindTopicByName = [&](const QString& name) { topics << name; };
     window->Cards->CardLinks.ShowDiscont = [&](TTown&, TMain& m) { discounts.push_back(m.Id); };
     window->Cards->CardLinks.ShowArticle = [&](TTown&, TMain& m) { articles.push_back(m.Id); };
-    TMainPtr m = showFixture();
+    TResultPtr m = showFixture();
 
     // The web line goes through the redirect with the organisation's id.
     ASSERT_TRUE(click(QStringLiteral("shop.ru/?a=1&b=2")));
@@ -205,7 +205,7 @@ TEST_F(CardWindow, EveryLinkOfAnOpenCard)
             hoursLink = it;
     ASSERT_TRUE(hoursLink);
     ASSERT_TRUE(click(hoursLink->text));
-    EXPECT_TRUE(m->Addresses[0].Shown);
+    EXPECT_TRUE(m->Main->Addresses[0].Shown);
     EXPECT_TRUE(cardmodel::findTable(window->Cards->rvFull->shownModel().body, CardTable::WeekHours));
     for (const platform::RichItem* it : cardmodel::allItems(window->Cards->rvFull->shownModel().body))
         EXPECT_FALSE(it->textStyle == RVText::HoursShow && it->tag == 101);
@@ -221,12 +221,12 @@ TEST_F(CardWindow, OpeningACardOpensItsArticleEveryTime)
 {
     std::vector<int> articles;
     window->Cards->CardLinks.ShowArticle = [&](TTown&, TMain& m) { articles.push_back(m.Id); };
-    TMainPtr m = showFixture();
-    ASSERT_TRUE(click(m->Title)); // closes
+    TResultPtr m = showFixture();
+    ASSERT_TRUE(click(m->Main->Title)); // closes
     EXPECT_FALSE(m->Expanded);
-    ASSERT_TRUE(click(m->Title));
-    ASSERT_TRUE(click(m->Title));
-    ASSERT_TRUE(click(m->Title));
+    ASSERT_TRUE(click(m->Main->Title));
+    ASSERT_TRUE(click(m->Main->Title));
+    ASSERT_TRUE(click(m->Main->Title));
     EXPECT_EQ(articles, (std::vector<int>{13, 13}));
     // A card without an article opens none.
     ASSERT_TRUE(click(QStringLiteral("Окна «Север»")));
@@ -237,7 +237,7 @@ TEST_F(CardWindow, OpeningACardOpensItsArticleEveryTime)
 TEST_F(CardWindow, LinksWithoutTheirPartDoNothing)
 {
     window->Cards->CardLinks.FindTopicByName = nullptr;
-    TMainPtr m = showFixture();
+    TResultPtr m = showFixture();
     const QString caption = town->Base->ResultCaption;
     ASSERT_TRUE(click(QStringLiteral("Оптика")));
     ASSERT_TRUE(click(QStringLiteral("% Купон на скидку %")));
@@ -250,7 +250,7 @@ TEST_F(CardWindow, LinksWithoutTheirPartDoNothing)
 TEST_F(CardWindow, WithoutADataServerWebLinksOpenTheSiteItself)
 {
     window->Cards->DataServers = QStringList(5, QString());
-    TMainPtr m = showFixture();
+    TResultPtr m = showFixture();
     ASSERT_TRUE(click(QStringLiteral("shop.ru/?a=1&b=2")));
     ASSERT_TRUE(click(town->Options->WWW));
     ASSERT_EQ(opened.size(), 2);
@@ -259,9 +259,9 @@ TEST_F(CardWindow, WithoutADataServerWebLinksOpenTheSiteItself)
     EXPECT_TRUE(m->Expanded);
 
     // Only web pages: an address of another kind opens nothing.
-    m->WWW = QStringLiteral("file:///etc/passwd");
+    m->Main->WWW = QStringLiteral("file:///etc/passwd");
     window->ShowResults(1);
-    ASSERT_TRUE(click(m->WWW));
+    ASSERT_TRUE(click(m->Main->WWW));
     EXPECT_EQ(opened.size(), 2);
 }
 
@@ -293,7 +293,7 @@ TEST_F(CardWindow, OpenCardsStayOpenAcrossHistorySteps)
     window->Search->sBFind->click();
     const TResults first = town->Base->Results;
     ASSERT_GT(first.size(), 1u);
-    ASSERT_TRUE(click(first[0]->Title));
+    ASSERT_TRUE(click(first[0]->Main->Title));
     ASSERT_TRUE(first[0]->Expanded);
 
     window->Search->sEMegaFind->setText(QStringLiteral("школа"));

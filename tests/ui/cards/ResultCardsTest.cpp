@@ -57,19 +57,15 @@ TResults fixture()
     a->Memo = QStringLiteral("Дежурная аптека");
     a->FileName = QStringLiteral("zarya.chm");
     a->Commented = true;
-    a->Expandable = true;
 
     auto out = std::make_shared<TMain>();
     out->Id = 12;
     out->Title = QStringLiteral("За городом");
-    out->InArea = false;
 
     auto b = std::make_shared<TMain>();
     b->Id = 13;
     b->Title = QStringLiteral("Оптика «Лотос»");
     b->Memo = QStringLiteral("Очки <b>за час</b>");
-    b->Expanded = true;
-    b->Expandable = true;
     b->DetailsLoaded = true;
     b->WWW = QStringLiteral("www.lotos.ru");
     b->Mail = QStringLiteral("info@lotos.ru");
@@ -92,7 +88,12 @@ TResults fixture()
     second.AdrPre = QStringLiteral("ТЦ «Орбита»");
     second.AdrPost = QStringLiteral("офис 3");
     b->Addresses = {first, second};
-    return {a, out, b};
+    TResults list{MakeResult(a), MakeResult(out), MakeResult(b)};
+    list[0]->Expandable = true;
+    list[1]->InArea = false;
+    list[2]->Expanded = true;
+    list[2]->Expandable = true;
+    return list;
 }
 
 struct Built {
@@ -272,12 +273,12 @@ TEST(ResultCards, ACardToggledAloneIsBuiltAsTheWholePageWouldBe)
     page.ProgramName = QStringLiteral("Мирв-ТЛ");
     page.TownWWW = QStringLiteral("www.town-spravka.ru");
     page.Now = kNow;
-    for (TMain* m : {results[0].get(), results[2].get()}) {
-        m->Expanded = !m->Expanded;
-        m->DetailsLoaded = true;
-        const int row = RebuildResultCard(shown.body, results, *m, page, look(), *shown.sheet);
-        EXPECT_EQ(row, m == results[0].get() ? 0 : 1);
-        EXPECT_EQ(deepShape(shown.body), deepShape(build(results, 1, true).body)) << m->Title.toStdString();
+    for (TResult* card : {results[0].get(), results[2].get()}) {
+        card->Expanded = !card->Expanded;
+        card->Main->DetailsLoaded = true;
+        const int row = RebuildResultCard(shown.body, results, *card, page, look(), *shown.sheet);
+        EXPECT_EQ(row, card == results[0].get() ? 0 : 1);
+        EXPECT_EQ(deepShape(shown.body), deepShape(build(results, 1, true).body)) << card->Main->Title.toStdString();
     }
     // A card the page does not show, a list of another length or a page of
     // another kind is built whole.
@@ -316,7 +317,7 @@ TEST(ResultCards, EveryLinkOfACardWithItsStyleAndTag)
 TEST(ResultCards, ArticleDiscountAndHoursLinksFollowTheRecord)
 {
     TResults r = fixture();
-    TMain& open = *r[2];
+    TMain& open = *r[2]->Main;
     open.FileName = QStringLiteral("lotos.pdf");
     open.Addresses[0].Shown = true;
     {
@@ -347,8 +348,8 @@ TEST(ResultCards, HeaderPicturesAndTheAutoloadList)
     m->Id = 7;
     m->Title = QStringLiteral("Окна «Север»");
     m->Header = QStringLiteral("Доставка бесплатно");
-    m->Expandable = false; // an autoload record with a header
-    const TResults results{m};
+    const TResults results{MakeResult(m)};
+    results[0]->Expandable = false; // an autoload record with a header
 
     // No picture: the title shows, so the card can still be opened.
     EXPECT_EQ(cardmodel::shownLines(build(results).body),
@@ -367,7 +368,7 @@ TEST(ResultCards, HeaderPicturesAndTheAutoloadList)
         EXPECT_EQ(c.items[0].picture().size(), QSize(1, 1));
     }
     // Open: the picture and the title line.
-    m->Expanded = true;
+    results[0]->Expanded = true;
     {
         const Built b = build(results);
         const RichContent& c = cardList(b).cell(0, 0).content;
@@ -421,9 +422,10 @@ TEST(ResultCards, MemosWithBadMarkupShowAllTheirText)
         auto m = std::make_shared<TMain>();
         m->Id = 1;
         m->Title = QStringLiteral("Т");
-        m->Expanded = true;
         m->Memo = QString::fromUtf8(k.memo);
-        const Built b = build({m});
+        const TResults one{MakeResult(m)};
+        one[0]->Expanded = true;
+        const Built b = build(one);
         const RichTable* inner = cardmodel::findTable(b.body, CardTable::Inner);
         ASSERT_TRUE(inner) << k.memo;
         ASSERT_EQ(inner->rows(), 2) << k.memo;

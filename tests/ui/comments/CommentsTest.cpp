@@ -47,7 +47,7 @@ protected:
         EXPECT_TRUE(town->Base->SelectMain(id));
         EXPECT_EQ(town->Base->Results.size(), 1u);
         window->ShowResults(1);
-        return *town->Base->Results.front();
+        return *town->Base->Results.front()->Main;
     }
     int someOrganisation()
     {
@@ -167,7 +167,7 @@ TEST_F(Comments, AddChangeDeleteThroughTheDialogAreReadBackAfterReopening)
     menu(id, cards.N5);
     EXPECT_TRUE(stored(id).isEmpty());
     EXPECT_FALSE(town->Base->IsCommented(id));
-    EXPECT_FALSE(town->Base->Results.front()->Commented);
+    EXPECT_FALSE(town->Base->Results.front()->Main->Commented);
 
     answer(QStringLiteral("Второй раз"));
     menu(id, cards.N4);
@@ -219,7 +219,7 @@ TEST_F(Comments, AWriteThatFailsIsShownAndLosesNothing)
     const std::vector<QString> logged = log.warnings("mirvtl.directory");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_TRUE(logged[0].contains(QStringLiteral("no such table: additional"))) << logged[0].toStdString();
-    EXPECT_FALSE(town->Base->Results.front()->Commented);
+    EXPECT_FALSE(town->Base->Results.front()->Main->Commented);
     EXPECT_FALSE(town->Base->IsCommented(id));
     dm.ADOUserConnection.execScript(QStringLiteral("ALTER TABLE additional_away RENAME TO additional;"));
 
@@ -227,7 +227,7 @@ TEST_F(Comments, AWriteThatFailsIsShownAndLosesNothing)
     dm.ADOUserConnection.close();
     menu(id, window->Cards->N4);
     EXPECT_EQ(messages.messages.size(), 2u);
-    EXPECT_FALSE(town->Base->Results.front()->Commented);
+    EXPECT_FALSE(town->Base->Results.front()->Main->Commented);
 }
 
 TEST_F(Comments, ACommentWrittenWhileAnotherCopyHoldsUserDbIsToldAndKeptInTheDialog)
@@ -250,7 +250,7 @@ TEST_F(Comments, ACommentWrittenWhileAnotherCopyHoldsUserDbIsToldAndKeptInTheDia
     EXPECT_EQ(shownText, text);
     EXPECT_EQ(stored(id), QStringList{text});
     EXPECT_TRUE(town->Base->IsCommented(id));
-    EXPECT_TRUE(town->Base->Results.front()->Commented);
+    EXPECT_TRUE(town->Base->Results.front()->Main->Commented);
 }
 
 } // namespace

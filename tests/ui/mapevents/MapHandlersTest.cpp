@@ -101,8 +101,8 @@ protected:
     static std::vector<int> resultIds(const TTown& town)
     {
         std::vector<int> ids;
-        for (const TMainPtr& m : town.Base->Results)
-            ids.push_back(m->Id);
+        for (const TResultPtr& m : town.Base->Results)
+            ids.push_back(m->Main->Id);
         return ids;
     }
     QStringList shownLines() const { return cardmodel::shownLines(*window->Cards->rvFull); }
@@ -194,12 +194,14 @@ TEST_F(MapHandlers, ClickOnABuildingListsExactlyItsOrganisations)
     const QString caption = QStringLiteral("Выбрано здание: ") + address.Street + QStringLiteral(", ") + address.House;
     EXPECT_EQ(town.Base->ResultCaption, caption);
     EXPECT_TRUE(std::is_sorted(town.Base->Results.begin(), town.Base->Results.end(),
-                               [](const TMainPtr& a, const TMainPtr& b) { return platform::compareText(a->Title, b->Title) < 0; }));
+                               [](const TResultPtr& a, const TResultPtr& b) {
+                                   return platform::compareText(a->Main->Title, b->Main->Title) < 0;
+                               }));
     // The cards show under the caption, in that order.
     QStringList expectedLines{caption};
-    for (const TMainPtr& m : town.Base->Results)
+    for (const TResultPtr& m : town.Base->Results)
         if (m->InArea)
-            expectedLines << m->Title;
+            expectedLines << m->Main->Title;
     EXPECT_EQ(shownLines(), expectedLines);
     // The building blinks.
     EXPECT_THAT(map.BlinkList(), ElementsAre(index));

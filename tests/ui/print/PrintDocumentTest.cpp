@@ -34,14 +34,15 @@ TAdr address(const char* street, const char* number, int idMap, std::vector<TPho
     return a;
 }
 
-TMainPtr card(int id, const char* title, bool expanded = true)
+TResultPtr card(int id, const char* title, bool expanded = true)
 {
     auto m = std::make_shared<TMain>();
     m->Id = id;
     m->Title = QString::fromUtf8(title);
-    m->Expanded = expanded;
     m->DetailsLoaded = true;
-    return m;
+    TResultPtr r = MakeResult(m);
+    r->Expanded = expanded;
+    return r;
 }
 
 class PrintedCards : public ::testing::Test {
@@ -131,7 +132,7 @@ TEST(PrintDocumentTest, TheLongerContactGetsItsShareRoundedHalfToEven)
 
 TEST_F(PrintedCards, OnlyOpenCardsInResultOrderWhetherInTheAreaOrNot)
 {
-    TMainPtr a = card(1, "Аптека «Заря»"), b = card(2, "Баня", false), c = card(3, "Кафе «Уют»");
+    TResultPtr a = card(1, "Аптека «Заря»"), b = card(2, "Баня", false), c = card(3, "Кафе «Уют»");
     c->InArea = false;
     const RichContent body = print({a, b, nullptr, c});
     const RichTable* list = findTable(body, CardTable::Results);
@@ -140,10 +141,10 @@ TEST_F(PrintedCards, OnlyOpenCardsInResultOrderWhetherInTheAreaOrNot)
     EXPECT_EQ(list->width, RichLength::pixels(280));
     EXPECT_EQ(list->borderWidth, 1);
     EXPECT_EQ(list->horizontalRules, QColor(Qt::gray));
-    EXPECT_EQ(list->cell(0, 0).content.items[0].text, a->Title);
+    EXPECT_EQ(list->cell(0, 0).content.items[0].text, a->Main->Title);
     EXPECT_EQ(list->cell(0, 0).content.items[0].textStyle, RVText::Heading);
     EXPECT_EQ(list->cell(0, 0).content.items[0].paraStyle, RVPara::Title);
-    EXPECT_EQ(list->cell(1, 0).content.items[0].text, c->Title);
+    EXPECT_EQ(list->cell(1, 0).content.items[0].text, c->Main->Title);
     EXPECT_FALSE(list->cell(0, 0).color.isValid()) << "no colours on paper";
     EXPECT_EQ(list->cell(0, 0).minHeight, 19);
     EXPECT_EQ(CountOpenCards({a, b, nullptr, c}), 2);
@@ -152,10 +153,10 @@ TEST_F(PrintedCards, OnlyOpenCardsInResultOrderWhetherInTheAreaOrNot)
 
 TEST_F(PrintedCards, TheCardsInnerTableHoldsMemoRubricsAndFrameAsSet)
 {
-    TMainPtr m = card(7, "Оптика");
-    m->Memo = QStringLiteral("Очки <b>за час</b>");
-    m->TopicNames = {QStringLiteral("Оптика"), QStringLiteral("Салоны")};
-    m->Comment = QStringLiteral("звонить после обеда");
+    TResultPtr m = card(7, "Оптика");
+    m->Main->Memo = QStringLiteral("Очки <b>за час</b>");
+    m->Main->TopicNames = {QStringLiteral("Оптика"), QStringLiteral("Салоны")};
+    m->Main->Comment = QStringLiteral("звонить после обеда");
     const RichContent body = print({m}, {QString(), true});
     const RichTable* inner = findTable(body, CardTable::Inner);
     ASSERT_NE(inner, nullptr);
@@ -191,9 +192,9 @@ TEST_F(PrintedCards, WebAndMailShareACellWhenLongOrAlone)
         {"www.abc.ru", "a@abcde.ru", false, -1, 0}, // equal lengths: no cell is longer
     };
     for (const Case& c : cases) {
-        TMainPtr m = card(1, "Фирма");
-        m->WWW = QString::fromUtf8(c.www);
-        m->Mail = QString::fromUtf8(c.mail);
+        TResultPtr m = card(1, "Фирма");
+        m->Main->WWW = QString::fromUtf8(c.www);
+        m->Main->Mail = QString::fromUtf8(c.mail);
         const RichContent body = print({m});
         const RichTable* t = findTable(body, CardTable::Contacts);
         ASSERT_NE(t, nullptr) << c.www;
@@ -214,14 +215,14 @@ TEST_F(PrintedCards, WebAndMailShareACellWhenLongOrAlone)
 
 TEST_F(PrintedCards, AddressesPrintTheirMapLinkAndTheHomeTownRule)
 {
-    TMainPtr m = card(1, "Почта");
+    TResultPtr m = card(1, "Почта");
     TAdr home = address("Берёзовск.", "", -1);
     TAdr linked = address("ул. Ленина", "5", 42);
     linked.AdrPre = QStringLiteral("вход со двора");
     linked.AdrPost = QStringLiteral("2 этаж");
     TAdr unlinked = address("пер. Садовый", "7", -1);
     unlinked.AdrPost = QStringLiteral("не печатается");
-    m->Addresses = {home, linked, unlinked};
+    m->Main->Addresses = {home, linked, unlinked};
     const RichContent body = print({m});
     const RichTable& t = addresses(body);
     ASSERT_EQ(t.rows(), 3);
@@ -263,8 +264,8 @@ TEST_F(PrintedCards, TelephonesTakeAColumnOfTheirOwnOrFollowTheAddress)
          {" ", "т. ", "28-29-61 ", "отдел продаж ", "т. ", "19-41-62 "}},
     };
     for (const Case& c : cases) {
-        TMainPtr m = card(1, "Аптека");
-        m->Addresses = {address("ул. Лесная", "3", 5, c.phones)};
+        TResultPtr m = card(1, "Аптека");
+        m->Main->Addresses = {address("ул. Лесная", "3", 5, c.phones)};
         const RichContent body = print({m});
         const RichTable& t = addresses(body);
         ASSERT_EQ(t.rows(), 1) << c.what;
@@ -279,8 +280,8 @@ TEST_F(PrintedCards, TelephonesTakeAColumnOfTheirOwnOrFollowTheAddress)
         }
     }
     // A comment begins a paragraph "Телефон"; its number goes on in it.
-    TMainPtr m = card(1, "Аптека");
-    m->Addresses = {address("ул. Лесная", "3", 5, {phone("19-41-62", "т", "отдел продаж")})};
+    TResultPtr m = card(1, "Аптека");
+    m->Main->Addresses = {address("ул. Лесная", "3", 5, {phone("19-41-62", "т", "отдел продаж")})};
     const RichContent commented = print({m});
     const RichContent& cell = addresses(commented).cell(0, 1).content;
     const RichItem* comment = findText(cell, QStringLiteral("отдел продаж "));
@@ -290,8 +291,8 @@ TEST_F(PrintedCards, TelephonesTakeAColumnOfTheirOwnOrFollowTheAddress)
     EXPECT_FALSE(findText(cell, QStringLiteral("19-41-62 "))->startsParagraph());
 
     // A long address and a long number together share the cell.
-    TMainPtr far = card(2, "Склад");
-    far->Addresses = {address("ул. Имени Героев Советского Союза", "123к4", 5, {phone("8-913-484-42-53", "м")})};
+    TResultPtr far = card(2, "Склад");
+    far->Main->Addresses = {address("ул. Имени Героев Советского Союза", "123к4", 5, {phone("8-913-484-42-53", "м")})};
     const RichContent wide = print({far});
     EXPECT_EQ(addresses(wide).cell(0, 1).colSpan, 2);
 }

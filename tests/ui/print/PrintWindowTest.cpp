@@ -92,9 +92,9 @@ protected:
     QStringList openTitles() const
     {
         QStringList titles;
-        for (const TMainPtr& m : town->Base->Results)
+        for (const TResultPtr& m : town->Base->Results)
             if (m && m->Expanded)
-                titles << m->Title;
+                titles << m->Main->Title;
         return titles;
     }
 
@@ -149,8 +149,9 @@ TEST_F(PrintWindow, TheDirectoryAsksToOpenTheCardsThenPrintsThemToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("- Страница 1 из %1 -").arg(pages)));
     EXPECT_TRUE(text.contains(QStringLiteral("- Страница %1 из %1 -").arg(pages)));
     // An open card's first address is printed with it.
-    const TMainPtr first = *std::find_if(town->Base->Results.begin(), town->Base->Results.end(),
-                                         [](const TMainPtr& m) { return m && m->Expanded && !m->Addresses.empty(); });
+    const TMainPtr first = (*std::find_if(town->Base->Results.begin(), town->Base->Results.end(),
+                                          [](const TResultPtr& m) { return m && m->Expanded && !m->Main->Addresses.empty(); }))
+                               ->Main;
     EXPECT_TRUE(text.contains(first->Addresses.front().Street)) << first->Addresses.front().Street.toStdString();
 }
 

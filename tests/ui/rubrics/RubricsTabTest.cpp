@@ -99,8 +99,8 @@ protected:
     std::set<int> resultIds() const
     {
         std::set<int> out;
-        for (const TMainPtr& m : town->Base->Results)
-            out.insert(m->Id);
+        for (const TResultPtr& m : town->Base->Results)
+            out.insert(m->Main->Id);
         return out;
     }
     QStringList shownLines() const { return cardmodel::shownLines(*window->Cards->rvFull); }
@@ -179,7 +179,9 @@ TEST_F(RubricsTab, AChosenRubricListsItsOrganisationsWithAPinOnEveryBuildingOfTh
     EXPECT_EQ(resultIds(), expected);
     EXPECT_EQ(town->Base->Results.size(), expected.size());
     EXPECT_TRUE(std::is_sorted(town->Base->Results.begin(), town->Base->Results.end(),
-                               [](const TMainPtr& a, const TMainPtr& b) { return platform::compareText(a->Title, b->Title) < 0; }));
+                               [](const TResultPtr& a, const TResultPtr& b) {
+                                   return platform::compareText(a->Main->Title, b->Main->Title) < 0;
+                               }));
     const QString caption = QStringLiteral("Рубрика: ") + topic->Name;
     EXPECT_EQ(town->Base->ResultCaption, caption);
     ASSERT_FALSE(shownLines().isEmpty());
@@ -237,10 +239,10 @@ TEST_F(RubricsTab, TheRubricAndUserRubricLinksOfACardListTheirRubric)
     window->Rubrics->ShowTopic(QString::number(first));
     ASSERT_EQ(town->Base->ResultCaption, QStringLiteral("Рубрика: ") + name(first));
     const auto card = std::find_if(town->Base->Results.begin(), town->Base->Results.end(),
-                                   [&](const TMainPtr& m) { return m->Id == main; });
+                                   [&](const TResultPtr& m) { return m->Main->Id == main; });
     ASSERT_NE(card, town->Base->Results.end());
     (*card)->Expanded = true;
-    dm.LoadMainDetails(*town, **card);
+    dm.LoadMainDetails(*town, *(*card)->Main);
     window->ShowResults(1);
     platform::RichView& view = *window->Cards->rvFull;
     const int serial = view.findItem(name(second));

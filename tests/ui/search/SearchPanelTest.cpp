@@ -82,9 +82,9 @@ TEST_F(SearchPanel, FindListsTheFoundOrganisationsUnderTheCaption)
 
     ASSERT_FALSE(t.Base->Results.empty());
     QStringList expected{QStringLiteral("Вы искали: ключевое слово аптека")};
-    for (const TMainPtr& m : t.Base->Results)
+    for (const TResultPtr& m : t.Base->Results)
         if (m->InArea)
-            expected << m->Title;
+            expected << m->Main->Title;
     EXPECT_EQ(shownLines(), expected);
     EXPECT_TRUE(window->Search->sBFind->isVisibleTo(window.get()));
     // The boxes left empty show their placeholders again; none was searched for.
