@@ -655,6 +655,8 @@ void TWorld::CloseTownTab(int tabIndex)
     }
     town->ScanMap.reset();
     town->Keywords.reset();
+    if (DataModule1)
+        DataModule1->Disconnect(*town);
     town->History.reset();
     town->Transport.reset();
     town->Find.reset();

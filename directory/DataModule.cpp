@@ -45,23 +45,30 @@ struct TMainColumns {
 };
 
 // The organisation of a row: the record another list of the city holds, or
-// one read from the row.
+// a new one. Its texts are taken from the row either way, so that the record
+// and the rows of the newest list hold one copy of them, not two.
 TMainPtr readMain(const DbRow& row, const TMainColumns& c, TMainRecords& records, int id)
 {
-    if (TMainPtr known = records.Find(id))
-        return known;
-    auto m = std::make_shared<TMain>();
-    m->Id = id;
-    m->Title = row.field(c.title).asText();
-    m->Header = platform::trimText(textOr(row.field(c.header)));
-    m->FileName = platform::trimText(textOr(row.field(c.file)));
-    m->Memo = textOr(row.field(c.memo));
-    if (m->Memo.size() < 3)
-        m->Memo.clear();
-    m->IdsText = textOr(row.field(c.ids));
+    // All read first: a row that does not read changes no record.
+    QString title = row.field(c.title).asText();
+    QString header = platform::trimText(textOr(row.field(c.header)));
+    QString file = platform::trimText(textOr(row.field(c.file)));
+    QString memo = textOr(row.field(c.memo));
+    QString ids = textOr(row.field(c.ids));
+    std::optional<QByteArray> picture = BlobToStream(row.field(c.headerB));
+    TMainPtr m = records.Find(id);
+    if (!m) {
+        m = std::make_shared<TMain>();
+        m->Id = id;
+        records.Add(m);
+    }
+    m->Title = std::move(title);
+    m->Header = std::move(header);
+    m->FileName = std::move(file);
+    m->Memo = memo.size() < 3 ? QString() : std::move(memo);
+    m->IdsText = std::move(ids);
     m->ParseIds();
-    m->HeaderPicture = BlobToStream(row.field(c.headerB));
-    records.Add(m);
+    m->HeaderPicture = std::move(picture);
     return m;
 }
 
@@ -91,7 +98,7 @@ std::vector<int> userTopicIds(const QString& text)
     return ids;
 }
 
-void closeAll(std::initializer_list<DbDataset*> datasets)
+void closeAll(const std::vector<DbDataset*>& datasets)
 {
     for (DbDataset* d : datasets)
         d->close();
@@ -156,8 +163,23 @@ TDataModule1::~TDataModule1()
         DataModule1 = nullptr;
 }
 
-bool TDataModule1::connect(platform::DbConnection& connection, std::initializer_list<DbDataset*> datasets,
-                           const TTown& town, const QString& file, platform::DbMode mode)
+TDataModule1::Datasets TDataModule1::infoDatasets()
+{
+    return {&TblTopics, &TblStreets, &QMain,     &QTopics,   &QAdr,      &QPhones,
+            &TblStreetMap, &qStreetMap, &qMainUser, &TblSplash, &TblOptions};
+}
+
+TDataModule1::Datasets TDataModule1::userDatasets()
+{
+    return {&QUMain, &TblAdditional, &TblUserTopic, &TblUJumps, &qUJumps, &TblMapBookmark};
+}
+
+TDataModule1::Datasets TDataModule1::nedvDatasets() { return {&ADONedvQuery, &ADONedv}; }
+
+TDataModule1::Datasets TDataModule1::transpDatasets() { return {&ADOTranspQuery, &ADOTrStationsTable, &ADOTrMarshTable}; }
+
+bool TDataModule1::connect(platform::DbConnection& connection, const Datasets& datasets, const TTown& town,
+                           const QString& file, platform::DbMode mode)
 {
     closeAll(datasets);
     connection.close();
@@ -179,36 +201,46 @@ bool TDataModule1::connect(platform::DbConnection& connection, std::initializer_
 bool TDataModule1::ConnectInfo(TTown& town)
 {
     FInfoTown = &town;
-    return connect(ADOConnection1,
-                   {&TblTopics, &TblStreets, &QMain, &QTopics, &QAdr, &QPhones, &TblStreetMap, &qStreetMap, &qMainUser,
-                    &TblSplash, &TblOptions},
-                   town, QStringLiteral("info.db"), platform::DbMode::Read);
+    return connect(ADOConnection1, infoDatasets(), town, QStringLiteral("info.db"), platform::DbMode::Read);
 }
 
 bool TDataModule1::ConnectUser(TTown& town)
 {
     FUserTown = &town;
-    return connect(ADOUserConnection, {&QUMain, &TblAdditional, &TblUserTopic, &TblUJumps, &qUJumps, &TblMapBookmark},
-                   town, QStringLiteral("user.db"), platform::DbMode::ReadWrite);
+    return connect(ADOUserConnection, userDatasets(), town, QStringLiteral("user.db"), platform::DbMode::ReadWrite);
 }
 
 bool TDataModule1::ConnectNedv(TTown& town)
 {
     FNedvTown = &town;
-    return connect(ADONedvConnect, {&ADONedvQuery, &ADONedv}, town, QStringLiteral("ndv.db"), platform::DbMode::Read);
+    return connect(ADONedvConnect, nedvDatasets(), town, QStringLiteral("ndv.db"), platform::DbMode::Read);
 }
 
 void TDataModule1::DisconnectNedv()
 {
-    closeAll({&ADONedvQuery, &ADONedv});
+    closeAll(nedvDatasets());
     ADONedvConnect.close();
+}
+
+void TDataModule1::Disconnect(const TTown& town)
+{
+    const auto release = [&town](TTown*& fed, platform::DbConnection& connection, const Datasets& datasets) {
+        if (fed != &town)
+            return;
+        closeAll(datasets);
+        connection.close();
+        fed = nullptr;
+    };
+    release(FInfoTown, ADOConnection1, infoDatasets());
+    release(FUserTown, ADOUserConnection, userDatasets());
+    release(FNedvTown, ADONedvConnect, nedvDatasets());
+    release(FTranspTown, ADOTranspConnect, transpDatasets());
 }
 
 bool TDataModule1::ConnectTransp(TTown& town)
 {
     FTranspTown = &town;
-    return connect(ADOTranspConnect, {&ADOTranspQuery, &ADOTrStationsTable, &ADOTrMarshTable}, town,
-                   QStringLiteral("transp.db"), platform::DbMode::Read);
+    return connect(ADOTranspConnect, transpDatasets(), town, QStringLiteral("transp.db"), platform::DbMode::Read);
 }
 
 void TDataModule1::pushHistory(TTown& town)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // What the handlers ask of the windows. Each may be left unset.
 struct TDataModuleEvents {
@@ -89,6 +90,9 @@ public:
     // Lets go of ndv.db, its datasets closed, so that a module update may
     // replace the file; ConnectNedv opens it again.
     void DisconnectNedv();
+    // Lets go of every database connected for `town`, its datasets closed:
+    // the rows of a city whose tab closed are not kept.
+    void Disconnect(const TTown& town);
     // The city the datasets of each connection feed; null before connecting.
     TTown* InfoTown() const { return FInfoTown; }
     TTown* UserTown() const { return FUserTown; }
@@ -129,8 +133,14 @@ public:
     static void Sort(QStringList& items);
 
 private:
-    bool connect(platform::DbConnection& connection, std::initializer_list<platform::DbDataset*> datasets,
-                 const TTown& town, const QString& file, platform::DbMode mode);
+    using Datasets = std::vector<platform::DbDataset*>;
+    // The datasets over each connection.
+    Datasets infoDatasets();
+    Datasets userDatasets();
+    Datasets nedvDatasets();
+    Datasets transpDatasets();
+    bool connect(platform::DbConnection& connection, const Datasets& datasets, const TTown& town,
+                 const QString& file, platform::DbMode mode);
     void expandSingle(TTown& town);
     void pushHistory(TTown& town);
 

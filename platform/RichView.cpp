@@ -52,7 +52,6 @@ void RichView::format(Scroll scroll)
     const RowAnchor anchor = scroll == Scroll::Keep && wasWindowed ? anchorAtTop() : RowAnchor{};
     const std::size_t oldItem = rows_.item;
     const int oldCount = rows_.count;
-    shown_ = model_;
     applyTextWidth();
     const std::optional<std::size_t> table = longTable();
     if (!table) {
@@ -62,7 +61,7 @@ void RichView::format(Scroll scroll)
         horizontalScrollBar()->setValue(0);
         return;
     }
-    const int count = shown_.body.items[*table].table()->rows();
+    const int count = model_.body.items[*table].table()->rows();
     // A rebuild of the same list (a card toggled) keeps the heights seen so far
     // as the estimates of the rows that are not rendered.
     if (!(scroll == Scroll::Keep && wasWindowed && oldItem == *table && oldCount == count)) {
@@ -86,21 +85,13 @@ void RichView::format(Scroll scroll)
 
 void RichView::formatRow(int row)
 {
-    std::vector<RichItem>& shown = shown_.body.items;
     const std::vector<RichItem>& model = model_.body.items;
     const RichTable* table = rows_.on && rows_.item < model.size() ? model[rows_.item].table() : nullptr;
-    if (!table || model.size() != shown.size() || table->rows() != rows_.count || row < 0 || row >= rows_.count
-        || table->columns() != shown[rows_.item].table()->columns()) {
+    if (!table || table->rows() != rows_.count || row < 0 || row >= rows_.count) {
         format(Scroll::Keep);
         return;
     }
     const RowAnchor anchor = anchorAtTop();
-    for (std::size_t i = 0; i < model.size(); ++i)
-        if (i != rows_.item)
-            shown[i] = model[i];
-    RichTable& target = *shown[rows_.item].table();
-    for (int c = 0; c < table->columns(); ++c)
-        target.cell(row, c) = table->cell(row, c);
     float& height = rows_.heights[std::size_t(row)];
     if (height > 0) {
         rows_.measured -= height;
@@ -114,7 +105,7 @@ void RichView::render()
 {
     setHovered(-1);
     pressed_ = -1;
-    RichRendering next = renderRichDocument(shown_, lineWrapColumnOrWidth());
+    RichRendering next = renderRichDocument(model_, lineWrapColumnOrWidth());
     setDocument(next.document.get());
     rendering_ = std::move(next); // the old document goes only once the editor has let it go
     ++generation_;
@@ -126,7 +117,7 @@ std::optional<std::size_t> RichView::longTable() const
 {
     std::optional<std::size_t> found;
     int most = wholeTableRows_;
-    const std::vector<RichItem>& items = shown_.body.items;
+    const std::vector<RichItem>& items = model_.body.items;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const RichTable* t = items[i].table();
         if (!t || t->rows() <= most)
@@ -263,7 +254,7 @@ void RichView::renderRows(const RowAnchor& anchor, std::optional<int> value, boo
 
         setHovered(-1);
         pressed_ = -1;
-        RichRendering next = renderRichDocument(shown_, lineWrapColumnOrWidth(), &window);
+        RichRendering next = renderRichDocument(model_, lineWrapColumnOrWidth(), &window);
         setDocument(next.document.get());
         rendering_ = std::move(next);
         ++generation_;
@@ -494,9 +485,9 @@ void RichView::setHovered(int serial)
     hovered_ = serial;
     QList<QTextEdit::ExtraSelection> sel;
     Qt::CursorShape shape = Qt::ArrowCursor;
-    if (serial >= 0 && rendering_.document && shown_.styles()) {
+    if (serial >= 0 && rendering_.document && model_.styles()) {
         const RichRenderedItem& ri = rendering_.items[std::size_t(serial)];
-        const RichTextStyle& style = shown_.styles()->textStyle(ri.item->textStyle);
+        const RichTextStyle& style = model_.styles()->textStyle(ri.item->textStyle);
         shape = style.cursor;
         const QTextCharFormat hover = richHoverFormat(style);
         if (!hover.properties().isEmpty()) {

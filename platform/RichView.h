@@ -54,20 +54,24 @@ public:
     explicit RichView(QWidget* parent = nullptr);
     ~RichView() override;
 
-    // The model the next format() shows; callers clear and refill it.
+    // The model the view shows; callers clear and refill it. The view keeps
+    // no copy of it (a list of thousands of cards would be held twice): what
+    // is rendered points into it, so a caller that changes it calls format()
+    // or formatRow() before the view gets an event again.
     RichDocument& model() { return model_; }
     const RichDocument& model() const { return model_; }
     void setModel(RichDocument doc) { model_ = std::move(doc); }
 
-    // Renders a copy of the model into a new document and shows it: one layout
-    // per rebuild. The shown copy stays until the next format().
+    // Renders the model into a new document and shows it: one layout per
+    // rebuild.
     void format(Scroll scroll = Scroll::Top);
     // Shows the model again when, of a long table shown a part at a time,
     // only row `row` changed besides the items around the table (a card
-    // opened): the other rows are not copied or measured again. Keeps the
-    // scroll position; anything else is a format(Scroll::Keep).
+    // opened): the other rows are not measured again. Keeps the scroll
+    // position; anything else is a format(Scroll::Keep).
     void formatRow(int row);
-    const RichDocument& shownModel() const { return shown_; }
+    // What the view shows: its model as last formatted.
+    const RichDocument& shownModel() const { return model_; }
     const RichRendering& rendering() const { return rendering_; }
     // Counts the rebuilds (also of the rows in view of a long table); a
     // handler can tell whether a click rebuilt the view.
@@ -151,7 +155,6 @@ private:
     void followScroll();
 
     RichDocument model_;
-    RichDocument shown_;
     RichRendering rendering_;
     Rows rows_;
     int wholeTableRows_ = 300;

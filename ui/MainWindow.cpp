@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <malloc.h>
+
 namespace {
 
 // Hints stay up this long (the window's hint manager).
@@ -46,7 +48,17 @@ void TForm1::BindWorld()
     Hooks.TabShow = [&world](int index) { world.TabShow(index); };
     Hooks.CloseTownTab = [this, &world](int index) {
         Balloon->HideBalloon();
+        const TTown* town = world.TownOfPage(Page(index));
+        const bool shown = town && town == world.CurrentTown();
         world.CloseTownTab(index);
+        if (!town)
+            return;
+        MapMarks->ForgetTown(*town);
+        // The city of the next tab shown draws its own list.
+        if (shown)
+            Cards->Clear();
+        // The heap keeps what the city freed for itself; it goes back to the system.
+        malloc_trim(0);
     };
     Hooks.SaveSettings = [&world] { world.SaveSettings(); };
     Hooks.ToolTab = [&world] {

@@ -89,6 +89,12 @@ void TResultCardsView::ShowResults(int mode)
     showResults(mode, false);
 }
 
+void TResultCardsView::Clear()
+{
+    rvFull->model().body.items.clear();
+    rvFull->format();
+}
+
 void TResultCardsView::ShowSearchRun(const TSearchRun& run, int emptyMode)
 {
     switch (run.Outcome) {

@@ -93,6 +93,8 @@ public:
     // Rebuilds rvFull from the current city's results: mode 1 the cards, the
     // others the message of an empty list. A new list starts at the top.
     void ShowResults(int mode);
+    // Empties rvFull: the cards of a city whose tab closed are not kept.
+    void Clear();
     // What a search found in mode 1, nothing found in `emptyMode`; a failed
     // search shows the database's message and leaves the cards.
     void ShowSearchRun(const TSearchRun& run, int emptyMode);

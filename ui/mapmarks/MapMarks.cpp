@@ -98,6 +98,14 @@ bool TMapMarks::PinClick(int index)
     return true;
 }
 
+void TMapMarks::ForgetTown(const TTown& town)
+{
+    if (selectedTown_ != &town)
+        return;
+    selectedTown_ = nullptr;
+    selectedList_.clear();
+}
+
 void TMapMarks::RefreshResultLogos(TTown& town)
 {
     if (!ready(town))

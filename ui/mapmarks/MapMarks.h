@@ -39,6 +39,8 @@ public:
     void RefreshResultLogos(TTown& town);
     // The suspended action ClearLogo: the logos and pins are hidden.
     void ClearLogoExecute();
+    // The city's tab closes: the list of its pin chosen last is let go.
+    void ForgetTown(const TTown& town);
 
 private:
     TForm1& window_;
