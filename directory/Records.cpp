@@ -2,8 +2,6 @@
 
 #include "platform/TextUtil.h"
 
-#include <algorithm>
-
 void TMain::ParseIds()
 {
     Ids.clear();
@@ -38,12 +36,6 @@ void TMainRecords::Add(const TMainPtr& main)
 void TMainRecords::Prune()
 {
     std::erase_if(records_, [](const auto& entry) { return entry.second.expired(); });
-}
-
-std::size_t TMainRecords::Count() const
-{
-    return std::size_t(std::count_if(records_.begin(), records_.end(),
-                                     [](const auto& entry) { return !entry.second.expired(); }));
 }
 
 QString FormatPhone(const QString& number, const QString& kind)

@@ -111,8 +111,8 @@ public:
     void Add(const TMainPtr& main);
     // Forgets the records no list holds any more.
     void Prune();
-    // The records a list still holds.
-    std::size_t Count() const;
+    // The records it remembers, those no list holds included until Prune.
+    std::size_t Count() const { return records_.size(); }
 
 private:
     std::unordered_map<int, std::weak_ptr<TMain>> records_;

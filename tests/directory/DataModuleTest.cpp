@@ -159,6 +159,40 @@ TEST_F(DataModuleFixture, ResultListLeavesOutRowsThatDoNotRead)
     EXPECT_TRUE(opened.empty());
 }
 
+// However many lists show an organisation, the city holds one record of it:
+// details loaded in one list show in the others, while a card opened in one
+// list is closed in the next; a record no list holds any more is let go.
+TEST_F(DataModuleFixture, ListsShareTheOrganisationsButNotTheirCards)
+{
+    dm.QMain.open(QStringLiteral("SELECT * FROM Main WHERE Id IN (1, 10) ORDER BY Id"));
+    std::weak_ptr<TMain> pharmacy = base().Results[0]->Main;
+    TResult& shop = *base().Results[1];
+    shop.Expanded = true;
+    ASSERT_TRUE(dm.LoadMainDetails(*town, *shop.Main));
+    const TMain* shopRecord = shop.Main.get();
+
+    dm.QMain.open(QStringLiteral("SELECT * FROM Main WHERE Id IN (10, 20) ORDER BY Id"));
+    EXPECT_EQ(base().Results[0]->Main.get(), shopRecord);
+    EXPECT_TRUE(base().Results[0]->Main->DetailsLoaded);
+    EXPECT_EQ(base().Results[0]->Main->Addresses.size(), 3u);
+    EXPECT_FALSE(base().Results[0]->Expanded);
+    base().Results.clear();
+    dm.qMainUser.open(QStringLiteral("SELECT Main.* FROM Main WHERE Main.Id = 10"));
+    dm.FinishUserList(*town);
+    EXPECT_EQ(base().Results[0]->Main.get(), shopRecord);
+
+    ASSERT_TRUE(town->History->Back(base()));
+    ASSERT_TRUE(town->History->Back(base()));
+    EXPECT_TRUE(base().Results[1]->Expanded);
+    EXPECT_FALSE(pharmacy.expired());
+
+    // Lists without the pharmacy push its list out of the ring.
+    for (int i = 0; i < THistory::Size; ++i)
+        dm.QMain.open(QStringLiteral("SELECT * FROM Main WHERE Id = 20"));
+    EXPECT_TRUE(pharmacy.expired());
+    EXPECT_EQ(base().MainRecords.Count(), 1u);
+}
+
 TEST_F(DataModuleFixture, AreaFilterMarksResults)
 {
     town->Options->AreaFilter = true;

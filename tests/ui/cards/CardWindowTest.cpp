@@ -10,6 +10,7 @@
 #include "tests/ui/CardModelUtil.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
+#include "ui/towns/TownTabs.h"
 #include "ui/widgets/PlaceholderEdit.h"
 
 #include <QAction>
@@ -308,6 +309,27 @@ TEST_F(CardWindow, OpenCardsStayOpenAcrossHistorySteps)
     EXPECT_NE(town->Base->Results, first);
     window->Cards->sBHistoryBack->click();
     EXPECT_TRUE(first[0]->Expanded);
+}
+
+// Closing the tab of the city shown lets go of all its lists hold: the
+// records, the rows they were read from, the list of the pin chosen last and
+// the cards drawn.
+TEST_F(CardWindow, ClosingTheCityLetsGoOfItsListsRowsAndCards)
+{
+    window->Search->sEMegaFind->enterRule();
+    window->Search->sEMegaFind->setText(QStringLiteral("аптека"));
+    window->Search->sBFind->click();
+    ASSERT_FALSE(town->Base->PinNotes.empty());
+    ASSERT_TRUE(window->MapMarks->PinClick(town->Base->PinNotes.front().Value));
+    ASSERT_FALSE(town->Base->Results.empty());
+    const std::weak_ptr<TMain> record = town->Base->Results.front()->Main;
+    ASSERT_TRUE(dm.QMain.isOpen());
+
+    window->Towns->spcTownsCloseBtnClick(window->PageIndex(town->TabSheet));
+    EXPECT_TRUE(record.expired());
+    EXPECT_FALSE(dm.QMain.isOpen());
+    EXPECT_FALSE(dm.ADOConnection1.isOpen());
+    EXPECT_TRUE(window->Cards->rvFull->model().body.items.empty());
 }
 
 TEST_F(CardWindow, TheWarningFollowsTheClock)
