@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 TDataModule1* DataModule1 = nullptr;
 
 namespace {
@@ -397,6 +399,18 @@ void TDataModule1::ADONedvQueryAfterOpen(const DbDataset& set, TTown& town)
 {
     if (town.Base)
         ReadNedvOffers(set, town.Base->NedvOffers);
+}
+
+void TDataModule1::NoteInfoFailure(const DbError& e)
+{
+    const int code = e.code() & 0xFF;
+    if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && ADOConnection1.isOpen())
+        FDamagedInfo.insert(ADOConnection1.path());
+}
+
+bool TDataModule1::InfoDamaged() const
+{
+    return ADOConnection1.isOpen() && FDamagedInfo.contains(ADOConnection1.path());
 }
 
 std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }
