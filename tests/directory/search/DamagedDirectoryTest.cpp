@@ -109,11 +109,11 @@ protected:
 
 TEST_F(DamagedDirectory, NoListIsReadFromAFileThatShowedDamage)
 {
-    const TResults shown = town.Base->Results;
+    const std::vector<int> shown = ResultIds(*town.Base);
     const QString caption = town.Base->ResultCaption;
     const int top = town.History->Top;
     const auto unchanged = [&](const char* what) {
-        EXPECT_EQ(town.Base->Results, shown) << what;
+        EXPECT_EQ(ResultIds(*town.Base), shown) << what;
         EXPECT_EQ(town.History->Top, top) << what;
     };
 

@@ -339,11 +339,12 @@ TEST_F(KeywordCity, ChangedDataWithTheirTimePutBackAreNoLongerAnsweredFor)
 {
     auto index = readyIndex(indexFile());
     ASSERT_TRUE(index->Ready());
-    const QFileInfo before(infoDb());
+    const QDateTime modified = QFileInfo(infoDb()).lastModified();
+    const qint64 size = QFileInfo(infoDb()).size();
     const auto putTimeBack = [&](const QString& path) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(before.lastModified(), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     };
     {
         DbConnection db;
@@ -351,8 +352,8 @@ TEST_F(KeywordCity, ChangedDataWithTheirTimePutBackAreNoLongerAnsweredFor)
         db.exec(QStringLiteral("UPDATE Main SET Title = 'Coffee Tame' WHERE Id = 90002"));
     }
     putTimeBack(infoDb());
-    ASSERT_EQ(QFileInfo(infoDb()).size(), before.size());
-    ASSERT_EQ(QFileInfo(infoDb()).lastModified(), before.lastModified());
+    ASSERT_EQ(QFileInfo(infoDb()).size(), size);
+    ASSERT_EQ(QFileInfo(infoDb()).lastModified(), modified);
     EXPECT_FALSE(index->Candidates({QStringLiteral("tame")}));
     EXPECT_EQ(bothWays(QStringLiteral("tame"), index).second.ids, std::vector<int>{90002});
     auto renewed = readyIndex(indexFile());
