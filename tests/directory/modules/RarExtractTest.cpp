@@ -1,5 +1,6 @@
 #include "directory/modules/RarExtract.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderOpens.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/RarWriter.h"
 
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -190,50 +190,6 @@ TEST_F(RarExtractTest, EmptyDestinationMeansTheArchiveNameWithoutExtension)
 
 } // namespace
 
-namespace {
-
-// Counts how often a folder itself is opened (each listing opens it), through
-// the kernel's file events, while it lives.
-class FolderOpens {
-public:
-    explicit FolderOpens(const QString& folder)
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          // Closes too: the kernel folds events equal to the one before into one.
-          watch_(fd_ >= 0 ? inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE)
-                          : -1)
-    {
-    }
-    ~FolderOpens()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    bool ok() const { return watch_ >= 0; }
-    // Opens of the folder itself since the last call (not of files in it).
-    int take()
-    {
-        int opens = 0;
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0)
-                return opens;
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((e->mask & IN_OPEN) && (e->mask & IN_ISDIR) && e->len == 0)
-                    ++opens;
-                at += ssize_t(sizeof(inotify_event) + e->len);
-            }
-        }
-    }
-
-private:
-    int fd_;
-    int watch_;
-};
-
-} // namespace
-
 TEST_F(RarExtractTest, ManyFilesListTheCityFolderOnce)
 {
     std::vector<RarEntry> entries;
@@ -250,8 +206,8 @@ TEST_F(RarExtractTest, ManyFilesListTheCityFolderOnce)
     ASSERT_TRUE(result.Ok) << result.Error.toStdString();
     EXPECT_EQ(result.Installed, 2001);
     // Each folder the files go to is listed a few times at most, not once a file.
-    EXPECT_LE(city_.take(), 5);
-    EXPECT_LE(pictures.take(), 5);
+    EXPECT_LE(city_.take().folder, 5);
+    EXPECT_LE(pictures.take().folder, 5);
     EXPECT_EQ(read(city + "/afisha/pic7.jpg"), "again, in other letters");
     EXPECT_EQ(read(city + "/tv499.chm"), "<missing>");
     EXPECT_EQ(read(city + "/TV499.CHM"), "499");

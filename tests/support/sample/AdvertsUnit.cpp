@@ -116,8 +116,8 @@ QByteArray helpFile(const QString& title, const QStringList& paragraphs)
     for (const QString& p : paragraphs)
         html += QStringLiteral("<p>") + p.toHtmlEscaped() + QStringLiteral("</p>");
     html += QStringLiteral("</body></html>");
-    return writeStoredChm({{QStringLiteral("/index.html"), platform::toCp1251(html), title}}, title,
-                          QStringLiteral("/index.html"));
+    return writeChm({{QStringLiteral("/index.html"), platform::toCp1251(html), title}}, title,
+                    QStringLiteral("/index.html"), {.compressed = true});
 }
 
 // What an organisation's article tells of it.
@@ -232,7 +232,7 @@ QByteArray cityHelpFile(const QString& cityName)
     index += QStringLiteral("</ul>");
     files.insert(files.begin(), {QStringLiteral("/index.html"), page(title, index), title});
     files.push_back({QStringLiteral("/images/emblem.png"), helpEmblem()});
-    return writeStoredChm(files, title, QStringLiteral("/index.html"));
+    return writeChm(files, title, QStringLiteral("/index.html"), {.compressed = true});
 }
 
 bool AdvertsUnit::writeCity(const SampleRegion&, const SampleCity& city, const QString& cityFolder, QString* error)
