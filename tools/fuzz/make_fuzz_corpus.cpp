@@ -193,6 +193,11 @@ void helpFiles(const QDir& dir)
     put(dir, QStringLiteral("block-length-0"), writeChm(files, title, home, {.compressed = true, .resetBlockLength = 0}));
     put(dir, QStringLiteral("window-2-22"), writeChm(files, title, home, {.compressed = true, .windowFrames = 128}));
     put(dir, QStringLiteral("reset-0"), writeChm(files, title, home, {.compressed = true, .resetFrames = 0}));
+    put(dir, QStringLiteral("outside-names"),
+        writeChm({{home, page("<img src=\"file:///dev/zero\"><img src=\"/dev/zero\"><table background=\"file:///dev/zero\">"
+                              "<tr><td>x</td></tr></table><p>\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82</p>"
+                              "<img src=\"data:image/png;base64,AAAA\"><link rel=stylesheet href=\"file:///dev/zero\">")}},
+                 title, home, {.compressed = true}));
     put(dir, QStringLiteral("city-help"), sample::cityHelpFile(QStringLiteral("Каменск")));
 }
 

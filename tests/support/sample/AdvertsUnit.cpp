@@ -107,7 +107,10 @@ QImage drawPanelPicture(const Advertised& a, int scheme)
     return image;
 }
 
-// A help file of one page in the Windows code page, as help files are.
+// A help file of one page in the Windows code page, as help files are. Its
+// page is stored: a compressed section is padded to whole 64 KB of stored
+// blocks, too much for an article of every twentieth organisation (the city
+// help, the TV programme and the timetable are compressed).
 QByteArray helpFile(const QString& title, const QStringList& paragraphs)
 {
     QString html = QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -116,8 +119,8 @@ QByteArray helpFile(const QString& title, const QStringList& paragraphs)
     for (const QString& p : paragraphs)
         html += QStringLiteral("<p>") + p.toHtmlEscaped() + QStringLiteral("</p>");
     html += QStringLiteral("</body></html>");
-    return writeChm({{QStringLiteral("/index.html"), platform::toCp1251(html), title}}, title,
-                    QStringLiteral("/index.html"), {.compressed = true});
+    return writeStoredChm({{QStringLiteral("/index.html"), platform::toCp1251(html), title}}, title,
+                          QStringLiteral("/index.html"));
 }
 
 // What an organisation's article tells of it.
