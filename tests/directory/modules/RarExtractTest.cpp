@@ -180,6 +180,42 @@ TEST_F(RarExtractTest, FileThatCannotBeReplacedPutsBackTheOnesReplacedBefore)
     EXPECT_EQ(snapshot(), before);
 }
 
+// The user's own files are judged by the name an entry would be written under:
+// names that upper-case to one of them land on it, whatever letters they hold.
+TEST_F(RarExtractTest, EntriesLandingOnTheUsersOwnFilesAreSkipped)
+{
+    const QStringList kept{"user.db", "user.db-journal", "Kirovsk.xml"};
+    const struct {
+        const char* what;
+        QString name;
+    } cases[] = {
+        {"the same name", "user.db"},
+        {"other letter case", "USER.DB"},
+        {"a long s, upper-cased to S", QStringLiteral("uſer.db")},
+        {"a dotless i, upper-cased to I", QStringLiteral("kırovsk.xml")},
+        {"a journal the folder has not got", "User.db-Journal"},
+        {"below a user file", "USER.DB/x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(city + "/user.db", "the user's comments");
+        put(city + "/Kirovsk.xml", "<Options/>");
+        QFile::remove(city + "/module.txt");
+        const auto before = snapshot();
+        log.clear();
+        put(city + "/upd.rar", writeStoredRar({{c.name, "planted"}, {"module.txt", "Модуль"}}));
+        const auto result =
+            RarExtract(city + "/upd.rar", city, [this](const QString& t) { log.push_back(t); }, kept);
+        ASSERT_TRUE(result.Ok) << result.Error.toStdString();
+        EXPECT_EQ(result.Installed, 1);
+        EXPECT_EQ(result.Skipped, 1);
+        auto after = snapshot();
+        EXPECT_EQ(after.take("Kamensk/module.txt"), QStringLiteral("Модуль").toUtf8());
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(log.contains(QStringLiteral("Пропускаю \"%1\": это файл пользователя.").arg(c.name)));
+    }
+}
+
 TEST_F(RarExtractTest, EmptyDestinationMeansTheArchiveNameWithoutExtension)
 {
     put(root.filePath("pack.rar"), writeStoredRar({{"a.txt", "a"}}));
