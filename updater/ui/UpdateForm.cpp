@@ -178,8 +178,7 @@ void Tupdateform::ShowBalloon(const QString& Title, const QString& Text, bool Er
 
 void Tupdateform::ShowByItself(bool Asked)
 {
-    // A key or click meant for another window answers nothing here.
-    FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs);
+    GuardInput();
     // Beside the main program the window stands over it, whose windows may come
     // later, and leaves the keyboard where the user is typing unless asked for.
     const bool besideMain = FUpdater.MainProgramRunning();
@@ -189,6 +188,12 @@ void Tupdateform::ShowByItself(bool Asked)
     raise();
     if (Asked || !besideMain)
         activateWindow();
+}
+
+void Tupdateform::GuardInput()
+{
+    // A key or click meant for another window answers nothing here.
+    FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs);
     // The guard counts from the window's next drawing, also when it was in sight already.
     update();
 }
@@ -256,6 +261,10 @@ void Tupdateform::sbbCheckClick()
     ShowOffered(rows);
     if (rows == 0)
         return;
+    // The offers came into a window that showed itself: a key or click made
+    // before they could be seen must not install them.
+    if (FInputGuard && isVisible())
+        GuardInput();
     const QString title = UpdatesTitle();
     if (FUpdater.Options.UpdateMode == 0) {
         ShowBalloon(title, countdownText(CountdownLength), false, 10);

@@ -102,6 +102,8 @@ private:
     // Shows the window when it comes by itself or is asked for from outside (not
     // from the tray): in front, taking no key or click made before it was seen.
     void ShowByItself(bool Asked);
+    // Keys and clicks are held back until the window has been in sight for InputDelayMs.
+    void GuardInput();
     // Above other windows, while the window is about to act by itself.
     void SetOnTop(bool On);
     QString UpdatesTitle() const;

@@ -311,15 +311,19 @@ TEST_F(UpdateFormTest, WithoutATrayTheWindowStandsOverTheMainProgramAndTakesNoEa
     ASSERT_TRUE(installStandInProgram(QStringLiteral(MIRVTL_STAND_IN_PROGRAM), main));
     ASSERT_TRUE(platform::startProgram(main, {}));
     ASSERT_TRUE(waitUntil([&] { return standInLog(main).size() == 1; }));
+    // The list comes after the window has been in sight for longer than the guard's delay.
+    LoopbackHttpServer::Route slowList(200, listXml({tver, novgorod, pskov}, {mirvtl}));
+    slowList.delayMs = 1500;
+    server.setRoute("/upd/update.php", slowList);
     auto form = makeForm(false);
-    form->InputDelayMs = 2500;
+    form->InputDelayMs = 1000;
     form->Start();
     ASSERT_TRUE(waitUntil([&] { return form->TimerUpd->isActive(); }));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "under the main program's windows";
     EXPECT_TRUE(form->testAttribute(Qt::WA_ShowWithoutActivating)) << "the keyboard stays with the main program";
 
-    // A Return typed for the main program as the window came answers nothing.
+    // A Return typed for the main program as the offers came answers nothing.
     QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
     QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
     waitUntil([] { return false; }, 100);
