@@ -162,7 +162,8 @@ int MarkInstalledRows(TUpdateDocument& Document, const TUpdater& Updater)
         auto* row = std::get_if<TUpdateRow>(&item);
         if (!row)
             continue;
-        const bool still = std::any_of(offered.begin(), offered.end(), [&](const TUpdateRow* r) { return r->Ref == row->Ref; });
+        const bool still =
+            std::any_of(offered.begin(), offered.end(), [&](const TUpdateRow* r) { return r->Ref == row->Ref; });
         if (still) {
             ++count;
             if (row->State == RowInstalling)

@@ -2,8 +2,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/InputGuard.h"
-#include "platform/TextUtil.h"
 #include "platform/RichStyles.h"
+#include "platform/TextUtil.h"
 #include "updater/ui/SettingsDialog.h"
 #include "updater/ui/UpdateStyles.h"
 #include "updater/ui/UpdaterPictures.h"

@@ -194,7 +194,8 @@ TEST_F(UpdateFormTest, TheSessionEndingDuringTheCloseMessageInstallsNothing)
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(updater.Busy);
     waitUntil([] { return false; }, 500);
-    EXPECT_EQ(standInLog(main).size(), 1) << "the main program was ended or started again: " << standInLog(main).join(u' ').toStdString();
+    EXPECT_EQ(standInLog(main).size(), 1)
+        << "the main program was ended or started again: " << standInLog(main).join(u' ').toStdString();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.list")))) << "the installer ran";
 }
 
@@ -224,8 +225,9 @@ TEST_F(UpdateFormTest, AfterAnInstallWhatWasInstalledIsShownSoAndNoLongerOffered
     const auto installerCopies = [&](const std::function<void()>& stage) {
         QDir(path(QStringLiteral("staged"))).removeRecursively();
         stage();
-        writeFile(path(QStringLiteral("installer")), "#!/bin/sh\ncp -R \"$(dirname \"$0\")/staged/.\" \"$(dirname \"$0\")/\"\n");
-        QFile::setPermissions(path(QStringLiteral("installer")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString installer = path(QStringLiteral("installer"));
+        writeFile(installer, "#!/bin/sh\nd=$(dirname \"$0\")\ncp -R \"$d/staged/.\" \"$d/\"\n");
+        QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     };
     const auto city = [&](const QString& sub, const QString& plain) {
         writeFile(path(QStringLiteral("staged/") + sub + QStringLiteral("/info.dat")),
