@@ -443,16 +443,7 @@ void TDataModule1::OpenCityLists(TTown& town)
 
 QString TDataModule1::Plural(int n, const QString& one, const QString& few, const QString& many)
 {
-    // Signed remainders, so that negative counts take the last form.
-    const int r100 = n % 100;
-    const int r10 = n % 10;
-    if (r100 >= 11 && r100 <= 19)
-        return many;
-    if (r10 >= 2 && r10 <= 4)
-        return few;
-    if (r10 == 1)
-        return one;
-    return many;
+    return platform::pluralText(n, one, few, many);
 }
 
 int TDataModule1::CountChar(const QString& text, QChar ch)
