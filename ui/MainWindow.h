@@ -73,6 +73,10 @@ public:
     void BindDataModule(TDataModule1& dm);
     // The skin manager the options dialog lists and switches skins with.
     void BindSkinManager(TSkinManager& skins);
+    // The program's message loop: it returns once this window has closed,
+    // whatever other windows are or were up, and at once when the window
+    // closed before it began (while the first city opened).
+    int RunMessageLoop();
 
     // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.
     std::shared_ptr<platform::RichStyleSheet> RVStyle1;

@@ -826,7 +826,8 @@ private:
     bool AutoScroll();
     void MiddlePan();
     // Waits about `ms` milliseconds processing messages; returns early when the
-    // release has ended the loop. False when the control was destroyed meanwhile.
+    // release has ended the loop. False when the control was destroyed meanwhile,
+    // or when the program is ending and no wait runs any more.
     bool ScrollPause(int ms);
     // The release of the instrument that took the press.
     void EndInstrumentGesture(TMouseButton button, TShiftState shift, bool inWorkArea);
