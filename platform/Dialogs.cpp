@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -150,11 +151,21 @@ MessageSink setMessageSink(MessageSink sink)
     return previous;
 }
 
+int captionWidth(const QString& title)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    // The icon on the left, minimise, maximise and close on the right, and the frame.
+    constexpr int decoration = 120;
+    return QFontMetrics(bold).horizontalAdvance(title) + decoration;
+}
+
 std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& text)
 {
     QInputDialog box(QApplication::activeWindow());
     box.setObjectName(QStringLiteral("InputBox"));
     box.setWindowTitle(title);
+    box.setMinimumWidth(captionWidth(title));
     box.setLabelText(prompt);
     box.setTextValue(text);
     box.setOkButtonText(QStringLiteral("OK"));
