@@ -80,11 +80,12 @@ TObjectsFit TMapViewController::FitObjects(std::span<const int> ids, TTown& town
         fly->hide();
         fly->StopBlink();
         fly->SetTimerInterval(0);
-        // Never drawn: it only works out views.
-        fly->BeginUpdate();
         town.FlyMap = fly;
     }
     TGeovant& fly = *town.FlyMap;
+    // Never drawn: it only works out views (the city map's EndUpdate lets its
+    // linked maps draw again).
+    fly.BeginUpdate();
     const QRect within = room.isEmpty() ? map.rect() : room;
     fly.resize(within.size());
     fly.ScaleFind = map.ScaleFind;
@@ -99,6 +100,17 @@ TObjectsFit TMapViewController::FitObjects(std::span<const int> ids, TTown& town
     fit.X += float(shift.x() * 100.0 / fit.Scale);
     fit.Y += float(shift.y() * 100.0 / fit.Scale);
     return fit;
+}
+
+void TMapViewController::JumpTo(TGeovant& map, const TObjectsFit& fit)
+{
+    // The scale first: setting it keeps the view's centre, which would move an
+    // origin set before it.
+    map.BeginUpdate();
+    map.SetScale(fit.Scale);
+    map.SetXWind(fit.X - map.ViewWidth() / 2);
+    map.SetYWind(fit.Y - map.ViewHeight() / 2);
+    map.EndUpdate();
 }
 
 void TMapViewController::ViewMapObj(std::span<const int> ids, TGeovant& map, const QRect& room)
@@ -130,12 +142,10 @@ void TMapViewController::ViewMapObj(std::span<const int> ids, TGeovant& map, con
         double scale = std::nearbyint(double(map.Mashtab()) / options.KMap);
         if (options.MinScale <= options.MaxScale)
             scale = std::clamp(scale, options.MinScale, options.MaxScale);
-        if (room.isEmpty()) {
+        if (room.isEmpty())
             map.ZoomToObjects(ids, scale);
-        } else {
-            const TObjectsFit fit = FitObjects(ids, *town, room, scale);
-            map.CenterAt(fit.X, fit.Y, fit.Scale);
-        }
+        else
+            JumpTo(map, FitObjects(ids, *town, room, scale));
         if (town->ScaleBar)
             town->ScaleBar->ShowScale(float(map.Scale()));
     }

@@ -42,6 +42,9 @@ public:
     // scale at the one at which it fills the room, at most ScaleFind. Worked
     // out on the city's hidden fly map; nothing is drawn.
     TObjectsFit FitObjects(std::span<const int> ids, TTown& town, const QRect& room, double scale);
+    // The map's view set to the fit at once, drawn once: no scroll, which the
+    // map's scroll lock would stop short of its edge.
+    void JumpTo(TGeovant& map, const TObjectsFit& fit);
     // Makes the objects blink for about a second.
     void StartBlink(std::span<const int> ids, TGeovant& map);
     // Animated travel of the map's view centre to (X, Y) and of its scale to
