@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -165,9 +167,14 @@ std::optional<QString> inputText(const QString& title, const QString& prompt, co
     QInputDialog box(QApplication::activeWindow());
     box.setObjectName(QStringLiteral("InputBox"));
     box.setWindowTitle(title);
-    box.setMinimumWidth(captionWidth(title));
     box.setLabelText(prompt);
     box.setTextValue(text);
+    // The box takes its least size from its layout: its text line is what
+    // makes it wide enough for the caption.
+    if (auto* line = box.findChild<QLineEdit*>()) {
+        const QMargins m = box.layout() ? box.layout()->contentsMargins() : QMargins();
+        line->setMinimumWidth(captionWidth(title) - m.left() - m.right());
+    }
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Отмена"));
     if (box.exec() != QDialog::Accepted)

@@ -5,8 +5,8 @@
 #include "map/control/Geovant.h"
 #include "platform/TextUtil.h"
 #include "ui/MainWindow.h"
-#include "ui/directorypanel/DirectoryPanel.h"
-#include "ui/maptools/ToolPanel.h"
+#include "ui/maptools/MapToolBar.h"
+#include "ui/maptools/ToolWindows.h"
 #include "ui/mapview/MapViewController.h"
 #include "ui/widgets/FormControls.h"
 #include "ui/widgets/PlaceholderEdit.h"
@@ -264,11 +264,12 @@ QRect TfFindForm::mapRoom(std::span<const int> objects) const
     const TGeovant* map = currentMap();
     if (!town || !map || !map->isVisible() || objects.empty())
         return {};
-    // The dialog and the panels that stand over the map hide what they cover.
+    // The dialog and the panels and windows that stand over the map hide what they cover.
     std::vector<QRect> covers{QRect(map->mapFromGlobal(frameGeometry().topLeft()), frameGeometry().size())};
-    for (const QWidget* panel : {window_.Directory->sBannerPanel, window_.Tools->sToolPanel})
-        if (panel && panel->isVisible())
-            covers.emplace_back(map->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))), panel->size());
+    for (const QRect& panel : window_.MapTools->PanelsOverMap())
+        covers.emplace_back(map->mapFrom(&window_, panel.topLeft()), panel.size());
+    if (const QWidget* mini = window_.MapTools->fMinimap; mini && mini->isVisible())
+        covers.emplace_back(map->mapFromGlobal(mini->frameGeometry().topLeft()), mini->frameGeometry().size());
     // Of the parts left, the one that shows the objects largest; a strip too
     // narrow for a street is no room.
     constexpr int least = 120;
@@ -299,8 +300,7 @@ void TfFindForm::sListBox1Click()
     TTown* town = world_.CurrentTown();
     if (!map || !town || !sCheckShow->isChecked() || StreetObjects.empty())
         return;
-    const TObjectsFit fit = window_.MapView->FitObjects(StreetObjects, *town, mapRoom(StreetObjects), -1);
-    map->CenterAt(fit.X, fit.Y, fit.Scale);
+    window_.MapView->JumpTo(*map, window_.MapView->FitObjects(StreetObjects, *town, mapRoom(StreetObjects), -1));
     window_.StartBlink(StreetObjects, *map);
 }
 
