@@ -589,12 +589,16 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     window.BannersLoaded(*this);
 
     // The autoload rubric is the city's first list; LoadTown shows it in its
-    // mode once the city is current.
+    // mode once the city is current. One that did not open is told, not shown
+    // as an empty rubric: above the splash, which stays on top, and deaf for a
+    // moment to the keys meant for the splash.
     const TSearchRun autoLoad = ShowAutoLoad(dm, *this);
     if (autoLoad.Outcome == TSearchOutcome::Failed)
-        LogStepFailure("showing the autoload rubric", autoLoad.Error);
+        platform::showMessageInFront(autoLoad.Error, platform::MessageIcon::Error);
     if (Base)
-        Base->ResultMode = autoLoad.Outcome == TSearchOutcome::Found ? 1 : 2;
+        Base->ResultMode = autoLoad.Outcome == TSearchOutcome::Found ? 1
+            : autoLoad.Outcome == TSearchOutcome::Failed            ? AutoLoadFailedMode
+                                                                    : 2;
     step("21", {}, bannersRead && autoLoad.Outcome != TSearchOutcome::Failed);
     OpenKeywordIndex(*this, dm, world);
 

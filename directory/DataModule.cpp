@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 TDataModule1* DataModule1 = nullptr;
 
 namespace {
@@ -399,6 +401,18 @@ void TDataModule1::ADONedvQueryAfterOpen(const DbDataset& set, TTown& town)
         ReadNedvOffers(set, town.Base->NedvOffers);
 }
 
+void TDataModule1::NoteInfoFailure(const DbError& e)
+{
+    const int code = e.code() & 0xFF;
+    if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && ADOConnection1.isOpen())
+        FDamagedInfo.insert(ADOConnection1.path());
+}
+
+bool TDataModule1::InfoDamaged() const
+{
+    return ADOConnection1.isOpen() && FDamagedInfo.contains(ADOConnection1.path());
+}
+
 std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }
 
 bool TDataModule1::LoadMainDetails(TTown& town, TMain& main)
@@ -429,16 +443,7 @@ void TDataModule1::OpenCityLists(TTown& town)
 
 QString TDataModule1::Plural(int n, const QString& one, const QString& few, const QString& many)
 {
-    // Signed remainders, so that negative counts take the last form.
-    const int r100 = n % 100;
-    const int r10 = n % 10;
-    if (r100 >= 11 && r100 <= 19)
-        return many;
-    if (r10 >= 2 && r10 <= 4)
-        return few;
-    if (r10 == 1)
-        return one;
-    return many;
+    return platform::pluralText(n, one, few, many);
 }
 
 int TDataModule1::CountChar(const QString& text, QChar ch)

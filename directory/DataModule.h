@@ -7,6 +7,7 @@
 #include "map/render/ZybIcon.h"
 #include "platform/Db.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -112,6 +113,13 @@ public:
     void TblMapBookmarkAfterOpen(const platform::DbDataset& set, TTown& town);
     void ADONedvQueryAfterOpen(const platform::DbDataset& set, TTown& town);
 
+    // Damage SQLite reported in the info.db connected now. A scan meets a page
+    // it cannot read and fails, but a look-up by id passes such a page by
+    // without a word: a list read from that file later may lack organisations.
+    // The file counts as damaged for the rest of the run.
+    void NoteInfoFailure(const platform::DbError& e);
+    bool InfoDamaged() const;
+
     // The details of one organisation of `town` from the connected databases;
     // false when `town` is not the city info.db is connected to.
     bool LoadMainDetails(TTown& town, TMain& main);
@@ -138,6 +146,7 @@ private:
     TTown* FUserTown = nullptr;
     TTown* FNedvTown = nullptr;
     TTown* FTranspTown = nullptr;
+    QSet<QString> FDamagedInfo; // paths of info.db files that reported damage
 };
 
 // The bytes of a blob field; none when it is null, missing or no blob.

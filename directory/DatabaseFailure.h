@@ -10,6 +10,7 @@ class DbError;
 
 // The end of a message ("Комментарий не сохранён: " + this), for `fileName`
 // ("user.db", "afisha.db"): the file is busy, cannot be reached, has no room,
-// or is damaged (a file the program ships is to be installed again). Writes
-// `e` to the log, mirvtl.directory.
+// the disk or the memory failed, or it is damaged (a file the program ships is
+// to be installed again); only what the database found damaged is called so.
+// Writes `e` to the log, mirvtl.directory.
 QString DatabaseFailureText(const platform::DbError& e, const QString& fileName);

@@ -4,33 +4,50 @@
 #include "platform/Log.h"
 #include "platform/RegularFile.h"
 
-#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QUrl>
+#include <QtEndian>
 
-#include <chm_lib.h>
+#include <mspack.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace platform {
 namespace {
 
+// No help file comes near this; a larger one is not read into memory.
+constexpr qint64 MaxHelpFileSize = 256ll << 20;
 // No page, picture or contents of a help file comes near this; a larger
 // length is damage and is not allocated.
-constexpr LONGUINT64 MaxObjectSize = 64ull << 20;
+constexpr qint64 MaxObjectSize = 64ll << 20;
+// The decompressor's own memory (the listing, the LZX window, the tables it
+// reads): a real help file needs a few megabytes, a listing of millions of
+// made-up names does not get more.
+constexpr std::size_t MaxDecoderMemory = 64u << 20;
+// Names past this many in the listing are left out.
+constexpr int MaxListedFiles = 100000;
+// The compressed section is decoded up to this length at most, which also
+// keeps the decoder's frame and reset arithmetic far from overflowing.
+constexpr quint64 MaxSectionLength = 1ull << 30;
+constexpr quint32 LzxFrame = 0x8000;
 // Contents nested deeper than this are laid out at this depth.
 constexpr std::size_t MaxContentsDepth = 32;
 
-QString unitPath(const chmUnitInfo& unit)
-{
-    return QString::fromUtf8(unit.path, int(strnlen(unit.path, sizeof unit.path)));
-}
+// The names under which the decompressor opens the help file and the file an
+// extraction writes; it opens nothing else.
+constexpr char InputName[] = "help file";
+constexpr char OutputName[] = "extracted";
 
-int collectPath(chmFile*, chmUnitInfo* unit, void* context)
+QString lookupKey(const QString& path)
 {
-    static_cast<QStringList*>(context)->append(unitPath(*unit));
-    return CHM_ENUMERATOR_CONTINUE;
+    return path.toLower();
 }
 
 // A zero-terminated text of the file's own tables, in the Windows code page.
@@ -138,56 +155,351 @@ std::vector<ChmTopic> ChmFile::parseContents(const QString& html)
     return root;
 }
 
-void ChmFile::Closer::operator()(chmFile* f) const
+// The help file's bytes as the decompressor sees them: its "file system"
+// holds this one input, in memory, and the one output an extraction fills.
+class ChmFile::Reader {
+public:
+    explicit Reader(QByteArray bytes);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    bool open(const QString& path);
+    std::optional<QByteArray> read(const QString& path);
+    bool contains(const QString& path) const { return FFiles.contains(lookupKey(path)); }
+    // The files of the listing, in its order.
+    const QStringList& paths() const { return FPaths; }
+
+private:
+    // Open files of the decompressor's file system.
+    struct MemoryFile {
+        const QByteArray* input = nullptr;
+        qint64 at = 0;
+        QByteArray* output = nullptr;
+        qint64 room = 0;
+    };
+    // Each block the decompressor asks for carries its size and its reader
+    // in front, so that freeing it (which names no reader) returns the budget.
+    struct alignas(std::max_align_t) BlockHeader {
+        Reader* reader;
+        std::size_t size;
+    };
+
+    static mspack_file* openFile(mspack_system* self, const char* name, int mode);
+    static void closeFile(mspack_file* file);
+    static int readFile(mspack_file* file, void* buffer, int bytes);
+    static int writeFile(mspack_file* file, void* buffer, int bytes);
+    static int seekFile(mspack_file* file, off_t offset, int mode);
+    static off_t tellFile(mspack_file* file);
+    static void message(mspack_file* file, const char* format, ...);
+    static void* allocate(mspack_system* self, std::size_t bytes);
+    static void release(void* block);
+    static void copy(void* from, void* to, std::size_t bytes);
+
+    // Whether the listing puts a file of the uncompressed section inside the help file.
+    bool isInside(const mschmd_file* file) const;
+    // The bytes of such a file; none when it is not inside or is too large.
+    std::optional<QByteArray> storedBytes(const mschmd_file* file) const;
+    void readCompressedSection();
+
+    // The decompressor copies the file system for its decoders, so the
+    // callbacks find the reader they serve here: it is set for the length of
+    // each call into the decompressor, all on the one thread.
+    static thread_local Reader* tCalling;
+
+    mspack_system FSystem{};
+    QByteArray FBytes;
+    QByteArray* FOutput = nullptr;
+    qint64 FOutputRoom = 0;
+    std::size_t FAllocated = 0;
+    mschm_decompressor* FDecompressor = nullptr;
+    mschmd_header* FHeader = nullptr;
+    QHash<QString, mschmd_file*> FFiles;
+    QStringList FPaths;
+    // How much of the compressed section may be decoded; 0 when its tables
+    // do not allow decoding any of it.
+    quint64 FCompressedLength = 0;
+};
+
+ChmFile::Reader::Reader(QByteArray bytes) : FBytes(std::move(bytes))
 {
-    chm_close(f);
+    FSystem.open = openFile;
+    FSystem.close = closeFile;
+    FSystem.read = readFile;
+    FSystem.write = writeFile;
+    FSystem.seek = seekFile;
+    FSystem.tell = tellFile;
+    FSystem.message = message;
+    FSystem.alloc = allocate;
+    FSystem.free = release;
+    FSystem.copy = copy;
+    FSystem.null_ptr = nullptr;
 }
 
-ChmFile::ChmFile(std::unique_ptr<chmFile, Closer> handle) : FHandle(std::move(handle)) {}
+thread_local ChmFile::Reader* ChmFile::Reader::tCalling = nullptr;
+
+ChmFile::Reader::~Reader()
+{
+    const QScopedValueRollback calling(tCalling, this);
+    if (FHeader)
+        FDecompressor->close(FDecompressor, FHeader);
+    if (FDecompressor)
+        mspack_destroy_chm_decompressor(FDecompressor);
+}
+
+mspack_file* ChmFile::Reader::openFile(mspack_system*, const char* name, int mode)
+{
+    Reader* reader = tCalling;
+    MemoryFile* file = nullptr;
+    if (!reader)
+        return nullptr;
+    if (mode == MSPACK_SYS_OPEN_READ && std::strcmp(name, InputName) == 0)
+        file = new (std::nothrow) MemoryFile{&reader->FBytes, 0, nullptr, 0};
+    else if (mode == MSPACK_SYS_OPEN_WRITE && std::strcmp(name, OutputName) == 0 && reader->FOutput)
+        file = new (std::nothrow) MemoryFile{nullptr, 0, reader->FOutput, reader->FOutputRoom};
+    return reinterpret_cast<mspack_file*>(file);
+}
+
+void ChmFile::Reader::closeFile(mspack_file* file)
+{
+    delete reinterpret_cast<MemoryFile*>(file);
+}
+
+int ChmFile::Reader::readFile(mspack_file* handle, void* buffer, int bytes)
+{
+    MemoryFile* file = reinterpret_cast<MemoryFile*>(handle);
+    if (!file->input || bytes < 0)
+        return -1;
+    const int n = int(std::min<qint64>(bytes, file->input->size() - file->at));
+    std::memcpy(buffer, file->input->constData() + file->at, std::size_t(n));
+    file->at += n;
+    return n;
+}
+
+int ChmFile::Reader::writeFile(mspack_file* handle, void* buffer, int bytes)
+{
+    MemoryFile* file = reinterpret_cast<MemoryFile*>(handle);
+    if (!file->output || bytes < 0 || bytes > file->room - file->output->size())
+        return -1;
+    file->output->append(static_cast<const char*>(buffer), bytes);
+    return bytes;
+}
+
+int ChmFile::Reader::seekFile(mspack_file* handle, off_t offset, int mode)
+{
+    MemoryFile* file = reinterpret_cast<MemoryFile*>(handle);
+    if (!file->input)
+        return -1;
+    const qint64 size = file->input->size();
+    qint64 from = 0;
+    if (mode == MSPACK_SYS_SEEK_CUR)
+        from = file->at;
+    else if (mode == MSPACK_SYS_SEEK_END)
+        from = size;
+    else if (mode != MSPACK_SYS_SEEK_START)
+        return -1;
+    // Both lie within [0, size], so neither sum can overflow.
+    if (offset < -from || offset > size - from)
+        return -1;
+    file->at = from + offset;
+    return 0;
+}
+
+off_t ChmFile::Reader::tellFile(mspack_file* handle)
+{
+    const MemoryFile* file = reinterpret_cast<const MemoryFile*>(handle);
+    return file->output ? off_t(file->output->size()) : off_t(file->at);
+}
+
+void ChmFile::Reader::message(mspack_file*, const char* format, ...)
+{
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    qCDebug(lcPlatform) << "help file:" << text;
+}
+
+void* ChmFile::Reader::allocate(mspack_system*, std::size_t bytes)
+{
+    Reader* reader = tCalling;
+    if (!reader || bytes > MaxDecoderMemory - reader->FAllocated)
+        return nullptr;
+    void* block = std::malloc(sizeof(BlockHeader) + bytes);
+    if (!block)
+        return nullptr;
+    new (block) BlockHeader{reader, bytes};
+    reader->FAllocated += bytes;
+    return static_cast<char*>(block) + sizeof(BlockHeader);
+}
+
+void ChmFile::Reader::release(void* memory)
+{
+    if (!memory)
+        return;
+    void* block = static_cast<char*>(memory) - sizeof(BlockHeader);
+    const BlockHeader* header = static_cast<const BlockHeader*>(block);
+    header->reader->FAllocated -= header->size;
+    std::free(block);
+}
+
+void ChmFile::Reader::copy(void* from, void* to, std::size_t bytes)
+{
+    std::memmove(to, from, bytes);
+}
+
+bool ChmFile::Reader::open(const QString& path)
+{
+    const QScopedValueRollback calling(tCalling, this);
+    FDecompressor = mspack_create_chm_decompressor(&FSystem);
+    if (!FDecompressor)
+        return false;
+    FHeader = FDecompressor->open(FDecompressor, InputName);
+    if (!FHeader) {
+        qCWarning(lcPlatform) << "no compiled help file:" << path << "error" << FDecompressor->last_error(FDecompressor);
+        return false;
+    }
+    // The listing was read whole, chunk by chunk in file order. The
+    // decompressor's own index walk would follow chunk links that may run in
+    // a circle, so it is given no chunks: what the listing lacks is not there.
+    FHeader->num_chunks = 0;
+    for (mschmd_file* const list : {FHeader->files, FHeader->sysfiles})
+        for (mschmd_file* f = list; f; f = f->next) {
+            if (FFiles.size() == MaxListedFiles) {
+                qCWarning(lcPlatform) << "a help file lists more than" << MaxListedFiles << "files:" << path;
+                break;
+            }
+            const QString name = QString::fromUtf8(f->filename);
+            if (!FFiles.contains(lookupKey(name))) {
+                FFiles.insert(lookupKey(name), f);
+                if (list == FHeader->files)
+                    FPaths << name;
+            }
+        }
+    readCompressedSection();
+    return true;
+}
+
+bool ChmFile::Reader::isInside(const mschmd_file* file) const
+{
+    const qint64 size = FBytes.size();
+    const qint64 start = FHeader->sec0.offset;
+    return file && file->section->id == 0 && start >= 0 && start <= size && file->offset >= 0 && file->length >= 0 &&
+           file->offset <= size - start && file->length <= size - start - file->offset;
+}
+
+std::optional<QByteArray> ChmFile::Reader::storedBytes(const mschmd_file* file) const
+{
+    if (!isInside(file) || file->length > MaxObjectSize)
+        return std::nullopt;
+    return FBytes.mid(FHeader->sec0.offset + file->offset, qsizetype(file->length));
+}
+
+void ChmFile::Reader::readCompressedSection()
+{
+    // The decompressor takes these tables as they stand; what it cannot take
+    // safely (a window it has no decoder for, a reset interval that is no
+    // whole number of frames or that overflows its arithmetic) leaves the
+    // section unread.
+    const mschmd_sec_mscompressed& section = FHeader->sec1;
+    if (!isInside(section.content))
+        return;
+    const std::optional<QByteArray> control = storedBytes(section.control);
+    if (!control || control->size() < 0x1C || control->size() > 0x1000 || control->mid(4, 4) != "LZXC")
+        return;
+    const auto u32 = [](const QByteArray& data, qsizetype at) { return qFromLittleEndian<quint32>(data.constData() + at); };
+    const quint32 version = u32(*control, 8);
+    if (version != 1 && version != 2)
+        return;
+    const quint64 unit = version == 2 ? LzxFrame : 1;
+    const quint64 resetInterval = u32(*control, 0x0C) * unit;
+    const quint64 window = u32(*control, 0x10) * unit;
+    if (window < (1u << 15) || window > (1u << 21) || (window & (window - 1)) != 0 || resetInterval == 0 ||
+        resetInterval % LzxFrame != 0 || resetInterval > MaxSectionLength)
+        return;
+    // The decoded length, as the reset table and the span information give
+    // it; the decompressor takes either, so the smaller holds.
+    std::optional<quint64> length;
+    const auto claim = [&length](quint64 claimed) { length = length ? std::min(*length, claimed) : claimed; };
+    if (const std::optional<QByteArray> table = storedBytes(section.rtable);
+        table && table->size() >= 0x28 && u32(*table, 0x20) == LzxFrame)
+        claim(qFromLittleEndian<quint64>(table->constData() + 0x10));
+    if (const std::optional<QByteArray> span = storedBytes(section.spaninfo); span && span->size() == 8)
+        claim(qFromLittleEndian<quint64>(span->constData()));
+    if (length)
+        FCompressedLength = std::min(*length, MaxSectionLength);
+}
+
+std::optional<QByteArray> ChmFile::Reader::read(const QString& path)
+{
+    mschmd_file* file = FFiles.value(lookupKey(path));
+    if (!file)
+        return std::nullopt;
+    if (file->length < 0 || file->length > MaxObjectSize) {
+        qCWarning(lcPlatform) << "a help file claims" << file->length << "bytes for" << path;
+        return std::nullopt;
+    }
+    if (file->section->id == 0)
+        return storedBytes(file);
+    if (file->offset < 0 || quint64(file->offset) > FCompressedLength ||
+        quint64(file->length) > FCompressedLength - quint64(file->offset)) {
+        qCWarning(lcPlatform) << "a help file puts" << path << "outside its compressed section";
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(file->length));
+    const QScopedValueRollback calling(tCalling, this);
+    FOutput = &bytes;
+    FOutputRoom = file->length;
+    const int error = FDecompressor->extract(FDecompressor, file, OutputName);
+    FOutput = nullptr;
+    if (error != MSPACK_ERR_OK || bytes.size() != file->length) {
+        qCWarning(lcPlatform) << "a help file's" << path << "does not decompress, error" << error;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+ChmFile::ChmFile(std::unique_ptr<Reader> reader) : FReader(std::move(reader)) {}
 ChmFile::ChmFile(ChmFile&&) noexcept = default;
 ChmFile& ChmFile::operator=(ChmFile&&) noexcept = default;
 ChmFile::~ChmFile() = default;
 
 std::optional<ChmFile> ChmFile::open(const QString& path)
 {
-    if (!isRegularFile(path))
+    std::optional<QByteArray> bytes = readRegularFile(path, MaxHelpFileSize + 1);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray name = QFile::encodeName(path);
-    std::unique_ptr<chmFile, Closer> handle(chm_open(name.constData()));
-    if (!handle) {
-        qCWarning(lcPlatform) << "no compiled help file:" << path;
+    if (bytes->size() > MaxHelpFileSize) {
+        qCWarning(lcPlatform) << "a help file is larger than any help file:" << path;
         return std::nullopt;
     }
-    ChmFile file(std::move(handle));
+    auto reader = std::make_unique<Reader>(std::move(*bytes));
+    if (!reader->open(path))
+        return std::nullopt;
+    ChmFile file(std::move(reader));
     file.readSystem();
+    if (!file.FHome.isEmpty() && !file.read(file.FHome.section(u'#', 0, 0))) {
+        qCWarning(lcPlatform) << "the home page of a help file does not read:" << path;
+        return std::nullopt;
+    }
     return file;
 }
 
 std::optional<QByteArray> ChmFile::read(const QString& path) const
 {
-    const QByteArray name = path.toUtf8();
-    chmUnitInfo unit{};
-    if (name.isEmpty() || name.size() > CHM_MAX_PATHLEN ||
-        chm_resolve_object(FHandle.get(), name.constData(), &unit) != CHM_RESOLVE_SUCCESS)
-        return std::nullopt;
-    if (unit.length > MaxObjectSize) {
-        qCWarning(lcPlatform) << "a help file claims" << unit.length << "bytes for" << path;
-        return std::nullopt;
-    }
-    QByteArray bytes(qsizetype(unit.length), Qt::Uninitialized);
-    if (unit.length > 0 &&
-        chm_retrieve_object(FHandle.get(), &unit, reinterpret_cast<unsigned char*>(bytes.data()), 0,
-                            LONGINT64(unit.length)) != LONGINT64(unit.length))
-        return std::nullopt;
-    return bytes;
+    return FReader->read(path);
 }
 
 bool ChmFile::contains(const QString& path) const
 {
-    const QByteArray name = path.toUtf8();
-    chmUnitInfo unit{};
-    return !name.isEmpty() && name.size() <= CHM_MAX_PATHLEN &&
-           chm_resolve_object(FHandle.get(), name.constData(), &unit) == CHM_RESOLVE_SUCCESS;
+    return FReader->contains(path);
+}
+
+const QStringList& ChmFile::files() const
+{
+    return FReader->paths();
 }
 
 void ChmFile::readSystem()
@@ -214,10 +526,8 @@ void ChmFile::readSystem()
         }
     }
     if (contents.isEmpty() || !contains(contents)) {
-        QStringList all;
-        chm_enumerate(FHandle.get(), CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectPath, &all);
         contents.clear();
-        for (const QString& p : all)
+        for (const QString& p : files())
             if (p.endsWith(QLatin1String(".hhc"), Qt::CaseInsensitive)) {
                 contents = p;
                 break;
@@ -252,9 +562,7 @@ QString ChmFile::firstPage() const
             pending.push_back(&t.children);
         }
     }
-    QStringList all;
-    chm_enumerate(FHandle.get(), CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectPath, &all);
-    for (const QString& p : all)
+    for (const QString& p : files())
         if (isPage(p))
             return p;
     return {};

@@ -1,14 +1,16 @@
 #pragma once
-// A compiled help file (.chm) read with chmlib: the files inside it by path,
-// its title, home page and contents, and its pages as text.
+// A compiled help file (.chm): the files inside it by path, its title, home
+// page and contents, and its pages as text. Help files come with city data and
+// modules, from outside: the file is read whole into memory (it is never
+// looked at on the disk again), its listing is read once and bounded, and no
+// object is decompressed that the file's own tables do not hold.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-struct chmFile;
 
 namespace platform {
 
@@ -21,7 +23,9 @@ struct ChmTopic {
 
 class ChmFile {
 public:
-    // None when `path` is no readable compiled help file.
+    // None when `path` is no readable compiled help file: not a regular file,
+    // larger than a help file can be, damaged, or with a home page that does
+    // not read.
     static std::optional<ChmFile> open(const QString& path);
 
     ChmFile(ChmFile&&) noexcept;
@@ -32,7 +36,10 @@ public:
     // ignored); none when there is none, it does not read whole, or it is
     // larger than any page or picture of a help file can be.
     std::optional<QByteArray> read(const QString& path) const;
+    // Whether the listing names `path`: a named file that does not read is damaged.
     bool contains(const QString& path) const;
+    // The files the listing names, in its order ("/index.html", "/images/a.png").
+    const QStringList& files() const;
 
     QString title() const { return FTitle; }
     // The page the file opens on, "/index.html"; empty when it has no page.
@@ -50,15 +57,13 @@ public:
     static QString insidePath(const QString& link, const QString& from = QStringLiteral("/"));
 
 private:
-    struct Closer {
-        void operator()(chmFile* f) const;
-    };
-    explicit ChmFile(std::unique_ptr<chmFile, Closer> handle);
+    class Reader;
+    explicit ChmFile(std::unique_ptr<Reader> reader);
     void readSystem();
     void readContents(const QString& path);
     QString firstPage() const;
 
-    std::unique_ptr<chmFile, Closer> FHandle;
+    std::unique_ptr<Reader> FReader;
     QString FTitle;
     QString FHome;
     std::vector<ChmTopic> FContents;

@@ -6,9 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QKeySequence>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
@@ -19,6 +22,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <QWindow>
+
+using namespace Qt::StringLiterals;
 
 namespace platform {
 namespace {
@@ -44,6 +49,57 @@ QString missingPage(const QString& path)
 {
     return QStringLiteral("<html><body><p>Страница «%1» не найдена в файле справки.</p></body></html>")
         .arg(path.toHtmlEscaped());
+}
+
+QString damagedPage(const QString& path)
+{
+    return QStringLiteral("<html><body><p>Страница «%1» не читается: файл справки повреждён.</p></body></html>")
+        .arg(path.toHtmlEscaped());
+}
+
+// The bytes a "data:" address carries in itself.
+std::optional<QByteArray> dataUrlBytes(const QUrl& url)
+{
+    const QByteArray text = url.toEncoded(QUrl::RemoveScheme);
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0)
+        return std::nullopt;
+    const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1));
+    return text.left(comma).endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+}
+
+// What stands where a picture is missing or does not decode: a framed box
+// with a cross, as browsers show it.
+QPixmap missingPicture()
+{
+    static const QPixmap picture = [] {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(QColor(0x99, 0x99, 0x99));
+        p.drawRect(0, 0, 15, 15);
+        p.setPen(QPen(QColor(0xCC, 0x33, 0x33), 1.5));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+        p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+        return QPixmap::fromImage(image);
+    }();
+    return picture;
+}
+
+// A picture of the file decoded here, never left to Qt; sizes no page
+// picture comes near are not decoded.
+QPixmap helpPicture(const QByteArray& bytes)
+{
+    constexpr qint64 MaxPixels = 16ll << 20;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    QImage image;
+    if (size.isValid() && qint64(size.width()) * size.height() <= MaxPixels)
+        image = reader.read();
+    return image.isNull() ? missingPicture() : QPixmap::fromImage(image);
 }
 
 int topicCount(const std::vector<ChmTopic>& topics)
@@ -88,27 +144,37 @@ void HelpBrowser::followLink(const QUrl& link)
         qCDebug(lcPlatform) << "a help page links to" << link << "which is not followed";
 }
 
+std::optional<QString> HelpBrowser::insideFile(const QUrl& name) const
+{
+    if (name.scheme() == PageScheme)
+        return name.path();
+    if (isHelpFileLink(name))
+        return ChmFile::insidePath(name.toString()).section(u'#', 0, 0);
+    if (name.isRelative())
+        return ChmFile::insidePath(name.path(), source().path()).section(u'#', 0, 0);
+    return std::nullopt;
+}
+
 QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 {
-    if (!FFile)
-        return {};
-    QString path;
-    if (name.scheme() == PageScheme)
-        path = name.path();
-    else if (isHelpFileLink(name))
-        path = ChmFile::insidePath(name.toString()).section(u'#', 0, 0);
-    else if (name.isRelative())
-        path = ChmFile::insidePath(name.path(), source().path());
-    else
-        return {}; // pictures from the web are not fetched
-    const std::optional<QByteArray> bytes = FFile->read(path);
+    // Every name gets an answer that is not null: on a null one, or on a
+    // picture it cannot decode, Qt would read the name from the disk itself,
+    // and a page shows only what its own file holds.
+    const std::optional<QString> path = FFile ? insideFile(name) : std::nullopt;
+    std::optional<QByteArray> bytes = path ? FFile->read(*path) : std::nullopt;
     switch (type) {
     case QTextDocument::HtmlResource:
-        return bytes ? ChmFile::decodeText(*bytes) : missingPage(path);
+        if (bytes)
+            return ChmFile::decodeText(*bytes);
+        return path && FFile->contains(*path) ? damagedPage(*path) : missingPage(path.value_or(name.toString()));
     case QTextDocument::StyleSheetResource:
-        return bytes ? ChmFile::decodeText(*bytes) : QString();
+        return bytes ? ChmFile::decodeText(*bytes) : QString(u""_s);
+    case QTextDocument::ImageResource:
+        if (!bytes && name.scheme() == QLatin1String("data"))
+            bytes = dataUrlBytes(name);
+        return helpPicture(bytes.value_or(QByteArray()));
     default:
-        return bytes ? QVariant(*bytes) : QVariant();
+        return bytes.value_or(QByteArray(""));
     }
 }
 

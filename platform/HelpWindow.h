@@ -7,6 +7,8 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include <optional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 class QAction;
@@ -26,6 +28,9 @@ public:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    // The path inside the file a name of a page stands for; none for a name
+    // outside it (another scheme, a local file).
+    std::optional<QString> insideFile(const QUrl& name) const;
     void followLink(const QUrl& link);
     const ChmFile* FFile = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +44,10 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
     QFile file;
     if (!openRegularFile(file, path))
         return std::nullopt;
-    const QByteArray bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+    // A bound far above the file's size is not allocated whole; files that
+    // tell no size (those of /proc) are read up to the bound.
+    const qint64 size = file.size();
+    const QByteArray bytes = maxBytes < 0 ? file.readAll() : file.read(size > 0 ? std::min(maxBytes, size) : maxBytes);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;

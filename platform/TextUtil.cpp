@@ -143,4 +143,18 @@ std::optional<bool> parseBoolText(const QString& s)
     return std::nullopt;
 }
 
+QString pluralText(int n, const QString& one, const QString& few, const QString& many)
+{
+    // Signed remainders, so that negative counts take the last form.
+    const int r100 = n % 100;
+    const int r10 = n % 10;
+    if (r100 >= 11 && r100 <= 19)
+        return many;
+    if (r10 >= 2 && r10 <= 4)
+        return few;
+    if (r10 == 1)
+        return one;
+    return many;
+}
+
 } // namespace platform

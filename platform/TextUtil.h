@@ -35,4 +35,7 @@ QString boolText(bool v);
 // "True"/"False" in any letter case, or an integer (non-zero is true).
 std::optional<bool> parseBoolText(const QString& s);
 
+// The Russian plural form for a count: 1, 21 → one; 2..4, 22 → few; else many.
+QString pluralText(int n, const QString& one, const QString& few, const QString& many);
+
 } // namespace platform

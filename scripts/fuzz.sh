@@ -12,7 +12,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRVTL
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" --target fuzz
 "$build/tools/fuzz/make_fuzz_corpus" "$build/corpus"
-for target in map_stream icon_library xml update_list city_info module_description rar_archive; do
+for target in map_stream icon_library xml update_list city_info module_description rar_archive help_file; do
   echo "fuzz: $target for ${seconds}s"
   LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp" QT_QPA_PLATFORM=offscreen \
     "$build/tools/fuzz/fuzz_$target" "$build/corpus/$target" -max_total_time="$seconds" \

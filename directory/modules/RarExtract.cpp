@@ -27,17 +27,22 @@ public:
     {
         QString path = root;
         for (const QString& part : rel.split(u'/')) {
-            Folder& f = folder(path);
-            QString name = part;
-            if (!f.names.contains(part)) {
-                if (const auto it = f.folded.constFind(key(part)); it != f.folded.cend())
-                    name = *it;
-                else
-                    f.add(part);
-            }
+            const QString name = landing(path, part);
+            if (name == part)
+                folder(path).add(part);
             path += u'/' + name;
         }
         return path;
+    }
+    // The name `part` lands under in the folder `path`, as `target` finds it,
+    // without bringing it.
+    QString landing(const QString& path, const QString& part)
+    {
+        const Folder& f = folder(path);
+        if (f.names.contains(part))
+            return part;
+        const auto it = f.folded.constFind(key(part));
+        return it != f.folded.cend() ? *it : part;
     }
 
 private:
@@ -69,17 +74,22 @@ private:
     QHash<QString, Folder> folders_;
 };
 
+// A file of the archive: its path inside the archive, which is also its path in
+// the staging folder, and the path it is written to.
+struct TStagedFile {
+    QString rel;
+    QString target;
+};
+
 // Moves the staged files over the ones they replace, all or none: each old file
 // is moved aside first, and on a failure everything moved goes back.
-bool installFiles(const QString& staged, const QString& aside, const QStringList& files, const QString& destination,
-                  QString& error)
+bool installFiles(const QString& staged, const QString& aside, const std::vector<TStagedFile>& files, QString& error)
 {
     struct Move {
         QString target;
         QString old; // empty when nothing was replaced
     };
     std::vector<Move> done;
-    TFolderNames names;
     const auto undo = [&] {
         for (auto m = done.rbegin(); m != done.rend(); ++m) {
             QFile::remove(m->target);
@@ -87,8 +97,8 @@ bool installFiles(const QString& staged, const QString& aside, const QStringList
                 qCWarning(lcDirectory) << "cannot put back" << m->target << "from" << m->old;
         }
     };
-    for (const QString& rel : files) {
-        Move m{names.target(destination, rel), {}};
+    for (const TStagedFile& file : files) {
+        Move m{file.target, {}};
         const QFileInfo target(m.target);
         if (target.isDir() && !target.isSymLink()) {
             error = QStringLiteral("%1 is a folder").arg(m.target);
@@ -101,14 +111,14 @@ bool installFiles(const QString& staged, const QString& aside, const QStringList
             return false;
         }
         if (target.exists() || target.isSymLink()) {
-            m.old = aside + u'/' + rel;
+            m.old = aside + u'/' + file.rel;
             if (!QDir().mkpath(QFileInfo(m.old).absolutePath()) || !QFile::rename(m.target, m.old)) {
                 error = QStringLiteral("cannot move %1 aside").arg(m.target);
                 undo();
                 return false;
             }
         }
-        if (!QFile::rename(staged + u'/' + rel, m.target)) {
+        if (!QFile::rename(staged + u'/' + file.rel, m.target)) {
             error = QStringLiteral("cannot move the new %1 into place").arg(m.target);
             if (!m.old.isEmpty())
                 QFile::rename(m.old, m.target);
@@ -155,8 +165,11 @@ TRarExtractResult RarExtract(const QString& archiveName, const QString& destinat
         return result;
     }
     const QString staged = staging.filePath(QStringLiteral("new"));
-    QStringList files;
+    std::vector<TStagedFile> files;
     QSet<QString> listed;
+    // Decides where each file lands before it is staged, so that the user's own
+    // files are judged by the name that would be written.
+    TFolderNames names;
     for (bool more = true; more;) {
         platform::ArchiveHeader header;
         switch (reader.readHeader(header)) {
@@ -173,7 +186,8 @@ TRarExtractResult RarExtract(const QString& archiveName, const QString& destinat
         say(QStringLiteral("Распаковываю файл \"%1\"... %2 байт.").arg(header.name).arg(std::max<qint64>(0, header.size)));
         const QString rel = platform::archiveEntryPath(header.name);
         // An update brings the city's data; the user's own files are never its to replace.
-        const bool userFile = !rel.isEmpty() && kept.contains(rel.section(u'/', 0, 0), Qt::CaseInsensitive);
+        const bool userFile =
+            !rel.isEmpty() && kept.contains(names.landing(folder, rel.section(u'/', 0, 0)), Qt::CaseInsensitive);
         const bool refused = rel.isEmpty() || userFile || header.kind == platform::ArchiveHeader::Kind::Link
             || header.kind == platform::ArchiveHeader::Kind::Other;
         if (refused || header.kind == platform::ArchiveHeader::Kind::Directory) {
@@ -204,18 +218,18 @@ TRarExtractResult RarExtract(const QString& archiveName, const QString& destinat
             more = false;
         } else if (!listed.contains(rel)) {
             listed.insert(rel);
-            files.push_back(rel);
+            files.push_back({rel, names.target(folder, rel)});
         }
     }
     say(QStringLiteral("Всё распаковано, закрываю архив."));
     reader.close();
     if (!result.Error.isEmpty())
         return result;
-    if (files.isEmpty()) {
+    if (files.empty()) {
         result.Error = QStringLiteral("the archive holds no file to install");
         return result;
     }
-    if (!installFiles(staged, staging.filePath(QStringLiteral("old")), files, folder, result.Error))
+    if (!installFiles(staged, staging.filePath(QStringLiteral("old")), files, result.Error))
         return result;
     result.Installed = int(files.size());
     result.Ok = true;

@@ -25,10 +25,12 @@ struct TRarExtractResult {
 // its extension), both made absolute. Entries whose names are absolute or hold
 // a ".." part ("\" counting as "/") are skipped, so are links and devices; a
 // folder entry makes nothing by itself, the folders of files are made as they
-// come; no stored owner or permission bits are restored. Entries that would
-// replace one of the destination's `kept` names (the user's own files; letter
-// case ignored), or go below one, are skipped and logged. Ok when every other
-// entry was written and at least one file was installed; on failure nothing in
-// the destination changed.
+// come; no stored owner or permission bits are restored. A name lands on the
+// file or folder of the destination that it equals once both are upper-cased.
+// Entries that would be written as one of the `kept` names (the user's own
+// files; letter case ignored), or below one, are skipped and logged; they are
+// judged by the name they land on, so no spelling reaches the user's file. Ok
+// when every other entry was written and at least one file was installed; on
+// failure nothing in the destination changed.
 TRarExtractResult RarExtract(const QString& archiveName, const QString& destination, const TRarLog& log = RarLog,
                              const QStringList& kept = {});

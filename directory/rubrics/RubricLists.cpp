@@ -76,6 +76,13 @@ TSearchRun ShowUserTopic(TDataModule1& dm, TTown& town, int id)
     } catch (const platform::DbError& e) {
         return failed(e, QStringLiteral("user.db"));
     }
+    // A list read from a damaged info.db could lack organisations: none is
+    // read, and the cards shown stay.
+    if (dm.InfoDamaged())
+        return failed(DamagedInfoError(dm), QStringLiteral("info.db"));
+    // A batch that fails gives the cards shown back, caption and all.
+    auto previous = base.Results;
+    const QString previousCaption = base.ResultCaption;
     // A rubric without links empties the list as well: the cards, the pins
     // and the history must not keep the previous organisations under its name.
     base.Results.clear();
@@ -92,6 +99,9 @@ TSearchRun ShowUserTopic(TDataModule1& dm, TTown& town, int id)
         for (std::size_t from = 0; from < ids.size(); from += UserTopicBatch)
             dm.qMainUser.open(userTopicStatement(ids, from, std::min(ids.size(), from + UserTopicBatch)));
     } catch (const platform::DbError& e) {
+        dm.NoteInfoFailure(e);
+        base.Results = std::move(previous);
+        base.ResultCaption = previousCaption;
         return failed(e, QStringLiteral("info.db"));
     }
     dm.FinishUserList(town);
@@ -107,7 +117,8 @@ TSearchRun ShowAutoLoad(TDataModule1& dm, TTown& town)
     town.Base->ResultCaption = QStringLiteral("Текущая рубрика: Автозагрузка");
     // Equal marks keep the order of the organisations' ids.
     const TSearchRun run = OpenOrganisations(
-        dm, QStringLiteral("SELECT Main.*\nFROM Main\nWHERE (AutoLoad <> 0)\nORDER BY AutoLoad DESC, Main.Id"), {});
+        dm, QStringLiteral("SELECT Main.*\nFROM Main\nWHERE (AutoLoad <> 0)\nORDER BY AutoLoad DESC, Main.Id"), {},
+        QStringLiteral("Рубрика автозагрузка не открылась: "));
     // A list that did not open must not keep the next one out of the history.
     if (run.Outcome == TSearchOutcome::Failed && town.History)
         town.History->Suppress = false;

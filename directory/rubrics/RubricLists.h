@@ -13,6 +13,10 @@ class TBase;
 class TDataModule1;
 class TTown;
 
+// The result mode of a city whose autoload rubric did not open: its panel says
+// so rather than call the rubric empty.
+inline constexpr int AutoLoadFailedMode = 8;
+
 // At most this many organisation ids go into one statement of a user rubric.
 inline constexpr int UserTopicBatch = 200;
 

@@ -13,10 +13,13 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -135,11 +138,40 @@ void removeBuilding(const QString& building)
     QFile::remove(building + QStringLiteral("-journal"));
 }
 
+// A lock is written the moment it is made: one that names no process (empty
+// or garbage, as a power cut right after making it leaves it) and is older
+// than that moment can be held by nobody. A copy that still runs keeps its
+// lock file locked, so that even then it is not taken away from it.
+constexpr qint64 LockWritingMs = 5000;
+
+bool takeLock(QLockFile& lock, const QString& path)
+{
+    if (lock.tryLock(0))
+        return true;
+    if (lock.error() != QLockFile::LockFailedError)
+        return false;
+    qint64 pid = 0;
+    QString host, application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return false;
+    const QDateTime made = QFileInfo(path).lastModified();
+    if (!made.isValid() || std::abs(made.msecsTo(QDateTime::currentDateTime())) < LockWritingMs)
+        return false;
+    qCInfo(lcDirectory) << "the unreadable lock" << path << "is taken as stale";
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
 } // namespace
 
 QString TKeywordIndexVersion::Text() const
 {
-    return QStringLiteral("%1 %2 %3 %4").arg(Layout).arg(Size).arg(Modified).arg(DataDate);
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(Layout)
+        .arg(Size)
+        .arg(Modified)
+        .arg(ChangeCounter)
+        .arg(Inode)
+        .arg(DataDate);
 }
 
 std::optional<TKeywordIndexVersion> KeywordIndexVersionOf(const QString& infoDb, const QString& dataDate)
@@ -147,7 +179,20 @@ std::optional<TKeywordIndexVersion> KeywordIndexVersionOf(const QString& infoDb,
     const QFileInfo info(infoDb);
     if (!info.isFile())
         return std::nullopt;
-    return TKeywordIndexVersion{info.size(), info.lastModified().toMSecsSinceEpoch(), dataDate};
+    struct stat status {};
+    if (::stat(QFile::encodeName(infoDb).constData(), &status) != 0)
+        return std::nullopt;
+    // The file change counter: four bytes, big-endian, at offset 24 of the header.
+    QFile file(infoDb);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = file.read(28);
+    if (header.size() < 28)
+        return std::nullopt;
+    const auto byte = [&header](int i) { return static_cast<quint32>(static_cast<unsigned char>(header[i])); };
+    const quint32 counter = byte(24) << 24 | byte(25) << 16 | byte(26) << 8 | byte(27);
+    return TKeywordIndexVersion{info.size(), info.lastModified().toMSecsSinceEpoch(), counter,
+                                static_cast<quint64>(status.st_ino), dataDate};
 }
 
 QString KeywordIndexFileName(const QString& cacheFolder, const QString& cityFolder)
@@ -163,14 +208,19 @@ std::vector<QStringList> KeywordTrigrams(const QStringList& words)
     std::vector<QStringList> out;
     for (const QString& word : words) {
         QStringList trigrams;
-        for (const QString& run : platform::likeLiteralRuns(u'%' + word + u'%')) {
+        // A pasted text of thousands of letters: each trigram looked up once.
+        QSet<QStringView> seen;
+        const QStringList runs = platform::likeLiteralRuns(u'%' + word + u'%');
+        for (const QString& run : runs) {
             // A trigram is three characters: runs with surrogates or NUL are
             // left out rather than counted in code units.
             if (std::any_of(run.begin(), run.end(), [](QChar c) { return c.isSurrogate() || c.isNull(); }))
                 continue;
             for (qsizetype i = 0; i + 3 <= run.size(); ++i)
-                if (const QString t = run.mid(i, 3); !trigrams.contains(t))
-                    trigrams += t;
+                if (const QStringView t = QStringView(run).mid(i, 3); !seen.contains(t)) {
+                    seen.insert(t);
+                    trigrams += t.toString();
+                }
         }
         if (!trigrams.isEmpty())
             out.push_back(std::move(trigrams));
@@ -198,9 +248,10 @@ TKeywordBuild BuildKeywordIndexFile(const QString& infoDb, const QString& file, 
         return fail(QStringLiteral("cannot make the folder of %1").arg(file));
     // The lock tells another copy of the program that builds the same index;
     // one whose process has ended leaves a lock that counts for nothing.
-    QLockFile lock(file + QStringLiteral(".lock"));
+    const QString lockFile = file + QStringLiteral(".lock");
+    QLockFile lock(lockFile);
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
+    if (!takeLock(lock, lockFile))
         return lock.error() == QLockFile::LockFailedError ? TKeywordBuild::Busy
                                                           : fail(QStringLiteral("cannot lock %1").arg(file));
     const QString building = file + QStringLiteral(".building");
@@ -283,12 +334,15 @@ std::optional<std::vector<qint64>> TKeywordIndexFile::Candidates(const QStringLi
     // The rarest trigrams of every word narrow nearly as far as all of them,
     // and an AND of short lists is quick to read.
     QStringList chosen;
+    QSet<QString> seen;
     for (QStringList trigrams : perWord) {
         std::stable_sort(trigrams.begin(), trigrams.end(),
                          [&docs](const QString& a, const QString& b) { return docs.value(a) < docs.value(b); });
         for (const QString& t : trigrams.mid(0, TrigramsPerWord))
-            if (!chosen.contains(t))
+            if (!seen.contains(t)) {
+                seen.insert(t);
                 chosen += t;
+            }
     }
     const platform::DbDataset set = FDb.query(QStringLiteral("SELECT rowid FROM keywords WHERE keywords MATCH ?"),
                                               {KeywordMatchExpression(chosen)});

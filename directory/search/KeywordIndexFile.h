@@ -16,11 +16,16 @@
 #include <stop_token>
 #include <vector>
 
-// One state of a city's info.db: its size, modification time and the data
-// date of its Town row.
+// One state of a city's info.db: its size, modification time, the file's
+// change counter and inode, and the data date of its Town row. Copying tools
+// put the time back (cp -p, rsync -a, tar), and a change in place may keep the
+// size: SQLite counts every change it writes in the file's header, and a file
+// put in place of another is another inode.
 struct TKeywordIndexVersion {
     qint64 Size = -1;
     qint64 Modified = 0; // milliseconds since the epoch
+    quint32 ChangeCounter = 0;
+    quint64 Inode = 0;
     QString DataDate;
 
     // As the index stores it; names the layout of the index too, so that an
@@ -29,7 +34,8 @@ struct TKeywordIndexVersion {
     friend bool operator==(const TKeywordIndexVersion&, const TKeywordIndexVersion&) = default;
 };
 
-// The version of the file `infoDb` as it is now; nullopt when it is no file.
+// The version of the file `infoDb` as it is now; nullopt when it is no file
+// or its header cannot be read.
 std::optional<TKeywordIndexVersion> KeywordIndexVersionOf(const QString& infoDb, const QString& dataDate);
 
 // The index file of the city in `cityFolder` inside `cacheFolder`, named after

@@ -5,6 +5,11 @@
 #include "platform/Log.h"
 #include "platform/TextUtil.h"
 
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -91,13 +96,35 @@ TCondition allOf(const std::vector<TCondition>& terms, std::size_t first, std::s
     return left;
 }
 
-} // namespace
-
-TCondition WordCondition(const QStringList& columns, const QString& text)
+// UTF-8 bytes of one character that starts at `text[i]`.
+int utf8Bytes(QStringView text, qsizetype i)
 {
-    // A word typed twice asks for nothing more.
-    QStringList words = SplitWords(text);
-    words.removeDuplicates();
+    const char16_t c = text[i].unicode();
+    if (c < 0x80)
+        return 1;
+    if (c < 0x800)
+        return 2;
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return 4;
+    return 3;
+}
+
+// The longest start of `word` of at most `bytes` UTF-8 bytes, cut between characters.
+QString cutToBytes(const QString& word, qsizetype bytes)
+{
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < word.size();) {
+        const int n = utf8Bytes(word, i);
+        if (used + n > bytes)
+            return word.left(i);
+        used += n;
+        i += n == 4 ? 2 : 1;
+    }
+    return word;
+}
+
+TCondition wordCondition(const QStringList& columns, const QStringList& words)
+{
     TCondition all;
     if (words.isEmpty())
         return all;
@@ -111,21 +138,66 @@ TCondition WordCondition(const QStringList& columns, const QString& text)
     return all;
 }
 
-TBuildResult BuildWhere(TFind& find, TBase& base)
+qsizetype wordsWithin(const TStatementLimits& limits, const QStringList& columns)
+{
+    return columns.isEmpty() ? 0 : std::max(0, limits.Parameters) / columns.size();
+}
+
+} // namespace
+
+QStringList ConditionWords(const QString& text, int patternBytes, qsizetype maxWords)
+{
+    // The pattern frames the word with two '%'.
+    const qsizetype wordBytes = std::max(0, patternBytes - 2);
+    QStringList words;
+    QSet<QString> seen;
+    for (const QString& word : SplitWords(text)) {
+        if (words.size() >= maxWords)
+            break;
+        // A word typed twice asks for nothing more.
+        if (QString cut = cutToBytes(word, wordBytes); !cut.isEmpty() && !seen.contains(cut)) {
+            seen.insert(cut);
+            words.push_back(std::move(cut));
+        }
+    }
+    return words;
+}
+
+TCondition WordCondition(const QStringList& columns, const QString& text, const TStatementLimits& limits)
+{
+    return wordCondition(columns, ConditionWords(text, limits.PatternBytes, wordsWithin(limits, columns)));
+}
+
+TBuildResult BuildWhere(TFind& find, TBase& base, const TStatementLimits& limits)
 {
     if (find.NothingTyped())
         return TBuildResult::NothingTyped;
 
     const auto clean = [](const QString& text) { return RemoveAll(text, Quote); };
+    // The boxes take the parameters in their order; one stays for the list
+    // of organisations the keyword index lets through.
+    TStatementLimits left = limits;
+    left.Parameters = std::max(0, limits.Parameters - 1);
+    const auto take = [&left](TCondition part) {
+        left.Parameters -= static_cast<int>(part.Params.size());
+        return part;
+    };
+    const QStringList keywords = ConditionWords(clean(find.Mega), left.PatternBytes, wordsWithin(left, KeywordColumns));
+    const auto words = [&](const QString& column, const QString& text) {
+        return take(WordCondition({column}, clean(text), left));
+    };
+    const auto equal = [&](const QString& column, const QString& text) {
+        return left.Parameters > 0 ? take(equalCondition(column, clean(text))) : TCondition();
+    };
     const TCondition parts[] = {
-        WordCondition(KeywordColumns, clean(find.Mega)),
-        WordCondition({QStringLiteral("Main.Title")}, clean(find.Title)),
-        WordCondition({QStringLiteral("Topics.Name")}, clean(find.Topic)),
-        equalCondition(QStringLiteral("Streets.Name"), clean(find.Street)),
-        equalCondition(QStringLiteral("Adr.Number"), clean(find.Number)),
-        WordCondition({QStringLiteral("Phones.Phone")}, clean(RemoveAll(find.Phone, QStringLiteral("-")))),
-        WordCondition({QStringLiteral("Main.Mail")}, clean(find.Email)),
-        WordCondition({QStringLiteral("Main.WWW")}, clean(find.Www)),
+        take(wordCondition(KeywordColumns, keywords)),
+        words(QStringLiteral("Main.Title"), find.Title),
+        words(QStringLiteral("Topics.Name"), find.Topic),
+        equal(QStringLiteral("Streets.Name"), find.Street),
+        equal(QStringLiteral("Adr.Number"), find.Number),
+        words(QStringLiteral("Phones.Phone"), RemoveAll(find.Phone, QStringLiteral("-"))),
+        words(QStringLiteral("Main.Mail"), find.Email),
+        words(QStringLiteral("Main.WWW"), find.Www),
     };
     TCondition where;
     for (const TCondition& part : parts)
@@ -136,7 +208,7 @@ TBuildResult BuildWhere(TFind& find, TBase& base)
     // does not bring back an older one.
     find.Where = where.isEmpty() ? QString() : QStringLiteral(" and ") + where.Sql;
     find.WhereParams = std::move(where.Params);
-    find.WhereKeywords = SplitWords(clean(find.Mega));
+    find.WhereKeywords = keywords;
     find.WhereCaption = describe(find);
     base.ResultCaption = find.WhereCaption;
     return where.isEmpty() ? TBuildResult::NothingLeft : TBuildResult::Built;
@@ -191,7 +263,11 @@ TSearchRun RunSearch(TDataModule1& dm, TTown& town)
     const QString oldWhereCaption = find.WhereCaption;
     const QStringList oldKeywords = find.WhereKeywords;
 
-    switch (BuildWhere(find, base)) {
+    sqlite3* db = dm.ADOConnection1.handle();
+    const TStatementLimits limits = db ? TStatementLimits{sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1),
+                                                          sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1)}
+                                       : TStatementLimits{};
+    switch (BuildWhere(find, base, limits)) {
     case TBuildResult::NothingLeft:
         // Nothing is searched; the cards show again under the new caption, as
         // the organisation query's last rows say.

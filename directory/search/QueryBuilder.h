@@ -27,6 +27,14 @@ struct TCondition {
     bool isEmpty() const { return Sql.isEmpty(); }
 };
 
+// What one statement of the search can take: the longest LIKE pattern in
+// UTF-8 bytes and the most parameters (SQLite's own defaults; a search asks
+// the connection it runs on).
+struct TStatementLimits {
+    int PatternBytes = 50000;
+    int Parameters = 32766;
+};
+
 // `text` with every occurrence of `part` deleted.
 QString RemoveAll(const QString& text, const QString& part);
 
@@ -34,9 +42,16 @@ QString RemoveAll(const QString& text, const QString& part);
 // leading or trailing blanks make no empty word.
 QStringList SplitWords(const QString& text);
 
+// The words of a box as its condition binds them: each once, a word whose
+// pattern ("%word%") would be longer than `patternBytes` cut to its first
+// characters that fit, and no more than the first `maxWords`. A pasted text
+// longer than a statement can take so searches by what it can take.
+QStringList ConditionWords(const QString& text, int patternBytes, qsizetype maxWords);
+
 // One box's condition: for each column, all words occur in it ("%word%"); the
-// columns are alternatives. Empty for a text without words.
-TCondition WordCondition(const QStringList& columns, const QString& text);
+// columns are alternatives. Empty for a text without words. Its words are
+// ConditionWords within `limits`, its parameters no more than limits.Parameters.
+TCondition WordCondition(const QStringList& columns, const QString& text, const TStatementLimits& limits = {});
 
 enum class TBuildResult {
     NothingTyped, // all eight texts empty: the previous condition and caption stay
@@ -47,8 +62,10 @@ enum class TBuildResult {
 
 // Builds find.Where and its values from the eight texts (empty for a box that
 // shows its placeholder) and writes the search's description into
-// base.ResultCaption.
-TBuildResult BuildWhere(TFind& find, TBase& base);
+// base.ResultCaption. The condition stays within `limits`, with one parameter
+// to spare for the keyword index's list; find.WhereKeywords are the keyword
+// box's words as the condition binds them.
+TBuildResult BuildWhere(TFind& find, TBase& base, const TStatementLimits& limits = {});
 
 // The search statement: each organisation once, in title order, that has an
 // address on a known street and a rubric and meets `where` on one joined row.

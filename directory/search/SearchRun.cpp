@@ -3,12 +3,24 @@
 #include "directory/DataModule.h"
 #include "directory/DatabaseFailure.h"
 
-TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params)
+#include <sqlite3.h>
+
+platform::DbError DamagedInfoError(const TDataModule1& dm)
+{
+    return platform::DbError(SQLITE_CORRUPT, QStringLiteral("%1 reported damage before: no list is read from it")
+                                                 .arg(dm.ADOConnection1.path()));
+}
+
+TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
+                             const QString& failure)
 {
     try {
+        if (dm.InfoDamaged())
+            throw DamagedInfoError(dm);
         dm.QMain.open(statement, params);
     } catch (const platform::DbError& e) {
-        return {TSearchOutcome::Failed, QStringLiteral("Поиск не выполнен: ") + DatabaseFailureText(e, QStringLiteral("info.db"))};
+        dm.NoteInfoFailure(e);
+        return {TSearchOutcome::Failed, failure + DatabaseFailureText(e, QStringLiteral("info.db"))};
     }
     return {dm.QMain.recordCount() > 0 ? TSearchOutcome::Found : TSearchOutcome::NothingFound, {}};
 }

@@ -21,5 +21,11 @@ struct TSearchRun {
 };
 
 // Opens the organisation query with the statement; Failed, with the user's
-// message (the database's own goes to the log), when the statement does not run.
-TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params);
+// message (`failure` and what happened; the database's own words go to the
+// log), when the statement does not run or the info.db showed damage before:
+// then the results and the history stay as they were.
+TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
+                             const QString& failure = QStringLiteral("Поиск не выполнен: "));
+
+// The error that a list read from an info.db that showed damage stands for.
+platform::DbError DamagedInfoError(const TDataModule1& dm);

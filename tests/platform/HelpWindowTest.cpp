@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 #include "tests/support/ChmWriter.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/OpenUrlRecorder.h"
 #include "tests/support/sample/AdvertsUnit.h"
 
 #include <QAction>
@@ -23,26 +24,6 @@
 using namespace platform;
 
 namespace {
-
-// A desktop without a viewer for any file, recording what it was offered.
-class NoViewers {
-public:
-    NoViewers()
-        : FPrevious(setOpenUrlHandler([this](const QUrl& url) {
-              Offered << url;
-              return false;
-          }))
-    {
-    }
-    ~NoViewers() { setOpenUrlHandler(FPrevious); }
-    NoViewers(const NoViewers&) = delete;
-    NoViewers& operator=(const NoViewers&) = delete;
-
-    QList<QUrl> Offered;
-
-private:
-    OpenUrlHandler FPrevious;
-};
 
 QByteArray page(const QString& title, const QString& body)
 {
@@ -83,7 +64,7 @@ protected:
     }
 
     QTemporaryDir Dir;
-    NoViewers Desktop;
+    OpenUrlRecorder Desktop{false};
     QList<QPointer<HelpWindow>> Shown;
 };
 
@@ -93,7 +74,7 @@ TEST_F(HelpWindowTest, TheSampleHelpFileOpensOnItsHomePageAndFollowsItsLinks)
 {
     const QString path = write(QStringLiteral("tmp1.chm"), sample::cityHelpFile(QStringLiteral("Каменск")));
     ASSERT_TRUE(openDocument(path));
-    ASSERT_EQ(Desktop.Offered.size(), 1) << "the desktop is asked first";
+    ASSERT_EQ(Desktop.Opened.size(), 1) << "the desktop is asked first";
     HelpWindow* w = showHelpFile(path);
     Shown << w;
     ASSERT_TRUE(w);
@@ -104,7 +85,7 @@ TEST_F(HelpWindowTest, TheSampleHelpFileOpensOnItsHomePageAndFollowsItsLinks)
     EXPECT_TRUE(home.contains(QStringLiteral("Справочник организаций и карта города Каменск."))) << home.toStdString();
     // The emblem is read from inside the file.
     const QVariant emblem = w->Browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/emblem.png")));
-    EXPECT_FALSE(QImage::fromData(emblem.toByteArray()).isNull());
+    EXPECT_GT(qvariant_cast<QPixmap>(emblem).width(), 16) << "the emblem, not the stand-in of a missing picture";
     // The contents list the pages.
     ASSERT_EQ(w->Contents->topLevelItemCount(), 4);
     EXPECT_EQ(w->Contents->topLevelItem(1)->text(0), QStringLiteral("Поиск организаций"));
@@ -116,7 +97,7 @@ TEST_F(HelpWindowTest, TheSampleHelpFileOpensOnItsHomePageAndFollowsItsLinks)
     ASSERT_TRUE(w->Contents->currentItem());
     EXPECT_EQ(w->Contents->currentItem()->text(0).toStdString(), "Поиск организаций");
     EXPECT_TRUE(w->BackAction->isEnabled());
-    EXPECT_TRUE(Desktop.Offered.size() == 1) << "a page of the file never leaves the window";
+    EXPECT_TRUE(Desktop.Opened.size() == 1) << "a page of the file never leaves the window";
 
     clickLink(*w, QStringLiteral("К содержанию"));
     EXPECT_EQ(w->currentPage(), QStringLiteral("/index.html"));
@@ -145,9 +126,9 @@ TEST_F(HelpWindowTest, WebLinksGoToTheDesktopAndAMissingPageIsSaidSo)
     EXPECT_FALSE(w->Contents->isVisibleTo(w)) << "one titled page needs no contents";
     clickLink(*w, QStringLiteral("Сайт"));
     clickLink(*w, QStringLiteral("Почта"));
-    ASSERT_EQ(Desktop.Offered.size(), 2);
-    EXPECT_EQ(Desktop.Offered[0], QUrl(QStringLiteral("http://example.org/a")));
-    EXPECT_EQ(Desktop.Offered[1].scheme(), QStringLiteral("mailto"));
+    ASSERT_EQ(Desktop.Opened.size(), 2);
+    EXPECT_EQ(Desktop.Opened[0], QUrl(QStringLiteral("http://example.org/a")));
+    EXPECT_EQ(Desktop.Opened[1].scheme(), QStringLiteral("mailto"));
     // The desktop took neither: the user was told both addresses.
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("http://example.org/a")));
@@ -203,7 +184,7 @@ TEST_F(HelpWindowTest, ADocumentNoViewerTakesIsToldToTheUser)
     EXPECT_FALSE(openDocument(pdf));
     const QString damaged = write(QStringLiteral("tmp8.chm"), QByteArray("ITSF but nothing more"));
     EXPECT_FALSE(openDocument(damaged));
-    EXPECT_EQ(Desktop.Offered.size(), 2);
+    EXPECT_EQ(Desktop.Opened.size(), 2);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("На компьютере не найдена программа для просмотра документов PDF. "
                                                         "Установите её, чтобы открыть этот документ."));

@@ -1,7 +1,12 @@
 #pragma once
-// A writer of compiled help files (ITSF version 3) whose files are all kept in
-// the uncompressed content section, with one directory chunk: enough for the
-// sample's small help files, which help viewers then read like any other.
+// A writer of compiled help files (ITSF version 3) with one directory chunk:
+// enough for the sample's help files and for the damaged files of tests, which
+// help viewers then read like any other.
+//
+// The files sit either in the uncompressed content section, or, as help
+// compilers lay them out, in the LZX section, written as stored LZX blocks
+// (which every LZX reader takes) with the reset table, control data and span
+// information that go with it.
 //
 // A viewer tells a page by its name: it renders ".html" files as pages and
 // shows other names (".htm" among them, on some desktops) as plain text. The
@@ -18,8 +23,27 @@ struct ChmFile {
     QString title = {}; // the page's line in the contents; pages without one are not listed
 };
 
+// How the files are laid out, and the damage a test may ask for.
+struct ChmLayout {
+    bool compressed = false;  // pages and contents in the LZX section
+    bool withSystem = true;   // a "#SYSTEM" file naming the contents, the home page and the title
+    bool listingLoops = false; // the listing chunk names itself as the next one
+    // The compressed section's tables as they are written; the stream itself
+    // always has a 64 KB window reset every 64 KB.
+    quint32 windowFrames = 2;     // control data: window size in 32 KB frames
+    quint32 resetFrames = 2;      // control data: reset interval in 32 KB frames
+    quint32 windowsPerReset = 1;  // control data
+    quint32 resetBlockLength = 0x8000; // reset table: the length of the blocks it counts
+};
+
 // The files, a contents file listing the titled pages (or the home page under
 // `title` when none has one) and a "#SYSTEM" file naming the contents, the
 // language, the home page, the title and the default font.
 // Throws std::length_error when the directory outgrows its one chunk.
-QByteArray writeStoredChm(const std::vector<ChmFile>& files, const QString& title, const QString& home);
+QByteArray writeChm(const std::vector<ChmFile>& files, const QString& title, const QString& home,
+                    const ChmLayout& layout = {});
+
+inline QByteArray writeStoredChm(const std::vector<ChmFile>& files, const QString& title, const QString& home)
+{
+    return writeChm(files, title, home);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Records what the program hands to the desktop (web pages, mail addresses,
-// files) while it lives, in place of opening them.
+// files) while it lives, in place of opening them: a desktop that takes
+// everything, or, made with `accepted` false, one without a viewer for anything.
 #include "platform/Shell.h"
 
 #include <QList>
@@ -8,10 +9,10 @@
 
 class OpenUrlRecorder {
 public:
-    OpenUrlRecorder()
-        : FPrevious(platform::setOpenUrlHandler([this](const QUrl& url) {
+    explicit OpenUrlRecorder(bool accepted = true)
+        : FPrevious(platform::setOpenUrlHandler([this, accepted](const QUrl& url) {
               Opened << url;
-              return true;
+              return accepted;
           }))
     {
     }

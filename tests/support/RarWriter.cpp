@@ -3,6 +3,8 @@
 #include "platform/Archive.h"
 #include "tests/support/LittleEndianBytes.h"
 
+#include <optional>
+
 namespace {
 
 void put16(QByteArray& out, quint16 v) { appendLittleEndian(out, v); }
@@ -25,8 +27,9 @@ quint32 dosTime(const QDateTime& t)
         | quint32(h.hour()) << 11 | quint32(h.minute()) << 5 | quint32(h.second() / 2);
 }
 
-// Code page 866 for what a fixture name holds: ASCII and the Russian alphabet.
-QByteArray dosName(const QString& name)
+// Code page 866 for what a fixture name holds, ASCII and the Russian alphabet;
+// empty when the name has another letter.
+std::optional<QByteArray> dosName(const QString& name)
 {
     QByteArray out;
     for (const QChar c : name) {
@@ -40,7 +43,7 @@ QByteArray dosName(const QString& name)
         else if (u == u'Ё' || u == u'ё')
             out += char(u == u'Ё' ? 0xF0 : 0xF1);
         else
-            out += '_';
+            return std::nullopt;
     }
     return out;
 }
@@ -60,8 +63,11 @@ QByteArray writeStoredRar(const std::vector<RarEntry>& entries)
     out += block(main);
 
     for (const RarEntry& e : entries) {
-        const QByteArray name = dosName(e.name);
+        const std::optional<QByteArray> dos = dosName(e.name);
+        const QByteArray name = dos ? *dos : e.name.toUtf8();
         quint16 flags = 0x8000; // the data size follows the header
+        if (!dos)
+            flags |= 0x0200; // Unicode name; with no zero byte in it, UTF-8
         quint32 mode = 0100644; // a plain file, rw-r--r--
         switch (e.kind) {
         case RarEntry::Kind::File:

@@ -9,8 +9,9 @@
 #include <vector>
 
 struct RarEntry {
-    // Written as it stands, without the Unicode flag: ASCII, and Cyrillic letters
-    // in the DOS code page 866 as Russian Windows writes them.
+    // Written as it stands: ASCII and Cyrillic letters in the DOS code page 866,
+    // as Russian Windows writes them; a name with any other letter in UTF-8
+    // under the Unicode flag.
     QString name;
     QByteArray data; // a link's data are its target
     QDateTime modified = QDateTime(QDate(2020, 1, 1), QTime(0, 0));

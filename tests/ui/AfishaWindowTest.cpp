@@ -277,7 +277,7 @@ TEST_F(AfishaWindow, ACityWithoutAGuideGetsItsMessageOnceAndTheWindowCloses)
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(AfishaWindow, ADamagedGuideGivesOneMessageInTheUsersWordsPerAction)
+TEST_F(AfishaWindow, AGuideThatDoesNotReadGivesOneMessageInTheUsersWordsPerAction)
 {
     {
         platform::DbConnection db;
@@ -292,11 +292,11 @@ TEST_F(AfishaWindow, ADamagedGuideGivesOneMessageInTheUsersWordsPerAction)
     });
     MessageRecorder messages;
     LogRecorder log;
-    const QString damaged = QStringLiteral("Афиша не читается: файл afisha.db повреждён. Переустановите программу.");
+    const QString failed = QStringLiteral("Афиша не читается: ошибка при работе с файлом afisha.db.");
     // Opening fails the events and every type's count: one message.
     QTimer::singleShot(0, guide, [&] {
         QTimer::singleShot(0, guide, [&] {
-            EXPECT_EQ(messages.texts(), std::vector<QString>{damaged});
+            EXPECT_EQ(messages.texts(), std::vector<QString>{failed});
             // Another period is another action: one message more.
             guide->sSpeedButton1->click();
             EXPECT_EQ(messages.texts().size(), 2u);
@@ -304,7 +304,7 @@ TEST_F(AfishaWindow, ADamagedGuideGivesOneMessageInTheUsersWordsPerAction)
         });
     });
     window->Directory->N12->trigger();
-    EXPECT_EQ(messages.texts(), (std::vector<QString>{damaged, damaged}));
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{failed, failed}));
     const std::vector<QString> logged = log.warnings("mirvtl.directory");
     ASSERT_FALSE(logged.empty());
     EXPECT_TRUE(logged[0].contains(QStringLiteral("no such table: measure"))) << logged[0].toStdString();

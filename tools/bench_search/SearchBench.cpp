@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -199,6 +200,21 @@ void Shell(benchmark::State& state, const Fill& fill)
     TimeInSqliteShell(state, c.file(), literalStatement(find), "organisations");
 }
 
+// The trigrams of a keyword pasted as one word of that many Cyrillic letters,
+// read on the GUI thread before the index is asked.
+void PastedTrigrams(benchmark::State& state)
+{
+    const QString alphabet = QStringLiteral("абвгдежзиклмнопрстуфхцчшщыэюя");
+    std::minstd_rand random(26000);
+    QString pasted;
+    for (qint64 i = 0; i < state.range(0); ++i)
+        pasted += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+    std::size_t trigrams = 0;
+    for (auto _ : state)
+        trigrams = KeywordTrigrams({pasted}).front().size();
+    state.counters["trigrams"] = static_cast<double>(trigrams);
+}
+
 const Fill Keyword = [](TFind& f, const LargeCity&) { f.Mega = QStringLiteral("Аптека Здоровье"); };
 // A word of many notes: the result records outweigh the search.
 const Fill KeywordBroad = [](TFind& f, const LargeCity&) { f.Mega = QStringLiteral("ремонт"); };
@@ -217,6 +233,7 @@ BENCHMARK_CAPTURE(Statement, KeywordTwoWords, Keyword)->Arg(Organisations)->Unit
 BENCHMARK_CAPTURE(Shell, KeywordTwoWords, Keyword)->Arg(Organisations)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Program, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Indexed, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit(benchmark::kMillisecond);
+BENCHMARK(PastedTrigrams)->Arg(16000)->Arg(24000)->Unit(benchmark::kMillisecond);
 BENCHMARK(IndexBuild)->Arg(Organisations)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Program, Rubric, Rubric)->Arg(Organisations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Statement, Rubric, Rubric)->Arg(Organisations)->Unit(benchmark::kMillisecond);

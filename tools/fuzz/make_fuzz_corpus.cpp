@@ -2,12 +2,15 @@
 // given, one per target: sample inputs of every kind the readers meet, and a
 // few damaged ones.
 #include "directory/descriptor/CityInfo.h"
+#include "tests/support/ChmWriter.h"
 #include "tests/support/IconLibraryWriter.h"
 #include "tests/support/MapStreamWriter.h"
 #include "tests/support/OptionsXmlFixture.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/SampleMap.h"
+#include "tests/support/sample/AdvertsUnit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -157,6 +160,47 @@ void rarArchives(const QDir& dir)
                         {QStringLiteral("enc"), QByteArray("e"), {}, RarEntry::Kind::File, true}}));
 }
 
+void helpFiles(const QDir& dir)
+{
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const auto page = [](const char* body) {
+        return QByteArray("<html><head><meta charset=utf-8><link rel=stylesheet href=\"s.css\"></head><body>") + body +
+               "</body></html>";
+    };
+    const std::vector<ChmFile> files = {
+        {QStringLiteral("/index.html"),
+         page("<h1>\xD0\xA1\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBA\xD0\xB0</h1><img src=\"img/p.png\">"
+              "<a href=\"b/two.htm#x\">two</a> <a href=\"ms-its:h.chm::/index.html\">home</a>"
+              "<table background=\"img/p.png\"><tr><td>t</td></tr></table>"),
+         QStringLiteral("Справка")},
+        {QStringLiteral("/b/two.htm"), page("<p id=x style=\"background-image: url(../img/p.png)\">2</p><img src=\"/img/p.png\">"),
+         QStringLiteral("Вторая")},
+        {QStringLiteral("/s.css"), QByteArray("p { color: #336; } @import url(t.css);")},
+        {QStringLiteral("/img/p.png"), picture},
+    };
+    const QString title = QStringLiteral("Справка");
+    const QString home = QStringLiteral("/index.html");
+    put(dir, QStringLiteral("stored"), writeChm(files, title, home));
+    const QByteArray compressed = writeChm(files, title, home, {.compressed = true});
+    put(dir, QStringLiteral("compressed"), compressed);
+    put(dir, QStringLiteral("compressed-cut"), compressed.left(compressed.size() / 2));
+    put(dir, QStringLiteral("no-system-loop"), writeChm(files, title, home, {.withSystem = false, .listingLoops = true}));
+    put(dir, QStringLiteral("block-length-0"), writeChm(files, title, home, {.compressed = true, .resetBlockLength = 0}));
+    put(dir, QStringLiteral("window-2-22"), writeChm(files, title, home, {.compressed = true, .windowFrames = 128}));
+    put(dir, QStringLiteral("reset-0"), writeChm(files, title, home, {.compressed = true, .resetFrames = 0}));
+    put(dir, QStringLiteral("outside-names"),
+        writeChm({{home, page("<img src=\"file:///dev/zero\"><img src=\"/dev/zero\"><table background=\"file:///dev/zero\">"
+                              "<tr><td>x</td></tr></table><p>\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82</p>"
+                              "<img src=\"data:image/png;base64,AAAA\"><link rel=stylesheet href=\"file:///dev/zero\">")}},
+                 title, home, {.compressed = true}));
+    put(dir, QStringLiteral("city-help"), sample::cityHelpFile(QStringLiteral("Каменск")));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,5 +220,6 @@ int main(int argc, char** argv)
     cityDescriptors(folder(root, QStringLiteral("city_info")));
     moduleDescriptions(folder(root, QStringLiteral("module_description")));
     rarArchives(folder(root, QStringLiteral("rar_archive")));
+    helpFiles(folder(root, QStringLiteral("help_file")));
     return 0;
 }

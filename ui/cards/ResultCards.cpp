@@ -1,6 +1,7 @@
 #include "ui/cards/ResultCards.h"
 
 #include "directory/TownOptions.h"
+#include "directory/rubrics/RubricLists.h"
 #include "platform/Cp1251.h"
 #include "platform/TextUtil.h"
 #include "ui/MarkupWriters.h"
@@ -237,6 +238,8 @@ QStringList ResultMessageLines(int mode)
                 QStringLiteral("Уточните параметры поиска."), QString()};
     case 7:
         return {QStringLiteral("В заданном перимерте нет организаций")};
+    case AutoLoadFailedMode:
+        return {QStringLiteral("Рубрика автозагрузка не открылась")};
     default:
         return {};
     }

@@ -58,7 +58,7 @@ struct TCardLook {
 
 // Everything of the page beside the result records.
 struct TResultsPage {
-    int Mode = 1;            // 0..7; 1 shows the cards, the others a message
+    int Mode = 1;            // 0..8; 1 shows the cards, the others a message
     QString Caption;         // the result caption
     bool Outdated = false;   // show the outdated-data warning
     QString ProgramName;     // named by the warning

@@ -17,11 +17,6 @@
 
 namespace {
 
-const QString RowDownloading = QStringLiteral("Загрузка..");
-const QString RowDownloaded = QStringLiteral("Загружено. Ожидает установки");
-const QString RowDownloadFailed = QStringLiteral("Ошибка при загрузке");
-const QString RowInstalling = QStringLiteral("Установка..");
-
 bool hasControlCharacter(const QString& s)
 {
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
@@ -266,6 +261,9 @@ pid_t TUpdater::CloseProgram(const QString& Target, const QString& Name)
             if (FView && FView->AskClose)
                 FView->AskClose(QStringLiteral("Для установки обновления необходимо закрыть ") + Name
                                 + QStringLiteral(".\n После нажатия кнопки Ок программа будет закрыта автоматически."));
+            // The message was closed by the end of the session, not answered: nothing is ended.
+            if (FStopRun)
+                return 0;
         }
         if (platform::endProcess(pid, CloseGraceMs))
             last = pid;
@@ -278,6 +276,11 @@ pid_t TUpdater::CloseProgram(const QString& Target, const QString& Name)
 bool TUpdater::StartMainProgram(QString* Error) const
 {
     return platform::startProgram(QDir(platform::programFolder()).filePath(ExeBaseName), {}, Error);
+}
+
+bool TUpdater::MainProgramRunning() const
+{
+    return !platform::findProcesses(QDir(platform::programFolder()).filePath(ExeBaseName)).empty();
 }
 
 TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked, const TInstallView& View)
@@ -325,13 +328,9 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
         }
     }
 
-    if (FStopRun) {
-        FView = nullptr;
-        Busy = false;
-        return run;
-    }
-
     // Install phase: close what is about to be replaced, check and list every package.
+    // A stop (the session ends, or the user breaks off) may come while the user is
+    // told of the close: then nothing more is ended, listed or installed.
     std::vector<TItemRef> queued;
     QStringList queuedPaths;
     const auto queueResult = [&](const TItemRef& row, const QString& filename, TQueueResult r) {
@@ -345,26 +344,34 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
         return r == TQueueResult::Queued;
     };
     for (TUpdatedTown& s : ServerTowns) {
+        if (FStopRun)
+            break;
         if (!s.Downloaded)
             continue;
         rowText(s.Ref(), RowInstalling);
         if (CloseProgram(ExeBaseName, FProgramName) != 0)
             run.ClosedMain = true;
+        if (FStopRun)
+            break;
         if (queueResult(s.Ref(), s.filename, s.QueueInstall(*this)))
             s.HasUpdate = false;
     }
     for (TUpdatedProgramm& p : ServerProgramms) {
+        if (FStopRun)
+            break;
         if (!p.Downloaded)
             continue;
         rowText(p.Ref(), RowInstalling);
         if (!IsSelf(p.localFile) && CloseProgram(p.localFile, FProgramName) != 0)
             run.ClosedMain = true;
+        if (FStopRun)
+            break;
         if (queueResult(p.Ref(), p.filename, p.QueueInstall(*this)) && p.action == 1)
             run.SelfEnd = true;
         p.HasUpdate = false;
     }
 
-    if (run.Queued > 0) {
+    if (run.Queued > 0 && !FStopRun) {
         if (!installListHolds(InstallListFile(), queuedPaths)) {
             qWarning("updater: %s lost packages of this run; the installer is not started", qPrintable(InstallListFile()));
         } else {

@@ -151,3 +151,28 @@ TUpdateDocument BuildUpdateDocument(const TUpdater& Updater, TDocType Type)
         doc.Items.push_back(TUpdateParagraph{UpToDateText(), TUpdateStyle::NormalText, TUpdateStyle::Title});
     return doc;
 }
+
+int MarkInstalledRows(TUpdateDocument& Document, const TUpdater& Updater)
+{
+    // Offered still is what a list built now would offer.
+    const TUpdateDocument now = BuildUpdateDocument(Updater, TDocType::Offers);
+    const std::vector<const TUpdateRow*> offered = now.Rows();
+    int count = 0;
+    for (TUpdateItem& item : Document.Items) {
+        auto* row = std::get_if<TUpdateRow>(&item);
+        if (!row)
+            continue;
+        const bool still =
+            std::any_of(offered.begin(), offered.end(), [&](const TUpdateRow* r) { return r->Ref == row->Ref; });
+        if (still) {
+            ++count;
+            if (row->State == RowInstalling)
+                row->State = RowInstallFailed;
+            continue;
+        }
+        row->State = RowInstalled;
+        row->Checked = false;
+        row->Enabled = false;
+    }
+    return count;
+}

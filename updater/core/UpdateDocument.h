@@ -57,6 +57,12 @@ struct TUpdateDocument {
 // when it has rows, or the line that nothing is needed.
 TUpdateDocument BuildUpdateDocument(const TUpdater& Updater, TDocType Type);
 
+// After an install run and RefreshInstalled: the rows of the items no longer offered
+// read "Установлено", unchecked and fixed; a row still offered that the run was
+// installing reads "Ошибка при установке", the others keep their state. The number
+// of rows still offered.
+int MarkInstalledRows(TUpdateDocument& Document, const TUpdater& Updater);
+
 // What the list says when the server cannot be reached, and when nothing is offered.
 QString ConnectionErrorText();
 QString UpToDateText();

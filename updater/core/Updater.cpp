@@ -315,9 +315,14 @@ bool TUpdater::QueryUpdates(int Index)
     BaseUrl = GetServerUrl(Index);
     WorkFolder = GetWorkFolder(FProgramName);
     const bool ok = !BaseUrl.isEmpty() && ParseUpdateList(HttpGet(BaseUrl + QStringLiteral("upd/update.php")));
+    MarkInstalledTowns();
+    return ok;
+}
+
+void TUpdater::MarkInstalledTowns()
+{
     for (TUpdatedTown& s : ServerTowns)
         s.Installed = InstalledTown(s) != nullptr;
-    return ok;
 }
 
 bool TUpdater::SameTown(const TUpdatedTown& A, const TUpdatedTown& B)
@@ -370,6 +375,17 @@ TCheckResult TUpdater::Check()
         CompareVersions();
     FChecking = false;
     return ok ? TCheckResult::Ok : TCheckResult::Failed;
+}
+
+void TUpdater::RefreshInstalled()
+{
+    ScanInstalledTowns();
+    MarkInstalledTowns();
+    for (TUpdatedTown& s : ServerTowns)
+        s.HasUpdate = false;
+    for (TUpdatedProgramm& p : ServerProgramms)
+        p.HasUpdate = false;
+    CompareVersions();
 }
 
 bool TUpdater::TownVersionLess(const TTownVersion& A, const TTownVersion& B)

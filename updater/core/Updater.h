@@ -40,6 +40,14 @@ struct TItemRef {
     QString Tag() const; // "town" or "prog" and the index
 };
 
+// What a row of the update list says of its item during and after an install run.
+inline const QString RowDownloading = QStringLiteral("Загрузка..");
+inline const QString RowDownloaded = QStringLiteral("Загружено. Ожидает установки");
+inline const QString RowDownloadFailed = QStringLiteral("Ошибка при загрузке");
+inline const QString RowInstalling = QStringLiteral("Установка..");
+inline const QString RowInstalled = QStringLiteral("Установлено");
+inline const QString RowInstallFailed = QStringLiteral("Ошибка при установке");
+
 // Outcome of queueing one downloaded package.
 enum class TQueueResult { Queued, Missing, Refused, ListFailed };
 
@@ -94,6 +102,7 @@ struct TInstallView {
     std::function<void(const TItemRef& Row, const QString& Text)> SetRowText;
     std::function<void(const QString& Title, const QString& Text, bool Error, int Seconds)> ShowBalloon;
     // Told before the running main program is ended; returns when the user agreed.
+    // A run stopped meanwhile (StopRun) ends no program.
     std::function<void(const QString& Message)> AskClose;
     std::function<void(const QString& Message)> ShowError;
     // The updater replaced itself: close for good and end the process.
@@ -155,6 +164,9 @@ public:
     // One whole check: HTTP settings, scan, query, comparison. Busy while an
     // install run or another check is under way.
     TCheckResult Check();
+    // After an install run: the program folder is scanned anew and the offers of
+    // the last check are compared again with what it now holds.
+    void RefreshInstalled();
     QByteArray HttpGet(const QString& Url);
 
     static bool TownVersionLess(const TTownVersion& A, const TTownVersion& B);
@@ -176,7 +188,8 @@ public:
     // Ends the download under way (the "Стоп" of a window).
     void StopDownload() { Http.stop(); }
     // Ends the install run under way: the download under way stops, and nothing
-    // more is downloaded or installed. An installer already running is waited for.
+    // more is downloaded, ended or installed. An installer already running is
+    // waited for.
     void StopRun()
     {
         FStopRun = Busy;
@@ -194,12 +207,17 @@ public:
     bool IsSelf(const QString& LocalFile) const;
     // Starts the main program of the program folder.
     bool StartMainProgram(QString* Error = nullptr) const;
+    // The user runs the main program of the program folder.
+    bool MainProgramRunning() const;
 
 private:
     friend struct TUpdatedTown;
     friend struct TUpdatedProgramm;
     bool VerifyPackage(const QString& Path, const TItemRef& Ref, const std::array<qint32, 5>& Version,
                        const QString& FileName, const std::function<bool(const std::array<qint32, 5>&)>& Newer) const;
+
+    // Sets `Installed` on the offered cities that the last scan found.
+    void MarkInstalledTowns();
 
     QString FProgramName;
     bool FChecking = false;

@@ -62,6 +62,12 @@ TfSettins::TfSettins(QWidget* parent) : QDialog(parent)
     edit("Логин:", seProxyLogin);
     edit("Пароль:", seProxyPass);
     seProxyPass->setEchoMode(QLineEdit::Password);
+    slPasswordKept = new QLabel(QStringLiteral("Сохранённый пароль прочитать не удалось. Он хранится без изменений, "
+                                               "пока не введён новый."));
+    slPasswordKept->setObjectName(QStringLiteral("slPasswordKept"));
+    slPasswordKept->setWordWrap(true);
+    slPasswordKept->hide();
+    form->addRow(QString(), slPasswordKept);
     scbProxyAuth = new QCheckBox(QStringLiteral("Аутентификация"));
     form->addRow(QString(), scbProxyAuth);
     proxyLayout->addLayout(form);
@@ -97,6 +103,8 @@ void TfSettins::Fill(const TUpdaterOptions& Options)
     seProxyServer->setText(Options.ProxyServer);
     seProxyPort->setText(QString::number(Options.ProxyPort));
     seProxyPass->setText(Options.ProxyPassword);
+    // Saving writes a new password in its place, else the stored one as it was.
+    slPasswordKept->setVisible(Options.ProxyPassword.isEmpty() && !Options.UnreadPassword.isEmpty());
     seProxyLogin->setText(Options.ProxyLogin);
     scbProxyAuth->setChecked(Options.ProxyAuth);
     // A control that already stood as set sent no signal: the states follow here.

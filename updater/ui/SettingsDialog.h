@@ -36,6 +36,8 @@ public:
     QLineEdit* seProxyLogin = nullptr;
     QLineEdit* seProxyPass = nullptr;
     QCheckBox* scbProxyAuth = nullptr;
+    // Says that the stored password could not be read and is kept as it was.
+    QLabel* slPasswordKept = nullptr;
     QDialogButtonBox* Buttons = nullptr;
 
 public slots:

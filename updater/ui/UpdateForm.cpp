@@ -1,7 +1,9 @@
 #include "updater/ui/UpdateForm.h"
 
 #include "platform/Dialogs.h"
+#include "platform/InputGuard.h"
 #include "platform/RichStyles.h"
+#include "platform/TextUtil.h"
 #include "updater/ui/SettingsDialog.h"
 #include "updater/ui/UpdateStyles.h"
 #include "updater/ui/UpdaterPictures.h"
@@ -21,10 +23,20 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
 const QString InstallCaption = QStringLiteral("&Установить выбранные");
+
+QString countdownText(int seconds)
+{
+    return QStringLiteral("На сервере доступны обновления для компонентов справочника. Загрузка начнется "
+                          "автоматически через ")
+        + QString::number(seconds)
+        + platform::pluralText(seconds, QStringLiteral(" секунду."), QStringLiteral(" секунды."),
+                               QStringLiteral(" секунд."));
+}
 
 QLabel* styledLabel(const QString& text, int textStyle, int paraStyle, QWidget* parent = nullptr)
 {
@@ -36,7 +48,7 @@ QLabel* styledLabel(const QString& text, int textStyle, int paraStyle, QWidget* 
 } // namespace
 
 Tupdateform::Tupdateform(TUpdater& Updater, bool TrayAvailable, QWidget* parent)
-    : QWidget(parent), FUpdater(Updater), FTrayAvailable(TrayAvailable)
+    : QWidget(parent), InputDelayMs(platform::FrontInputDelayMs), FUpdater(Updater), FTrayAvailable(TrayAvailable)
 {
     setObjectName(QStringLiteral("updateform"));
     setWindowTitle(QStringLiteral("Центр обновления"));
@@ -141,7 +153,7 @@ void Tupdateform::Start()
     if (FTrayAvailable)
         TrayIcon->show();
     else
-        show();
+        ShowByItself(false);
     // After the event loop runs, so that the icon is there before the first request.
     QTimer::singleShot(0, this, [this] {
         if (FUpdater.Options.AutoCheckUpdate)
@@ -164,6 +176,39 @@ void Tupdateform::ShowBalloon(const QString& Title, const QString& Text, bool Er
     }
 }
 
+void Tupdateform::ShowByItself(bool Asked)
+{
+    GuardInput();
+    // Beside the main program the window stands over it, whose windows may come
+    // later, and leaves the keyboard where the user is typing unless asked for.
+    const bool besideMain = FUpdater.MainProgramRunning();
+    SetOnTop(besideMain);
+    setAttribute(Qt::WA_ShowWithoutActivating, besideMain && !Asked);
+    showNormal();
+    raise();
+    if (Asked || !besideMain)
+        activateWindow();
+}
+
+void Tupdateform::GuardInput()
+{
+    // A key or click meant for another window answers nothing here.
+    FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs);
+    // The guard counts from the window's next drawing, also when it was in sight already.
+    update();
+}
+
+void Tupdateform::SetOnTop(bool On)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == On)
+        return;
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, On);
+    // Told to the window system as it is, without hiding and showing the window anew.
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
+}
+
 void Tupdateform::SetTrayAnimation(bool On)
 {
     if (On) {
@@ -177,9 +222,17 @@ void Tupdateform::SetTrayAnimation(bool On)
 
 void Tupdateform::StopCountdown()
 {
+    // The window no longer says that the install starts by itself.
+    if (TimerUpd->isActive() && !FTrayAvailable)
+        FStatus->hide();
     TimerUpd->stop();
     sButton1->hide();
     sbInstall->setText(InstallCaption);
+}
+
+QString Tupdateform::UpdatesTitle() const
+{
+    return QStringLiteral("Доступны обновления для ") + FUpdater.Options.ProgramName;
 }
 
 void Tupdateform::sbbCheckClick()
@@ -189,33 +242,32 @@ void Tupdateform::sbbCheckClick()
     // A countdown of an earlier check never outlives a new one.
     StopCountdown();
     SetTrayAnimation(true);
-    const auto stopAnimation = qScopeGuard([this] { SetTrayAnimation(false); });
+    const auto stopAnimation = qScopeGuard([this] {
+        SetTrayAnimation(false);
+        // Nothing more happens by itself: the window may go under others again.
+        if (!TimerUpd->isActive())
+            SetOnTop(false);
+    });
     const TCheckResult result = FUpdater.Check();
     if (result == TCheckResult::Busy)
         return;
     if (result == TCheckResult::Failed) {
         ShowBalloon(QStringLiteral("Ошибка"), ConnectionErrorText(), true, 10);
         CreateDocUpdate(TDocType::ConnectionError);
-        sbInstall->setEnabled(false);
-        sLabel1->hide();
-        slSumSize->hide();
+        ShowOffered(0);
         return;
     }
-    if (CreateDocUpdate(TDocType::Offers) == 0) {
-        sbInstall->setEnabled(false);
-        sLabel1->hide();
-        slSumSize->hide();
+    const int rows = CreateDocUpdate(TDocType::Offers);
+    ShowOffered(rows);
+    if (rows == 0)
         return;
-    }
-    sbInstall->setEnabled(true);
-    ShowSelectedSize();
-    const QString title = QStringLiteral("Доступны обновления для ") + FUpdater.Options.ProgramName;
+    // The offers came into a window that showed itself: a key or click made
+    // before they could be seen must not install them.
+    if (FInputGuard && isVisible())
+        GuardInput();
+    const QString title = UpdatesTitle();
     if (FUpdater.Options.UpdateMode == 0) {
-        ShowBalloon(title,
-                    QStringLiteral("На сервере доступны обновления для компонентов справочника. Загрузка начнется "
-                                   "автоматически через ")
-                        + QString::number(CountdownLength) + QStringLiteral(" секунд."),
-                    false, 10);
+        ShowBalloon(title, countdownText(CountdownLength), false, 10);
         CountdownTicks = 0;
         TimerUpd->start();
         sButton1->show();
@@ -227,9 +279,26 @@ void Tupdateform::sbbCheckClick()
     }
 }
 
+void Tupdateform::ShowOffered(int Rows)
+{
+    sbInstall->setEnabled(Rows > 0);
+    if (Rows > 0) {
+        ShowSelectedSize();
+    } else {
+        sLabel1->hide();
+        slSumSize->hide();
+    }
+}
+
 int Tupdateform::CreateDocUpdate(TDocType DocType)
 {
     Document = BuildUpdateDocument(FUpdater, DocType);
+    ShowDocument();
+    return DocType == TDocType::Offers ? Document.RowCount() : 1;
+}
+
+void Tupdateform::ShowDocument()
+{
     FProgressLabels.clear();
     while (FListLayout->count() > 1) {
         QLayoutItem* item = FListLayout->takeAt(0);
@@ -250,7 +319,6 @@ int Tupdateform::CreateDocUpdate(TDocType DocType)
         if (view)
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     });
-    return DocType == TDocType::Offers ? Document.RowCount() : 1;
 }
 
 QWidget* Tupdateform::MakeRow(const TUpdateRow& Row)
@@ -343,6 +411,7 @@ void Tupdateform::sbInstallClick()
         return;
     SetControlsEnabled(false);
     StopCountdown();
+    SetOnTop(false);
     SetTrayAnimation(true);
 
     TInstallView view;
@@ -364,23 +433,36 @@ void Tupdateform::sbInstallClick()
     SetControlsEnabled(true);
     SetTrayAnimation(false);
     // Closing only now: the run's own event loops have all returned.
-    if (FSelfEnd || FCloseWhenIdle)
+    if (FSelfEnd || FCloseWhenIdle) {
         FinalClose();
+        return;
+    }
+    // What got installed is shown so and no longer offered.
+    FUpdater.RefreshInstalled();
+    ShowOffered(MarkInstalledRows(Document, FUpdater));
+    ShowDocument();
 }
 
 void Tupdateform::TimerUpdTimer()
 {
     if (CountdownTicks < CountdownLength) {
         ++CountdownTicks;
-        sbInstall->setText(InstallCaption + QStringLiteral(" (") + QString::number(CountdownLength - CountdownTicks)
-                           + u')');
+        const int left = CountdownLength - CountdownTicks;
+        sbInstall->setText(InstallCaption + QStringLiteral(" (") + QString::number(left) + u')');
+        // The window's own line counts down with the button.
+        if (!FTrayAvailable)
+            FStatus->setText(UpdatesTitle() + QStringLiteral(": ") + countdownText(left));
         return;
     }
     StopCountdown();
     sbInstallClick();
 }
 
-void Tupdateform::sButton1Click() { StopCountdown(); }
+void Tupdateform::sButton1Click()
+{
+    StopCountdown();
+    SetOnTop(false);
+}
 
 void Tupdateform::sBitBtn3Click()
 {
@@ -437,7 +519,7 @@ void Tupdateform::Activate()
 {
     // Asked for by the user (the main program's "Обновить"): the window comes
     // forward, also from the tray, or the start would show nothing at all.
-    N3Click();
+    ShowByItself(true);
 }
 
 void Tupdateform::closeEvent(QCloseEvent* e)

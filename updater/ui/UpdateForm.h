@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -21,6 +22,9 @@ class QSystemTrayIcon;
 class QTimer;
 class QVBoxLayout;
 class TfSettins;
+namespace platform {
+class InputGuard;
+}
 
 class Tupdateform : public QWidget {
     Q_OBJECT
@@ -33,6 +37,8 @@ public:
     void Start();
     // Builds the list; the number of rows of the offers, 1 for the other documents.
     int CreateDocUpdate(TDocType DocType);
+    // Shows `Document` as it stands.
+    void ShowDocument();
     qint64 GetSelectedSize() const { return Document.SelectedSize(); }
     void ShowSelectedSize();
     // Another copy asked this one to show itself: the window comes back from the
@@ -53,6 +59,8 @@ public:
     std::function<bool(const QString& Question)> ConfirmClose;
 
     TUpdateDocument Document;
+    // How long the window takes no key or click after it showed itself.
+    int InputDelayMs;
     int CountdownLength = 20;
     int CountdownTicks = 0;
 
@@ -89,6 +97,16 @@ protected:
 
 private:
     void ShowBalloon(const QString& Title, const QString& Text, bool Error, int Seconds);
+    // The install button and the selected size, for a list offering `Rows` rows.
+    void ShowOffered(int Rows);
+    // Shows the window when it comes by itself or is asked for from outside (not
+    // from the tray): in front, taking no key or click made before it was seen.
+    void ShowByItself(bool Asked);
+    // Keys and clicks are held back until the window has been in sight for InputDelayMs.
+    void GuardInput();
+    // Above other windows, while the window is about to act by itself.
+    void SetOnTop(bool On);
+    QString UpdatesTitle() const;
     void SetTrayAnimation(bool On);
     void SetRowText(const TItemRef& Row, const QString& Text);
     void RowChecked(const TItemRef& Row, bool Checked);
@@ -108,4 +126,5 @@ private:
     QWidget* FList = nullptr;
     QVBoxLayout* FListLayout = nullptr;
     std::multimap<QString, QPointer<QLabel>> FProgressLabels; // by row tag
+    std::unique_ptr<platform::InputGuard> FInputGuard;
 };

@@ -1,5 +1,6 @@
 #include "directory/modules/RarExtract.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderOpens.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/RarWriter.h"
 
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -180,6 +180,42 @@ TEST_F(RarExtractTest, FileThatCannotBeReplacedPutsBackTheOnesReplacedBefore)
     EXPECT_EQ(snapshot(), before);
 }
 
+// The user's own files are judged by the name an entry would be written under:
+// names that upper-case to one of them land on it, whatever letters they hold.
+TEST_F(RarExtractTest, EntriesLandingOnTheUsersOwnFilesAreSkipped)
+{
+    const QStringList kept{"user.db", "user.db-journal", "Kirovsk.xml"};
+    const struct {
+        const char* what;
+        QString name;
+    } cases[] = {
+        {"the same name", "user.db"},
+        {"other letter case", "USER.DB"},
+        {"a long s, upper-cased to S", QStringLiteral("uſer.db")},
+        {"a dotless i, upper-cased to I", QStringLiteral("kırovsk.xml")},
+        {"a journal the folder has not got", "User.db-Journal"},
+        {"below a user file", "USER.DB/x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(city + "/user.db", "the user's comments");
+        put(city + "/Kirovsk.xml", "<Options/>");
+        QFile::remove(city + "/module.txt");
+        const auto before = snapshot();
+        log.clear();
+        put(city + "/upd.rar", writeStoredRar({{c.name, "planted"}, {"module.txt", "Модуль"}}));
+        const auto result =
+            RarExtract(city + "/upd.rar", city, [this](const QString& t) { log.push_back(t); }, kept);
+        ASSERT_TRUE(result.Ok) << result.Error.toStdString();
+        EXPECT_EQ(result.Installed, 1);
+        EXPECT_EQ(result.Skipped, 1);
+        auto after = snapshot();
+        EXPECT_EQ(after.take("Kamensk/module.txt"), QStringLiteral("Модуль").toUtf8());
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(log.contains(QStringLiteral("Пропускаю \"%1\": это файл пользователя.").arg(c.name)));
+    }
+}
+
 TEST_F(RarExtractTest, EmptyDestinationMeansTheArchiveNameWithoutExtension)
 {
     put(root.filePath("pack.rar"), writeStoredRar({{"a.txt", "a"}}));
@@ -187,50 +223,6 @@ TEST_F(RarExtractTest, EmptyDestinationMeansTheArchiveNameWithoutExtension)
     ASSERT_TRUE(result.Ok) << result.Error.toStdString();
     EXPECT_EQ(read(root.filePath("pack/a.txt")), "a");
 }
-
-} // namespace
-
-namespace {
-
-// Counts how often a folder itself is opened (each listing opens it), through
-// the kernel's file events, while it lives.
-class FolderOpens {
-public:
-    explicit FolderOpens(const QString& folder)
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          // Closes too: the kernel folds events equal to the one before into one.
-          watch_(fd_ >= 0 ? inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE)
-                          : -1)
-    {
-    }
-    ~FolderOpens()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    bool ok() const { return watch_ >= 0; }
-    // Opens of the folder itself since the last call (not of files in it).
-    int take()
-    {
-        int opens = 0;
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0)
-                return opens;
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((e->mask & IN_OPEN) && (e->mask & IN_ISDIR) && e->len == 0)
-                    ++opens;
-                at += ssize_t(sizeof(inotify_event) + e->len);
-            }
-        }
-    }
-
-private:
-    int fd_;
-    int watch_;
-};
 
 } // namespace
 
@@ -250,8 +242,8 @@ TEST_F(RarExtractTest, ManyFilesListTheCityFolderOnce)
     ASSERT_TRUE(result.Ok) << result.Error.toStdString();
     EXPECT_EQ(result.Installed, 2001);
     // Each folder the files go to is listed a few times at most, not once a file.
-    EXPECT_LE(city_.take(), 5);
-    EXPECT_LE(pictures.take(), 5);
+    EXPECT_LE(city_.take().folder, 5);
+    EXPECT_LE(pictures.take().folder, 5);
     EXPECT_EQ(read(city + "/afisha/pic7.jpg"), "again, in other letters");
     EXPECT_EQ(read(city + "/tv499.chm"), "<missing>");
     EXPECT_EQ(read(city + "/TV499.CHM"), "499");

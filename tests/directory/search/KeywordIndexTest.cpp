@@ -121,6 +121,17 @@ TEST(KeywordTrigrams, EveryRunBetweenWildcardsFoldedAsLikeComparesIt)
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeywordTrigrams(c.words), c.trigrams) << c.words.join(u' ').toStdString();
+    // A pasted text: every trigram once, in the order it first comes.
+    const QString alphabet = QStringLiteral("абвгдежзиклмнопрстуфхцчшщыэюя");
+    std::minstd_rand random(26000);
+    QString pasted;
+    for (int i = 0; i < 3000; ++i)
+        pasted += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+    QStringList expected;
+    for (qsizetype i = 0; i + 3 <= pasted.size(); ++i)
+        if (const QString t = pasted.mid(i, 3).toUpper(); !expected.contains(t))
+            expected += t;
+    EXPECT_EQ(KeywordTrigrams({pasted}), std::vector<QStringList>{expected});
     EXPECT_EQ(KeywordMatchExpression({QStringLiteral("А\"Б"), QStringLiteral("ВГД")}),
               QStringLiteral("\"А\"\"Б\" AND \"ВГД\""));
 }
@@ -318,6 +329,106 @@ TEST_F(KeywordCity, WithoutAUsableIndexTheStatementRunsAlone)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rebuilt->Building(); }, 60000));
     EXPECT_TRUE(rebuilt->Ready());
     EXPECT_EQ(bothWays(QStringLiteral("аптека"), rebuilt).first, alone);
+}
+
+// Copying tools put a file's time back (cp -p, rsync -a, tar): a title
+// changed in place to a word of the same length, the time as it was, and a
+// file of the same size, time and change count put in its place are each
+// another state of info.db, also for an index already open.
+TEST_F(KeywordCity, ChangedDataWithTheirTimePutBackAreNoLongerAnsweredFor)
+{
+    auto index = readyIndex(indexFile());
+    ASSERT_TRUE(index->Ready());
+    const QDateTime modified = QFileInfo(infoDb()).lastModified();
+    const qint64 size = QFileInfo(infoDb()).size();
+    const auto putTimeBack = [&](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    {
+        DbConnection db;
+        db.open(infoDb(), DbMode::ReadWrite);
+        db.exec(QStringLiteral("UPDATE Main SET Title = 'Coffee Tame' WHERE Id = 90002"));
+    }
+    putTimeBack(infoDb());
+    ASSERT_EQ(QFileInfo(infoDb()).size(), size);
+    ASSERT_EQ(QFileInfo(infoDb()).lastModified(), modified);
+    EXPECT_FALSE(index->Candidates({QStringLiteral("tame")}));
+    EXPECT_EQ(bothWays(QStringLiteral("tame"), index).second.ids, std::vector<int>{90002});
+    auto renewed = readyIndex(indexFile());
+    ASSERT_TRUE(renewed->Ready());
+    EXPECT_EQ(renewed->Candidates({QStringLiteral("tame")}), std::vector<qint64>{90002});
+
+    // The same size, time and change count, other data: only the inode tells.
+    const QString copy = dir.filePath(QStringLiteral("copy.db"));
+    ASSERT_TRUE(QFile::copy(infoDb(), copy));
+    for (const QString& path : {infoDb(), copy}) {
+        DbConnection db;
+        db.open(path, DbMode::ReadWrite);
+        db.exec(QStringLiteral("UPDATE Main SET Title = ? WHERE Id = 90002"),
+                {path == copy ? QStringLiteral("Coffee Tome") : QStringLiteral("Coffee Tume")});
+    }
+    putTimeBack(infoDb());
+    putTimeBack(copy);
+    const TKeywordIndexVersion opened = version();
+    auto current = readyIndex(indexFile());
+    ASSERT_TRUE(current->Ready());
+    ASSERT_TRUE(QFile::remove(infoDb()));
+    ASSERT_TRUE(QFile::rename(copy, infoDb()));
+    TKeywordIndexVersion replaced = *KeywordIndexVersionOf(infoDb(), opened.DataDate);
+    EXPECT_EQ(replaced.Size, opened.Size);
+    EXPECT_EQ(replaced.Modified, opened.Modified);
+    EXPECT_EQ(replaced.ChangeCounter, opened.ChangeCounter);
+    EXPECT_NE(replaced.Inode, opened.Inode);
+    // The city's connection still reads the file it opened; the index no longer
+    // answers for the one under the name.
+    EXPECT_FALSE(current->Candidates({QStringLiteral("tome")}));
+}
+
+// A lock that names no process, left by a power cut right after it was made,
+// holds nothing: the index is built. One that is being written is waited for.
+TEST_F(KeywordCity, AnUnreadableLockLeftBehindIsStale)
+{
+    QDir().mkpath(QFileInfo(indexFile()).absolutePath());
+    const QString lockFile = indexFile() + QStringLiteral(".lock");
+    for (const QByteArray& content : {QByteArray(), QByteArray("\x00\x00\x00\x00\xff garbage\n\n\n", 16)}) {
+        QFile::remove(indexFile());
+        {
+            QFile lock(lockFile);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            lock.write(content);
+        }
+        QString error;
+        EXPECT_EQ(BuildKeywordIndexFile(infoDb(), indexFile(), version(), {}, &error), TKeywordBuild::Busy);
+        {
+            QFile lock(lockFile);
+            ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        EXPECT_EQ(BuildKeywordIndexFile(infoDb(), indexFile(), version(), {}, &error), TKeywordBuild::Built)
+            << error.toStdString();
+        EXPECT_FALSE(QFile::exists(lockFile));
+        EXPECT_TRUE(readyIndex(indexFile())->Ready());
+    }
+}
+
+// A pasted keyword of thousands of letters: through the index as alone, by
+// the start the statement takes.
+TEST_F(KeywordCity, APastedKeywordSearchesThroughTheIndex)
+{
+    const QString pasted = QStringLiteral("пошивремонт").repeated(2400);
+    {
+        DbConnection db;
+        db.open(infoDb(), DbMode::ReadWrite);
+        db.exec(QStringLiteral("UPDATE Main SET Memo = ? WHERE Id = 2000000003"), {pasted});
+    }
+    auto index = readyIndex(indexFile());
+    ASSERT_TRUE(index->Ready());
+    const auto [alone, indexed] = bothWays(pasted, index);
+    EXPECT_EQ(alone, indexed);
+    EXPECT_EQ(indexed.ids, std::vector<int>{2000000003});
+    EXPECT_TRUE(index->Ready());
 }
 
 TEST_F(KeywordCity, BuildGivesWayToAnotherCopyAStopAndChangedData)

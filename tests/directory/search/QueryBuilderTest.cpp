@@ -449,6 +449,73 @@ TEST_F(QueryBuilderFixture, ThousandsOfWordsStillRun)
     EXPECT_EQ(find().WhereParams.size(), 6u);
 }
 
+// The words as the condition binds them: once each, cut between characters
+// to what a pattern can hold, no more than the statement can take.
+TEST(QueryBuilder, ConditionWordsFitTheStatement)
+{
+    const struct {
+        const char* text;
+        int patternBytes;
+        qsizetype maxWords;
+        QStringList words;
+    } cases[] = {
+        {"ужины", 12, 10, {"ужины"}},            // 10 bytes and the two '%'
+        {"ужиныX обеды", 12, 10, {"ужины", "обеды"}},
+        {"ужинывкафе", 11, 10, {"ужин"}},         // no half letter
+        {"аб😀в", 10, 10, {"аб😀"}},             // a character of four bytes whole
+        {"аб😀в", 9, 10, {"аб"}},
+        {"ужиныА ужиныБ ужины", 12, 10, {"ужины"}}, // the same once cut
+        {"а б в г", 100, 2, {"а", "б"}},
+        {"а б", 100, 0, {}},
+        {"абв", 2, 10, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConditionWords(QString::fromUtf8(c.text), c.patternBytes, c.maxWords), c.words) << c.text;
+}
+
+TEST(QueryBuilder, TheConditionStaysWithinTheParametersOfOneStatement)
+{
+    TFind find;
+    TBase base;
+    find.Mega = QStringLiteral("а б в");
+    find.Title = QStringLiteral("кафе");
+    find.Street = QStringLiteral("ул. Ленина");
+    // One parameter stays for the keyword index's list: two keyword words of
+    // six columns fill the rest, and the boxes after them get none.
+    ASSERT_EQ(BuildWhere(find, base, {50000, 13}), TBuildResult::Built);
+    EXPECT_EQ(find.WhereParams.size(), 12u);
+    EXPECT_EQ(find.WhereKeywords, (QStringList{"а", "б"}));
+    EXPECT_EQ(base.ResultCaption, QStringLiteral("Вы искали: ключевое слово а б в, название кафе, ул. Ленина"));
+    ASSERT_EQ(BuildWhere(find, base, {50000, 15}), TBuildResult::Built);
+    EXPECT_EQ(find.WhereParams.size(), 14u);
+    EXPECT_EQ(find.WhereParams[12], platform::DbValue(QStringLiteral("%кафе%")));
+    EXPECT_EQ(find.WhereParams[13], platform::DbValue(QStringLiteral("ул. Ленина")));
+}
+
+// A pasted text of 26,000 Cyrillic letters is longer than a LIKE pattern
+// may be: it searches by what the statement takes, and no box says damage.
+TEST_F(QueryBuilderFixture, APastedKeywordLongerThanAPatternSearchesByItsStart)
+{
+    const QString pasted = QStringLiteral("обеды").repeated(5200);
+    for (const Typed& typed : {Typed{pasted}, Typed{{}, pasted}, Typed{QStringLiteral("кафе ") + pasted}}) {
+        const TSearchRun run = city->search(typed);
+        EXPECT_EQ(run.Outcome, TSearchOutcome::NothingFound) << run.Error.toStdString();
+        for (const platform::DbValue& v : find().WhereParams)
+            EXPECT_LE(std::get<QString>(v.data()).toUtf8().size(), 50000);
+    }
+    // Its start is what is searched: a note that begins the same way is found.
+    {
+        DbConnection db;
+        db.open(dir.filePath("info.db"), DbMode::ReadWrite);
+        db.exec(QStringLiteral("UPDATE Main SET Memo = ? WHERE Id = 3"), {pasted});
+    }
+    const TSearchRun run = city->search({pasted});
+    EXPECT_EQ(run.Outcome, TSearchOutcome::Found) << run.Error.toStdString();
+    EXPECT_THAT(ResultIds(base()), ElementsAreArray({3}));
+    EXPECT_EQ(find().WhereKeywords, QStringList{pasted.left(24999)});
+    EXPECT_EQ(base().ResultCaption, QStringLiteral("Вы искали: ключевое слово ") + pasted);
+}
+
 // The sample city against a filter written out here over the same tables:
 // every joined row of an organisation, the conditions tested on that row.
 class SampleSearch : public ::testing::Test {

@@ -451,8 +451,8 @@ TEST_P(Modes, AnOpaqueBuildingLooksTheSameWithoutItsHiddenWalls)
         {{20, 30}, {60, 30}, {60, 60}, {20, 60}},
         {{30, 25}, {55, 35}, {60, 55}, {40, 65}, {20, 50}},
         {{20, 60}, {60, 60}, {40, 25}},
-        // Thin and slanted: walls turned away come in the Part's order after
-        // a front wall, and partly over it.
+        // Thin and slanted: farthest first, walls turned away come after a
+        // front wall, and partly over it.
         {{20, 20}, {85, 70}, {24, 28}},
         {{20, 20}, {30, 20}, {85, 75}, {75, 75}},
         {{15, 80}, {18, 76}, {88, 12}, {85, 16}},

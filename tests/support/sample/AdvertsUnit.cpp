@@ -107,7 +107,10 @@ QImage drawPanelPicture(const Advertised& a, int scheme)
     return image;
 }
 
-// A help file of one page in the Windows code page, as help files are.
+// A help file of one page in the Windows code page, as help files are. Its
+// page is stored: a compressed section is padded to whole 64 KB of stored
+// blocks, too much for an article of every twentieth organisation (the city
+// help, the TV programme and the timetable are compressed).
 QByteArray helpFile(const QString& title, const QStringList& paragraphs)
 {
     QString html = QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -232,7 +235,7 @@ QByteArray cityHelpFile(const QString& cityName)
     index += QStringLiteral("</ul>");
     files.insert(files.begin(), {QStringLiteral("/index.html"), page(title, index), title});
     files.push_back({QStringLiteral("/images/emblem.png"), helpEmblem()});
-    return writeStoredChm(files, title, QStringLiteral("/index.html"));
+    return writeChm(files, title, QStringLiteral("/index.html"), {.compressed = true});
 }
 
 bool AdvertsUnit::writeCity(const SampleRegion&, const SampleCity& city, const QString& cityFolder, QString* error)

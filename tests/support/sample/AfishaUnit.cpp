@@ -303,7 +303,7 @@ QByteArray tvProgramme(const SampleRegion& region, const SampleCity& city)
     }
     const QString title = QStringLiteral("Телепрограмма. %1").arg(city.name);
     files.insert(files.begin(), {QStringLiteral("/index.html"), platform::toCp1251(htmlPage(title, index)), title});
-    return writeStoredChm(files, title, QStringLiteral("/index.html"));
+    return writeChm(files, title, QStringLiteral("/index.html"), {.compressed = true});
 }
 
 void writeGuide(platform::DbConnection& db, const SampleRegion& region, const SampleCity& city)

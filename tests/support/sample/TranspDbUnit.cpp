@@ -232,8 +232,8 @@ QByteArray sampleTimetable(const SampleRegion& region, const SampleCity& city)
     }
     html += QStringLiteral("</table><p>В выходные и праздничные дни интервалы увеличиваются.</p></body></html>");
     const QString title = QStringLiteral("Расписание транспорта");
-    return writeStoredChm({{QStringLiteral("/timetable.html"), html.toUtf8(), title}}, title,
-                          QStringLiteral("/timetable.html"));
+    return writeChm({{QStringLiteral("/timetable.html"), html.toUtf8(), title}}, title,
+                    QStringLiteral("/timetable.html"), {.compressed = true});
 }
 
 bool TranspDbUnit::writeCity(const SampleRegion& region, const SampleCity& city, const QString& cityFolder,

@@ -1,6 +1,7 @@
 // The result list as a document model: which items, styles, tags and tables a
 // small set of organisations gives, the links each card carries, bad input in
 // memos and pictures, the outdated-data check and the addresses links open.
+#include "directory/rubrics/RubricLists.h"
 #include "tests/support/GifWriter.h"
 #include "tests/ui/CardModelUtil.h"
 #include "ui/RVStyle1.h"
@@ -436,7 +437,7 @@ TEST(ResultCards, MemosWithBadMarkupShowAllTheirText)
 
 TEST(ResultCards, MessagesOfEmptyListsAndTheOutdatedWarning)
 {
-    for (int mode : {0, 2, 3, 4, 5, 6, 7}) {
+    for (int mode : {0, 2, 3, 4, 5, 6, 7, AutoLoadFailedMode}) {
         const Built b = build({}, mode);
         ASSERT_EQ(b.body.count(), 2) << mode;
         const RichItem& message = b.body.items[1];
@@ -452,6 +453,7 @@ TEST(ResultCards, MessagesOfEmptyListsAndTheOutdatedWarning)
         EXPECT_FALSE(lines.isEmpty());
     }
     EXPECT_EQ(ResultMessageLines(6).value(2), QStringLiteral("Уточните параметры поиска."));
+    EXPECT_EQ(ResultMessageLines(AutoLoadFailedMode), QStringList{QStringLiteral("Рубрика автозагрузка не открылась")});
 
     // Mode 1 without records: an empty list under the caption.
     const Built empty = build({}, 1);

@@ -215,7 +215,7 @@ TEST_F(Comments, AWriteThatFailsIsShownAndLosesNothing)
     EXPECT_EQ(shownText, QStringLiteral("Не потеряется"));
     // One message in the user's words; the database's own go to the log.
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Комментарий не сохранён: файл user.db повреждён."));
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Комментарий не сохранён: ошибка при работе с файлом user.db."));
     const std::vector<QString> logged = log.warnings("mirvtl.directory");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_TRUE(logged[0].contains(QStringLiteral("no such table: additional"))) << logged[0].toStdString();

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
+#include "platform/Xml.h"
 #include "tests/updater/UpdaterFixture.h"
+#include "updater/ui/SessionEnd.h"
 #include "updater/ui/SettingsDialog.h"
 #include "updater/ui/UpdateForm.h"
 
@@ -14,6 +16,10 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -109,7 +115,8 @@ TEST_F(UpdateFormTest, AnAutomaticCheckCountsDownAndInstallsTheCheckedRows)
     form->TimerUpdTimer();
 
     EXPECT_EQ(listedNames(), (QStringList{"Тверь", "Новгород", "Псков", "Компонент 3"}));
-    EXPECT_EQ(progress(*form, "town12"), QStringLiteral("Установка.."));
+    // The stand-in installer installs nothing: the row stays offered and says so.
+    EXPECT_EQ(progress(*form, "town12"), QStringLiteral("Ошибка при установке"));
     EXPECT_EQ(balloons.last(), QStringLiteral("Мирв-ТЛ успешно обновлено|Загружено и установлено обновлений: 4|info"));
     EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные"));
     EXPECT_FALSE(form->TimerUpd->isActive());
@@ -156,6 +163,42 @@ TEST_F(UpdateFormTest, TheCloseQuestionStandsInFrontAndAKeyTypedBeforeDoesNotAns
     EXPECT_TRUE(waitUntil([&] { return standInLog(main).size() == 3; })) << "ended and started again";
 }
 
+TEST_F(UpdateFormTest, TheSessionEndingDuringTheCloseMessageInstallsNothing)
+{
+    const QString main = path(QStringLiteral("mirvtl"));
+    ASSERT_TRUE(installStandInProgram(QStringLiteral(MIRVTL_STAND_IN_PROGRAM), main));
+    ASSERT_TRUE(platform::startProgram(main, {}));
+    ASSERT_TRUE(waitUntil([&] { return standInLog(main).size() == 1; }));
+    platform::setMessageSink({});
+    auto form = makeForm();
+    const TSessionEnd sessionEnd([&form] { form->RequestClose(false); });
+    form->show();
+    form->sbbCheckClick();
+
+    // SIGTERM (or the session manager) while the message that the program will be closed is up.
+    bool asked = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        watch.stop();
+        asked = true;
+        ::kill(::getpid(), SIGTERM);
+        QTimer::singleShot(10000, box, [box] { box->done(QMessageBox::Ok); });
+    });
+    watch.start();
+    form->sbInstallClick();
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(updater.Busy);
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(standInLog(main).size(), 1)
+        << "the main program was ended or started again: " << standInLog(main).join(u' ').toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.list")))) << "the installer ran";
+}
+
 TEST_F(UpdateFormTest, TheUserChoosesWhatToInstall)
 {
     updater.Options.UpdateMode = 1;
@@ -174,6 +217,56 @@ TEST_F(UpdateFormTest, TheUserChoosesWhatToInstall)
     QTest::mouseClick(form->sbInstall, Qt::LeftButton);
     EXPECT_EQ(listedNames(), QStringList{"Новгород"});
     EXPECT_EQ(progress(*form, "town12"), QString());
+}
+
+TEST_F(UpdateFormTest, AfterAnInstallWhatWasInstalledIsShownSoAndNoLongerOffered)
+{
+    // An installer that puts the files of `staged` into the program folder.
+    const auto installerCopies = [&](const std::function<void()>& stage) {
+        QDir(path(QStringLiteral("staged"))).removeRecursively();
+        stage();
+        const QString installer = path(QStringLiteral("installer"));
+        writeFile(installer, "#!/bin/sh\nd=$(dirname \"$0\")\ncp -R \"$d/staged/.\" \"$d/\"\n");
+        QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const auto city = [&](const QString& sub, const QString& plain) {
+        writeFile(path(QStringLiteral("staged/") + sub + QStringLiteral("/info.dat")),
+                  "first line\r\n" + ScrambledCityInfoLine(plain) + "\r\n");
+    };
+    updater.Options.UpdateMode = 1;
+    ASSERT_TRUE(updater.Options.Save());
+    auto form = makeForm();
+    form->show();
+    form->sbbCheckClick();
+    click(box(*form, "town41"));
+
+    // The cities come, the main program's new version does not.
+    installerCopies([&] {
+        city(QStringLiteral("tver"), QStringLiteral("2010*6*Тверь*t*12*0*0"));
+        city(QStringLiteral("novgorod"), QStringLiteral("2011*2*Новгород*n*40*0*0"));
+        city(QStringLiteral("pskov"), QStringLiteral("2011*3*Псков*p*41*0*0"));
+    });
+    QTest::mouseClick(form->sbInstall, Qt::LeftButton);
+    for (const char* tag : {"town12", "town40", "town41"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(progress(*form, tag), QStringLiteral("Установлено"));
+    }
+    EXPECT_FALSE(box(*form, "town12")->isChecked());
+    EXPECT_FALSE(box(*form, "town12")->isEnabled());
+    EXPECT_FALSE(box(*form, "town41")->isEnabled());
+    EXPECT_EQ(progress(*form, "prog3"), QStringLiteral("Ошибка при установке"));
+    EXPECT_TRUE(box(*form, "prog3")->isChecked());
+    EXPECT_TRUE(form->sbInstall->isEnabled());
+    EXPECT_EQ(form->slSumSize->text(), FormatSize(2048));
+
+    // Once that too is installed, nothing is left to install.
+    installerCopies([&] { writeFile(path(QStringLiteral("staged/mirvtl.version")), "1.0.0.2\n"); });
+    QTest::mouseClick(form->sbInstall, Qt::LeftButton);
+    EXPECT_EQ(server.requestCount("/files/" + tver.filename.toUtf8()), 1) << "offered again";
+    EXPECT_EQ(progress(*form, "prog3"), QStringLiteral("Установлено"));
+    EXPECT_EQ(progress(*form, "town12"), QStringLiteral("Установлено"));
+    EXPECT_FALSE(form->sbInstall->isEnabled());
+    EXPECT_FALSE(form->slSumSize->isVisible());
 }
 
 TEST_F(UpdateFormTest, AFailedCheckStopsTheCountdownOfTheCheckBefore)
@@ -212,6 +305,66 @@ TEST_F(UpdateFormTest, WithoutAutomaticChecksTheWindowStartsWithTheHints)
     EXPECT_EQ(form->Document.Items.size(), 2u);
     EXPECT_FALSE(form->sbInstall->isEnabled());
     EXPECT_EQ(server.requestCount("/upd/update.php"), 0);
+}
+
+TEST_F(UpdateFormTest, WithoutATrayTheWindowStandsOverTheMainProgramAndTakesNoEarlyKey)
+{
+    const QString main = path(QStringLiteral("mirvtl"));
+    ASSERT_TRUE(installStandInProgram(QStringLiteral(MIRVTL_STAND_IN_PROGRAM), main));
+    ASSERT_TRUE(platform::startProgram(main, {}));
+    ASSERT_TRUE(waitUntil([&] { return standInLog(main).size() == 1; }));
+    // The list comes after the window has been in sight for longer than the guard's delay.
+    LoopbackHttpServer::Route slowList(200, listXml({tver, novgorod, pskov}, {mirvtl}));
+    slowList.delayMs = 1500;
+    server.setRoute("/upd/update.php", slowList);
+    auto form = makeForm(false);
+    form->InputDelayMs = 1000;
+    form->Start();
+    ASSERT_TRUE(waitUntil([&] { return form->TimerUpd->isActive(); }));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "under the main program's windows";
+    EXPECT_TRUE(form->testAttribute(Qt::WA_ShowWithoutActivating)) << "the keyboard stays with the main program";
+
+    // A Return typed for the main program as the offers came answers nothing.
+    QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(server.requestCount("/files/" + tver.filename.toUtf8()), 0) << "the install started at once";
+    EXPECT_TRUE(form->TimerUpd->isActive());
+
+    // The window's line says what the countdown does, in step with the button.
+    const QString title = QStringLiteral("Доступны обновления для Мирв-ТЛ: ");
+    const QString start = QStringLiteral("На сервере доступны обновления для компонентов справочника. Загрузка "
+                                         "начнется автоматически через ");
+    EXPECT_EQ(form->FStatus->text(), title + start + QStringLiteral("20 секунд."));
+    QStringList lines;
+    for (int i = 0; i < 19; ++i) {
+        form->TimerUpdTimer();
+        lines << form->FStatus->text().mid(title.size() + start.size());
+    }
+    EXPECT_EQ(lines.value(0), QStringLiteral("19 секунд."));
+    EXPECT_EQ(lines.value(17), QStringLiteral("2 секунды."));
+    EXPECT_EQ(lines.value(18), QStringLiteral("1 секунду."));
+    EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные (1)"));
+    // Stopped, it no longer says so, and the window is one among the others again.
+    form->sButton1->click();
+    EXPECT_FALSE(form->FStatus->isVisible());
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // Once seen, the window takes its keys: Return installs.
+    waitUntil([] { return false; }, form->InputDelayMs + 200);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(server.requestCount("/files/" + tver.filename.toUtf8()), 1);
+}
+
+TEST_F(UpdateFormTest, WithoutATrayOrTheMainProgramTheWindowOpensAsAnyOther)
+{
+    auto form = makeForm(false);
+    form->Start();
+    ASSERT_TRUE(waitUntil([&] { return form->TimerUpd->isActive(); }));
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(form->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(waitUntil([&] { return form->isActiveWindow(); }, 2000));
 }
 
 TEST_F(UpdateFormTest, TheSettingsDialogShowsAndKeepsTheOptions)
@@ -267,6 +420,49 @@ TEST_F(UpdateFormTest, TheSettingsDialogShowsAndKeepsTheOptions)
     QTimer::singleShot(0, &d, [&] { d.accept(); });
     form->sBitBtn3Click();
     EXPECT_EQ(updater.Options.ProxyMode, 1);
+}
+
+TEST_F(UpdateFormTest, TheSettingsDialogSaysThatAStoredPasswordCouldNotBeReadAndKeepsIt)
+{
+    updater.Options.ProxyMode = 3;
+    updater.Options.ProxyPassword = QStringLiteral("секрет");
+    ASSERT_TRUE(updater.Options.Save());
+    const auto sealedPassword = [&] {
+        const auto doc = platform::xml::Document::load(updater.Options.FileName());
+        const platform::xml::Element* options = doc ? doc->root.child(u"Options") : nullptr;
+        return options ? options->childText(u"ProxyPassword").value_or(QString()) : QString();
+    };
+    const QString sealed = sealedPassword();
+    ASSERT_TRUE(sealed.startsWith(QStringLiteral("aes256gcm:")));
+    // A key file others may read is not used: the password cannot be opened.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(updater.Options.KeyFile(), ownerOnly | QFile::ReadOther));
+    updater.Options = TUpdaterOptions();
+    updater.Options.ProgramName = QStringLiteral("Мирв-ТЛ");
+    auto form = makeForm();
+    TfSettins& d = *form->fSettins;
+
+    QTimer::singleShot(0, &d, [&] {
+        EXPECT_FALSE(d.slPasswordKept->isHidden());
+        EXPECT_EQ(d.seProxyPass->text(), QString());
+        d.accept();
+    });
+    form->sBitBtn3Click();
+    EXPECT_EQ(sealedPassword(), sealed) << "kept as it was";
+
+    // With the key mended, a new password takes its place, and the dialog no longer speaks of the old one.
+    ASSERT_TRUE(QFile::setPermissions(updater.Options.KeyFile(), ownerOnly));
+    QTimer::singleShot(0, &d, [&] {
+        d.seProxyPass->setText(QStringLiteral("новый"));
+        d.accept();
+    });
+    form->sBitBtn3Click();
+    EXPECT_NE(sealedPassword(), sealed);
+    QTimer::singleShot(0, &d, [&] {
+        EXPECT_TRUE(d.slPasswordKept->isHidden());
+        d.reject();
+    });
+    form->sBitBtn3Click();
 }
 
 TEST_F(UpdateFormTest, ClosingHidesToTheTrayAndTheMenuEndsTheProgram)

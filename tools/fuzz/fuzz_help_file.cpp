@@ -1,0 +1,71 @@
+// Feeds arbitrary bytes to the help window as a compiled help file from city
+// data or a module: opening it, its title, home page and contents, and every
+// page with its pictures and style sheets as the window lays them out, must
+// end, in bounded time and memory.
+#include "platform/Chm.h"
+#include "platform/HelpWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// The pages a user reaches by the contents, and those the file lists.
+void collect(const std::vector<platform::ChmTopic>& topics, QStringList& pages)
+{
+    for (const platform::ChmTopic& t : topics) {
+        if (!t.path.isEmpty())
+            pages << t.path;
+        collect(t.children, pages);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_help_file";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    static QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("help.chm"));
+    QFile f(path);
+    if (!root.isValid() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    f.write(reinterpret_cast<const char*>(data), qint64(size));
+    f.close();
+
+    std::optional<platform::ChmFile> chm = platform::ChmFile::open(path);
+    if (!chm)
+        return 0;
+    (void)chm->title();
+    QStringList pages{chm->homePage()};
+    collect(chm->contents(), pages);
+    for (const QString& file : chm->files())
+        if (file.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) || file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+            pages << file;
+    pages.removeDuplicates();
+    // Enough pages to reach every part of the reader, not a whole manual.
+    pages = pages.mid(0, 24);
+
+    platform::HelpBrowser browser;
+    browser.setFile(&*chm);
+    browser.resize(640, 480);
+    QImage canvas(640, 480, QImage::Format_ARGB32_Premultiplied);
+    for (const QString& page : pages) {
+        if (page.isEmpty())
+            continue;
+        browser.setSource(platform::HelpBrowser::pageUrl(page));
+        QPainter painter(&canvas);
+        browser.document()->drawContents(&painter, QRectF(0, 0, 640, 4000));
+    }
+    return 0;
+}
