@@ -172,9 +172,9 @@ void TForm1::FormCreate()
     LayoutTabs(PageCount());
 }
 
-void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
+void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map, const QRect& room)
 {
-    MapView->ViewMapObj(ids, map);
+    MapView->ViewMapObj(ids, map, room);
 }
 
 void TForm1::StartBlink(std::span<const int> ids, TGeovant& map)

@@ -108,8 +108,9 @@ public:
     std::unique_ptr<TArticles> Articles;           // articles, the help file and the export of the results
 
     // ---- what every feature shows through ----
-    // The objects (indexes of the map's list) into view by the city's MapMove setting.
-    void ViewMapObj(std::span<const int> ids, TGeovant& map);
+    // The objects (indexes of the map's list) into view by the city's MapMove
+    // setting, inside `room` of the map (its own pixels; all of it when empty).
+    void ViewMapObj(std::span<const int> ids, TGeovant& map, const QRect& room = {});
     // The objects blink for about a second.
     void StartBlink(std::span<const int> ids, TGeovant& map);
     // rvFull rebuilt from the current city's results in that mode.
