@@ -5,7 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -150,6 +153,15 @@ MessageSink setMessageSink(MessageSink sink)
     return previous;
 }
 
+int captionWidth(const QString& title)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    // The icon on the left, minimise, maximise and close on the right, and the frame.
+    constexpr int decoration = 120;
+    return QFontMetrics(bold).horizontalAdvance(title) + decoration;
+}
+
 std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& text)
 {
     QInputDialog box(QApplication::activeWindow());
@@ -157,6 +169,12 @@ std::optional<QString> inputText(const QString& title, const QString& prompt, co
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextValue(text);
+    // The box takes its least size from its layout: its text line is what
+    // makes it wide enough for the caption.
+    if (auto* line = box.findChild<QLineEdit*>()) {
+        const QMargins m = box.layout() ? box.layout()->contentsMargins() : QMargins();
+        line->setMinimumWidth(captionWidth(title) - m.left() - m.right());
+    }
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Отмена"));
     if (box.exec() != QDialog::Accepted)

@@ -25,6 +25,12 @@ using MessageSink = std::function<void(const QString& text, MessageIcon icon)>;
 // Replaces the message box; an empty sink restores it. Returns the previous sink.
 MessageSink setMessageSink(MessageSink sink);
 
+// The width a window needs for its title bar to show `title` whole: the
+// title in a bold font of the program's size, which is no smaller than the
+// title fonts window managers use, beside the window's icon and its three
+// buttons.
+int captionWidth(const QString& title);
+
 // An input box with `title`, `prompt` and the line edit starting at `text`:
 // the text entered on OK, nullopt on Cancel.
 std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& text);

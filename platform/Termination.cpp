@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -44,5 +45,13 @@ void endEventLoopsOnTerm()
 }
 
 bool termRequested() { return requested; }
+
+void endEventLoops()
+{
+    // Without a running loop there is nothing to leave; the request would
+    // only stop the loops that whoever closed the window runs next.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
 
 } // namespace platform

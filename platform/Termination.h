@@ -13,4 +13,9 @@ void endEventLoopsOnTerm();
 // settings are written after every nested step has unwound.
 bool termRequested();
 
+// Makes every running event loop return, nested ones included, and every loop
+// started afterwards return at once, as SIGTERM does: the program's own end
+// (its main window closed) from wherever it waits. Nothing while no loop runs.
+void endEventLoops();
+
 } // namespace platform

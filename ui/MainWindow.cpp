@@ -4,6 +4,7 @@
 #include "directory/Startup.h"
 #include "directory/World.h"
 #include "platform/RichView.h"
+#include "platform/Termination.h"
 #include "ui/RVStyle1.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QToolTip>
 
 #include <malloc.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -181,9 +184,9 @@ void TForm1::FormCreate()
     LayoutTabs(PageCount());
 }
 
-void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map)
+void TForm1::ViewMapObj(std::span<const int> ids, TGeovant& map, const QRect& room)
 {
-    MapView->ViewMapObj(ids, map);
+    MapView->ViewMapObj(ids, map, room);
 }
 
 void TForm1::StartBlink(std::span<const int> ids, TGeovant& map)
@@ -224,11 +227,28 @@ void TForm1::moveEvent(QMoveEvent* e)
     MapTools->ArrangeMiniMap();
 }
 
+int TForm1::RunMessageLoop()
+{
+    // The program ends with this window (closeEvent). Qt's own end, once no
+    // window is left, is only a request: a window that refuses to close (the
+    // discounts window hides instead) while another is up, a window shown or a
+    // wait begun before the request is handled put it off for good.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Closed before the loop began (while the first city opened): what is due
+    // runs, then the loop ends.
+    if (!isVisible())
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(EXIT_SUCCESS); }, Qt::QueuedConnection);
+    return QCoreApplication::exec();
+}
+
 void TForm1::closeEvent(QCloseEvent* e)
 {
     if (Hooks.SaveSettings)
         Hooks.SaveSettings();
     QMainWindow::closeEvent(e);
+    // Also from inside a wait that runs when the window closes: a request to
+    // the server while a city opens, the map scrolling under a held button.
+    platform::endEventLoops();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)

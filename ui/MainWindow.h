@@ -73,6 +73,10 @@ public:
     void BindDataModule(TDataModule1& dm);
     // The skin manager the options dialog lists and switches skins with.
     void BindSkinManager(TSkinManager& skins);
+    // The program's message loop: it returns once this window has closed,
+    // whatever other windows are or were up, and at once when the window
+    // closed before it began (while the first city opened).
+    int RunMessageLoop();
 
     // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.
     std::shared_ptr<platform::RichStyleSheet> RVStyle1;
@@ -104,8 +108,9 @@ public:
     std::unique_ptr<TArticles> Articles;           // articles, the help file and the export of the results
 
     // ---- what every feature shows through ----
-    // The objects (indexes of the map's list) into view by the city's MapMove setting.
-    void ViewMapObj(std::span<const int> ids, TGeovant& map);
+    // The objects (indexes of the map's list) into view by the city's MapMove
+    // setting, inside `room` of the map (its own pixels; all of it when empty).
+    void ViewMapObj(std::span<const int> ids, TGeovant& map, const QRect& room = {});
     // The objects blink for about a second.
     void StartBlink(std::span<const int> ids, TGeovant& map);
     // rvFull rebuilt from the current city's results in that mode.

@@ -764,8 +764,10 @@ public:
     // at the current scale scrolls instead. A scale not above zero is refused.
     void CenterAt(float X, float Y, double newScale);
     // Blinks the objects at `interval` ms and ends the flashing (BlinkOffInterval)
-    // after `duration` ms even when nothing calls EndBlink; the list stays.
+    // after `duration` ms even when nothing calls EndBlink, then with the objects
+    // in their blink colours; the list stays.
     void StartBlink(std::span<const int> indexes, int interval = 300, int duration = 1000);
+    // Ends the flashing in its current phase.
     void EndBlink();
     bool BlinkEnding() const { return FBlinkBackstop.isActive(); }
     // The scroll CenterAt makes for a pixel distance: direction, DX, DY;
@@ -780,6 +782,8 @@ public:
 
 private:
     QString AddressName(const QString& name) const;
+    // The end of a blink by time: EndBlink, in the phase that shows the objects.
+    void EndBlinkShown();
     QTimer FBlinkBackstop;
 
     // ---- Mouse and keyboard input (GeovantInput.cpp) --------------------------
@@ -826,7 +830,8 @@ private:
     bool AutoScroll();
     void MiddlePan();
     // Waits about `ms` milliseconds processing messages; returns early when the
-    // release has ended the loop. False when the control was destroyed meanwhile.
+    // release has ended the loop. False when the control was destroyed meanwhile,
+    // or when the program is ending and no wait runs any more.
     bool ScrollPause(int ms);
     // The release of the instrument that took the press.
     void EndInstrumentGesture(TMouseButton button, TShiftState shift, bool inWorkArea);

@@ -273,9 +273,23 @@ void TGeovant::StartBlink(std::span<const int> indexes, int interval, int durati
 {
     SetBlinkObjects(indexes);
     SetTimerInterval(interval);
-    QObject::connect(&FBlinkBackstop, &QTimer::timeout, this, &TGeovant::EndBlink, Qt::UniqueConnection);
+    QObject::connect(&FBlinkBackstop, &QTimer::timeout, this, &TGeovant::EndBlinkShown, Qt::UniqueConnection);
     FBlinkBackstop.setSingleShot(true);
     FBlinkBackstop.start(std::max(duration, 0));
+}
+
+void TGeovant::EndBlinkShown()
+{
+    EndBlink();
+    // An end by the blink colours' handler comes while the objects are shown;
+    // one by time may come between two ticks with them drawn plain, and would
+    // leave the found objects as if nothing had been found.
+    if (FBlinkList.empty() || FBlinkPhase)
+        return;
+    FBlinkPhase = true;
+    NeedRedraw = true;
+    Redraw();
+    update();
 }
 
 void TGeovant::EndBlink()

@@ -238,11 +238,13 @@ bool TGeovant::ScrollPause(int ms)
     QEventLoop loop;
     QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
     QEventLoop* const outer = std::exchange(FScrollWait, &loop);
-    loop.exec();
+    // A loop that cannot run at all: the program is ending, and a scroll
+    // that went on would never wait again.
+    const bool waited = loop.exec() >= 0;
     if (!self)
         return false;
     FScrollWait = outer;
-    return true;
+    return waited;
 }
 
 bool TGeovant::AutoScroll()
@@ -267,8 +269,11 @@ bool TGeovant::AutoScroll()
             update();
             ++steps;
         }
-        if (!ScrollPause(Options.DelayScroll()))
+        if (!ScrollPause(Options.DelayScroll())) {
+            if (self)
+                FScrolling = FAutoScrollRunning = false;
             return true;
+        }
         // The direction follows the pointer; outside every zone, and outside
         // the control, where there is none, the loop waits.
         if (FScrolling) {
@@ -325,8 +330,11 @@ void TGeovant::MiddlePan()
             ScrollBy(step.Direction, step.DX, step.DY);
             update();
         }
-        if (!ScrollPause(Options.DelayScroll()))
+        if (!ScrollPause(Options.DelayScroll())) {
+            if (self)
+                FPanning = false;
             return;
+        }
     }
     FireEvent(OnAfterScroll, *this);
 }

@@ -1,14 +1,18 @@
-// The window's floating parts as the window's size changes, and captions that
-// are shortened only for the font they are drawn in.
+// The window's floating parts as the window's size changes, captions that
+// are shortened only for the font they are drawn in, and windows wide enough
+// for their own captions.
 #include "map/control/Geovant.h"
+#include "platform/Dialogs.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/maptools/LineMashtab.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +75,44 @@ TEST_F(WindowLayout, TheCurrentCitysBoldCaptionIsShortenedForItsFont)
     EXPECT_LT(plainShown.size(), longName.size());
     // Bold letters are wider: the current tab keeps fewer of them.
     EXPECT_LT(boldShown.size(), plainShown.size());
+}
+
+TEST_F(WindowLayout, EveryWindowOfTheProgramIsWideEnoughForItsCaption)
+{
+    openShownCity();
+    const auto fits = [](const QWidget& w) {
+        return w.width() >= platform::captionWidth(w.windowTitle());
+    };
+    // The windows the main window makes and keeps, as they first show.
+    int windows = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isWindow() || w->windowTitle().isEmpty() || qobject_cast<QMenu*>(w))
+            continue;
+        ++windows;
+        w->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(fits(*w)) << w->objectName().toStdString() << " " << w->width();
+        w->hide();
+    }
+    EXPECT_GE(windows, 5);
+
+    // The boxes made for a question, as the bookmarks ask theirs.
+    for (const QString& title : {QStringLiteral("Добавление закладки"), QStringLiteral("Изменение названия закладки"),
+                                 QStringLiteral("Подтверждение удаления")}) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_TRUE(box);
+            seen = true;
+            EXPECT_TRUE(fits(*box)) << title.toStdString() << " " << box->width();
+            box->close();
+        });
+        if (title.startsWith(QStringLiteral("Подтверждение")))
+            platform::askQuestion(title, QStringLiteral("Вы действительно хотите удалить закладку?"), window.get());
+        else
+            platform::inputText(title, QStringLiteral("Введите название закладки:"), QString());
+        EXPECT_TRUE(seen) << title.toStdString();
+    }
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "map/control/Geovant.h"
 #include "platform/TextUtil.h"
 #include "ui/MainWindow.h"
+#include "ui/maptools/MapToolBar.h"
+#include "ui/maptools/ToolWindows.h"
+#include "ui/mapview/MapViewController.h"
 #include "ui/widgets/FormControls.h"
 #include "ui/widgets/PlaceholderEdit.h"
 #include "ui/widgets/Placement.h"
@@ -255,6 +258,38 @@ void TfFindForm::FilterHouses()
     sBitBtn2->setEnabled(sListHouses->count() > 0);
 }
 
+QRect TfFindForm::mapRoom(std::span<const int> objects) const
+{
+    TTown* town = world_.CurrentTown();
+    const TGeovant* map = currentMap();
+    if (!town || !map || !map->isVisible() || objects.empty())
+        return {};
+    // The dialog and the panels and windows that stand over the map hide what they cover.
+    std::vector<QRect> covers{QRect(map->mapFromGlobal(frameGeometry().topLeft()), frameGeometry().size())};
+    for (const QRect& panel : window_.MapTools->PanelsOverMap())
+        covers.emplace_back(map->mapFrom(&window_, panel.topLeft()), panel.size());
+    if (const QWidget* mini = window_.MapTools->fMinimap; mini && mini->isVisible())
+        covers.emplace_back(map->mapFromGlobal(mini->frameGeometry().topLeft()), mini->frameGeometry().size());
+    // Of the parts left, the one that shows the objects largest; a strip too
+    // narrow for a street is no room.
+    constexpr int least = 120;
+    QRect best;
+    double bestScale = 0;
+    for (const QRect& room : FreeRects(map->rect(), covers)) {
+        if (room.width() < least || room.height() < least)
+            continue;
+        const double scale = window_.MapView->FitObjects(objects, *town, room, -1).Scale;
+        const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+        if (scale > bestScale || (scale == bestScale && area(room) > area(best))) {
+            best = room;
+            bestScale = scale;
+        }
+    }
+    // Some air around them, which also takes the last step of a flight, whose
+    // scale is one the zoom slider can show.
+    return best.adjusted(best.width() / 16, best.height() / 16, -best.width() / 16, -best.height() / 16);
+}
+
 void TfFindForm::sListBox1Click()
 {
     const QListWidgetItem* item = sListBox1->currentItem();
@@ -262,9 +297,10 @@ void TfFindForm::sListBox1Click()
         return;
     LoadHouses(item->text());
     TGeovant* map = currentMap();
-    if (!map || !sCheckShow->isChecked() || StreetObjects.empty())
+    TTown* town = world_.CurrentTown();
+    if (!map || !town || !sCheckShow->isChecked() || StreetObjects.empty())
         return;
-    map->ZoomToObjects(StreetObjects, -1);
+    window_.MapView->JumpTo(*map, window_.MapView->FitObjects(StreetObjects, *town, mapRoom(StreetObjects), -1));
     window_.StartBlink(StreetObjects, *map);
 }
 
@@ -279,7 +315,7 @@ void TfFindForm::sListHousesClick()
     if (found < 0)
         return;
     const int objects[] = {found};
-    window_.ViewMapObj(objects, *map);
+    window_.ViewMapObj(objects, *map, mapRoom(objects));
     window_.StartBlink(objects, *map);
 }
 
@@ -331,7 +367,7 @@ void TfFindForm::ShowTownObjects(const QString& townName)
     if (map->FindAddress(-1, townName, QString(), QString()) < 0)
         return;
     const std::vector<int> found = map->FoundObjects;
-    window_.ViewMapObj(found, *map);
+    window_.ViewMapObj(found, *map, mapRoom(found));
 }
 
 void TfFindForm::sComboEdit1ButtonClick()
@@ -396,6 +432,9 @@ bool TfFindForm::eventFilter(QObject* watched, QEvent* e)
             QListWidget& list = streets ? *sListBox1 : *sListHouses;
             if (k->key() == Qt::Key_Down) {
                 list.setFocus();
+                // The first Down reaches the first entry, as each next one the next.
+                if (list.count() > 0 && list.selectedItems().isEmpty())
+                    list.setCurrentRow(0);
                 return true;
             }
             if (enter) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 class QCheckBox;
@@ -67,6 +68,9 @@ protected:
 
 private:
     TGeovant* currentMap() const;
+    // The part of the current map, in its pixels, in which the objects show
+    // largest beside the dialog and the panels over the map; empty for all of it.
+    QRect mapRoom(std::span<const int> objects) const;
     // Inside the main window, clear of the centre of the current map.
     void placeBesideMapCentre();
     // Enter in a filter box: the list's first entry chosen as by a click.

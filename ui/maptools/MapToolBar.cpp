@@ -184,7 +184,7 @@ QPoint TMapToolBar::toolWindowsAnchor() const
     return {besideX, ToolPanel->y() + ToolPanel->height() + 30};
 }
 
-std::vector<QRect> TMapToolBar::miniMapObstacles() const
+std::vector<QRect> TMapToolBar::PanelsOverMap() const
 {
     std::vector<const QWidget*> widgets{ToolPanel, window_.Tools->sToolPanel, window_.Directory->sBannerPanel,
                                         window_.Banners->sRecBtnPanel, window_.TownList->sTownPanel,
@@ -225,7 +225,7 @@ void TMapToolBar::keepMovedMiniMap()
 void TMapToolBar::placeMiniMap()
 {
     const QPoint anchor = toolWindowsAnchor();
-    const std::vector<QRect> obstacles = miniMapObstacles();
+    const std::vector<QRect> obstacles = PanelsOverMap();
     const QRect place =
         MiniMapPlace(window_.MapArea(), miniMapFrameSize(), anchor.x(), anchor.y(), obstacles, miniMapPlace_);
     fMinimap->move(window_.mapToGlobal(place.topLeft()));

@@ -71,6 +71,9 @@ public:
     void ArrangeMiniMap();
     // The edition that calls its map a plan.
     void UsePlanCaptions();
+    // The panels and tool windows that stand over the map, the mini map left
+    // out, in the window's coordinates.
+    std::vector<QRect> PanelsOverMap() const;
 
 private:
     // The measurement window at its place beside the mini map, shown.
@@ -84,8 +87,6 @@ private:
     // Beside the slider under the tool bar: the x the tool windows keep left
     // of and their top, in the window's coordinates.
     QPoint toolWindowsAnchor() const;
-    // What the mini map must not cover, in the window's coordinates.
-    std::vector<QRect> miniMapObstacles() const;
     // The mini map window's frame: its own once shown, else its size with the
     // frame the main window has.
     QSize miniMapFrameSize() const;

@@ -1,6 +1,7 @@
 #include "ui/maptools/ToolWindows.h"
 
 #include "map/control/MiniPreview.h"
+#include "platform/Dialogs.h"
 #include "ui/widgets/FormControls.h"
 #include "ui/widgets/Placement.h"
 
@@ -39,7 +40,7 @@ TfMeasureResult::TfMeasureResult(QWidget* owner) : QWidget(owner, Qt::Tool | Qt:
     grid->addWidget(formcontrols::label(this, QStringLiteral("Длина \nсегмента:")), 1, 0);
     grid->addWidget(lLast, 1, 1);
     grid->setColumnStretch(1, 1);
-    resize(184, 86);
+    resize(std::max(184, platform::captionWidth(windowTitle())), 86);
 }
 
 void TfMeasureResult::closeEvent(QCloseEvent* e)
@@ -63,12 +64,7 @@ TfMinimap::TfMinimap(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStays
     SmallPreView->setObjectName(QStringLiteral("SmallPreView"));
     SmallPreView->SetObjectView(1);
     lay->addWidget(SmallPreView);
-    // Wide enough for the whole caption in a bold title font, beside the
-    // window's icon and close box.
-    QFont bold = font();
-    bold.setBold(true);
-    const int caption = QFontMetrics(bold).horizontalAdvance(title);
-    resize(std::clamp(caption + 130, 200, maximumWidth()), 199);
+    resize(std::clamp(std::max(172, platform::captionWidth(title)), minimumWidth(), maximumWidth()), 199);
 }
 
 void TfMinimap::closeEvent(QCloseEvent* e)

@@ -72,7 +72,48 @@ TMapViewController::TMapViewController(TForm1& window, TWorld& world) : window_(
 
 // ---- Moving the view to objects ------------------------------------------------------
 
-void TMapViewController::ViewMapObj(std::span<const int> ids, TGeovant& map)
+TObjectsFit TMapViewController::FitObjects(std::span<const int> ids, TTown& town, const QRect& room, double scale)
+{
+    TGeovant& map = *town.Map;
+    if (!town.FlyMap) {
+        auto* fly = new TGeovant(&map);
+        fly->hide();
+        fly->StopBlink();
+        fly->SetTimerInterval(0);
+        town.FlyMap = fly;
+    }
+    TGeovant& fly = *town.FlyMap;
+    // Never drawn: it only works out views (the city map's EndUpdate lets its
+    // linked maps draw again).
+    fly.BeginUpdate();
+    const QRect within = room.isEmpty() ? map.rect() : room;
+    fly.resize(within.size());
+    fly.ScaleFind = map.ScaleFind;
+    fly.SetMainGeovant(&map);
+    const auto detach = qScopeGuard([&fly] { fly.SetMainGeovant(nullptr); });
+    fly.ZoomToObjects(ids, scale);
+    TObjectsFit fit;
+    fly.GetViewCenter(fit.X, fit.Y);
+    fit.Scale = fly.Scale();
+    // The room's centre shows the objects; the map's own centre lies that far from it.
+    const QPointF shift = QRectF(map.rect()).center() - QRectF(within).center();
+    fit.X += float(shift.x() * 100.0 / fit.Scale);
+    fit.Y += float(shift.y() * 100.0 / fit.Scale);
+    return fit;
+}
+
+void TMapViewController::JumpTo(TGeovant& map, const TObjectsFit& fit)
+{
+    // The scale first: setting it keeps the view's centre, which would move an
+    // origin set before it.
+    map.BeginUpdate();
+    map.SetScale(fit.Scale);
+    map.SetXWind(fit.X - map.ViewWidth() / 2);
+    map.SetYWind(fit.Y - map.ViewHeight() / 2);
+    map.EndUpdate();
+}
+
+void TMapViewController::ViewMapObj(std::span<const int> ids, TGeovant& map, const QRect& room)
 {
     if (ids.empty())
         return;
@@ -84,6 +125,7 @@ void TMapViewController::ViewMapObj(std::span<const int> ids, TGeovant& map)
     const TOptions& options = *town->Options;
     if (options.MapMove == 0) {
         map.StopBlink();
+        const TObjectsFit fit = FitObjects(ids, *town, room, -1);
         const int objectView = map.Options.ObjectView();
         const zybSmothing smoothing = map.Options.AntiAliasing();
         Flying = true;
@@ -91,36 +133,19 @@ void TMapViewController::ViewMapObj(std::span<const int> ids, TGeovant& map)
             map.Options.SetObjectView(objectView);
             map.Options.SetAntiAliasing(smoothing);
             Flying = false;
-            if (town->FlyMap)
-                town->FlyMap->SetMainGeovant(nullptr);
         });
-        if (!town->FlyMap) {
-            auto* fly = new TGeovant(&map);
-            fly->hide();
-            fly->StopBlink();
-            fly->SetTimerInterval(0);
-            town->FlyMap = fly;
-        }
-        TGeovant& fly = *town->FlyMap;
-        // The fit is computed for the window as it is now, never drawn.
-        fly.BeginUpdate();
-        fly.resize(map.size());
-        fly.ScaleFind = map.ScaleFind;
-        fly.SetMainGeovant(&map);
-        fly.BeginUpdate();
-        fly.ZoomToObjects(ids, -1);
-        float x = 0, y = 0;
-        fly.GetViewCenter(x, y);
-        const float scale = float(fly.Scale());
         map.Options.SetObjectView(100);
         map.Options.SetAntiAliasing(zybSmoothingModeNone);
-        FlyTo(map, town->ScaleBar, x, y, scale);
+        FlyTo(map, town->ScaleBar, fit.X, fit.Y, float(fit.Scale));
     } else if (options.MapMove == 1 && options.KMap > 0) {
         map.StopBlink();
         double scale = std::nearbyint(double(map.Mashtab()) / options.KMap);
         if (options.MinScale <= options.MaxScale)
             scale = std::clamp(scale, options.MinScale, options.MaxScale);
-        map.ZoomToObjects(ids, scale);
+        if (room.isEmpty())
+            map.ZoomToObjects(ids, scale);
+        else
+            JumpTo(map, FitObjects(ids, *town, room, scale));
         if (town->ScaleBar)
             town->ScaleBar->ShowScale(float(map.Scale()));
     }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 #include <functional>
 #include <span>
@@ -21,13 +22,29 @@ struct TZYBMapBrush;
 struct TZYBMapObjectMem;
 struct TZYBMapPen;
 
+// Where a map's view goes to show objects: its centre in map units and its scale.
+struct TObjectsFit {
+    float X = 0;
+    float Y = 0;
+    double Scale = 0;
+};
+
 class TMapViewController : public QObject {
 public:
     TMapViewController(TForm1& window, TWorld& world);
 
     // Brings the objects (indexes of the map's list) into view by the city's
-    // MapMove setting; an empty list does nothing. Does not blink.
-    void ViewMapObj(std::span<const int> ids, TGeovant& map);
+    // MapMove setting, inside `room` of the map (its own pixels; all of it when
+    // empty); an empty list does nothing. Does not blink.
+    void ViewMapObj(std::span<const int> ids, TGeovant& map, const QRect& room = {});
+    // The view centre and scale that show the objects of the city's map inside
+    // `room` (as above): their box centred there at `scale`, or for a negative
+    // scale at the one at which it fills the room, at most ScaleFind. Worked
+    // out on the city's hidden fly map; nothing is drawn.
+    TObjectsFit FitObjects(std::span<const int> ids, TTown& town, const QRect& room, double scale);
+    // The map's view set to the fit at once, drawn once: no scroll, which the
+    // map's scroll lock would stop short of its edge.
+    void JumpTo(TGeovant& map, const TObjectsFit& fit);
     // Makes the objects blink for about a second.
     void StartBlink(std::span<const int> ids, TGeovant& map);
     // Animated travel of the map's view centre to (X, Y) and of its scale to

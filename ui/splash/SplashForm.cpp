@@ -6,6 +6,7 @@
 #include "directory/articles/Articles.h"
 #include "directory/splash/Tips.h"
 #include "platform/Db.h"
+#include "platform/HelpWindow.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -27,6 +29,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -53,6 +58,20 @@ QFrame* line(QWidget* parent, const char* name, const QRect& where)
     f->setFrameShadow(QFrame::Sunken);
     f->setGeometry(where);
     return f;
+}
+
+// Into or out of the layer above ordinary windows while shown: a shown widget
+// whose flags change is hidden and made anew, so the window system is told
+// directly.
+void setStaysOnTop(QWidget& window, bool on)
+{
+    Qt::WindowFlags flags = window.windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    window.overrideWindowFlags(flags);
+    if (QWindow* handle = window.windowHandle())
+        handle->setFlags(flags);
 }
 
 // A label that reacts to clicks like a link.
@@ -236,7 +255,10 @@ TSplash::TSplash(TTown& town, const TSplashTexts& texts, platform::DbDataset* pi
         mainWindow->installEventFilter(this);
 }
 
-TSplash::~TSplash() = default;
+TSplash::~TSplash()
+{
+    releaseHelp();
+}
 
 void TSplash::FormCreate(const TSplashTexts& texts, platform::DbDataset* pictures, platform::DbDataset* tipsQuery)
 {
@@ -390,11 +412,41 @@ void TSplash::BannerClick(int place)
     // The organisation is looked up in this city's own directory.
     if (id < 1 || !DataModule1 || DataModule1->InfoTown() != &FTown)
         return;
+    // The splash stays on top until "Далее"; the help it opens is read in front of it.
+    TArticleFiles files = TArticleFiles::Disk();
+    files.Open = [this, open = files.Open](const QString& path) {
+        const bool opened = open(path);
+        if (opened)
+            keepHelpInFront(path);
+        return opened;
+    };
     try {
-        OpenHelpFile(FTown, id, DataModule1->QAdr, TArticleFiles::Disk());
+        OpenHelpFile(FTown, id, DataModule1->QAdr, files);
     } catch (const platform::Error& e) {
         qCWarning(lcUi) << "the help file of organisation" << id << "cannot be opened:" << e.what();
     }
+}
+
+void TSplash::keepHelpInFront(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* help = qobject_cast<platform::HelpWindow*>(w);
+        if (!help || !help->isVisible() || help->filePath() != file)
+            continue;
+        setStaysOnTop(*help, true);
+        help->raise();
+        help->activateWindow();
+        if (!FHelpInFront.contains(help))
+            FHelpInFront.append(help);
+    }
+}
+
+void TSplash::releaseHelp()
+{
+    for (const QPointer<QWidget>& help : std::exchange(FHelpInFront, {}))
+        if (help)
+            setStaysOnTop(*help, false);
 }
 
 void TSplash::Timer1Timer()
@@ -425,6 +477,12 @@ void TSplash::closeEvent(QCloseEvent* e)
     if (FMainWindow)
         FMainWindow->setEnabled(true);
     QWidget::closeEvent(e);
+}
+
+void TSplash::hideEvent(QHideEvent* e)
+{
+    releaseHelp();
+    QWidget::hideEvent(e);
 }
 
 bool TSplash::eventFilter(QObject* watched, QEvent* e)

@@ -79,6 +79,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -89,11 +90,16 @@ private:
     int layoutTips();
     // The frame picture of the window's size, and the window's shape from it.
     void shapeToFrame();
+    // The help window showing `path` goes on top beside the splash, in front of
+    // it, until the splash goes; then it is an ordinary window again.
+    void keepHelpInFront(const QString& path);
+    void releaseHelp();
 
     TTown& FTown;
     QPointer<QWidget> FMainWindow;
     QPixmap FFrame; // the background, drawn for the window's size
     bool FLit = false; // the pulse of "Далее"
+    QList<QPointer<QWidget>> FHelpInFront;
 };
 
 // Shows one of the city's tips in the label, as plain text, another than it

@@ -416,10 +416,17 @@ void TTransportView::dropDown(QComboBox& box, bool emptyFirst, const QString& te
 
 void TTransportView::scbStationKeyUp(TTransportComboBox& box, QKeyEvent& key)
 {
-    if (key.key() == Qt::Key_Escape) {
+    TTown* t = town();
+    // A box emptied by deleting its text is left as Escape leaves it: a list
+    // of every stop is no answer to an empty box.
+    const bool deleted = key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete;
+    if (key.key() == Qt::Key_Escape || (deleted && boxText(box).isEmpty())) {
         box.clear();
         box.lineEdit()->clear();
         box.hidePopup();
+        // What is typed next filters anew, also the text filtered last.
+        if (t && t->Find)
+            t->Find->StopText.clear();
         return;
     }
     TTransport* tr = transport();
@@ -433,7 +440,6 @@ void TTransportView::scbStationKeyUp(TTransportComboBox& box, QKeyEvent& key)
             ChooseStop(*stop, &box == scbStationA);
         return;
     }
-    TTown* t = town();
     if (!t || !t->Find)
         return;
     const QString text = boxText(box);

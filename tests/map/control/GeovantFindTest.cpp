@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -454,6 +455,29 @@ TEST(GeovantFind, StartBlinkEndsOnItsOwn)
     EXPECT_EQ(redraws, before);
     m->StopBlink();
     EXPECT_TRUE(m->BlinkList().empty());
+}
+
+TEST(GeovantFind, ABlinkEndedByTimeLeavesItsObjectsShown)
+{
+    auto m = makeMap();
+    ASSERT_TRUE(m->LoadFromStream(WriteMapStream(MakeSampleMap({.Objects = 50}), 14)));
+    int redraws = 0;
+    m->OnAfterRisovan = [&](TCanvas&) { ++redraws; };
+    // No tick comes before the end, so the blink ends in the phase it began
+    // in: the one a blink before left, either of the two.
+    for (const bool begunShown : {false, true}) {
+        SCOPED_TRACE(begunShown);
+        m->StartBlink(Ints{3, 4}, 1'000'000, 20);
+        if (m->BlinkPhase() != begunShown)
+            m->BlinkTimer();
+        ASSERT_EQ(m->BlinkPhase(), begunShown);
+        const int before = redraws;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m->BlinkEnding(); }, 5000));
+        EXPECT_EQ(m->TimerInterval(), TGeovant::BlinkOffInterval);
+        EXPECT_TRUE(m->BlinkPhase());
+        // Drawn again only when it had to turn them on.
+        EXPECT_EQ(redraws - before, begunShown ? 0 : 1);
+    }
 }
 
 TEST(GeovantFind, EndBlinkStopsTheBackstop)

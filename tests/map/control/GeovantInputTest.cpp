@@ -239,6 +239,62 @@ TEST(GeovantInput, MiddleButtonPansUntilTheRelease)
     EXPECT_EQ(log, want);
 }
 
+// The program ends (its main window closed, SIGTERM) while the map scrolls under a
+// held button: every wait returns at once from then on, and the scroll ends
+// instead of going round for ever without one.
+TEST(GeovantInput, ScrollingUnderAHeldButtonEndsWithTheProgram)
+{
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        QPoint press, pointer;
+    };
+    const Case cases[] = {
+        {"edge scroll", Qt::LeftButton, {10, 150}, {10, 150}},
+        {"middle-button pan", Qt::MiddleButton, {200, 150}, {290, 140}},
+    };
+    for (const Case& c : cases) {
+        auto m = shownMap();
+        m->Options.SetDelayScroll(2);
+        m->SetInstrument(iDragMap);
+        hover(*m, c.press);
+        // Each turn of the scroll sets the cursor; past the end turns are
+        // counted, and a scroll still going round is ended by the release.
+        int turnsAfterEnd = -1;
+        m->OnCursorChange = [&](int&, bool&) {
+            if (turnsAfterEnd >= 0 && ++turnsAfterEnd == 10000) {
+                ADD_FAILURE() << c.name << " went on after the program ended";
+                QTest::mouseRelease(m.get(), c.button, {}, c.pointer);
+            }
+        };
+        QTimer timer;
+        bool moved = false;
+        whilePressed(timer, [&] {
+            if (!moved) {
+                QTest::mouseMove(m.get(), c.pointer);
+                moved = true;
+                return false;
+            }
+            if (m->XWind() == 0)
+                return false;
+            turnsAfterEnd = 0;
+            QCoreApplication::exit(0);
+            return true;
+        });
+        bool returned = false;
+        QTimer::singleShot(0, m.get(), [&] {
+            QTest::mousePress(m.get(), c.button, {}, c.press);
+            returned = true;
+        });
+        // The program's loop, which the end leaves once the press has returned.
+        QCoreApplication::exec();
+        EXPECT_TRUE(returned) << c.name;
+        EXPECT_GE(turnsAfterEnd, 0) << c.name;
+        EXPECT_FALSE(m->AutoScrolling()) << c.name;
+        EXPECT_FALSE(m->Panning()) << c.name;
+    }
+}
+
 // ---- Double click and keys ---------------------------------------------------------------------
 
 TEST(GeovantInput, DoubleClickRules)

@@ -6,6 +6,8 @@
 #include "platform/TextUtil.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
+#include "ui/directorypanel/DirectoryPanel.h"
+#include "ui/maptools/ToolPanel.h"
 #include "ui/widgets/PlaceholderEdit.h"
 
 #include <QApplication>
@@ -19,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -51,6 +56,35 @@ protected:
         for (int i = 0; i < list.count(); ++i)
             l.push_back(list.item(i)->text());
         return l;
+    }
+
+    // The objects not wholly in sight: beyond the map, or under the dialog or
+    // a panel that stands over the map.
+    std::vector<int> hidden(const TGeovant& map, const TfFindForm& d, std::span<const int> objects) const
+    {
+        std::vector<QRect> covers{QRect(map.mapFromGlobal(d.frameGeometry().topLeft()), d.frameGeometry().size())};
+        for (const QWidget* panel : {window->Directory->sBannerPanel, window->Tools->sToolPanel})
+            if (panel->isVisible())
+                covers.emplace_back(map.mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))), panel->size());
+        std::vector<int> out;
+        for (const int i : objects) {
+            const TZYBMapObjectMem& o = map.Objects()[std::size_t(i)];
+            float x1 = o.Frame[0].X, y1 = o.Frame[0].Y, x2 = o.Frame[2].X, y2 = o.Frame[2].Y;
+            map.MapToScreen(x1, y1);
+            map.MapToScreen(x2, y2);
+            const QRect r = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().toAlignedRect();
+            if (!map.rect().contains(r) ||
+                std::any_of(covers.begin(), covers.end(), [&r](const QRect& c) { return c.intersects(r); }))
+                out.push_back(i);
+        }
+        return out;
+    }
+
+    // A blink ends after about a second with the objects in their blink colours.
+    static void expectBlinkEndsShown(const TGeovant& map)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !map.BlinkEnding(); }, 5000));
+        EXPECT_TRUE(map.BlinkPhase());
     }
 
     // The street and house of an object, the first address or the second.
@@ -130,13 +164,18 @@ TEST_F(FindForm, TheArrowKeysShowEachStreetAndHouseAsTheyAreReached)
         EXPECT_TRUE(window->geometry().contains(d.frameGeometry()));
 
         ASSERT_GT(d.sListBox1->count(), 2);
-        d.sListBox1->setFocus();
+        // Down in the street box reaches the first street, Down in the list the next;
+        // each shows in sight beside the dialog and ends its blink shown.
+        d.sEditFilter->setFocus();
         std::vector<std::vector<int>> shown;
         for (int row = 0; row < 2; ++row) {
-            QTest::keyClick(d.sListBox1, row == 0 ? Qt::Key_Home : Qt::Key_Down);
+            QTest::keyClick(row == 0 ? static_cast<QWidget*>(d.sEditFilter) : d.sListBox1, Qt::Key_Down);
             ASSERT_EQ(d.sListBox1->currentRow(), row);
+            EXPECT_EQ(d.focusWidget(), d.sListBox1);
             ASSERT_FALSE(d.StreetObjects.empty());
             EXPECT_EQ(map.BlinkList(), d.StreetObjects);
+            EXPECT_EQ(hidden(map, d, d.StreetObjects), std::vector<int>{});
+            expectBlinkEndsShown(map);
             shown.push_back(d.StreetObjects);
         }
         EXPECT_NE(shown[0], shown[1]);
@@ -149,12 +188,14 @@ TEST_F(FindForm, TheArrowKeysShowEachStreetAndHouseAsTheyAreReached)
         const QString street = d.sListBox1->currentItem()->text();
 
         ASSERT_GT(d.sListHouses->count(), 1);
-        d.sListHouses->setFocus();
-        QTest::keyClick(d.sListHouses, Qt::Key_Home);
-        QTest::keyClick(d.sListHouses, Qt::Key_Down);
-        ASSERT_EQ(d.sListHouses->currentRow(), 1);
-        ASSERT_EQ(map.BlinkList().size(), 1u);
-        EXPECT_TRUE(standsAt(map, map.BlinkList().front(), street, d.sListHouses->item(1)->text()));
+        d.sEditHouse->setFocus();
+        for (int row = 0; row < 2; ++row) {
+            QTest::keyClick(row == 0 ? static_cast<QWidget*>(d.sEditHouse) : d.sListHouses, Qt::Key_Down);
+            ASSERT_EQ(d.sListHouses->currentRow(), row);
+            ASSERT_EQ(map.BlinkList().size(), 1u);
+            EXPECT_TRUE(standsAt(map, map.BlinkList().front(), street, d.sListHouses->item(row)->text()));
+            EXPECT_EQ(hidden(map, d, map.BlinkList()), std::vector<int>{});
+        }
 
         // A click on the house already chosen shows it again.
         map.StopBlink();
@@ -219,16 +260,10 @@ TEST_F(FindForm, ChoosingASettlementShowsItsObjects)
         QTest::keyClick(d.sComboEdit1, Qt::Key_Down);
         ASSERT_EQ(d.sLTownBox->currentItem()->text(), QStringLiteral("Заречный"));
         QTest::keyClick(d.sLTownBox, Qt::Key_Return);
+        // The view went there: all of it in sight, none of it under the dialog or the panels.
+        EXPECT_EQ(map.FoundObjects, own);
+        EXPECT_EQ(hidden(map, d, own), std::vector<int>{});
     });
-    EXPECT_EQ(map.FoundObjects, own);
-    // The view went there: the settlement's middle is in sight.
-    QRectF where;
-    for (const int i : own) {
-        const TZYBMapObjectMem& o = map.Objects()[std::size_t(i)];
-        where |= QRectF(QPointF(o.Frame[0].X, o.Frame[0].Y), QPointF(o.Frame[2].X, o.Frame[2].Y)).normalized();
-    }
-    const QRectF view(map.XWind(), map.YWind(), map.ViewWidth(), map.ViewHeight());
-    EXPECT_TRUE(view.contains(where.center())) << view.x() << "," << view.y();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "directory/TownTable.h"
 #include "map/control/Geovant.h"
 #include "platform/Db.h"
+#include "platform/HelpWindow.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "tests/support/MessageRecorder.h"
@@ -15,6 +16,7 @@
 #include "ui/splash/SplashArt.h"
 #include "ui/splash/SplashForm.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -428,6 +431,41 @@ TEST_F(Splash, TheSamplePicturesOpenTheirArticles)
     for (const QString& path : town(1).Base->TempFiles)
         QFile::remove(path);
     passSplash(town(1));
+}
+
+// Without a desktop viewer a picture's help shows in the program's own window:
+// on top beside the splash, which stays on top until "Далее", so in front of
+// it; an ordinary window again once the splash has gone.
+TEST_F(Splash, APicturesHelpIsReadInFrontOfTheSplash)
+{
+    platform::setOpenUrlHandler([](const QUrl&) { return false; });
+    window->show();
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    TSplash* s = splash(1);
+    ASSERT_TRUE(s);
+    int place = 0;
+    while (place < 4 && s->PictureId(place) < 1)
+        ++place;
+    ASSERT_LT(place, 4);
+    s->BannerClick(place);
+    platform::HelpWindow* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<platform::HelpWindow*>(w); h && h->isVisible())
+            help = h;
+    ASSERT_TRUE(help);
+    const auto onTop = [](const QWidget& w) {
+        return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint) && w.windowHandle()
+               && w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    EXPECT_TRUE(onTop(*s));
+    EXPECT_TRUE(onTop(*help));
+
+    s->sbNext->click();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(onTop(*help));
+    help->close();
+    for (const QString& path : town(1).Base->TempFiles)
+        QFile::remove(path);
 }
 
 } // namespace

@@ -192,27 +192,47 @@ TEST_F(Transport, OnlyTheFilterKeysFilterAndEitherWayOfEmptyingEmptiesTheBox)
         EXPECT_TRUE(boxText(a).isEmpty()) << key;
     }
 
-    // Everything selected and deleted, the list closed or still open: the box
-    // is as empty, and the list offers every stop.
-    for (const bool listOpen : {false, true}) {
-        SCOPED_TRACE(listOpen);
-        type(a, "ре");
-        ASSERT_TRUE(a->view()->isVisible());
-        if (!listOpen)
-            a->hidePopup();
-        QWidget* keys = listOpen ? static_cast<QWidget*>(a->view()) : a;
-        // Ctrl is often let go before the A.
-        QTest::keyPress(keys, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyRelease(keys, Qt::Key_A, Qt::NoModifier);
-        QTest::keyClick(keys, Qt::Key_Backspace);
-        EXPECT_TRUE(boxText(a).isEmpty());
-        EXPECT_TRUE(town.Find->StopText.isEmpty());
-        // A list that opens gets its eight empty items first; an open one does not.
-        EXPECT_EQ(a->count(), (listOpen ? 0 : 8) + int(town.Transport->Stations.size()));
-        a->hidePopup();
-        QApplication::processEvents();
-        EXPECT_TRUE(boxText(a).isEmpty());
-    }
+    // Everything selected and deleted, or the last letter deleted, with the
+    // list closed or still open: the box is left as Escape leaves it, and the
+    // same text typed again lists its stops again.
+    for (const bool listOpen : {false, true})
+        for (const Qt::Key erase : {Qt::Key_Backspace, Qt::Key_Delete})
+            for (const bool selectAll : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "open " << listOpen << " key " << erase << " all " << selectAll);
+                type(a, selectAll ? "ре" : "р");
+                ASSERT_TRUE(a->view()->isVisible());
+                const int listed = a->count();
+                if (!listOpen)
+                    a->hidePopup();
+                QWidget* keys = listOpen ? static_cast<QWidget*>(a->view()) : a;
+                if (selectAll) {
+                    // Ctrl is often let go before the A.
+                    QTest::keyPress(keys, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyRelease(keys, Qt::Key_A, Qt::NoModifier);
+                } else {
+                    QTest::keyClick(keys, erase == Qt::Key_Delete ? Qt::Key_Home : Qt::Key_End);
+                }
+                QTest::keyClick(keys, erase);
+                QApplication::processEvents();
+                EXPECT_TRUE(boxText(a).isEmpty());
+                EXPECT_TRUE(town.Find->StopText.isEmpty());
+                EXPECT_EQ(a->count(), 0);
+                EXPECT_FALSE(a->view()->isVisible());
+
+                type(a, selectAll ? "ре" : "р");
+                EXPECT_TRUE(a->view()->isVisible());
+                EXPECT_EQ(a->count(), listed);
+                QTest::keyClick(a, Qt::Key_Escape);
+                QApplication::processEvents();
+            }
+    // A deletion that leaves text filters by what is left.
+    type(a, "ре");
+    a->hidePopup();
+    QTest::keyClick(a, Qt::Key_Backspace);
+    EXPECT_EQ(boxText(a), "р");
+    EXPECT_EQ(town.Find->StopText, "р");
+    EXPECT_TRUE(a->view()->isVisible());
+    a->hidePopup();
 }
 
 TEST_F(Transport, ChoosingStopsListsTheirRoutesAndTheSearchTheCommonOnes)
