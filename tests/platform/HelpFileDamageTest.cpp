@@ -5,13 +5,13 @@
 #include "platform/Cp1251.h"
 #include "platform/HelpWindow.h"
 #include "platform/Shell.h"
+#include "tests/platform/HelpFilesFixture.h"
 #include "tests/support/ChmWriter.h"
 #include "tests/support/FolderOpens.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/OpenUrlRecorder.h"
+#include "tests/support/PngBytes.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPointer>
@@ -29,31 +29,13 @@ using namespace platform;
 
 namespace {
 
-QByteArray page(const QString& title, const QString& body)
-{
-    return toCp1251(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                                   "charset=windows-1251\"><title>%1</title></head><body>%2</body></html>")
-                        .arg(title, body));
-}
-
-QByteArray png(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Text of a size that needs several frames and resets of the compressed stream.
 QByteArray longText(int paragraphs)
 {
     QString body;
     for (int i = 0; i < paragraphs; ++i)
         body += QStringLiteral("<p>Абзац %1: остановки, маршруты и расписание движения по будням.</p>").arg(i);
-    return page(QStringLiteral("Длинная"), body);
+    return helpPage(QStringLiteral("Длинная"), body);
 }
 
 // Whether a reader opens a FIFO while it lives: its end is tried for writing
@@ -90,24 +72,15 @@ private:
     std::thread FThread;
 };
 
-class HelpFileDamageTest : public ::testing::Test {
+class HelpFileDamageTest : public HelpFilesFixture {
 protected:
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = Dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return path;
-    }
     // Opens the file as the program does and lays its page out in full, as
     // it is drawn, so that every picture and style sheet it names is asked for.
     HelpWindow* openAndDraw(const QString& path)
     {
         if (!openDocument(path))
             return nullptr;
-        HelpWindow* w = showHelpFile(path);
-        Shown << w;
+        HelpWindow* w = show(path);
         if (w) {
             w->Browser->document()->adjustSize();
             (void)w->grab();
@@ -115,28 +88,19 @@ protected:
         }
         return w;
     }
-    void TearDown() override
-    {
-        for (QPointer<HelpWindow> w : Shown)
-            delete w.data();
-    }
-
-    QTemporaryDir Dir;
-    OpenUrlRecorder Desktop{false};
-    QList<QPointer<HelpWindow>> Shown;
 };
 
 } // namespace
 
 TEST_F(HelpFileDamageTest, CompressedFilesReadAsStoredOnesDo)
 {
-    const QByteArray picture = png(40, 30, Qt::darkGreen);
+    const QByteArray picture = pngBytes(40, 30, Qt::darkGreen);
     const std::vector<::ChmFile> files = {
-        {QStringLiteral("/index.html"), page(QStringLiteral("Первая"), QStringLiteral("<p>Начало</p><img src=\"img/a.png\">")),
+        {QStringLiteral("/index.html"), helpPage(QStringLiteral("Первая"), QStringLiteral("<p>Начало</p><img src=\"img/a.png\">")),
          QStringLiteral("Первая")},
         {QStringLiteral("/long.html"), longText(3000), QStringLiteral("Длинная")},
         {QStringLiteral("/img/a.png"), picture},
-        {QStringLiteral("/last.html"), page(QStringLiteral("Последняя"), QStringLiteral("<p>Конец</p>")),
+        {QStringLiteral("/last.html"), helpPage(QStringLiteral("Последняя"), QStringLiteral("<p>Конец</p>")),
          QStringLiteral("Последняя")},
     };
     const QString path = write(QStringLiteral("packed.chm"),
@@ -164,7 +128,7 @@ TEST_F(HelpFileDamageTest, CompressedFilesReadAsStoredOnesDo)
 TEST_F(HelpFileDamageTest, DamagedTablesAndListingsEndInAMessageOrThePage)
 {
     const std::vector<::ChmFile> files = {
-        {QStringLiteral("/index.html"), page(QStringLiteral("Справка"), QStringLiteral("<p>Страница справки</p>")),
+        {QStringLiteral("/index.html"), helpPage(QStringLiteral("Справка"), QStringLiteral("<p>Страница справки</p>")),
          QStringLiteral("Справка")},
         {QStringLiteral("/more.html"), longText(2000), QStringLiteral("Ещё")},
     };
@@ -208,7 +172,7 @@ TEST_F(HelpFileDamageTest, APageShowsOnlyWhatItsOwnFileHolds)
 {
     QTemporaryDir outside;
     const QString disk = outside.path();
-    const QByteArray diskPicture = png(50, 50, Qt::red);
+    const QByteArray diskPicture = pngBytes(50, 50, Qt::red);
     for (const char* name : {"pic.png", "bg.png", "style.css"}) {
         QFile f(outside.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -241,8 +205,8 @@ TEST_F(HelpFileDamageTest, APageShowsOnlyWhatItsOwnFileHolds)
         SCOPED_TRACE(reference.toStdString());
         const QString body = QStringLiteral("<p>Своя картинка:</p><img src=\"own.png\"><p>Текст страницы</p>") + reference;
         const QString path = write(QStringLiteral("page%1.chm").arg(++n),
-                                   writeChm({{QStringLiteral("/index.html"), page(QStringLiteral("Страница"), body)},
-                                             {QStringLiteral("/own.png"), png(20, 10, Qt::blue)},
+                                   writeChm({{QStringLiteral("/index.html"), helpPage(QStringLiteral("Страница"), body)},
+                                             {QStringLiteral("/own.png"), pngBytes(20, 10, Qt::blue)},
                                              {disk + QStringLiteral("/pic.png"), QByteArray("GIF89a, and then nothing")}},
                                             QStringLiteral("Страница"), QStringLiteral("/index.html"), {.compressed = true}));
         const FifoReaderWatch fifoReaders(fifo);

@@ -2,9 +2,9 @@
 #include "platform/Cp1251.h"
 #include "platform/HelpWindow.h"
 #include "platform/Shell.h"
+#include "tests/platform/HelpFilesFixture.h"
 #include "tests/support/ChmWriter.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/OpenUrlRecorder.h"
 #include "tests/support/sample/AdvertsUnit.h"
 
 #include <QAction>
@@ -25,23 +25,8 @@ using namespace platform;
 
 namespace {
 
-QByteArray page(const QString& title, const QString& body)
-{
-    return toCp1251(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                                   "charset=windows-1251\"><title>%1</title></head><body>%2</body></html>")
-                        .arg(title, body));
-}
-
-class HelpWindowTest : public ::testing::Test {
+class HelpWindowTest : public HelpFilesFixture {
 protected:
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = Dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return path;
-    }
     // Clicks the link whose text is `text` in the shown page.
     void clickLink(HelpWindow& w, const QString& text)
     {
@@ -51,21 +36,6 @@ protected:
         const QPoint point = w.Browser->cursorRect(at).center();
         QTest::mouseClick(w.Browser->viewport(), Qt::LeftButton, {}, point);
     }
-    void TearDown() override
-    {
-        for (QPointer<HelpWindow> w : Shown)
-            delete w.data();
-    }
-    HelpWindow* show(const QString& path)
-    {
-        HelpWindow* w = showHelpFile(path);
-        Shown << w;
-        return w;
-    }
-
-    QTemporaryDir Dir;
-    OpenUrlRecorder Desktop{false};
-    QList<QPointer<HelpWindow>> Shown;
 };
 
 } // namespace
@@ -116,9 +86,9 @@ TEST_F(HelpWindowTest, WebLinksGoToTheDesktopAndAMissingPageIsSaidSo)
                                         "<a href=\"ms-its:other.chm::/part/two.html\">Вторая</a> "
                                         "<a href=\"nowhere.html\">Пропавшая</a></p>");
     const QString path = write(QStringLiteral("links.chm"),
-                               writeStoredChm({{QStringLiteral("/index.html"), page(QStringLiteral("Первая"), body)},
+                               writeStoredChm({{QStringLiteral("/index.html"), helpPage(QStringLiteral("Первая"), body)},
                                                {QStringLiteral("/part/two.html"),
-                                                page(QStringLiteral("Вторая"), QStringLiteral("<p>Страница два</p>"))}},
+                                                helpPage(QStringLiteral("Вторая"), QStringLiteral("<p>Страница два</p>"))}},
                                               QStringLiteral("Ссылки"), QStringLiteral("/index.html")));
     MessageRecorder messages;
     HelpWindow* w = show(path);
@@ -146,7 +116,7 @@ TEST_F(HelpWindowTest, WebLinksGoToTheDesktopAndAMissingPageIsSaidSo)
 TEST_F(HelpWindowTest, AFileWrittenAnewIsReadAgainInTheWindowShowingIt)
 {
     const auto file = [](const QString& text) {
-        return writeStoredChm({{QStringLiteral("/index.html"), page(QStringLiteral("Телепрограмма"), text)}},
+        return writeStoredChm({{QStringLiteral("/index.html"), helpPage(QStringLiteral("Телепрограмма"), text)}},
                               QStringLiteral("Телепрограмма"), QStringLiteral("/index.html"));
     };
     const QString path = write(QStringLiteral("tv.chm"), file(QStringLiteral("<p>Понедельник</p>")));
@@ -163,7 +133,7 @@ TEST_F(HelpWindowTest, AFileWrittenAnewIsReadAgainInTheWindowShowingIt)
 TEST_F(HelpWindowTest, AHelpFileOpenedFromAModalWindowIsNotBlockedByIt)
 {
     const QString path = write(QStringLiteral("modal.chm"),
-                               writeStoredChm({{QStringLiteral("/index.html"), page(QStringLiteral("П"), QStringLiteral("<p>Текст</p>"))}},
+                               writeStoredChm({{QStringLiteral("/index.html"), helpPage(QStringLiteral("П"), QStringLiteral("<p>Текст</p>"))}},
                                               QStringLiteral("П"), QStringLiteral("/index.html")));
     QDialog guide;
     QPointer<HelpWindow> shown;
@@ -198,8 +168,8 @@ TEST(ChmFile, ReadsItsTitleHomePageAndNestedContents)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(writeStoredChm({{QStringLiteral("/a.html"), page("A", "<p>A</p>"), QStringLiteral("Первая")},
-                                {QStringLiteral("/b.html"), page("B", "<p>B</p>"), QStringLiteral("Вторая")}},
+        f.write(writeStoredChm({{QStringLiteral("/a.html"), helpPage("A", "<p>A</p>"), QStringLiteral("Первая")},
+                                {QStringLiteral("/b.html"), helpPage("B", "<p>B</p>"), QStringLiteral("Вторая")}},
                                QStringLiteral("Файл"), QStringLiteral("/missing.html")));
     }
     const std::optional<platform::ChmFile> chm = platform::ChmFile::open(path);

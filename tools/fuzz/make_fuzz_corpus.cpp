@@ -5,12 +5,12 @@
 #include "tests/support/ChmWriter.h"
 #include "tests/support/IconLibraryWriter.h"
 #include "tests/support/MapStreamWriter.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/OptionsXmlFixture.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/SampleMap.h"
 #include "tests/support/sample/AdvertsUnit.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -162,12 +162,7 @@ void rarArchives(const QDir& dir)
 
 void helpFiles(const QDir& dir)
 {
-    QImage image(24, 16, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray picture;
-    QBuffer buffer(&picture);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray picture = pngBytes(24, 16, Qt::darkCyan);
     const auto page = [](const char* body) {
         return QByteArray("<html><head><meta charset=utf-8><link rel=stylesheet href=\"s.css\"></head><body>") + body +
                "</body></html>";

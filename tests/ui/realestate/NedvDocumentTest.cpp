@@ -5,6 +5,8 @@
 #include "ui/realestate/NedvDocument.h"
 
 #include <QBuffer>
+#include "tests/support/PngBytes.h"
+
 #include <gtest/gtest.h>
 
 using cardmodel::allItems;
@@ -15,17 +17,6 @@ using platform::RichItem;
 using platform::RichTable;
 
 namespace {
-
-QByteArray pngBytes(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The CRC of a PNG chunk.
 quint32 crc32(const QByteArray& bytes)
@@ -208,7 +199,7 @@ TEST(NedvDocument, AnOfferSummaryOpensIntoItsDetails)
 TEST(NedvDocument, TheAgencyPictureShowsBesideItsOffersAndOnTheAgenciesPage)
 {
     Page p;
-    p.agents = {{3, QStringLiteral("АН «Ключ»"), 12, pngBytes(40, 20)},
+    p.agents = {{3, QStringLiteral("АН «Ключ»"), 12, pngBytes(40, 20, Qt::red)},
                 {4, QStringLiteral("АН «Дом»"), 5, QByteArray("not a picture")},
                 {5, QStringLiteral("Уют"), 0, std::nullopt}};
     p.offers = {flat(1)};
@@ -246,13 +237,13 @@ TEST(NedvDocument, TheAgencyPictureShowsBesideItsOffersAndOnTheAgenciesPage)
 
 TEST(NedvDocument, AnOversizedOrDamagedAgencyPictureIsLeftOut)
 {
-    EXPECT_FALSE(NedvAgentImage(pngBytes(8, 8)).isNull());
+    EXPECT_FALSE(NedvAgentImage(pngBytes(8, 8, Qt::red)).isNull());
     EXPECT_TRUE(NedvAgentImage(QByteArray()).isNull());
-    QByteArray cut = pngBytes(64, 64);
+    QByteArray cut = pngBytes(64, 64, Qt::red);
     cut.truncate(cut.size() / 3);
     EXPECT_TRUE(NedvAgentImage(cut).isNull());
     // A sound header that claims 40000 x 40000 pixels: past the allocation limit.
-    QByteArray huge = pngBytes(8, 8);
+    QByteArray huge = pngBytes(8, 8, Qt::red);
     const char size[] = {0, 0, char(0x9C), 0x40, 0, 0, char(0x9C), 0x40};
     huge.replace(16, 8, QByteArray(size, 8));
     const quint32 crc = crc32(huge.mid(12, 17));

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PngBytes.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/splash/EffectLabel.h"
@@ -36,13 +37,7 @@ namespace {
 
 QByteArray png(QColor colour)
 {
-    QImage image(260, 120, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(260, 120, colour);
 }
 
 class Splash : public SampleWindowTest {

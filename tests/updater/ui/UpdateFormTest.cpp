@@ -40,6 +40,24 @@ protected:
         platform::setMessageSink(previousSink);
         UpdaterFixture::TearDown();
     }
+    // The stand-in main program runs from `main`, started once.
+    static bool startMainProgram(const QString& main)
+    {
+        return installStandInProgram(QStringLiteral(MIRVTL_STAND_IN_PROGRAM), main) && platform::startProgram(main, {}) &&
+               waitUntil([&] { return standInLog(main).size() == 1; });
+    }
+    // Calls `act` with the first message box that comes up while `watch` runs.
+    static void onFirstMessageBox(QTimer& watch, std::function<void(QMessageBox*)> act)
+    {
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&watch, act = std::move(act)] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                act(box);
+            }
+        });
+        watch.start();
+    }
     // The window as the program makes it, with the tray the test asks for.
     std::unique_ptr<Tupdateform> makeForm(bool tray = true)
     {
@@ -130,21 +148,14 @@ TEST_F(UpdateFormTest, TheCloseQuestionStandsInFrontAndAKeyTypedBeforeDoesNotAns
 {
     // The main program runs, and the user is typing in it as the question comes.
     const QString main = path(QStringLiteral("mirvtl"));
-    ASSERT_TRUE(installStandInProgram(QStringLiteral(MIRVTL_STAND_IN_PROGRAM), main));
-    ASSERT_TRUE(platform::startProgram(main, {}));
-    ASSERT_TRUE(waitUntil([&] { return standInLog(main).size() == 1; }));
+    ASSERT_TRUE(startMainProgram(main));
     platform::setMessageSink({});
     auto form = makeForm();
     form->sbbCheckClick();
 
     bool onTop = false, openAfterEarlyEnter = false;
     QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        watch.stop();
+    onFirstMessageBox(watch, [&](QMessageBox* box) {
         onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         QCoreApplication::postEvent(box->focusWidget() ? box->focusWidget() : box,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
@@ -155,7 +166,6 @@ TEST_F(UpdateFormTest, TheCloseQuestionStandsInFrontAndAKeyTypedBeforeDoesNotAns
         // Never left waiting, whatever happens to the keys.
         QTimer::singleShot(10000, box, [box] { box->done(QMessageBox::Ok); });
     });
-    watch.start();
     form->sbInstallClick();
     EXPECT_TRUE(onTop);
     EXPECT_TRUE(openAfterEarlyEnter) << "the Enter typed for the other program answered the question";
@@ -166,9 +176,7 @@ TEST_F(UpdateFormTest, TheCloseQuestionStandsInFrontAndAKeyTypedBeforeDoesNotAns
 TEST_F(UpdateFormTest, TheSessionEndingDuringTheCloseMessageInstallsNothing)
 {
     const QString main = path(QStringLiteral("mirvtl"));
-    ASSERT_TRUE(installStandInProgram(QStringLiteral(MIRVTL_STAND_IN_PROGRAM), main));
-    ASSERT_TRUE(platform::startProgram(main, {}));
-    ASSERT_TRUE(waitUntil([&] { return standInLog(main).size() == 1; }));
+    ASSERT_TRUE(startMainProgram(main));
     platform::setMessageSink({});
     auto form = makeForm();
     const TSessionEnd sessionEnd([&form] { form->RequestClose(false); });
@@ -178,17 +186,11 @@ TEST_F(UpdateFormTest, TheSessionEndingDuringTheCloseMessageInstallsNothing)
     // SIGTERM (or the session manager) while the message that the program will be closed is up.
     bool asked = false;
     QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        watch.stop();
+    onFirstMessageBox(watch, [&](QMessageBox* box) {
         asked = true;
         ::kill(::getpid(), SIGTERM);
         QTimer::singleShot(10000, box, [box] { box->done(QMessageBox::Ok); });
     });
-    watch.start();
     form->sbInstallClick();
     ASSERT_TRUE(asked);
     EXPECT_FALSE(form->isVisible());
@@ -310,9 +312,7 @@ TEST_F(UpdateFormTest, WithoutAutomaticChecksTheWindowStartsWithTheHints)
 TEST_F(UpdateFormTest, WithoutATrayTheWindowStandsOverTheMainProgramAndTakesNoEarlyKey)
 {
     const QString main = path(QStringLiteral("mirvtl"));
-    ASSERT_TRUE(installStandInProgram(QStringLiteral(MIRVTL_STAND_IN_PROGRAM), main));
-    ASSERT_TRUE(platform::startProgram(main, {}));
-    ASSERT_TRUE(waitUntil([&] { return standInLog(main).size() == 1; }));
+    ASSERT_TRUE(startMainProgram(main));
     // The list comes after the window has been in sight for longer than the guard's delay.
     LoopbackHttpServer::Route slowList(200, listXml({tver, novgorod, pskov}, {mirvtl}));
     slowList.delayMs = 1500;
