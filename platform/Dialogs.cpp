@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -151,6 +152,17 @@ MessageSink setMessageSink(MessageSink sink)
     MessageSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
+}
+
+void setStaysOnTop(QWidget& window, bool on)
+{
+    Qt::WindowFlags flags = window.windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    window.overrideWindowFlags(flags);
+    if (QWindow* handle = window.windowHandle())
+        handle->setFlags(flags);
 }
 
 int captionWidth(const QString& title)

@@ -31,6 +31,11 @@ MessageSink setMessageSink(MessageSink sink);
 // buttons.
 int captionWidth(const QString& title);
 
+// Puts a shown window into the layer above ordinary windows, or takes it out,
+// telling the window system directly: a shown widget whose flags change is
+// otherwise hidden and made anew.
+void setStaysOnTop(QWidget& window, bool on);
+
 // An input box with `title`, `prompt` and the line edit starting at `text`:
 // the text entered on OK, nullopt on Cancel.
 std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "platform/DbText.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QSet>
+#include <QtEndian>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -183,14 +185,10 @@ std::optional<TKeywordIndexVersion> KeywordIndexVersionOf(const QString& infoDb,
     if (::stat(QFile::encodeName(infoDb).constData(), &status) != 0)
         return std::nullopt;
     // The file change counter: four bytes, big-endian, at offset 24 of the header.
-    QFile file(infoDb);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> header = platform::readRegularFile(infoDb, 28);
+    if (!header || header->size() < 28)
         return std::nullopt;
-    const QByteArray header = file.read(28);
-    if (header.size() < 28)
-        return std::nullopt;
-    const auto byte = [&header](int i) { return static_cast<quint32>(static_cast<unsigned char>(header[i])); };
-    const quint32 counter = byte(24) << 24 | byte(25) << 16 | byte(26) << 8 | byte(27);
+    const quint32 counter = qFromBigEndian<quint32>(header->constData() + 24);
     return TKeywordIndexVersion{info.size(), info.lastModified().toMSecsSinceEpoch(), counter,
                                 static_cast<quint64>(status.st_ino), dataDate};
 }

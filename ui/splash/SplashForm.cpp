@@ -6,6 +6,7 @@
 #include "directory/articles/Articles.h"
 #include "directory/splash/Tips.h"
 #include "platform/Db.h"
+#include "platform/Dialogs.h"
 #include "platform/HelpWindow.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -29,7 +30,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 
 #include <utility>
 
@@ -58,20 +58,6 @@ QFrame* line(QWidget* parent, const char* name, const QRect& where)
     f->setFrameShadow(QFrame::Sunken);
     f->setGeometry(where);
     return f;
-}
-
-// Into or out of the layer above ordinary windows while shown: a shown widget
-// whose flags change is hidden and made anew, so the window system is told
-// directly.
-void setStaysOnTop(QWidget& window, bool on)
-{
-    Qt::WindowFlags flags = window.windowFlags();
-    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on)
-        return;
-    flags.setFlag(Qt::WindowStaysOnTopHint, on);
-    window.overrideWindowFlags(flags);
-    if (QWindow* handle = window.windowHandle())
-        handle->setFlags(flags);
 }
 
 // A label that reacts to clicks like a link.
@@ -434,7 +420,7 @@ void TSplash::keepHelpInFront(const QString& path)
         auto* help = qobject_cast<platform::HelpWindow*>(w);
         if (!help || !help->isVisible() || help->filePath() != file)
             continue;
-        setStaysOnTop(*help, true);
+        platform::setStaysOnTop(*help, true);
         help->raise();
         help->activateWindow();
         if (!FHelpInFront.contains(help))
@@ -446,7 +432,7 @@ void TSplash::releaseHelp()
 {
     for (const QPointer<QWidget>& help : std::exchange(FHelpInFront, {}))
         if (help)
-            setStaysOnTop(*help, false);
+            platform::setStaysOnTop(*help, false);
 }
 
 void TSplash::Timer1Timer()

@@ -23,7 +23,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -182,7 +181,7 @@ void Tupdateform::ShowByItself(bool Asked)
     // Beside the main program the window stands over it, whose windows may come
     // later, and leaves the keyboard where the user is typing unless asked for.
     const bool besideMain = FUpdater.MainProgramRunning();
-    SetOnTop(besideMain);
+    platform::setStaysOnTop(*this, besideMain);
     setAttribute(Qt::WA_ShowWithoutActivating, besideMain && !Asked);
     showNormal();
     raise();
@@ -196,17 +195,6 @@ void Tupdateform::GuardInput()
     FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs);
     // The guard counts from the window's next drawing, also when it was in sight already.
     update();
-}
-
-void Tupdateform::SetOnTop(bool On)
-{
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == On)
-        return;
-    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, On);
-    // Told to the window system as it is, without hiding and showing the window anew.
-    overrideWindowFlags(flags);
-    if (QWindow* window = windowHandle())
-        window->setFlags(flags);
 }
 
 void Tupdateform::SetTrayAnimation(bool On)
@@ -246,7 +234,7 @@ void Tupdateform::sbbCheckClick()
         SetTrayAnimation(false);
         // Nothing more happens by itself: the window may go under others again.
         if (!TimerUpd->isActive())
-            SetOnTop(false);
+            platform::setStaysOnTop(*this, false);
     });
     const TCheckResult result = FUpdater.Check();
     if (result == TCheckResult::Busy)
@@ -411,7 +399,7 @@ void Tupdateform::sbInstallClick()
         return;
     SetControlsEnabled(false);
     StopCountdown();
-    SetOnTop(false);
+    platform::setStaysOnTop(*this, false);
     SetTrayAnimation(true);
 
     TInstallView view;
@@ -461,7 +449,7 @@ void Tupdateform::TimerUpdTimer()
 void Tupdateform::sButton1Click()
 {
     StopCountdown();
-    SetOnTop(false);
+    platform::setStaysOnTop(*this, false);
 }
 
 void Tupdateform::sBitBtn3Click()

@@ -104,8 +104,6 @@ private:
     void ShowByItself(bool Asked);
     // Keys and clicks are held back until the window has been in sight for InputDelayMs.
     void GuardInput();
-    // Above other windows, while the window is about to act by itself.
-    void SetOnTop(bool On);
     QString UpdatesTitle() const;
     void SetTrayAnimation(bool On);
     void SetRowText(const TItemRef& Row, const QString& Text);
