@@ -58,13 +58,13 @@ bool openFile(const QString& path)
     return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-bool openLink(const QUrl& url)
+bool openLink(const QUrl& url, const QString& shown)
 {
     if (openUrl(url))
         return true;
     qCWarning(lcPlatform) << "the desktop did not open" << url.toString();
     const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
-    const QString address = mail ? url.path() : url.toString();
+    const QString address = !shown.isEmpty() ? shown : mail ? url.path() : url.toString();
     const QString text =
         mail ? QStringLiteral("Не удалось открыть почтовую программу для письма по адресу\n%1\n\n"
                               "На компьютере не найдена программа для электронной почты.")

@@ -18,8 +18,10 @@ bool openUrl(const QUrl& url);
 bool openFile(const QString& path);
 
 // A web page or a mail address the user chose: when the desktop does not open
-// it, a message names the address and offers to copy it. False then.
-bool openLink(const QUrl& url);
+// it, a message names the address and offers to copy it. False then. `shown`
+// is the address the user knows it by, named and copied in place of the URL
+// (a redirect names the site it leads to); empty, the URL's own.
+bool openLink(const QUrl& url, const QString& shown = {});
 
 // A document the program wrote (an article, a help file, a timetable): the
 // desktop's viewer for its type when one is registered; else a compiled help

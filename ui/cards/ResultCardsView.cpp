@@ -255,10 +255,10 @@ void TResultCardsView::sBHistoryNextClick()
         ShowResults(1);
 }
 
-void TResultCardsView::openLink(const QUrl& url)
+void TResultCardsView::openLink(const QUrl& url, const QString& shown)
 {
     if (IsOpenableLink(url))
-        platform::openLink(url);
+        platform::openLink(url, shown);
 }
 
 void TResultCardsView::rvFullJump(const platform::RichHit& hit)
@@ -278,10 +278,13 @@ void TResultCardsView::rvFullJump(const platform::RichHit& hit)
     switch (hit.textStyle) {
     case RVText::URL:
         // Without a data server there is no redirect to count the click: the
-        // link opens the address itself.
-        openLink(platform::trimText(server).isEmpty()
-                     ? WebSiteUrl(hit.text)
-                     : SiteClickRequest(server, hit.text, townKey, world_.UserId, hit.tag, town->Year, town->Month));
+        // link opens the address itself. A redirect the desktop does not open
+        // is named by the site it leads to, which is what the user may copy.
+        if (platform::trimText(server).isEmpty())
+            openLink(WebSiteUrl(hit.text));
+        else
+            openLink(SiteClickRequest(server, hit.text, townKey, world_.UserId, hit.tag, town->Year, town->Month),
+                     WithWebScheme(platform::trimText(hit.text)));
         break;
     case RVText::OnlineCatalogue:
         openLink(CatalogueRequest(server, townKey, world_.UserId, hit.tag + town->IdTown, town->Year, town->Month));

@@ -120,7 +120,8 @@ private:
     // shown; `changed` names the one card that differs from the list shown.
     void showResults(int mode, bool keepScroll, const TResult* changed = nullptr);
     // Opens the web page or mail address; nothing else leaves the program.
-    void openLink(const QUrl& url);
+    // `shown` as for platform::openLink.
+    void openLink(const QUrl& url, const QString& shown = {});
 
     TForm1& window_;
     TWorld& world_;

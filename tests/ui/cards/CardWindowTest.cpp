@@ -7,18 +7,25 @@
 #include "map/control/Geovant.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/OpenUrlRecorder.h"
 #include "tests/ui/CardModelUtil.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/towns/TownTabs.h"
 #include "ui/widgets/PlaceholderEdit.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
 
@@ -264,6 +271,40 @@ TEST_F(CardWindow, WithoutADataServerWebLinksOpenTheSiteItself)
     window->ShowResults(1);
     ASSERT_TRUE(click(m->Main->WWW));
     EXPECT_EQ(opened.size(), 2);
+}
+
+// With no browser, the box names the site the user clicked and copies it:
+// the redirect that counts the click, with the user's id, stays out of sight.
+TEST_F(CardWindow, ALinkTheDesktopDoesNotOpenNamesAndCopiesTheSiteItself)
+{
+    dm.World.UserId = QStringLiteral("4F2A9C");
+    showFixture();
+    const OpenUrlRecorder refused(false);
+    {
+        MessageRecorder messages;
+        ASSERT_TRUE(click(QStringLiteral("shop.ru/?a=1&b=2")));
+        ASSERT_TRUE(click(town->Options->WWW));
+        ASSERT_EQ(refused.Opened.size(), 2);
+        EXPECT_EQ(refused.Opened[0].path(), QStringLiteral("/click/"));
+        ASSERT_EQ(messages.messages.size(), 2u);
+        const QString sites[] = {QStringLiteral("http://shop.ru/?a=1&b=2"), QStringLiteral("http://") + town->Options->WWW};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const QString& text = messages.messages[i].text;
+            EXPECT_TRUE(text.contains(u'\n' + sites[i] + u'\n')) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("click"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(dm.World.UserId)) << text.toStdString();
+        }
+    }
+    QApplication::clipboard()->clear();
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Копировать адрес"))
+                b->click();
+    });
+    ASSERT_TRUE(click(QStringLiteral("shop.ru/?a=1&b=2")));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("http://shop.ru/?a=1&b=2"));
 }
 
 TEST_F(CardWindow, ARightClickPreparesTheCardMenuForTheCardUnderIt)
