@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -40,7 +41,24 @@ TCondition equalCondition(const QString& column, const QString& text)
     return {column + QStringLiteral(" = ? COLLATE RU_NOCASE"), {platform::DbValue(text)}};
 }
 
-QString describe(const TFind& find)
+// What the caption shows of a box's text: its start when it is too long for
+// the panel, cut between characters.
+QString captionText(const QString& text)
+{
+    if (text.size() <= CaptionTextLength)
+        return text;
+    qsizetype end = CaptionTextLength;
+    if (text[end - 1].isHighSurrogate())
+        --end;
+    return text.left(end) + QStringLiteral("…");
+}
+
+// The texts of the boxes as the caption names them, in the builder's order.
+struct TCaptionTexts {
+    QString Mega, Title, Street, Number, Topic, Phone, Www, Email;
+};
+
+QString describe(const TCaptionTexts& texts)
 {
     QString d;
     const auto add = [&d](const QString& text, const QString& prefix) {
@@ -48,16 +66,16 @@ QString describe(const TFind& find)
             return;
         if (!d.isEmpty())
             d += QStringLiteral(", ");
-        d += prefix + text;
+        d += prefix + captionText(text);
     };
-    add(find.Mega, QStringLiteral("ключевое слово "));
-    add(find.Title, QStringLiteral("название "));
-    add(find.Street, {});
-    add(find.Number, {});
-    add(find.Topic, QStringLiteral(" в рубрике "));
-    add(find.Phone, QStringLiteral(" т. "));
-    add(find.Www, QStringLiteral(" сайт "));
-    add(find.Email, QStringLiteral(" почта "));
+    add(texts.Mega, QStringLiteral("ключевое слово "));
+    add(texts.Title, QStringLiteral("название "));
+    add(texts.Street, {});
+    add(texts.Number, {});
+    add(texts.Topic, QStringLiteral(" в рубрике "));
+    add(texts.Phone, QStringLiteral(" т. "));
+    add(texts.Www, QStringLiteral(" сайт "));
+    add(texts.Email, QStringLiteral(" почта "));
     return QStringLiteral("Вы искали: ") + d;
 }
 
@@ -182,22 +200,38 @@ TBuildResult BuildWhere(TFind& find, TBase& base, const TStatementLimits& limits
         left.Parameters -= static_cast<int>(part.Params.size());
         return part;
     };
-    const QStringList keywords = ConditionWords(clean(find.Mega), left.PatternBytes, wordsWithin(left, KeywordColumns));
-    const auto words = [&](const QString& column, const QString& text) {
-        return take(WordCondition({column}, clean(text), left));
+    // The caption names a box by what was typed, or, where the statement
+    // could not take all of it, by the words it searched.
+    const auto searched = [](const QString& typed, const QString& cleaned, const QStringList& words) {
+        return words == ConditionWords(cleaned, std::numeric_limits<int>::max(), std::numeric_limits<qsizetype>::max())
+                   ? typed
+                   : words.join(u' ');
     };
-    const auto equal = [&](const QString& column, const QString& text) {
-        return left.Parameters > 0 ? take(equalCondition(column, clean(text))) : TCondition();
+    const QString mega = clean(find.Mega);
+    const QStringList keywords = ConditionWords(mega, left.PatternBytes, wordsWithin(left, KeywordColumns));
+    TCaptionTexts caption;
+    caption.Mega = searched(find.Mega, mega, keywords);
+    const auto words = [&](const QString& column, const QString& typed, const QString& cleaned, QString& shown) {
+        const QStringList bound = ConditionWords(cleaned, left.PatternBytes, wordsWithin(left, {column}));
+        shown = searched(typed, cleaned, bound);
+        return take(wordCondition({column}, bound));
     };
+    const auto equal = [&](const QString& column, const QString& typed, QString& shown) {
+        TCondition part = left.Parameters > 0 ? take(equalCondition(column, clean(typed))) : TCondition();
+        // A text the statement had no room for was not searched.
+        shown = part.isEmpty() && !platform::trimText(clean(typed)).isEmpty() ? QString() : typed;
+        return part;
+    };
+    const QString phone = RemoveAll(clean(find.Phone), QStringLiteral("-"));
     const TCondition parts[] = {
         take(wordCondition(KeywordColumns, keywords)),
-        words(QStringLiteral("Main.Title"), find.Title),
-        words(QStringLiteral("Topics.Name"), find.Topic),
-        equal(QStringLiteral("Streets.Name"), find.Street),
-        equal(QStringLiteral("Adr.Number"), find.Number),
-        words(QStringLiteral("Phones.Phone"), RemoveAll(find.Phone, QStringLiteral("-"))),
-        words(QStringLiteral("Main.Mail"), find.Email),
-        words(QStringLiteral("Main.WWW"), find.Www),
+        words(QStringLiteral("Main.Title"), find.Title, clean(find.Title), caption.Title),
+        words(QStringLiteral("Topics.Name"), find.Topic, clean(find.Topic), caption.Topic),
+        equal(QStringLiteral("Streets.Name"), find.Street, caption.Street),
+        equal(QStringLiteral("Adr.Number"), find.Number, caption.Number),
+        words(QStringLiteral("Phones.Phone"), find.Phone, phone, caption.Phone),
+        words(QStringLiteral("Main.Mail"), find.Email, clean(find.Email), caption.Email),
+        words(QStringLiteral("Main.WWW"), find.Www, clean(find.Www), caption.Www),
     };
     TCondition where;
     for (const TCondition& part : parts)
@@ -209,7 +243,7 @@ TBuildResult BuildWhere(TFind& find, TBase& base, const TStatementLimits& limits
     find.Where = where.isEmpty() ? QString() : QStringLiteral(" and ") + where.Sql;
     find.WhereParams = std::move(where.Params);
     find.WhereKeywords = keywords;
-    find.WhereCaption = describe(find);
+    find.WhereCaption = describe(caption);
     base.ResultCaption = find.WhereCaption;
     return where.isEmpty() ? TBuildResult::NothingLeft : TBuildResult::Built;
 }

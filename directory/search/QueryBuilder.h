@@ -53,6 +53,10 @@ QStringList ConditionWords(const QString& text, int patternBytes, qsizetype maxW
 // ConditionWords within `limits`, its parameters no more than limits.Parameters.
 TCondition WordCondition(const QStringList& columns, const QString& text, const TStatementLimits& limits = {});
 
+// The most characters of one box that the search's caption shows; a longer
+// text shows its start and "…".
+constexpr qsizetype CaptionTextLength = 50;
+
 enum class TBuildResult {
     NothingTyped, // all eight texts empty: the previous condition and caption stay
     NothingLeft,  // the texts held only blanks, quotes or telephone dashes: the

@@ -485,11 +485,13 @@ TEST(QueryBuilder, TheConditionStaysWithinTheParametersOfOneStatement)
     ASSERT_EQ(BuildWhere(find, base, {50000, 13}), TBuildResult::Built);
     EXPECT_EQ(find.WhereParams.size(), 12u);
     EXPECT_EQ(find.WhereKeywords, (QStringList{"а", "б"}));
-    EXPECT_EQ(base.ResultCaption, QStringLiteral("Вы искали: ключевое слово а б в, название кафе, ул. Ленина"));
+    // The caption says what was searched: the words that fitted.
+    EXPECT_EQ(base.ResultCaption, QStringLiteral("Вы искали: ключевое слово а б"));
     ASSERT_EQ(BuildWhere(find, base, {50000, 15}), TBuildResult::Built);
     EXPECT_EQ(find.WhereParams.size(), 14u);
     EXPECT_EQ(find.WhereParams[12], platform::DbValue(QStringLiteral("%кафе%")));
     EXPECT_EQ(find.WhereParams[13], platform::DbValue(QStringLiteral("ул. Ленина")));
+    EXPECT_EQ(base.ResultCaption, QStringLiteral("Вы искали: ключевое слово а б, название кафе, ул. Ленина"));
 }
 
 // A pasted text of 26,000 Cyrillic letters is longer than a LIKE pattern
@@ -513,7 +515,13 @@ TEST_F(QueryBuilderFixture, APastedKeywordLongerThanAPatternSearchesByItsStart)
     EXPECT_EQ(run.Outcome, TSearchOutcome::Found) << run.Error.toStdString();
     EXPECT_THAT(ResultIds(base()), ElementsAreArray({3}));
     EXPECT_EQ(find().WhereKeywords, QStringList{pasted.left(24999)});
-    EXPECT_EQ(base().ResultCaption, QStringLiteral("Вы искали: ключевое слово ") + pasted);
+    // The caption names the start that was searched, short enough for the panel.
+    EXPECT_EQ(base().ResultCaption,
+              QStringLiteral("Вы искали: ключевое слово ") + pasted.left(CaptionTextLength) + QStringLiteral("…"));
+    city->search({QStringLiteral("кафе"), pasted, {}, {}, pasted});
+    EXPECT_EQ(base().ResultCaption, QStringLiteral("Вы искали: ключевое слово кафе, название ") +
+                                        pasted.left(CaptionTextLength) + QStringLiteral("…, ") +
+                                        pasted.left(CaptionTextLength) + QStringLiteral("…"));
 }
 
 // The sample city against a filter written out here over the same tables:
