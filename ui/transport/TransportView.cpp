@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -100,6 +101,28 @@ bool isStopName(const QString& street)
 }
 
 } // namespace
+
+void TTransportComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    // The list counts its hidden rows among the ones it makes room for.
+    auto* list = qobject_cast<QListView*>(view());
+    if (!list || !list->isVisible())
+        return;
+    int rows = 0, height = 0, hidden = 0;
+    for (int row = 0; row < count(); ++row) {
+        if (list->isRowHidden(row))
+            ++hidden;
+        else if (rows < maxVisibleItems()) {
+            height += list->sizeHintForRow(row);
+            ++rows;
+        }
+    }
+    if (hidden == 0 || rows == 0)
+        return;
+    QWidget* popup = list->window();
+    popup->resize(popup->width(), popup->height() - list->viewport()->height() + height);
+}
 
 void TTransportComboBox::hidePopup()
 {
@@ -404,10 +427,16 @@ void TTransportView::restoreText(QComboBox& box, const QString& text)
 void TTransportView::dropDown(QComboBox& box, bool emptyFirst, const QString& text)
 {
     const QStringList empties(kDropDownRows, QString());
+    const int first = emptyFirst ? 0 : box.count();
     if (emptyFirst)
         box.insertItems(0, empties);
     else
         box.addItems(empties);
+    // The empty items stay out of sight: the list opens on the matches, sized
+    // to them.
+    if (auto* list = qobject_cast<QListView*>(box.view()))
+        for (int row = first; row < first + kDropDownRows; ++row)
+            list->setRowHidden(row, true);
     box.setCurrentIndex(-1);
     box.setMaxVisibleItems(kDropDownRows);
     box.showPopup();

@@ -31,11 +31,13 @@ class RichView;
 struct RichHit;
 } // namespace platform
 
-// A stop or route box: tells when its list closes, however it closed.
+// A stop or route box: tells when its list closes, however it closed; its
+// list is as high as the rows it lets the user see.
 class TTransportComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> OnCloseUp;
+    void showPopup() override;
     void hidePopup() override;
 };
 
@@ -119,7 +121,8 @@ private:
     // The box's text, never its hint.
     static QString boxText(const QComboBox& box);
     // Opens the box's list with eight empty items (first in the stop boxes,
-    // last in the route box) and puts its text and caret back.
+    // last in the route box) kept out of sight, and puts its text and caret
+    // back.
     void dropDown(QComboBox& box, bool emptyFirst, const QString& text);
     void restoreText(QComboBox& box, const QString& text);
     // The city's stop names from its map, once; the list shows them unless it

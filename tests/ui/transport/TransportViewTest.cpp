@@ -235,6 +235,56 @@ TEST_F(Transport, OnlyTheFilterKeysFilterAndEitherWayOfEmptyingEmptiesTheBox)
     a->hidePopup();
 }
 
+// What the open list shows the user: its rows in sight, top to bottom.
+QStringList rowsInSight(const QComboBox& box)
+{
+    QStringList rows;
+    const QAbstractItemView& view = *box.view();
+    for (int i = 0; i < box.count(); ++i) {
+        const QRect r = view.visualRect(box.model()->index(i, 0));
+        if (!r.isEmpty() && view.viewport()->rect().intersects(r))
+            rows << box.itemText(i);
+    }
+    return rows;
+}
+
+// The list that the first letter opens shows the stops it matches, however
+// the box was emptied before.
+TEST_F(Transport, TheFirstLetterListsTheStopsItMatches)
+{
+    TTown& town = openTransportCity();
+    QComboBox* a = view().scbStationA;
+    QStringList matches;
+    for (const auto& s : town.Transport->Stations)
+        if (s->Name.toLower().contains(QStringLiteral("р")))
+            matches << s->Name;
+    std::sort(matches.begin(), matches.end());
+    ASSERT_GE(matches.size(), 2);
+    for (const Qt::Key emptying : {Qt::Key_unknown, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Escape}) {
+        SCOPED_TRACE(testing::Message() << "emptied with " << emptying);
+        if (emptying != Qt::Key_unknown) {
+            type(a, "ре");
+            ASSERT_TRUE(a->view()->isVisible());
+            // The list has the keys while it is open; the caret stays at
+            // the end of what is left.
+            for (int i = 0; i < (emptying == Qt::Key_Escape ? 1 : 2); ++i) {
+                if (emptying == Qt::Key_Delete)
+                    QTest::keyClick(a->view(), Qt::Key_Home);
+                QTest::keyClick(a->view(), emptying);
+            }
+            QApplication::processEvents();
+            ASSERT_TRUE(boxText(a).isEmpty());
+            ASSERT_FALSE(a->view()->isVisible());
+        }
+        type(a, "р");
+        QApplication::processEvents();
+        ASSERT_TRUE(a->view()->isVisible());
+        EXPECT_EQ(rowsInSight(*a), matches.mid(0, 8));
+        QTest::keyClick(a->view(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(Transport, ChoosingStopsListsTheirRoutesAndTheSearchTheCommonOnes)
 {
     TTown& town = openTransportCity();
