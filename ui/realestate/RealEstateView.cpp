@@ -142,6 +142,10 @@ void TRealEstateView::AddToolTab(QWidget& page)
     kl->setContentsMargins(4, 0, 4, 2);
     scbNedvTypes = comboBox(kind, "scbNedvTypes", false);
     scbNedvTypes->addItems({QStringLiteral("Продажа"), QStringLiteral("Аренда"), QStringLiteral("Под офис")});
+    // The box keeps its width when the base's types replace these: a skin
+    // changed later would otherwise measure them anew and squeeze the prices.
+    scbNedvTypes->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    scbNedvTypes->setMinimumContentsLength(10);
     kl->addWidget(scbNedvTypes);
     lay->addWidget(kind, 2, 1);
 

@@ -341,10 +341,14 @@ TEST_F(OptionsForm, CancelGivesBackExactlyTheLookTheDialogOpenedOn)
     EXPECT_EQ(dm.World.SkinName, QStringLiteral("Лето"));
     EXPECT_TRUE(look() == plain);
 
-    // Started in a skin: the window laid out in it.
+    // Started in a skin: the window laid out in it, with the real-estate
+    // page open, whose boxes took their sizes in it.
     ASSERT_TRUE(skins.SetSkinName(region->skinName));
     dm.World.SkinName = region->skinName;
     window->ArrangePanels();
+    ASSERT_FALSE(window->Tools->NedvBtn->isHidden());
+    window->Tools->NedvBtn->click();
+    ASSERT_TRUE(window->Tools->sToolPanel->isVisible());
     const QImage skinned = look();
     EXPECT_FALSE(skinned == plain);
     previewAndCancel();
