@@ -49,6 +49,9 @@ TTransportComboBox* transportBox(QWidget* parent, const char* name)
     auto* c = new TTransportComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setMaxVisibleItems(kDropDownRows);
+    // Its width is the page's, whatever stops it lists when a skin changes.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
     c->setEditable(true);
     c->setLineEdit(new TPlaceholderEdit(c));
     c->setCompleter(nullptr);
