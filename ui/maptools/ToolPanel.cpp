@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using namespace formcontrols;
 
 namespace {
@@ -139,7 +141,7 @@ void TToolPanel::setToolTab(int tab)
         town->Options->ToolTab = tab;
 }
 
-bool TToolPanel::toggleToolTab(QWidget* page)
+bool TToolPanel::toggleToolTab(QWidget* page, int height)
 {
     for (QWidget* w : window_.Cards->ListButtons())
         w->show();
@@ -153,8 +155,11 @@ bool TToolPanel::toggleToolTab(QWidget* page)
         // answers only the user's own choice of a tab.
         const QSignalBlocker quiet(sPageControl1);
         sPageControl1->setCurrentWidget(page);
+        sToolPanel->resize(sToolPanel->width(), height);
         sToolPanel->show();
         sToolPanel->raise();
+        // Opened, it stands clear of what must stay in sight.
+        window_.ArrangePanels();
     }
     syncSideButtons();
     sPageControl1->update();
@@ -170,13 +175,13 @@ void TToolPanel::ToolButtonClick()
                                              "город в меню \"Открыть\"."));
         return;
     }
-    setToolTab(toggleToolTab(sTabSheet2) ? 1 : -1);
+    setToolTab(toggleToolTab(sTabSheet2, kToolPanelHeight) ? 1 : -1);
 }
 
 void TToolPanel::TopicButtonClick()
 {
     window_.Cards->rvFull->show();
-    toggleToolTab(sTabSheet1);
+    toggleToolTab(sTabSheet1, kToolPanelHeight);
     // The rubric tab is remembered even when the button closed the panel.
     setToolTab(0);
 }
@@ -184,7 +189,7 @@ void TToolPanel::TopicButtonClick()
 void TToolPanel::BookmarkBtnClick()
 {
     window_.Cards->rvFull->show();
-    setToolTab(toggleToolTab(Bookmarks) ? 3 : -1);
+    setToolTab(toggleToolTab(Bookmarks, kToolPanelHeight) ? 3 : -1);
 }
 
 void TToolPanel::TranspButtonClick()
@@ -195,13 +200,13 @@ void TToolPanel::TranspButtonClick()
     // Either transport page shown is the one the button closes.
     QWidget* shown = sToolPanel->isHidden() ? nullptr : sPageControl1->currentWidget();
     if (shown == TabTransp || shown == TabTransp1) {
-        toggleToolTab(shown);
+        toggleToolTab(shown, kToolPanelHeight);
         setToolTab(-1);
         return;
     }
     if (mapStops)
         loadStopNames();
-    toggleToolTab(mapStops ? TabTransp1 : TabTransp);
+    toggleToolTab(mapStops ? TabTransp1 : TabTransp, kToolPanelHeight);
     setToolTab(2);
 }
 
@@ -241,7 +246,7 @@ QWidget* TToolPanel::pageOfTab(int tab) const
 
 void TToolPanel::NedvBtnClick()
 {
-    const bool shown = toggleToolTab(sTabSheet3);
+    const bool shown = toggleToolTab(sTabSheet3, kNedvPanelHeight);
     sToolPanel->resize(sToolPanel->width(), kNedvPanelHeight);
     setToolTab(shown ? 4 : -1);
     // Opened each time, so that its districts are checked again.
@@ -255,6 +260,7 @@ void TToolPanel::sPageControl1Change(int index)
     if (!page)
         return;
     sToolPanel->resize(sToolPanel->width(), page == sTabSheet3 ? kNedvPanelHeight : kToolPanelHeight);
+    window_.ArrangePanels();
     syncSideButtons();
     if (page == TabTransp || page == TabTransp1)
         loadStopNames();
@@ -284,6 +290,7 @@ void TToolPanel::OpenSearchPanel()
     }
     sToolPanel->show();
     sToolPanel->raise();
+    window_.ArrangePanels();
     syncSideButtons();
     setToolTab(1);
 }
@@ -315,6 +322,7 @@ void TToolPanel::ShowWithPanel(int tab, bool showPanel)
             sToolPanel->resize(sToolPanel->width(), page == sTabSheet3 ? kNedvPanelHeight : kToolPanelHeight);
         }
         sToolPanel->show();
+        window_.ArrangePanels();
     }
     pressToolButton(tab);
 }
@@ -354,15 +362,37 @@ void TToolPanel::DragBarEvent(QObject* watched, QEvent* e)
     }
 }
 
-void TToolPanel::KeepInside(const QRect& mapArea, const QRect& avoid, const QRect& directory, QPoint firstPlace)
+void TToolPanel::KeepInside(const QRect& mapArea, const QRect& avoid, const QRect& directory, QPoint firstPlace,
+                            const QRect& keepClear)
 {
     // The directory panel changed sides: the panel starts again beside it.
     if (!place_ || QRect(*place_, sToolPanel->size()).intersects(directory))
         place_ = firstPlace;
-    QRect r = InsideOf(mapArea, QRect(*place_, sToolPanel->size()));
-    if (r.intersects(avoid)) {
-        r.moveTop(avoid.bottom() + 1 + kGap);
-        r = InsideOf(mapArea, r);
+    const auto placed = [&](QPoint at) {
+        QRect r = InsideOf(mapArea, QRect(at, sToolPanel->size()));
+        if (r.intersects(avoid)) {
+            r.moveTop(avoid.bottom() + 1 + kGap);
+            r = InsideOf(mapArea, r);
+        }
+        return r;
+    };
+    QRect r = placed(*place_);
+    if (!keepClear.isEmpty() && r.intersects(keepClear)) {
+        // The panel steps aside, beside the panel to keep in sight or under
+        // it; where no place is clear of it, the one that covers least of it.
+        const auto covered = [&](const QRect& c) {
+            const QRect over = c.intersected(keepClear);
+            return c.intersects(directory) || c.intersects(avoid) ? std::numeric_limits<qint64>::max()
+                                                                  : qint64(over.width()) * over.height();
+        };
+        const QPoint tries[] = {{keepClear.right() + 1 + kGap, r.y()},
+                                {keepClear.left() - kGap - r.width(), r.y()},
+                                {r.x(), keepClear.bottom() + 1 + kGap}};
+        for (const QPoint at : tries) {
+            const QRect c = placed(at);
+            if (covered(c) < covered(r))
+                r = c;
+        }
     }
     sToolPanel->move(r.topLeft());
 }

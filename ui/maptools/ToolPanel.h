@@ -73,16 +73,18 @@ public:
     // The window's size changed: the panel stands where the user put it (at
     // first `firstPlace`), moved into `mapArea` and below `avoid` (the map tool
     // bar) when it would cover it there; back at `firstPlace` when it would
-    // cover the directory panel.
-    void KeepInside(const QRect& mapArea, const QRect& avoid, const QRect& directory, QPoint firstPlace);
+    // cover the directory panel. It steps aside from `keepClear` (the region
+    // base's list of cities, when it shows), as far as the map area allows.
+    void KeepInside(const QRect& mapArea, const QRect& avoid, const QRect& directory, QPoint firstPlace,
+                    const QRect& keepClear = {});
 
 private:
     void pressToolButton(int tab);
     QToolButton* sideButtonOf(const QWidget* page) const;
     void syncSideButtons();
-    // Opens the panel on the page, or closes it when it shows that page;
-    // true when the panel is open afterwards.
-    bool toggleToolTab(QWidget* page);
+    // Opens the panel on the page at that height, or closes it when it shows
+    // that page; true when the panel is open afterwards.
+    bool toggleToolTab(QWidget* page, int height);
     void setToolTab(int tab);
     // The tab a city remembers for a page: 0 rubrics, 1 search, 2 either
     // transport page, 3 bookmarks, 4 real estate; -1 for none.

@@ -352,10 +352,12 @@ void TfOptions::changeSprPosition(int position, int W)
     towns->move(left ? panel->x() + panel->width() + Margin : W - towns->width() - panel->width() - 15,
                 toolBar->y() + toolBar->height() + Margin);
 
-    // The floating tool panel stays beside the directory panel, clear of the tool bar.
+    // The floating tool panel stays beside the directory panel, clear of the
+    // tool bar, and leaves the region base's cities in sight.
     const QWidget* tools = window_.Tools->sToolPanel;
     const QPoint beside(left ? panel->x() + panel->width() + Margin : panel->x() - Margin - tools->width(), PanelTop);
-    window_.Tools->KeepInside(window_.MapArea(), toolBar->geometry(), panel->geometry(), beside);
+    window_.Tools->KeepInside(window_.MapArea(), toolBar->geometry(), panel->geometry(), beside,
+                              towns->isHidden() ? QRect() : towns->geometry());
 
     // Every city's zoom slider: at the right edge, or clear of the directory
     // on the left; under the tool bar when that has grown a second row.

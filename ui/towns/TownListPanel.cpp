@@ -34,7 +34,7 @@ TTownListPanel::TTownListPanel(TForm1& window, TWorld& world) : window_(window),
 
 void TTownListPanel::btn1Click()
 {
-    sTownPanel->hide();
+    ShowTownPanel(false);
 }
 
 void TTownListPanel::rvTownJump(const platform::RichHit& hit)
@@ -65,5 +65,7 @@ void TTownListPanel::ShowTownPanel(bool show)
         window_.ArrangePanels();
     } else {
         sTownPanel->hide();
+        // The tool panel goes back where the user put it.
+        window_.ArrangePanels();
     }
 }

@@ -8,6 +8,7 @@
 #include "map/control/Geovant.h"
 #include "map/control/MiniPreview.h"
 #include "platform/Db.h"
+#include "platform/RichView.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/sample/TipsUnit.h"
 #include "tests/ui/SampleWindowFixture.h"
@@ -211,6 +212,50 @@ TEST_F(ToolPanel, TheRegionBaseRefusesTheSearchTabAndClosesThePanel)
     ASSERT_EQ(dm.World.Current, base.Id);
     EXPECT_FALSE(panelOpen());
     EXPECT_TRUE(down().isEmpty());
+}
+
+// At the region base the rubrics, or any tab of the panel, leave the list of
+// cities in sight, so that a city can still be chosen.
+TEST_F(ToolPanel, TheRegionBasesCitiesStayInSightOfThePanel)
+{
+    dm.World.Town(dm.World.FindTown(region->regionBase()->name))->IsRegion = true;
+    open(-1);
+    const QWidget* towns = window->TownList->sTownPanel;
+    const QWidget* panel = window->Tools->sToolPanel;
+    // No city name of the list under the panel.
+    const auto citiesInSight = [&] {
+        const platform::RichView& list = *window->TownList->rvTown;
+        for (const auto& c : region->cities) {
+            if (c.region)
+                continue;
+            const QRect r = list.itemRect(list.findItem(c.name));
+            if (r.isEmpty() || panel->geometry().intersects(QRect(list.viewport()->mapTo(window.get(), r.topLeft()), r.size())))
+                return false;
+        }
+        return true;
+    };
+    for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        window->resize(size);
+        QApplication::processEvents();
+        window->ShowTownPanel(true);
+        ASSERT_TRUE(towns->isVisible());
+        click(window->Tools->TopicButton);
+        ASSERT_TRUE(panelOpen());
+        EXPECT_TRUE(citiesInSight());
+        if (size.width() >= 1280) {
+            EXPECT_FALSE(panel->geometry().intersects(towns->geometry()));
+        }
+        window->Tools->sPageControl1->setCurrentWidget(window->Tools->sTabSheet3);
+        EXPECT_TRUE(citiesInSight());
+        EXPECT_TRUE(window->MapArea().contains(panel->geometry()));
+        window->Tools->sPageControl1->setCurrentWidget(window->Tools->sTabSheet1);
+        // Without the list the panel goes back beside the directory.
+        const QPoint aside = panel->pos();
+        window->TownList->btn1->click();
+        EXPECT_NE(panel->pos(), aside);
+        window->Tools->HideToolPanel();
+    }
 }
 
 TEST_F(ToolPanel, EachCityKeepsItsToolTabAndMapTool)
