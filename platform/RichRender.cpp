@@ -120,6 +120,28 @@ constexpr qsizetype kWordPiece = 64;
 // the window busy while it is laid out.
 constexpr qsizetype kLongestText = 20000;
 
+// The longest text whose inner blanks an unbroken item keeps from breaking:
+// a longer one wraps as any text, so that it never runs past its column.
+constexpr qsizetype kLongestUnbroken = 60;
+
+// `text` with its inner blanks made non-breaking; a blank at either end still
+// lets the line break there.
+QString unbrokenText(const QString& text)
+{
+    if (text.size() > kLongestUnbroken)
+        return text;
+    QString out = text;
+    qsizetype begin = 0, end = out.size();
+    while (begin < end && out[begin] == u' ')
+        ++begin;
+    while (end > begin && out[end - 1] == u' ')
+        --end;
+    for (qsizetype i = begin; i < end; ++i)
+        if (out[i] == u' ')
+            out[i] = QChar(0x00A0);
+    return out;
+}
+
 QString breakableText(const QString& text)
 {
     QString out;
@@ -338,7 +360,7 @@ private:
                 if (i > 0)
                     c.insertBlock(c.blockFormat(), cf);
                 if (!lines[i].isEmpty())
-                    c.insertText(breakableText(lines[i]), cf);
+                    c.insertText(it.unbroken ? unbrokenText(lines[i]) : breakableText(lines[i]), cf);
             }
         }
         out_.items.back().end = c.position();

@@ -2,6 +2,8 @@
 #include "platform/RichRender.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
@@ -178,6 +180,34 @@ TEST(RichRender, OverlongWordsGetBreaksAndOverlongTextsAreCut)
     // Words of real length stay as they are.
     EXPECT_EQ(paragraphs[1], site);
     EXPECT_EQ(paragraphs[2], QStringLiteral("Обычный текст с короткими словами"));
+}
+
+// An unbroken item breaks a line only at its ends, what follows it as usual;
+// a text too long for any line wraps all the same.
+TEST(RichRender, UnbrokenItemsKeepTogetherOnTheirLine)
+{
+    RichDocument doc(smallSheet());
+    doc.body.addText(QStringLiteral("ул. Набережная, 95А"), 0, 0).unbroken = true;
+    doc.body.addText(QStringLiteral(" - офис 15"), 0).unbroken = true;
+    doc.body.addText(QStringLiteral(" 81 "), 0);
+    const QString long_ = QStringLiteral("вход со двора ").repeated(6);
+    doc.body.addText(long_, 0, 0).unbroken = true;
+    const RichRendering r = renderRichDocument(doc);
+    QTextDocument& shown = *r.document;
+    // Narrower than the whole address, wider than any of its parts.
+    const QFontMetricsF metrics(richCharFormat(doc.styles()->textStyle(0)).font());
+    shown.setTextWidth(metrics.horizontalAdvance(QStringLiteral("ул. Набережная, 95А - офис")) + 12);
+    shown.documentLayout()->documentSize();
+    const QString text = shown.toPlainText();
+    const auto lineOf = [&](const QString& part) {
+        const int pos = int(text.indexOf(part));
+        const QTextBlock block = shown.findBlock(pos);
+        return block.blockNumber() * 1000 + block.layout()->lineForTextPosition(pos - block.position()).lineNumber();
+    };
+    EXPECT_EQ(lineOf(QStringLiteral("ул.")), lineOf(QStringLiteral("95А")));
+    EXPECT_EQ(lineOf(QStringLiteral("офис")), lineOf(QStringLiteral("15")));
+    EXPECT_NE(lineOf(QStringLiteral("95А")), lineOf(QStringLiteral("офис")));
+    EXPECT_GT(shown.findBlockByNumber(1).layout()->lineCount(), 1);
 }
 
 TEST(RichRender, EmptyItemsAndLineBreaksKeepTheirProperties)

@@ -183,14 +183,16 @@ void AddAddressText(RichContent& c, const TAdr& a)
     QString line = a.Street;
     if (!a.Number.isEmpty())
         line += QStringLiteral(", ") + a.Number;
+    // Each part of the address keeps together on its line ("офис 15" never
+    // parts), whatever follows it.
     if (a.IdMap.isValid())
-        c.addLink(line, RVText::Addr, a.IdMap.Value, QString(), RVPara::Address);
+        c.addLink(line, RVText::Addr, a.IdMap.Value, QString(), RVPara::Address).unbroken = true;
     else
-        c.addText(line, RVText::AddrNoJump, RVPara::Address, -1);
+        c.addText(line, RVText::AddrNoJump, RVPara::Address, -1).unbroken = true;
     if (!a.AdrPre.isEmpty())
-        c.addText(QStringLiteral(" (") + a.AdrPre + QStringLiteral(") "), RVText::AddrNoJump);
+        c.addText(QStringLiteral(" (") + a.AdrPre + QStringLiteral(") "), RVText::AddrNoJump).unbroken = true;
     if (!a.AdrPost.isEmpty())
-        c.addText(QStringLiteral(" - ") + a.AdrPost, RVText::AddrNoJump);
+        c.addText(QStringLiteral(" - ") + a.AdrPost, RVText::AddrNoJump).unbroken = true;
 }
 
 TCardLook TCardLook::FromOptions(const TOptions& o)

@@ -45,27 +45,28 @@ QString addressLine(const TAdr& a)
     return a.Number.isEmpty() ? a.Street : a.Street + QStringLiteral(", ") + a.Number;
 }
 
-// The address in the second cell of its row; returns the printed text.
+// The address in the second cell of its row, each part kept together on its
+// line as on the card; returns the printed text.
 QString addAddress(RichContent& c, const TAdr& a, const QString& homeTown)
 {
     if (!homeTown.isEmpty() && a.Street == homeTown + u'.') {
-        c.addText(a.Street, RVText::AddrNoJump, RVPara::Address, -1);
+        c.addText(a.Street, RVText::AddrNoJump, RVPara::Address, -1).unbroken = true;
         return a.Street;
     }
     QString printed = addressLine(a);
     if (!a.IdMap.isValid()) {
-        c.addText(printed, RVText::AddrNoJump, RVPara::Address, -1);
+        c.addText(printed, RVText::AddrNoJump, RVPara::Address, -1).unbroken = true;
         return printed;
     }
-    c.addLink(printed, RVText::Addr, a.IdMap.Value, QString(), RVPara::Address);
+    c.addLink(printed, RVText::Addr, a.IdMap.Value, QString(), RVPara::Address).unbroken = true;
     if (!a.AdrPre.isEmpty()) {
         const QString pre = QStringLiteral(" (") + a.AdrPre + QStringLiteral(") ");
-        c.addText(pre, RVText::AddrNoJump);
+        c.addText(pre, RVText::AddrNoJump).unbroken = true;
         printed += pre;
     }
     if (!a.AdrPost.isEmpty()) {
         const QString post = QStringLiteral(" - ") + a.AdrPost;
-        c.addText(post, RVText::AddrNoJump);
+        c.addText(post, RVText::AddrNoJump).unbroken = true;
         printed += post;
     }
     return printed;

@@ -222,6 +222,9 @@ TEST(ResultCards, CardsFollowTheRecordsInResultOrder)
                                   {RichItemKind::Text, RVText::AddrNoJump, 0, QStringLiteral(" (ТЦ «Орбита») ")},
                                   {RichItemKind::Text, RVText::AddrNoJump, 0, QStringLiteral(" - офис 3")}}));
     EXPECT_EQ(second.items[0].paraStyle, RVPara::Address);
+    // Each part of an address keeps together on its line.
+    for (const RichItem& it : second.items)
+        EXPECT_TRUE(it.unbroken) << it.text.toStdString();
 
     // Telephones: a comment begins its paragraph and the icon follows; an icon
     // begins one; a kind without icon or comment runs on in the line before.

@@ -237,6 +237,8 @@ TEST_F(PrintedCards, AddressesPrintTheirMapLinkAndTheHomeTownRule)
     EXPECT_EQ(l.items[0].textStyle, RVText::Addr);
     EXPECT_EQ(l.items[0].tag, 42);
     EXPECT_EQ(l.items[0].paraStyle, RVPara::Address);
+    for (const RichItem& it : l.items)
+        EXPECT_TRUE(it.unbroken) << it.text.toStdString();
     EXPECT_EQ(texts(t.cell(2, 1).content), QStringList{QStringLiteral("пер. Садовый, 7")});
     EXPECT_EQ(t.cell(2, 1).content.items[0].textStyle, RVText::AddrNoJump);
     // Without a home town the rule never applies.
