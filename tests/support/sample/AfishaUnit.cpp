@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace sample {
 namespace {
@@ -253,19 +255,46 @@ QStringList addresses(const SampleRegion& region, const SampleCity& city, Sample
     return out;
 }
 
+// A channel's shows by time slot, each slot with the shows that fit its hour
+// (the morning programme in the morning, the films and concerts at night);
+// the days take their turns.
+constexpr std::size_t SlotCount = 8;
+const char* const Slots[SlotCount] = {"07:00", "09:00", "11:30", "13:00", "17:00", "19:00", "21:00", "23:30"};
+
 struct Channel {
     const char* name;
-    const char* shows[8];
+    // Per slot, the shows the days take in turn.
+    std::array<std::vector<const char*>, SlotCount> shows;
 };
 
 const Channel Channels[] = {
     {"Первый областной",
-     {"Доброе утро, край!", "Новости области", "Сельский час", "Художественный фильм", "Новости области",
-      "Спортивная неделя", "Вечерний выпуск", "Ночной концерт"}},
-    {"Озёрск-24", {"Утренние новости", "Погода", "Городской совет: прямой эфир", "Документальный фильм",
-                   "Кухня по-домашнему", "Новости", "Актуальное интервью", "Кино на ночь"}},
-    {"Культура края", {"Музыкальная пауза", "Легенды музеев", "Театральная гостиная", "Концерт филармонии",
-                       "Книжная полка", "Песни нашего края", "Классика кино", "Ночной джаз"}},
+     {{{"Доброе утро, край!"},
+       {"Новости области"},
+       {"Сельский час", "Здоровье", "Дачный сезон"},
+       {"Художественный фильм", "Сериал «Участок»"},
+       {"Новости области"},
+       {"Спортивная неделя", "Хоккей. Чемпионат края"},
+       {"Вечерний выпуск"},
+       {"Ночной концерт", "Ночное кино"}}}},
+    {"Озёрье-24",
+     {{{"Утренние новости"},
+       {"Погода"},
+       {"Кухня по-домашнему", "Городской совет: прямой эфир"},
+       {"Документальный фильм", "Городские истории"},
+       {"Новости"},
+       {"Актуальное интервью", "Городские истории"},
+       {"Новости"},
+       {"Кино на ночь"}}}},
+    {"Культура края",
+     {{{"Музыкальная пауза"},
+       {"Легенды музеев", "Книжная полка"},
+       {"Театральная гостиная", "Песни нашего края"},
+       {"Классика кино"},
+       {"Книжная полка", "Легенды музеев", "Песни нашего края"},
+       {"Песни нашего края", "Театральная гостиная", "Книжная полка"},
+       {"Концерт филармонии", "Классика кино"},
+       {"Ночной джаз"}}}},
 };
 
 const char* const DayNames[] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
@@ -281,7 +310,6 @@ QString htmlPage(const QString& title, const QString& body)
 // contents page and one page a day, in the Windows code page as help files are.
 QByteArray tvProgramme(const SampleRegion& region, const SampleCity& city)
 {
-    static const char* const Slots[] = {"07:00", "09:00", "11:30", "13:00", "17:00", "19:00", "21:00", "23:30"};
     std::vector<ChmFile> files;
     QString index;
     for (int d = 0; d < 7; ++d) {
@@ -293,10 +321,12 @@ QByteArray tvProgramme(const SampleRegion& region, const SampleCity& city)
         QString body;
         for (int c = 0; c < int(std::size(Channels)); ++c) {
             body += QStringLiteral("<h3>%1</h3><table>").arg(QString::fromUtf8(Channels[c].name));
-            for (int s = 0; s < 8; ++s)
+            for (std::size_t s = 0; s < SlotCount; ++s) {
+                const std::vector<const char*>& shows = Channels[c].shows[s];
                 body += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
                             .arg(QString::fromLatin1(Slots[s]),
-                                 QString::fromUtf8(Channels[c].shows[(s + d + c) % 8]));
+                                 QString::fromUtf8(shows[std::size_t(d + c) % shows.size()]));
+            }
             body += QStringLiteral("</table>");
         }
         files.push_back({QStringLiteral("/") + page, platform::toCp1251(htmlPage(caption, body)), caption});

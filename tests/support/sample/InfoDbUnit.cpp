@@ -96,7 +96,12 @@ constexpr const char* Headers[] = {
 
 constexpr const char* PhoneComments[] = {"приёмная", "бухгалтерия", "директор", "отдел продаж", "регистратура", "диспетчер"};
 // The cards put " - " before the text after the house number and brackets round the one before the street.
-constexpr const char* AdrPosts[] = {"офис %1", "%1 этаж", "вход со двора", "павильон %1"};
+// Each with the highest number it takes (a floor of the town's houses, an office or a pavilion).
+struct AdrPost {
+    const char* text;
+    int most;
+};
+constexpr AdrPost AdrPosts[] = {{"офис %1", 40}, {"%1 этаж", 9}, {"вход со двора", 0}, {"павильон %1", 40}};
 
 constexpr const char* Discounts[] = {"5%", "10%", "15%", "20%", "скидка 300 руб."};
 constexpr const char* DiscountTexts[] = {
@@ -182,6 +187,8 @@ constexpr int ScheduleKinds = 7;
 // coloured ribbon with a row of stars, as a printed directory's box ad.
 QByteArray headerPicture(SampleRandom& random, const QString& title, const QString& line)
 {
+    // From the left margin to the stars, whose points begin at 198.5.
+    constexpr qreal TextWidth = 184;
     const QColor ground = QColor::fromHsv(random.between(0, 359), 90, 240);
     const QColor ink = QColor::fromHsv(random.between(0, 359), 200, 120);
     QImage image(240, 48, QImage::Format_RGB32);
@@ -203,21 +210,24 @@ QByteArray headerPicture(SampleRandom& random, const QString& title, const QStri
             }
             p.drawPolygon(star);
         }
+        // Both texts keep to the left of the stars: a long one is set smaller.
+        const auto fitted = [](QFont f, int pixels, const QString& text) {
+            f.setPixelSize(pixels);
+            while (f.pixelSize() > 8 && QFontMetricsF(f).horizontalAdvance(text) > TextWidth)
+                f.setPixelSize(f.pixelSize() - 1);
+            return f;
+        };
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setBold(true);
-        f.setPixelSize(15);
-        while (f.pixelSize() > 8 && QFontMetricsF(f).horizontalAdvance(title) > 184)
-            f.setPixelSize(f.pixelSize() - 1);
-        p.setFont(f);
+        p.setFont(fitted(f, 15, title));
         p.setPen(ink);
-        const QRectF top(10, 4, 186, line.isEmpty() ? 40 : 24);
+        const QRectF top(10, 4, TextWidth, line.isEmpty() ? 40 : 24);
         p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, title);
         if (!line.isEmpty()) {
             f.setBold(false);
             f.setItalic(true);
-            f.setPixelSize(12);
-            p.setFont(f);
-            p.drawText(QRectF(10, 27, 186, 16), Qt::AlignLeft | Qt::AlignVCenter, line);
+            p.setFont(fitted(f, 12, line));
+            p.drawText(QRectF(10, 27, TextWidth, 16), Qt::AlignLeft | Qt::AlignVCenter, line);
         }
     }
     // The cards read header pictures as GIF only.
@@ -481,9 +491,10 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
             const int post = random.between(0, 11);
             QString adrPost;
             if (post < static_cast<int>(std::size(AdrPosts))) {
-                adrPost = QString::fromUtf8(AdrPosts[post]);
-                if (adrPost.contains(QStringLiteral("%1")))
-                    adrPost = adrPost.arg(random.between(1, 40));
+                const AdrPost& p = AdrPosts[post];
+                adrPost = QString::fromUtf8(p.text);
+                if (p.most > 0)
+                    adrPost = adrPost.arg(random.between(1, p.most));
             }
             const QString adrPre = random.between(0, 29) == 0
                                        ? QStringLiteral("ТЦ «%1»").arg(QString::fromUtf8(pick(random, Brands)))

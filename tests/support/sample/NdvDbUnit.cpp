@@ -40,7 +40,8 @@ const char* const FlatWalls[] = {"панельный", "кирпичный", "м
 const char* const HouseWalls[] = {"бревенчатый", "кирпичный", "брус", "газобетон"};
 const char* const PremisesKinds[] = {"нежилое помещение", "офисное", "торговое", "склад"};
 const char* const Baths[] = {"раздельный", "совмещённый", ""};
-const char* const Balconies[] = {"балкон", "лоджия", "нет", ""};
+// What follows "Балкон: " in an offer.
+const char* const Balconies[] = {"есть", "застеклён", "лоджия", "нет", ""};
 const char* const Phones[] = {"есть", "нет", ""};
 const char* const Sources[] = {"Газета «Всё для вас»", "Сайт агентства", "Частное объявление", "Бюллетень недвижимости"};
 
@@ -63,11 +64,16 @@ const char* const HouseNotes[] = {
     "Дом после ремонта, печное отопление, летняя кухня, гараж.",
     "Добротный дом на тихой улице, скважина, септик, подъезд круглый год.",
 };
-const char* const RoomNotes[] = {
-    "Комната с балконом, соседи спокойные, секция на две семьи.",
-    "Комната гостиничного типа, душ и туалет на блок.",
-    "Чистый подъезд, железная дверь в секцию, рядом рынок.",
+// The notes of the room codes -1 to -4 (shown as КСС, СРТ, КГТ, СОТ), each
+// of what the code stands for.
+const char* const RoomNotes[][2] = {
+    {"Комната в секции на две семьи, соседи спокойные.", "Чистый подъезд, железная дверь в секцию, рядом рынок."},
+    {"Комната в секции, кухня на две семьи, рядом остановка.", "Светлая комната, окно во двор, соседи спокойные."},
+    {"Комната гостиничного типа, душ и туалет на блок.", "Гостинка после ремонта, своя раковина, рядом рынок."},
+    {"Комната в общежитии секционного типа, вахта.", "Комната в общежитии, душ на этаже, рядом остановка."},
 };
+// A room with a balcony says so.
+const char* const BalconyNote = " Выход на балкон из комнаты.";
 const char* const PremisesNotes[] = {
     "Отдельный вход с улицы, первая линия, высокий пешеходный трафик.",
     "Помещение под офис или салон, охраняемая парковка.",
@@ -170,7 +176,9 @@ Offer makeOffer(SampleRandom& random)
     if (what < 24) { // a room: the codes -1..-4
         o.komnat = -random.between(1, 4);
         o.s = QString::number(random.between(11, 24));
-        o.comment = QString::fromUtf8(pick(RoomNotes, random));
+        o.comment = QString::fromUtf8(pick(RoomNotes[-o.komnat - 1], random));
+        if (o.bl == u"есть" || o.bl == u"застеклён")
+            o.comment += QString::fromUtf8(BalconyNote);
         o.price = o.section == Sale ? roundPrice(random.real(380, 1350), 10) : roundPrice(random.real(4, 9), 0.5);
         return o;
     }
