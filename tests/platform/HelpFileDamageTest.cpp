@@ -162,6 +162,14 @@ TEST_F(HelpFileDamageTest, DamagedTablesAndListingsEndInAMessageOrThePage)
         {"two-chunks-loop-no-reset-table",
          {.compressed = true, .withResetTable = false, .listingChunks = 2, .listingLoops = true},
          true},
+        {"two-chunks-loop-no-section-length",
+         {.compressed = true, .withResetTable = false, .withSpanInfo = false, .listingChunks = 2, .listingLoops = true},
+         false},
+        // Past the reset table's one entry the decompressor looks for the span
+        // information, which the listing lacks: the contents do not read.
+        {"two-chunks-loop-short-reset-table",
+         {.compressed = true, .withSpanInfo = false, .listingChunks = 2, .listingLoops = true, .resetTableEntries = 1},
+         true},
         // One reset interval of a gigabyte: the home page could be read only
         // by decoding all of it, at every reading.
         {"one-gigabyte-reset-interval", {.compressed = true, .stretchedSection = 1ull << 30}, false},
@@ -285,7 +293,8 @@ TEST_F(HelpFileDamageTest, ANameAPageGivesTwoKindsOfThingsIsNeverReadFromTheDisk
     };
     // Each pair of the kinds a page asks for by name, in both orders.
     const auto sheet = [](const QString& x) { return QStringLiteral("<style>@import url(\"%1\");</style>").arg(x); };
-    const auto link = [](const QString& x) { return QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">").arg(x); };
+    // Qt takes what follows a link that is not closed as inside it.
+    const auto link = [](const QString& x) { return QStringLiteral("<link rel=\"stylesheet\" href=\"%1\"></link>").arg(x); };
     const auto image = [](const QString& x) { return QStringLiteral("<img src=\"%1\">").arg(x); };
     const auto table = [](const QString& x) {
         return QStringLiteral("<table background=\"%1\"><tr><td>ячейка</td></tr></table>").arg(x);
@@ -329,8 +338,8 @@ TEST_F(HelpFileDamageTest, APictureOfAKindThatNamesFilesIsNotDecoded)
     const QByteArray svg = QStringLiteral("<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
                                           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"60\" height=\"60\">"
                                           "<image x=\"0\" y=\"0\" width=\"50\" height=\"50\" xlink:href=\"%1\"/>"
-                                          "<image x=\"0\" y=\"0\" width=\"50\" height=\"50\" href=\"%2\"/></svg>")
-                               .arg(QUrl::fromLocalFile(outside.path("pic.png")).toString(), outside.fifo())
+                                          "<image x=\"0\" y=\"0\" width=\"50\" height=\"50\" xlink:href=\"%2\"/></svg>")
+                               .arg(outside.path("pic.png"), outside.fifo())
                                .toUtf8();
     const QString path = write(QStringLiteral("svg.chm"),
                                writeChm({{QStringLiteral("/index.html"),
@@ -358,7 +367,7 @@ TEST_F(HelpFileDamageTest, APictureIsDecodedOnceAPageHoweverItIsNamedAndAPageDec
 {
     QString body = QStringLiteral("<p>Текст страницы</p>");
     for (int i = 0; i < 40; ++i)
-        body += QStringLiteral("<img src=\"big.png%1%2\" width=\"40\" height=\"40\">").arg(i % 2 ? u'#' : u'?').arg(i);
+        body += QStringLiteral("<img src=\"big.png%1%2\">").arg(QChar(i % 2 ? u'#' : u'?')).arg(i);
     body += QStringLiteral("<img src=\"./img/../big.png\"><img src=\"BIG.PNG\">"
                            "<img src=\"other.png\"><img src=\"third.png\"><img src=\"small.png\">");
     // Three pictures of 16 million pixels: the same bytes, stored three times.

@@ -324,6 +324,8 @@ QByteArray resetTable(const LzxStream& stream, quint64 dataLength, const ChmLayo
                                 stream.frameStarts.begin() + qsizetype(std::min(dataFrames, stream.frameStarts.size())));
     while (starts.size() < (dataLength + FrameSize + 1) / FrameSize)
         starts.push_back(dataEnd);
+    if (layout.resetTableEntries > 0)
+        starts.resize(std::min<std::size_t>(starts.size(), layout.resetTableEntries));
     QByteArray out;
     u32(out, 2);
     u32(out, quint32(starts.size()));
@@ -392,7 +394,8 @@ QByteArray writeChm(const std::vector<ChmFile>& files, const QString& title, con
         stored(ControlDataName, controlData(layout, stream));
         QByteArray span;
         u64(span, length);
-        stored(SpanInfoName, span);
+        if (layout.withSpanInfo)
+            stored(SpanInfoName, span);
         if (layout.withResetTable)
             stored(ResetTableName, resetTable(stream, length, layout));
         stored(TransformListName, utf16Name(LzxGuid));

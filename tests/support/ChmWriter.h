@@ -28,6 +28,7 @@ struct ChmLayout {
     bool compressed = false;  // pages and contents in the LZX section
     bool withSystem = true;   // a "#SYSTEM" file naming the contents, the home page and the title
     bool withResetTable = true; // the LZX section's reset table (the span information still gives its length)
+    bool withSpanInfo = true;   // the LZX section's span information
     int listingChunks = 1;     // 1 or 2: the listing over this many chunks, in name order
     bool listingLoops = false; // the last listing chunk names the first as the next one
     // When set (a power of two of 32 KB frames), the LZX section is this long:
@@ -41,6 +42,7 @@ struct ChmLayout {
     quint32 resetFrames = 2;      // control data: reset interval in 32 KB frames
     quint32 windowsPerReset = 1;  // control data
     quint32 resetBlockLength = 0x8000; // reset table: the length of the blocks it counts
+    quint32 resetTableEntries = 0;     // reset table: this many entries, when set
 };
 
 // The files, a contents file listing the titled pages (or the home page under
