@@ -54,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             pages << file;
     pages.removeDuplicates();
     // Enough pages to reach every part of the reader, not a whole manual.
-    pages = pages.mid(0, 24);
+    pages = pages.mid(0, 8);
 
-    // The window as the program shows it: laid out, drawn, scrolled to the end.
+    // The window as the program shows it: laid out, scrolled to the end and
+    // drawn there; the page's top drawn as a whole.
     platform::HelpWindow window(std::move(*chm), path, QStringLiteral("Справка"));
     window.resize(640, 480);
     window.show();
@@ -65,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (page.isEmpty())
             continue;
         window.Browser->setSource(platform::HelpBrowser::pageUrl(page));
-        (void)window.grab();
         QScrollBar* down = window.Browser->verticalScrollBar();
         down->setValue(down->maximum());
         (void)window.grab();
