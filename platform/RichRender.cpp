@@ -124,22 +124,29 @@ constexpr qsizetype kLongestText = 20000;
 // a longer one wraps as any text, so that it never runs past its column.
 constexpr qsizetype kLongestUnbroken = 60;
 
-// `text` with its inner blanks made non-breaking; a blank at either end still
-// lets the line break there.
+// `text` with its inner blanks made non-breaking and a word joiner after each
+// inner hyphen (a line may break after a hyphen even before a non-breaking
+// blank); a blank at either end still lets the line break there.
 QString unbrokenText(const QString& text)
 {
     if (text.size() > kLongestUnbroken)
         return text;
-    QString out = text;
-    qsizetype begin = 0, end = out.size();
-    while (begin < end && out[begin] == u' ')
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
         ++begin;
-    while (end > begin && out[end - 1] == u' ')
+    while (end > begin && text[end - 1] == u' ')
         --end;
-    for (qsizetype i = begin; i < end; ++i)
-        if (out[i] == u' ')
-            out[i] = QChar(0x00A0);
-    return out;
+    QString out = text.left(begin);
+    for (qsizetype i = begin; i < end; ++i) {
+        if (text[i] == u' ') {
+            out += QChar(0x00A0);
+        } else {
+            out += text[i];
+            if (text[i] == u'-' && i + 1 < end)
+                out += QChar(0x2060);
+        }
+    }
+    return out + text.mid(end);
 }
 
 QString breakableText(const QString& text)

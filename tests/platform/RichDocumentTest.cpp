@@ -205,6 +205,7 @@ TEST(RichRender, UnbrokenItemsKeepTogetherOnTheirLine)
         return block.blockNumber() * 1000 + block.layout()->lineForTextPosition(pos - block.position()).lineNumber();
     };
     EXPECT_EQ(lineOf(QStringLiteral("ул.")), lineOf(QStringLiteral("95А")));
+    EXPECT_EQ(lineOf(QStringLiteral("-")), lineOf(QStringLiteral("15")));
     EXPECT_EQ(lineOf(QStringLiteral("офис")), lineOf(QStringLiteral("15")));
     EXPECT_NE(lineOf(QStringLiteral("95А")), lineOf(QStringLiteral("офис")));
     EXPECT_GT(shown.findBlockByNumber(1).layout()->lineCount(), 1);
