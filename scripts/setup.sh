@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   poppler-utils sqlite3
-  qt6-translations-l10n libmspack-dev libglib2.0-dev
+  qt6-translations-l10n libmspack-dev libglib2.0-dev libxcb1-dev
 )
 
 missing=()

@@ -6,11 +6,13 @@
 #include "platform/RichView.h"
 #include "platform/Termination.h"
 #include "ui/RVStyle1.h"
+#include "ui/widgets/Placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -163,6 +165,19 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     setEnabled(false);
     FormCreate();
     ArrangePanels();
+}
+
+void TForm1::ShowOnScreen()
+{
+    const QScreen* s = screen();
+    if (!s) {
+        showMaximized();
+        return;
+    }
+    // Restored, the window keeps a fifth of the screen around it.
+    const QRect available = s->availableGeometry();
+    const QSize size = (available.size() * 4 / 5).expandedTo(minimumSize());
+    PlaceMaximized(*this, RestoredGeometry(available, size, available.center()));
 }
 
 TForm1::~TForm1()
