@@ -106,6 +106,9 @@ TfPrintSpravPreview::TfPrintSpravPreview(TfPrint& print, QPrinter& printer, QWid
     lay->setSpacing(0);
     lay->addLayout(top);
     lay->addWidget(RVPrintPreview1, 1);
+    // The row of buttons and boxes needs more than the form's least width in
+    // this font: a narrower window would lay its controls over one another.
+    setMinimumSize(minimumSize().expandedTo(lay->minimumSize()));
 
     connect(RVPrintPreview1, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
         QPainter painter(target);
@@ -129,8 +132,8 @@ void TfPrintSpravPreview::showEvent(QShowEvent* e)
     if (const QScreen* s = screen()) {
         const QWidget* owner = parentWidget();
         const QRect available = s->availableGeometry();
-        PlaceMaximized(*this, RestoredGeometry(available, RestoredSize, owner ? owner->geometry().center() : available.center()),
-                       false);
+        const QPoint centre = owner ? owner->geometry().center() : available.center();
+        PlaceMaximized(*this, RestoredGeometry(available, RestoredSize.expandedTo(minimumSize()), centre), false);
     } else {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
