@@ -12,6 +12,8 @@ packages=(
   xvfb xauth fonts-dejavu-core
   poppler-utils sqlite3
   qt6-translations-l10n libmspack-dev libglib2.0-dev libxcb1-dev
+  # checking the windows by hand under Xvfb: a window manager, a tray, input and pictures
+  openbox trayer xdotool imagemagick x11-utils
 )
 
 missing=()
