@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   poppler-utils sqlite3
   qt6-translations-l10n libmspack-dev libglib2.0-dev libxcb1-dev
+  libqt6svg6 halibut p7zip-full
   # checking the windows by hand under Xvfb: a window manager, a tray, input and pictures
   openbox trayer xdotool imagemagick x11-utils
 )
