@@ -232,14 +232,14 @@ void TForm1::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     LayoutTabs(PageCount());
     ArrangePanels();
-    MapTools->ArrangeMiniMap();
+    MapTools->ArrangeToolWindows();
 }
 
 void TForm1::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
-    // The mini map keeps its place in the window.
-    MapTools->ArrangeMiniMap();
+    // The mini map and the measurement window keep their places in the window.
+    MapTools->ArrangeToolWindows();
 }
 
 int TForm1::RunMessageLoop()

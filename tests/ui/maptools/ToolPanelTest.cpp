@@ -485,6 +485,15 @@ TEST_F(ToolPanel, TheMeasurementWindowComesBackAtItsPlace)
     ASSERT_EQ(dm.World.Current, a.Id);
     EXPECT_FALSE(result.isHidden());
     EXPECT_EQ(result.pos(), place);
+
+    // It keeps that place as the window changes size (restored from maximised).
+    window->resize(window->width() - 150, window->height() - 60);
+    QApplication::processEvents();
+    const QPoint kept = result.pos();
+    click(window->MapTools->sSBmeasure);
+    ASSERT_TRUE(result.isHidden());
+    click(window->MapTools->sSBmeasure);
+    EXPECT_EQ(result.pos(), kept);
 }
 
 TEST_F(ToolPanel, TipsComeFromTheCityOrAreBuiltIn)
