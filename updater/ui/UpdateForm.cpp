@@ -156,7 +156,9 @@ Tupdateform::~Tupdateform() = default;
 
 void Tupdateform::Start()
 {
-    if (FTrayAvailable || !TrayProbe || TrayWaitMs <= 0) {
+    // Beside a running main program the desktop has been up a while: a
+    // notification area not there now comes late if at all, and is moved into then.
+    if (FTrayAvailable || !TrayProbe || TrayWaitMs <= 0 || FUpdater.MainProgramRunning()) {
         Begin();
         return;
     }
@@ -235,9 +237,10 @@ void Tupdateform::ShowByItself(bool Asked)
 {
     GuardInput();
     // Beside the main program the window stands over it, whose windows may come
-    // later, and leaves the keyboard where the user is typing unless asked for.
+    // later, while something is to happen by itself (the first check, a countdown),
+    // and leaves the keyboard where the user is typing unless asked for.
     const bool besideMain = FUpdater.MainProgramRunning();
-    platform::setStaysOnTop(*this, besideMain);
+    platform::setStaysOnTop(*this, besideMain && (!FChecked || TimerUpd->isActive()));
     setAttribute(Qt::WA_ShowWithoutActivating, besideMain && !Asked);
     showNormal();
     raise();
@@ -287,6 +290,7 @@ void Tupdateform::sbbCheckClick()
     StopCountdown();
     SetTrayAnimation(true);
     const auto stopAnimation = qScopeGuard([this] {
+        FChecked = true;
         SetTrayAnimation(false);
         // Nothing more happens by itself: the window may go under others again.
         if (!TimerUpd->isActive())
@@ -317,9 +321,12 @@ void Tupdateform::sbbCheckClick()
         TimerUpd->start();
         sButton1->show();
     } else if (FUpdater.Options.UpdateMode <= 1) {
+        // The window's line is no balloon to be clicked.
         ShowBalloon(title,
-                    QStringLiteral("На сервере доступны обновления для компонентов справочника. Нажмите на это "
-                                   "сообщение, чтобы выбрать компоненты для обновления."),
+                    FTrayAvailable ? QStringLiteral("На сервере доступны обновления для компонентов справочника. "
+                                                    "Нажмите на это сообщение, чтобы выбрать компоненты для обновления.")
+                                   : QStringLiteral("На сервере доступны обновления для компонентов справочника. "
+                                                    "Отметьте нужные и нажмите кнопку \"Установить выбранные\"."),
                     false, 10);
     }
 }
@@ -371,6 +378,8 @@ QWidget* Tupdateform::MakeRow(const TUpdateRow& Row)
     const QString tag = Row.Ref.Tag();
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("table") + tag);
+    // As high as its lines: the list's end takes the room left.
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     frame->setAutoFillBackground(true);
     frame->setBackgroundRole(QPalette::Window);
     QPalette palette = frame->palette();

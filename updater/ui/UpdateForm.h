@@ -73,7 +73,8 @@ public:
     bool StartedByUser = true;
     // Whether a notification area is there now; none set: never one later.
     std::function<bool()> TrayProbe;
-    // How long the start waits for a notification area that is not there yet.
+    // How long the start waits for a notification area that is not there yet,
+    // unless the main program runs.
     int TrayWaitMs = 0;
     int CountdownLength = 20;
     int CountdownTicks = 0;
@@ -144,6 +145,7 @@ private:
     bool FCloseWhenIdle = false; // close once the install run has returned
     bool FSelfEnd = false;
     bool FBegun = false;
+    bool FChecked = false; // a check has run
     QTimer* FTrayWatch = nullptr;
     QElapsedTimer FTrayWait;
     QTimer* FTrayTimer = nullptr;

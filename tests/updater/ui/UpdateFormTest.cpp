@@ -355,6 +355,11 @@ TEST_F(UpdateFormTest, WithoutATrayTheWindowStandsOverTheMainProgramAndTakesNoEa
     EXPECT_EQ(form->FStatus->text(), title + CountdownStoppedText());
     EXPECT_TRUE(form->FStatus->isVisible());
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Brought forward again with nothing to happen by itself, it is raised, not kept above for good.
+    for (const bool asked : {false, true}) {
+        form->Activate(asked);
+        EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << asked;
+    }
 
     // Once seen, the window takes its keys: Return installs.
     waitUntil([] { return false; }, form->InputDelayMs + 200);
