@@ -10,10 +10,20 @@
 
 namespace platform {
 
-InputGuard::InputGuard(QWidget& window, int delayMs) : FWindow(&window), FDelayMs(delayMs)
+InputGuard::InputGuard(QWidget& window, int delayMs)
+    : FWindow(&window), FDelayMs(delayMs), FArmTimer(new QTimer(this))
 {
+    FArmTimer->setSingleShot(true);
+    connect(FArmTimer, &QTimer::timeout, this, [this] { FArmed = true; });
     // Keys go to the window's focus widget, clicks to the child under the mouse.
     qApp->installEventFilter(this);
+}
+
+void InputGuard::rearm()
+{
+    FArmTimer->stop();
+    FDrawn = false;
+    FArmed = false;
 }
 
 bool InputGuard::inWindow(QObject* o) const
@@ -28,7 +38,7 @@ bool InputGuard::inWindow(QObject* o) const
 
 bool InputGuard::keysHeld() const
 {
-    return !FArmed || (FActivated.isValid() && FActivated.elapsed() < FDelayMs);
+    return !FArmed || FKeysAwaitClick || (FActivated.isValid() && FActivated.elapsed() < FDelayMs);
 }
 
 bool InputGuard::clicksHeld() const
@@ -63,8 +73,10 @@ bool InputGuard::filterButton(QEvent* e)
     }
     if (clicksHeld() || FHeldButtons.testFlag(button)) {
         FHeldButtons.setFlag(button);
+        FKeysAwaitClick = true;
         return true;
     }
+    FKeysAwaitClick = false;
     return false;
 }
 
@@ -76,7 +88,7 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* e)
             FDrawn = true;
             if (auto* widget = qobject_cast<QWidget*>(watched))
                 FHandle = widget->window()->windowHandle();
-            QTimer::singleShot(FDelayMs, this, [this] { FArmed = true; });
+            FArmTimer->start(FDelayMs);
         }
         return false;
     case QEvent::WindowActivate:

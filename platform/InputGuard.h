@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 
+class QTimer;
 class QWidget;
 class QWindow;
 
@@ -16,12 +17,16 @@ namespace platform {
 // answers nothing here. Later on it holds back, for `delayMs` again, the keys
 // that come after the window got the keyboard (a window manager gives it one
 // when the window above goes away), and the clicks made where the pointer was
-// when the window came under it, before the pointer moved. A key or button
-// pressed while held stays held back, its repeats and release included, until
-// it is let go.
+// when the window came under it, before the pointer moved. Such a click may
+// still give the window the keyboard (the platform does so on any press): the
+// keys then wait for a click the window takes. A key or button pressed while
+// held stays held back, its repeats and release included, until it is let go.
 class InputGuard : public QObject {
 public:
     InputGuard(QWidget& window, int delayMs);
+    // Holds back everything again until `delayMs` after the window's next
+    // drawing; what is held back stays so.
+    void rearm();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -38,10 +43,12 @@ private:
     int FDelayMs;
     bool FDrawn = false;
     bool FArmed = false;
+    QTimer* FArmTimer;
     QElapsedTimer FActivated;  // since the window last got the keyboard
     QElapsedTimer FPointerCame; // since the window last came under the pointer
     QPointF FPointerAt;         // where it was then
     bool FPointerMoved = true;
+    bool FKeysAwaitClick = false; // a click was held back: so may the keyboard have come
     QSet<int> FHeldKeys;
     Qt::MouseButtons FHeldButtons;
 };

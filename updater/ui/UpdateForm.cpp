@@ -250,8 +250,12 @@ void Tupdateform::ShowByItself(bool Asked)
 
 void Tupdateform::GuardInput()
 {
-    // A key or click meant for another window answers nothing here.
-    FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs);
+    // A key or click meant for another window answers nothing here; one held
+    // back already (the main program may start another copy meanwhile) stays so.
+    if (FInputGuard)
+        FInputGuard->rearm();
+    else
+        FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs);
     // The guard counts from the window's next drawing, also when it was in sight already.
     update();
 }

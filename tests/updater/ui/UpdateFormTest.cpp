@@ -645,9 +645,14 @@ TEST_F(UpdateFormTest, AKeyOrClickThatCameWithTheKeyboardOrThePointerStartsNoIns
     QCoreApplication::sendEvent(form.get(), &enter);
     QTest::mouseClick(form->sbInstall, Qt::LeftButton);
     EXPECT_EQ(server.requestCount(package), 0) << "a click meant for another window installed";
-
-    // A moment later both are the user's.
+    // That click may have given the window the keyboard: keys wait for a click it
+    // takes, also when the main program has another copy started meanwhile.
+    form->Activate(false);
     waitUntil([] { return false; }, form->InputDelayMs + 200);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(server.requestCount(package), 0) << "a Return after a click meant for another window installed";
+
+    // A moment later clicks are the user's, and so are keys after one.
     QTest::mouseClick(form->sbInstall, Qt::LeftButton);
     EXPECT_EQ(server.requestCount(package), 1);
 }
