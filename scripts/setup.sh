@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   poppler-utils sqlite3
   qt6-translations-l10n libmspack-dev libglib2.0-dev
+  libqt6svg6 halibut p7zip-full
   # Looking at the programs' windows under Xvfb: a window manager, a tray,
   # keys and clicks, pictures of the screen.
   openbox trayer xdotool imagemagick
