@@ -10,8 +10,8 @@
 
 namespace platform {
 
-InputGuard::InputGuard(QWidget& window, int delayMs)
-    : FWindow(&window), FDelayMs(delayMs), FArmTimer(new QTimer(this))
+InputGuard::InputGuard(QWidget& window, int delayMs, HeldClick heldClick)
+    : FWindow(&window), FDelayMs(delayMs), FHeldClick(heldClick), FArmTimer(new QTimer(this))
 {
     FArmTimer->setSingleShot(true);
     connect(FArmTimer, &QTimer::timeout, this, [this] { FArmed = true; });
@@ -73,7 +73,7 @@ bool InputGuard::filterButton(QEvent* e)
     }
     if (clicksHeld() || FHeldButtons.testFlag(button)) {
         FHeldButtons.setFlag(button);
-        FKeysAwaitClick = true;
+        FKeysAwaitClick = FHeldClick == HeldClick::KeysAwaitClick;
         return true;
     }
     FKeysAwaitClick = false;

@@ -17,13 +17,18 @@ namespace platform {
 // answers nothing here. Later on it holds back, for `delayMs` again, the keys
 // that come after the window got the keyboard (a window manager gives it one
 // when the window above goes away), and the clicks made where the pointer was
-// when the window came under it, before the pointer moved. Such a click may
-// still give the window the keyboard (the platform does so on any press): the
-// keys then wait for a click the window takes. A key or button pressed while
-// held stays held back, its repeats and release included, until it is let go.
+// when the window came under it, before the pointer moved. A key or button
+// pressed while held stays held back, its repeats and release included, until
+// it is let go.
 class InputGuard : public QObject {
 public:
-    InputGuard(QWidget& window, int delayMs);
+    // What a click held back means for the keys. A window that takes the
+    // keyboard itself (a message in front) leaves them to the delay; for one
+    // that does not, the click may have given it the keyboard (the platform
+    // does so on any press), so the keys wait for a click the window takes.
+    enum class HeldClick { KeysFollowDelay, KeysAwaitClick };
+
+    InputGuard(QWidget& window, int delayMs, HeldClick heldClick = HeldClick::KeysFollowDelay);
     // Holds back everything again until `delayMs` after the window's next
     // drawing; what is held back stays so.
     void rearm();
@@ -41,6 +46,7 @@ private:
     QPointer<QObject> FWindow; // compared only, so never cast
     QPointer<QWindow> FHandle; // the window's own, which sees every pointer move
     int FDelayMs;
+    HeldClick FHeldClick;
     bool FDrawn = false;
     bool FArmed = false;
     QTimer* FArmTimer;

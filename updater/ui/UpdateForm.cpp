@@ -255,7 +255,8 @@ void Tupdateform::GuardInput()
     if (FInputGuard)
         FInputGuard->rearm();
     else
-        FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs);
+        FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs,
+                                                             platform::InputGuard::HeldClick::KeysAwaitClick);
     // The guard counts from the window's next drawing, also when it was in sight already.
     update();
 }
