@@ -13,7 +13,8 @@ packages=(
   poppler-utils sqlite3
   qt6-translations-l10n libmspack-dev libglib2.0-dev libxcb1-dev
   libqt6svg6 halibut p7zip-full
-  # checking the windows by hand under Xvfb: a window manager, a tray, input and pictures
+  # Looking at the programs' windows under Xvfb: a window manager, a tray,
+  # keys and clicks, pictures of the screen.
   openbox trayer xdotool imagemagick x11-utils
 )
 

@@ -441,6 +441,11 @@ void TForm1::SplashLoaded(TTown& town)
     Splash->SplashLoaded(town);
 }
 
+void TForm1::NewerDataOnServer()
+{
+    Splash->StartUpdaterWhenPassed();
+}
+
 void TForm1::TownMapReady(TTown& town)
 {
     MapView->TownMapReady(town);

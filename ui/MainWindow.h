@@ -156,6 +156,7 @@ public:
     void SplashProgress(TTown& town, int position) override;
     void SplashLoaded(TTown& town) override;
     void TownMapReady(TTown& town) override;
+    void NewerDataOnServer() override;
     void PanelAdsLoaded(TTown& town) override;
     void BannersLoaded(TTown& town) override;
     void ShowNextBanner() override;
