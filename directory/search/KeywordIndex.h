@@ -1,7 +1,9 @@
 #pragma once
-// The keyword index of one open city. When the cache holds an index of the
-// city's info.db as it is, it is ready at once; otherwise it is built on a
-// thread of its own while the city is used, and the build's end is handed back
+// The keyword index of one open city, and the check of its info.db that the
+// index stands for. When the cache holds an index of the city's info.db as it
+// is, the file was checked whole at that version and the index is ready at
+// once; otherwise the file is checked and, when whole, the index built, on a
+// thread of its own while the city is used; the ends of both are handed back
 // to the GUI thread. Until it is ready, and whenever it cannot be had (a cache
 // that cannot be written, a damaged file, info.db changed since), searches run
 // their statement alone.
@@ -18,18 +20,28 @@
 
 class TKeywordIndex {
 public:
-    // The index `file` of the city's `infoDb`, which the city opened at `version`.
+    // The index `file` of the city's `infoDb`, which the city opened at
+    // `version`. With no `file` (the user has no cache folder) no index is
+    // kept and the file is checked at every opening.
     TKeywordIndex(QString infoDb, QString file, TKeywordIndexVersion version);
-    // A build that still runs is stopped and waited for; it stops within a
-    // few milliseconds.
+    // A check or build that still runs is stopped and waited for; it stops
+    // within a few milliseconds.
     ~TKeywordIndex();
     TKeywordIndex(const TKeywordIndex&) = delete;
     TKeywordIndex& operator=(const TKeywordIndex&) = delete;
 
-    // Opens the index when the cache has it, else starts building it.
+    // Opens the index when the cache has it, else starts checking the file
+    // and then building the index.
     void Start();
     bool Ready() const { return FIndex.IsOpen(); }
     bool Building() const { return FBuilding; }
+    // The check of info.db, until it has ended; then how it ended (Whole at
+    // once for an index found in the cache).
+    bool Checking() const { return FChecking; }
+    TInfoCheck Check() const { return FCheck; }
+
+    const QString& InfoDb() const { return FInfoDb; }
+    const TKeywordIndexVersion& Version() const { return FVersion; }
 
     // The organisations that may match the keyword words; nullopt when the
     // search must run without narrowing. An index that fails to read is
@@ -37,10 +49,12 @@ public:
     // that the next opening builds it anew.
     std::optional<std::vector<qint64>> Candidates(const QStringList& words);
 
-    // On the GUI thread, once a build has ended, the index opened when it was built.
+    // On the GUI thread, once a build has ended (also one that did not start
+    // for a file that is not whole), the index opened when it was built.
     std::function<void(TKeywordBuild)> OnBuilt;
 
 private:
+    void finishCheck(TInfoCheck result);
     void finishBuild(TKeywordBuild result);
 
     QString FInfoDb;
@@ -48,8 +62,10 @@ private:
     TKeywordIndexVersion FVersion;
     TKeywordIndexFile FIndex;
     bool FBuilding = false;
-    // Lives on the GUI thread: the build's end is queued to it, and dropped
-    // with it when the city closes first.
+    bool FChecking = false;
+    TInfoCheck FCheck = TInfoCheck::Failed;
+    // Lives on the GUI thread: the ends are queued to it, and dropped with it
+    // when the city closes first.
     QObject FReceiver;
     // Last: stopped and joined before anything it refers to goes.
     std::jthread FBuild;
