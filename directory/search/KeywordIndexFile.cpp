@@ -248,9 +248,14 @@ TInfoCheckResult CheckInfoDb(const QString& infoDb, const TKeywordIndexVersion& 
     try {
         platform::DbConnection db;
         db.open(infoDb, platform::DbMode::Read);
-        stopWith(db, stop);
+        // The check of the pages runs as one step of the statement, which a
+        // progress handler would not reach before the end.
+        const std::stop_callback interrupt(stop, [&db] { sqlite3_interrupt(db.handle()); });
         // The first damage found is enough: the file counts as damaged.
         const platform::DbValue first = db.scalar(QStringLiteral("PRAGMA quick_check(1)"));
+        // A stop asked for before the statement ran did not interrupt it.
+        if (stop.stop_requested())
+            return {TInfoCheck::Stopped, {}};
         const auto* words = std::get_if<QString>(&first.data());
         if (words && *words == QLatin1String("ok"))
             result = {TInfoCheck::Whole, {}};
