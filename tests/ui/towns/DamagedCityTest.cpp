@@ -4,25 +4,18 @@
 // shown, once for each version of it, and a damaged one is told at opening and
 // at each search, never listed. A file SQLite does not take for a database at
 // all is told at the click on the city, whatever the diagnostics switch says.
-#include "directory/DataModule.h"
 #include "directory/ErrorMessages.h"
-#include "directory/Startup.h"
 #include "tests/support/DamagedDatabase.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/sample/SampleFolder.h"
-#include "ui/MainWindow.h"
+#include "tests/ui/SampleWindowFixture.h"
 #include "ui/search/SearchPanel.h"
-#include "ui/splash/SplashForm.h"
 #include "ui/widgets/PlaceholderEdit.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
+#include <QFileInfo>
 
 #include <functional>
 #include <memory>
@@ -35,40 +28,26 @@ const QString Damaged = QStringLiteral("файл info.db повреждён. П�
 
 // One city of the sample whose info.db each test damages in its own way,
 // opened in a window of its own with the user's cache folder.
-class DamagedCity : public ::testing::Test {
+class DamagedCity : public SampleWindowTest {
 protected:
     static void SetUpTestSuite()
     {
-        programs = std::make_unique<QTemporaryDir>();
-        region = std::make_unique<sample::SampleRegion>();
-        QString error;
-        ASSERT_TRUE(sample::makeSampleFolder({programs->path(), {}, sample::SampleSize::Small, 17}, region.get(),
-                                             &error))
-            << error.toStdString();
+        SampleWindowTest::SetUpTestSuite();
         QFile file(infoDb());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         intact = std::make_unique<QByteArray>(file.readAll());
     }
     static void TearDownTestSuite()
     {
-        programs.reset();
-        region.reset();
+        SampleWindowTest::TearDownTestSuite();
         intact.reset();
     }
 
     void SetUp() override
     {
         restoreIntact();
-        DiscoverTowns(dm.World, programs->path());
-        window = std::make_unique<TForm1>(dm.World);
-        dm.World.AppDataFolder = appData.path();
+        SampleWindowTest::SetUp();
         dm.World.CacheFolder = cache.path();
-        window->BindWorld();
-    }
-    void TearDown() override
-    {
-        dm.World.Window = nullptr;
-        window.reset();
     }
 
     static const sample::SampleCity& city() { return region->cities.at(1); }
@@ -84,8 +63,7 @@ protected:
     bool open()
     {
         const bool opened = dm.World.LoadTown(city().name, false);
-        if (auto* splash = qobject_cast<TSplash*>(town().Splash.data()))
-            splash->sbNext->click();
+        passSplash(town());
         if (opened && window->Tools->sToolPanel->isHidden())
             window->Tools->ToolButtonClick();
         return opened;
@@ -129,12 +107,8 @@ protected:
         return n;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> programs;
-    static inline std::unique_ptr<sample::SampleRegion> region;
     static inline std::unique_ptr<QByteArray> intact;
-    QTemporaryDir appData, cache;
-    TDataModule1 dm;
-    std::unique_ptr<TForm1> window;
+    QTemporaryDir cache;
 };
 
 TEST_F(DamagedCity, DamageSqliteReadsOnIsToldNotListedShort)
