@@ -37,6 +37,12 @@ constexpr int MaxListedFiles = 100000;
 // keeps the decoder's frame and reset arithmetic far from overflowing.
 constexpr quint64 MaxSectionLength = 1ull << 30;
 constexpr quint32 LzxFrame = 0x8000;
+// A read decodes at most this much before the object it wants, from the
+// nearest reset point at or before it: help compilers put one every few
+// frames, so a file that would need more reads as damaged.
+constexpr quint64 MaxDecodeLead = 4ull << 20;
+// The decompressor passes over a reset table larger than this.
+constexpr qsizetype MaxResetTableSize = 1000000;
 // Contents nested deeper than this are laid out at this depth.
 constexpr std::size_t MaxContentsDepth = 32;
 
@@ -165,8 +171,9 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     bool open(const QString& path);
-    std::optional<QByteArray> read(const QString& path);
+    std::optional<QByteArray> read(const QString& path, ChmReadBudget* budget);
     bool contains(const QString& path) const { return FFiles.contains(lookupKey(path)); }
+    std::optional<ChmSpan> span(const QString& path) const;
     // The files of the listing, in its order.
     const QStringList& paths() const { return FPaths; }
 
@@ -201,6 +208,11 @@ private:
     // The bytes of such a file; none when it is not inside or is too large.
     std::optional<QByteArray> storedBytes(const mschmd_file* file) const;
     void readCompressedSection();
+    // Where the decompressor starts decoding afresh to reach `offset` of the
+    // compressed section: the reset point its reset table gives, or the start.
+    quint64 freshStart(quint64 offset) const;
+    // Lets the decoding state go, so that the next read starts afresh.
+    bool restartDecoder();
 
     // The decompressor copies the file system for its decoders, so the
     // callbacks find the reader they serve here: it is set for the length of
@@ -219,6 +231,15 @@ private:
     // How much of the compressed section may be decoded; 0 when its tables
     // do not allow decoding any of it.
     quint64 FCompressedLength = 0;
+    quint64 FResetInterval = 0;
+    // The reset table as the decompressor takes it; empty when it passes over it.
+    QByteArray FResetTable;
+    // Where the decompressor's decoding state stands, when it holds one: a
+    // read further on goes on from there.
+    std::optional<quint64> FDecodedTo;
+    // Stands for a reset table the listing lacks: too short to read, so the
+    // decompressor takes the span information instead of searching the chunks.
+    mschmd_file FNoResetTable{};
 };
 
 ChmFile::Reader::Reader(QByteArray bytes) : FBytes(std::move(bytes))
@@ -364,6 +385,10 @@ bool ChmFile::Reader::open(const QString& path)
     // decompressor's own index walk would follow chunk links that may run in
     // a circle, so it is given no chunks: what the listing lacks is not there.
     FHeader->num_chunks = 0;
+    if (!FHeader->sec1.rtable) {
+        FNoResetTable.section = &FHeader->sec0.base;
+        FHeader->sec1.rtable = &FNoResetTable;
+    }
     for (mschmd_file* const list : {FHeader->files, FHeader->sysfiles})
         for (mschmd_file* f = list; f; f = f->next) {
             if (FFiles.size() == MaxListedFiles) {
@@ -418,20 +443,61 @@ void ChmFile::Reader::readCompressedSection()
     if (window < (1u << 15) || window > (1u << 21) || (window & (window - 1)) != 0 || resetInterval == 0 ||
         resetInterval % LzxFrame != 0 || resetInterval > MaxSectionLength)
         return;
+    FResetInterval = resetInterval;
     // The decoded length, as the reset table and the span information give
     // it; the decompressor takes either, so the smaller holds.
     std::optional<quint64> length;
     const auto claim = [&length](quint64 claimed) { length = length ? std::min(*length, claimed) : claimed; };
     if (const std::optional<QByteArray> table = storedBytes(section.rtable);
-        table && table->size() >= 0x28 && u32(*table, 0x20) == LzxFrame)
+        table && table->size() >= 0x28 && table->size() <= MaxResetTableSize && u32(*table, 0x20) == LzxFrame) {
         claim(qFromLittleEndian<quint64>(table->constData() + 0x10));
+        FResetTable = *table;
+    }
     if (const std::optional<QByteArray> span = storedBytes(section.spaninfo); span && span->size() == 8)
         claim(qFromLittleEndian<quint64>(span->constData()));
     if (length)
         FCompressedLength = std::min(*length, MaxSectionLength);
 }
 
-std::optional<QByteArray> ChmFile::Reader::read(const QString& path)
+quint64 ChmFile::Reader::freshStart(quint64 offset) const
+{
+    // The decompressor's own choice: the entry of the reset interval that
+    // holds the offset, counted in frames, when the table has it.
+    const quint64 entry = offset / FResetInterval * (FResetInterval / LzxFrame);
+    if (FResetTable.isEmpty())
+        return 0;
+    const auto u32 = [this](qsizetype at) { return qFromLittleEndian<quint32>(FResetTable.constData() + at); };
+    const quint32 entries = u32(4);
+    const quint32 entrySize = u32(8);
+    if ((entrySize != 4 && entrySize != 8) || entry >= entries)
+        return 0;
+    // In the decompressor's unsigned 32-bit arithmetic, as it looks the entry up.
+    const quint32 at = u32(12) + quint32(entry) * entrySize;
+    return qint64(at) <= FResetTable.size() - entrySize ? entry * LzxFrame : 0;
+}
+
+bool ChmFile::Reader::restartDecoder()
+{
+    // The header keeps no tie to the decompressor that opened it, so a new
+    // one reads it on with no decoding state.
+    mschm_decompressor* fresh = mspack_create_chm_decompressor(&FSystem);
+    if (!fresh)
+        return false;
+    mspack_destroy_chm_decompressor(FDecompressor);
+    FDecompressor = fresh;
+    FDecodedTo.reset();
+    return true;
+}
+
+std::optional<ChmSpan> ChmFile::Reader::span(const QString& path) const
+{
+    const mschmd_file* file = FFiles.value(lookupKey(path));
+    if (!file)
+        return std::nullopt;
+    return ChmSpan{int(file->section->id), qint64(file->offset), qint64(file->length)};
+}
+
+std::optional<QByteArray> ChmFile::Reader::read(const QString& path, ChmReadBudget* budget)
 {
     mschmd_file* file = FFiles.value(lookupKey(path));
     if (!file)
@@ -440,24 +506,58 @@ std::optional<QByteArray> ChmFile::Reader::read(const QString& path)
         qCWarning(lcPlatform) << "a help file claims" << file->length << "bytes for" << path;
         return std::nullopt;
     }
+    const auto afford = [budget, &path](quint64 cost) {
+        if (!budget)
+            return true;
+        if (cost > quint64(std::max<qint64>(budget->bytes, 0))) {
+            qCDebug(lcPlatform) << "the help file's" << path << "is past what the page may read";
+            return false;
+        }
+        budget->bytes -= qint64(cost);
+        return true;
+    };
     if (file->section->id == 0)
-        return storedBytes(file);
+        return isInside(file) && afford(quint64(file->length)) ? storedBytes(file) : std::nullopt;
     if (file->offset < 0 || quint64(file->offset) > FCompressedLength ||
         quint64(file->length) > FCompressedLength - quint64(file->offset)) {
         qCWarning(lcPlatform) << "a help file puts" << path << "outside its compressed section";
         return std::nullopt;
     }
+    // An empty file decodes nothing.
+    if (file->length == 0)
+        return QByteArray();
+    const QScopedValueRollback calling(tCalling, this);
+    const quint64 offset = quint64(file->offset);
+    // The decompressor goes on from where it stands when the object lies
+    // ahead, however far; it is made to start from the nearest reset point
+    // when that is closer.
+    quint64 from = freshStart(offset);
+    if (FDecodedTo && offset >= *FDecodedTo) {
+        if (*FDecodedTo >= from)
+            from = *FDecodedTo;
+        else if (!restartDecoder())
+            return std::nullopt;
+    }
+    if (offset - from > MaxDecodeLead) {
+        qCWarning(lcPlatform) << "a help file's" << path << "lies" << offset - from
+                              << "bytes past its reset point";
+        return std::nullopt;
+    }
+    if (!afford(offset - from + quint64(file->length)))
+        return std::nullopt;
     QByteArray bytes;
     bytes.reserve(qsizetype(file->length));
-    const QScopedValueRollback calling(tCalling, this);
     FOutput = &bytes;
     FOutputRoom = file->length;
     const int error = FDecompressor->extract(FDecompressor, file, OutputName);
     FOutput = nullptr;
     if (error != MSPACK_ERR_OK || bytes.size() != file->length) {
+        // A failed extraction drops the decompressor's decoding state.
+        FDecodedTo.reset();
         qCWarning(lcPlatform) << "a help file's" << path << "does not decompress, error" << error;
         return std::nullopt;
     }
+    FDecodedTo = offset + quint64(file->length);
     return bytes;
 }
 
@@ -487,9 +587,19 @@ std::optional<ChmFile> ChmFile::open(const QString& path)
     return file;
 }
 
-std::optional<QByteArray> ChmFile::read(const QString& path) const
+std::optional<QByteArray> ChmFile::read(const QString& path, ChmReadBudget* budget) const
 {
-    return FReader->read(path);
+    return FReader->read(path, budget);
+}
+
+std::optional<ChmSpan> ChmFile::span(const QString& path) const
+{
+    return FReader->span(path);
+}
+
+size_t qHash(const ChmSpan& span, size_t seed)
+{
+    return qHashMulti(seed, span.section, span.offset, span.length);
 }
 
 bool ChmFile::contains(const QString& path) const
@@ -522,7 +632,8 @@ void ChmFile::readSystem()
             else if (code == 2)
                 FHome = insidePath(tableText(data));
             else if (code == 3)
-                FTitle = tableText(data).trimmed();
+                // Compilers write letters outside the code page as character references.
+                FTitle = htmlUnescaped(tableText(data)).trimmed();
         }
     }
     if (contents.isEmpty() || !contains(contents)) {

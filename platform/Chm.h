@@ -14,6 +14,23 @@
 
 namespace platform {
 
+// What reads of a help file may cost together: the bytes they copy or
+// decode, the decoder's way to the object included. A read that would cost
+// more than is left fails and costs nothing.
+struct ChmReadBudget {
+    qint64 bytes = 0;
+};
+
+// Where the bytes of a file inside a help file lie: names that share a span
+// share their bytes.
+struct ChmSpan {
+    int section = 0;
+    qint64 offset = 0;
+    qint64 length = 0;
+    friend bool operator==(const ChmSpan&, const ChmSpan&) = default;
+};
+size_t qHash(const ChmSpan& span, size_t seed = 0);
+
 // One line of a help file's contents, with the lines under it.
 struct ChmTopic {
     QString name;
@@ -33,9 +50,13 @@ public:
     ~ChmFile();
 
     // The file at `path` inside the help file ("/index.html", letter case
-    // ignored); none when there is none, it does not read whole, or it is
-    // larger than any page or picture of a help file can be.
-    std::optional<QByteArray> read(const QString& path) const;
+    // ignored); none when there is none, it does not read whole, it is larger
+    // than any page or picture of a help file can be, the decoder would have
+    // to decode far more than the file to reach it, or it costs more than is
+    // left of `budget`.
+    std::optional<QByteArray> read(const QString& path, ChmReadBudget* budget = nullptr) const;
+    // Where the listing puts `path`; none when it does not name it.
+    std::optional<ChmSpan> span(const QString& path) const;
     // Whether the listing names `path`: a named file that does not read is damaged.
     bool contains(const QString& path) const;
     // The files the listing names, in its order ("/index.html", "/images/a.png").

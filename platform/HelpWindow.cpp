@@ -11,17 +11,23 @@
 #include <QHash>
 #include <QImageReader>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextObjectInterface>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +35,15 @@ namespace platform {
 namespace {
 
 const QString PageScheme = QStringLiteral("chm");
+
+// No picture of a help page comes near this many pixels, nor all the
+// pictures of one page together near the second.
+constexpr qint64 MaxPicturePixels = 16ll << 20;
+constexpr qint64 MaxPagePixels = 32ll << 20;
+// What one page, with its style sheets and pictures, may read and decode.
+constexpr qint64 MaxPageReading = 128ll << 20;
+// A size a page gives a picture is kept within this many pixels a side.
+constexpr double MaxPictureSide = 16384;
 
 bool isWebLink(const QUrl& url)
 {
@@ -87,20 +102,76 @@ QPixmap missingPicture()
     return picture;
 }
 
-// A picture of the file decoded here, never left to Qt; sizes no page
-// picture comes near are not decoded.
-QPixmap helpPicture(const QByteArray& bytes)
+// The raster kinds help files carry, told by their first bytes. Nothing
+// else is decoded: a vector picture may name files of its own.
+const char* rasterKind(const QByteArray& bytes)
 {
-    constexpr qint64 MaxPixels = 16ll << 20;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    QImage image;
-    if (size.isValid() && qint64(size.width()) * size.height() <= MaxPixels)
-        image = reader.read();
-    return image.isNull() ? missingPicture() : QPixmap::fromImage(image);
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return "gif";
+    if (bytes.startsWith("BM"))
+        return "bmp";
+    return nullptr;
 }
+
+// The size a page gives a picture (its width and height, or one of them
+// with the picture's proportions), else the picture's own.
+QSizeF laidOutSize(const QTextImageFormat& format, QSizeF own)
+{
+    const auto given = [&format](QTextFormat::Property p) -> std::optional<double> {
+        if (!format.hasProperty(p))
+            return std::nullopt;
+        const double v = format.doubleProperty(p);
+        return std::isfinite(v) ? std::optional(std::clamp(v, 0.0, MaxPictureSide)) : std::nullopt;
+    };
+    const std::optional<double> w = given(QTextFormat::ImageWidth);
+    const std::optional<double> h = given(QTextFormat::ImageHeight);
+    if (w && h)
+        return {*w, *h};
+    if (w)
+        return {*w, own.width() > 0 ? *w * own.height() / own.width() : own.height()};
+    if (h)
+        return {own.height() > 0 ? *h * own.width() / own.height() : own.width(), *h};
+    return own;
+}
+
+// The pictures of a help page, laid out and drawn from what the browser
+// serves. Qt's own handler would read a name it is not served a picture for
+// from the disk, and look for larger variants of it there.
+class HelpPictures : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    explicit HelpPictures(HelpBrowser* browser) : QObject(browser), FBrowser(browser) {}
+
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override
+    {
+        const QTextImageFormat image = format.toImageFormat();
+        return laidOutSize(image, shown(image).size());
+    }
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override
+    {
+        const QTextImageFormat image = format.toImageFormat();
+        if (const std::optional<QPixmap> picture = FBrowser->picture(QUrl(image.name()))) {
+            painter->drawPixmap(rect, *picture, picture->rect());
+            return;
+        }
+        // The stand-in keeps its size in whatever room the page gives it.
+        const QPixmap missing = missingPicture();
+        const QSizeF room = QSizeF(missing.size()).boundedTo(rect.size());
+        painter->drawPixmap(QRectF(rect.topLeft(), room), missing, QRectF(QPointF(0, 0), room));
+    }
+
+private:
+    QPixmap shown(const QTextImageFormat& image) const
+    {
+        return FBrowser->picture(QUrl(image.name())).value_or(missingPicture());
+    }
+    HelpBrowser* FBrowser;
+};
 
 int topicCount(const std::vector<ChmTopic>& topics)
 {
@@ -119,6 +190,78 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &HelpBrowser::followLink);
+    auto* pictures = new HelpPictures(this);
+    const auto handlePictures = [this, pictures] {
+        document()->documentLayout()->registerHandler(QTextFormat::ImageObject, pictures);
+    };
+    handlePictures();
+    connect(document(), &QTextDocument::documentLayoutChanged, this, handlePictures);
+}
+
+void HelpBrowser::setFile(const ChmFile* file)
+{
+    FFile = file;
+    startPage();
+}
+
+void HelpBrowser::startPage()
+{
+    FPictures.clear();
+    FStyleSheets.clear();
+    FPixels = 0;
+    FBudget = {MaxPageReading};
+}
+
+QMimeData* HelpBrowser::createMimeDataFromSelection() const
+{
+    // The text alone: the rich forms of a selection would look its pictures
+    // up by name on the disk.
+    auto* data = new QMimeData;
+    data->setText(textCursor().selection().toPlainText());
+    return data;
+}
+
+std::optional<QPixmap> HelpBrowser::decodePicture(const QByteArray& bytes)
+{
+    const char* kind = rasterKind(bytes);
+    if (!kind)
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, kind);
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > MaxPicturePixels || pixels > MaxPagePixels - FPixels) {
+        qCDebug(lcPlatform) << "a help page's picture of" << size << "is past what the page may decode";
+        return std::nullopt;
+    }
+    FPixels += pixels;
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return QPixmap::fromImage(std::move(image));
+}
+
+std::optional<QPixmap> HelpBrowser::picture(const QUrl& name)
+{
+    const QUrl url = document()->baseUrl().resolved(name);
+    const bool data = url.scheme() == QLatin1String("data");
+    const std::optional<QString> path = data || !FFile ? std::nullopt : insideFile(url);
+    const std::optional<ChmSpan> span = path ? FFile->span(*path) : std::nullopt;
+    if (!data && !span)
+        return std::nullopt;
+    // One picture however many names a page gives it.
+    const QString key = data ? url.toString()
+                             : QStringLiteral("%1:%2:%3").arg(span->section).arg(span->offset).arg(span->length);
+    if (const auto known = FPictures.constFind(key); known != FPictures.cend())
+        return *known;
+    const std::optional<QByteArray> bytes = data ? dataUrlBytes(url) : FFile->read(*path, &FBudget);
+    const std::optional<QPixmap> decoded = bytes ? decodePicture(*bytes) : std::nullopt;
+    FPictures.insert(key, decoded);
+    return decoded;
 }
 
 QUrl HelpBrowser::pageUrl(const QString& path)
@@ -157,28 +300,39 @@ std::optional<QString> HelpBrowser::insideFile(const QUrl& name) const
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 {
-    // Every name gets an answer that is not null: on a null one, or on a
-    // picture it cannot decode, Qt would read the name from the disk itself,
-    // and a page shows only what its own file holds.
+    // Every name gets an answer that is not null: on a null one Qt would read
+    // the name from the disk itself, and a page shows only what its own file
+    // holds. Pictures of the page are laid out by HelpPictures; what is asked
+    // for here as a picture is a background.
     const std::optional<QString> path = FFile ? insideFile(name) : std::nullopt;
-    std::optional<QByteArray> bytes = path ? FFile->read(*path) : std::nullopt;
     switch (type) {
     case QTextDocument::HtmlResource:
-        if (bytes)
+    case QTextDocument::MarkdownResource:
+        startPage();
+        if (const std::optional<QByteArray> bytes = path ? FFile->read(*path, &FBudget) : std::nullopt)
             return ChmFile::decodeText(*bytes);
         return path && FFile->contains(*path) ? damagedPage(*path) : missingPage(path.value_or(name.toString()));
-    case QTextDocument::StyleSheetResource:
+    case QTextDocument::StyleSheetResource: {
+        // A style sheet is read once a page, however many names it is imported by.
+        const std::optional<ChmSpan> span = path ? FFile->span(*path) : std::nullopt;
+        if (!span || FStyleSheets.contains(*span))
+            return QString(u""_s);
+        FStyleSheets.insert(*span);
+        const std::optional<QByteArray> bytes = FFile->read(*path, &FBudget);
         return bytes ? ChmFile::decodeText(*bytes) : QString(u""_s);
+    }
     case QTextDocument::ImageResource:
-        if (!bytes && name.scheme() == QLatin1String("data"))
-            bytes = dataUrlBytes(name);
-        return helpPicture(bytes.value_or(QByteArray()));
+        if (const std::optional<QPixmap> background = picture(name))
+            return *background;
+        // A background that is not served is none: bytes that decode to nothing.
+        return QByteArray();
     default:
-        return bytes.value_or(QByteArray(""));
+        return (path ? FFile->read(*path, &FBudget) : std::nullopt).value_or(QByteArray(""));
     }
 }
 
-HelpWindow::HelpWindow(ChmFile file, const QString& path) : QWidget(nullptr, Qt::Window), FFile(std::move(file)), FPath(path)
+HelpWindow::HelpWindow(ChmFile file, const QString& path, const QString& name)
+    : QWidget(nullptr, Qt::Window), FFile(std::move(file)), FPath(path), FName(name)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -224,6 +378,12 @@ HelpWindow::HelpWindow(ChmFile file, const QString& path) : QWidget(nullptr, Qt:
     showFile();
 }
 
+HelpWindow::~HelpWindow()
+{
+    // The pages are still laid out while the window goes, after its file has.
+    Browser->setFile(nullptr);
+}
+
 bool HelpWindow::reload()
 {
     std::optional<ChmFile> file = ChmFile::open(FPath);
@@ -246,8 +406,7 @@ QString HelpWindow::currentPage() const
 void HelpWindow::showFile()
 {
     Browser->setFile(&FFile);
-    const QString title = FFile.title().isEmpty() ? QFileInfo(FPath).fileName() : FFile.title();
-    setWindowTitle(title + QStringLiteral(" — Справка"));
+    setWindowTitle(FFile.title().isEmpty() ? FName : FFile.title() + QStringLiteral(" — Справка"));
     Contents->clear();
     fillContents(nullptr, FFile.contents());
     Contents->expandToDepth(0);
@@ -283,7 +442,7 @@ void HelpWindow::markCurrentTopic(const QUrl& shown)
         }
 }
 
-HelpWindow* showHelpFile(const QString& path)
+HelpWindow* showHelpFile(const QString& path, const QString& name)
 {
     static QHash<QString, QPointer<HelpWindow>> windows;
     const QString key = QFileInfo(path).absoluteFilePath();
@@ -295,7 +454,7 @@ HelpWindow* showHelpFile(const QString& path)
         std::optional<ChmFile> file = ChmFile::open(path);
         if (!file)
             return nullptr;
-        window = new HelpWindow(std::move(*file), key);
+        window = new HelpWindow(std::move(*file), key, name);
         windows.insert(key, window);
         // In the middle of the screen the program is on, as a viewer opens.
         const QWidget* over = QApplication::activeWindow();
@@ -318,3 +477,5 @@ HelpWindow* showHelpFile(const QString& path)
 }
 
 } // namespace platform
+
+#include "HelpWindow.moc"

@@ -4,6 +4,9 @@
 // pictures; back, forward and the home page as a help viewer has them.
 #include "platform/Chm.h"
 
+#include <QHash>
+#include <QPixmap>
+#include <QSet>
 #include <QTextBrowser>
 #include <QWidget>
 
@@ -16,29 +19,50 @@ class QAction;
 namespace platform {
 
 // The pages of one help file: links inside it open here, web and mail links
-// go to the desktop.
+// go to the desktop. A page shows only what its own file holds, and what one
+// page reads and decodes is bounded whatever the file claims.
 class HelpBrowser : public QTextBrowser {
     Q_OBJECT
 public:
     explicit HelpBrowser(QWidget* parent = nullptr);
-    void setFile(const ChmFile* file) { FFile = file; }
+    void setFile(const ChmFile* file);
     // The address of a page inside the file: "chm:/index.html".
     static QUrl pageUrl(const QString& path);
 
     QVariant loadResource(int type, const QUrl& name) override;
+    // The picture a page names, as it shows: decoded from the file's own
+    // bytes (or a "data:" address) once a page however it is named; none
+    // when it is not served: named outside the file, of a kind help files do
+    // not carry, damaged, or past what one page may decode.
+    std::optional<QPixmap> picture(const QUrl& name);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     // The path inside the file a name of a page stands for; none for a name
     // outside it (another scheme, a local file).
     std::optional<QString> insideFile(const QUrl& name) const;
     void followLink(const QUrl& link);
+    // A page is read: what the one before decoded and spent is let go.
+    void startPage();
+    std::optional<QPixmap> decodePicture(const QByteArray& bytes);
+
     const ChmFile* FFile = nullptr;
+    // The page's pictures, by where their bytes lie (or by their "data:" address).
+    QHash<QString, std::optional<QPixmap>> FPictures;
+    QSet<ChmSpan> FStyleSheets;
+    qint64 FPixels = 0;
+    ChmReadBudget FBudget;
 };
 
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    HelpWindow(ChmFile file, const QString& path);
+    // `name` says what the file is to the user ("Справка города Заречный"):
+    // the caption when the file gives no title.
+    HelpWindow(ChmFile file, const QString& path, const QString& name);
+    ~HelpWindow() override;
 
     QString filePath() const { return FPath; }
     // Reads the file again (it may have been written anew) and shows its
@@ -60,11 +84,12 @@ private:
 
     ChmFile FFile;
     QString FPath;
+    QString FName;
 };
 
-// Shows the compiled help file `path` in the program's own help window; a
-// window that shows it already reads it again and comes to the front. None
-// when the file is no readable compiled help file.
-HelpWindow* showHelpFile(const QString& path);
+// Shows the compiled help file `path` (what `name` says to the user) in the
+// program's own help window; a window that shows it already reads it again
+// and comes to the front. None when the file is no readable compiled help file.
+HelpWindow* showHelpFile(const QString& path, const QString& name);
 
 } // namespace platform

@@ -76,7 +76,7 @@ bool openLink(const QUrl& url)
     return false;
 }
 
-bool openDocument(const QString& path)
+bool openDocument(const QString& path, const QString& name)
 {
     if (path.isEmpty())
         return false;
@@ -84,10 +84,10 @@ bool openDocument(const QString& path)
         return true;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     if (type.inherits(HelpFileType)) {
-        if (showHelpFile(path))
+        if (showHelpFile(path, name))
             return true;
-        showMessage(QStringLiteral("Файл справки %1 не читается: он повреждён.").arg(QFileInfo(path).fileName()),
-                    MessageIcon::Error);
+        // The file is a copy the program wrote; the user knows what it holds.
+        showMessage(QStringLiteral("%1 не читается: файл повреждён.").arg(name), MessageIcon::Error);
         return false;
     }
     qCWarning(lcPlatform) << "no viewer for" << type.name() << "takes" << path;

@@ -24,8 +24,10 @@ bool openLink(const QUrl& url);
 // A document the program wrote (an article, a help file, a timetable): the
 // desktop's viewer for its type when one is registered; else a compiled help
 // file shows in the program's own help window, and for any other document the
-// user is told that no viewer is there. False when nothing shows it.
-bool openDocument(const QString& path);
+// user is told that no viewer is there. False when nothing shows it. `name`
+// says what the document is to the user ("Справка города Заречный",
+// "Телепрограмма"): the file is a copy the user never named.
+bool openDocument(const QString& path, const QString& name);
 
 // Who openUrl hands the URL to: the desktop by default (QDesktopServices).
 // Tests put a recorder in its place; an empty function puts the desktop back.

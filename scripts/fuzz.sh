@@ -12,6 +12,28 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRVTL
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" --target fuzz
 "$build/tools/fuzz/make_fuzz_corpus" "$build/corpus"
+
+# Help files from an outside help compiler, whose pages are truly LZX-compressed
+# (the corpus writer's blocks are stored): a short one, and one of many pages
+# over many reset intervals with a title in character references.
+halibut_seed() {
+  local name=$1 chapters=$2 paragraphs=$3 dir="$build/corpus/halibut"
+  mkdir -p "$dir"
+  {
+    printf '\\cfg{input-charset}{UTF-8}\n\\cfg{chm-filename}{%s.chm}\n\n\\title Справка о городе\n\n' "$name"
+    for c in $(seq "$chapters"); do
+      printf '\\C{c%d} Глава %d\n\n' "$c" "$c"
+      for p in $(seq "$paragraphs"); do
+        printf 'Абзац %d главы %d: улицы, остановки, маршруты и \\W{http://example.org/%d}{сайт}.\n\n' "$p" "$c" "$p"
+      done
+      printf '\\H{s%d} Раздел %d\n\nТекст раздела \\k{c1}.\n\n' "$c" "$c"
+    done
+  } > "$dir/$name.but"
+  (cd "$dir" && halibut --chm "$name.but" >/dev/null)
+  cp "$dir/$name.chm" "$build/corpus/help_file/halibut-$name"
+}
+halibut_seed short 1 3
+halibut_seed long 36 60
 for target in map_stream icon_library xml update_list city_info module_description rar_archive help_file; do
   echo "fuzz: $target for ${seconds}s"
   LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp" QT_QPA_PLATFORM=offscreen \

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   poppler-utils sqlite3
   qt6-translations-l10n libmspack-dev libglib2.0-dev
+  libqt6svg6 halibut p7zip-full
 )
 
 missing=()

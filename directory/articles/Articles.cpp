@@ -96,8 +96,8 @@ TArticleFiles TArticleFiles::Disk()
     f.Exists = [](const QString& p) { return QFileInfo(p).isFile(); };
     f.Remove = [](const QString& p) { return QFile::remove(p); };
     f.Write = writeNew;
-    f.Open = [](const QString& p) {
-        const bool opened = platform::openDocument(p);
+    f.Open = [](const QString& p, const QString& name) {
+        const bool opened = platform::openDocument(p, name);
         if (!opened)
             qCWarning(lcDirectory) << "no viewer took" << p;
         return opened;
@@ -114,7 +114,7 @@ TArticleOutcome OpenArticle(TTown& town, const TMain& main, platform::DbDataset&
         return TArticleOutcome::None;
     const auto open = [&] {
         listTempFile(town, path);
-        files.Open(path);
+        files.Open(path, QStringLiteral("Статья «%1»").arg(main.Title));
         return TArticleOutcome::Opened;
     };
     // The viewer may still hold the file: it shows what it has.
@@ -144,7 +144,14 @@ void ReportArticle(const TTown& town, int id, const QString& userId)
         qCDebug(lcDirectory) << "the article report of organisation" << id << "was not sent";
 }
 
-TArticleOutcome OpenHelpFile(TTown& town, int helpId, platform::DbDataset& query, const TArticleFiles& files)
+QString OrganisationTitle(platform::DbDataset& query, int id)
+{
+    query.open(QStringLiteral("SELECT Main.Title FROM Main WHERE Main.Id=?"), {id});
+    return query.isEmpty() ? QString() : query.field(QStringLiteral("Title")).asText();
+}
+
+TArticleOutcome OpenHelpFile(TTown& town, int helpId, platform::DbDataset& query, const TArticleFiles& files,
+                             const QString& name)
 {
     if (helpId == 0)
         return TArticleOutcome::None;
@@ -170,7 +177,7 @@ TArticleOutcome OpenHelpFile(TTown& town, int helpId, platform::DbDataset& query
         }
     }
     listTempFile(town, path);
-    files.Open(path);
+    files.Open(path, name);
     return TArticleOutcome::Opened;
 }
 

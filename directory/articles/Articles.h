@@ -38,7 +38,9 @@ struct TArticleFiles {
     std::function<bool(const QString&)> Remove;
     // Creates the file anew (never through a link) with these bytes.
     std::function<bool(const QString&, const QByteArray&)> Write;
-    std::function<bool(const QString&)> Open; // the desktop's viewer
+    // The desktop's viewer, given the file and what it is to the user
+    // ("Статья «Аптека на Садовой»").
+    std::function<bool(const QString& path, const QString& name)> Open;
     static TArticleFiles Disk();
 };
 
@@ -58,10 +60,14 @@ TArticleOutcome OpenArticle(TTown& town, const TMain& main, platform::DbDataset&
 // (the city's key and data month); any failure is ignored.
 void ReportArticle(const TTown& town, int id, const QString& userId);
 
-// The help file of the city (its help organisation): a file this session
-// wrote before (one of the city's TempFiles) is opened as it is; otherwise a
-// stored file (a name over three characters) is written anew and opened.
-TArticleOutcome OpenHelpFile(TTown& town, int helpId, platform::DbDataset& query, const TArticleFiles& files);
+// The help file of the city (its help organisation) or of a splash picture's
+// organisation, `name` to the user: a file this session wrote before (one of
+// the city's TempFiles) is opened as it is; otherwise a stored file (a name
+// over three characters) is written anew and opened.
+TArticleOutcome OpenHelpFile(TTown& town, int helpId, platform::DbDataset& query, const TArticleFiles& files,
+                             const QString& name);
+// The name organisation `id` has in the city's directory; empty when none.
+QString OrganisationTitle(platform::DbDataset& query, int id);
 
 // The result list as the export writes it: per address of each record one
 // line "Title;City;Street, Number;phones;rubrics, " in Windows-1251, ended by

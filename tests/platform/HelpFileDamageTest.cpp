@@ -12,13 +12,18 @@
 #include "tests/support/PngBytes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextFrame>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -78,12 +83,16 @@ protected:
     // it is drawn, so that every picture and style sheet it names is asked for.
     HelpWindow* openAndDraw(const QString& path)
     {
-        if (!openDocument(path))
+        if (!openDocument(path, QStringLiteral("Справка «Каменск»")))
             return nullptr;
         HelpWindow* w = show(path);
         if (w) {
             w->Browser->document()->adjustSize();
             (void)w->grab();
+            // As a screen of twice the density draws it, where Qt would look for larger pictures.
+            QImage dense(w->Browser->viewport()->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            dense.setDevicePixelRatio(2);
+            w->Browser->viewport()->render(&dense);
             QApplication::processEvents();
         }
         return w;
@@ -148,10 +157,28 @@ TEST_F(HelpFileDamageTest, DamagedTablesAndListingsEndInAMessageOrThePage)
         // Without "#SYSTEM" the contents and the home page are looked for in the listing.
         {"listing-loops", {.withSystem = false, .listingLoops = true}, true},
         {"listing-loops-compressed", {.compressed = true, .withSystem = false, .listingLoops = true}, true},
+        // Without a reset table the decompressor looks for it chunk by chunk,
+        // and two chunks that name each other would keep it looking.
+        {"two-chunks-loop-no-reset-table",
+         {.compressed = true, .withResetTable = false, .listingChunks = 2, .listingLoops = true},
+         true},
+        {"two-chunks-loop-no-section-length",
+         {.compressed = true, .withResetTable = false, .withSpanInfo = false, .listingChunks = 2, .listingLoops = true},
+         false},
+        // Past the reset table's one entry the decompressor looks for the span
+        // information, which the listing lacks: the contents do not read.
+        {"two-chunks-loop-short-reset-table",
+         {.compressed = true, .withSpanInfo = false, .listingChunks = 2, .listingLoops = true, .resetTableEntries = 1},
+         true},
+        // One reset interval of a gigabyte: the home page could be read only
+        // by decoding all of it, at every reading.
+        {"one-gigabyte-reset-interval", {.compressed = true, .stretchedSection = 1ull << 30}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name) + QStringLiteral(".chm");
+        ASSERT_LT(writeChm(files, QStringLiteral("Справка"), QStringLiteral("/index.html"), c.layout).size(), 2 << 20)
+            << "a small file";
         const QString path = write(name, writeChm(files, QStringLiteral("Справка"), QStringLiteral("/index.html"), c.layout));
         MessageRecorder messages;
         HelpWindow* w = openAndDraw(path);
@@ -163,7 +190,7 @@ TEST_F(HelpFileDamageTest, DamagedTablesAndListingsEndInAMessageOrThePage)
         } else {
             EXPECT_FALSE(w);
             ASSERT_EQ(messages.messages.size(), 1u);
-            EXPECT_EQ(messages.messages[0].text, QStringLiteral("Файл справки %1 не читается: он повреждён.").arg(name));
+            EXPECT_EQ(messages.messages[0].text, QStringLiteral("Справка «Каменск» не читается: файл повреждён."));
         }
     }
 }
@@ -220,4 +247,175 @@ TEST_F(HelpFileDamageTest, APageShowsOnlyWhatItsOwnFileHolds)
         EXPECT_EQ(opens.take().files, QStringList()) << "no file beside the help file is opened";
         EXPECT_FALSE(fifoReaders.opened());
     }
+}
+
+namespace {
+
+// A folder of the disk beside the help file, watched while a test lives: the
+// files it holds, and a FIFO that would block a reader for ever.
+class OutsideFolder {
+public:
+    OutsideFolder()
+    {
+        EXPECT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("work")));
+        for (const char* name : {"pic.png", "work/s.css", "work/pic.png"}) {
+            QFile f(FDir.filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pngBytes(50, 50, Qt::red));
+        }
+        EXPECT_EQ(mkfifo(QFile::encodeName(fifo()).constData(), 0600), 0);
+    }
+    QString path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
+    QString fifo() const { return FDir.filePath(QStringLiteral("fifo")); }
+    // The program's working folder, in which a relative name would be looked for.
+    QString work() const { return FDir.filePath(QStringLiteral("work")); }
+
+private:
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST_F(HelpFileDamageTest, ANameAPageGivesTwoKindsOfThingsIsNeverReadFromTheDisk)
+{
+    OutsideFolder outside;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(outside.work()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    const QString names[] = {
+        outside.path("pic.png"),
+        QStringLiteral("../pic.png"),
+        QUrl::fromLocalFile(outside.path("pic.png")).toString(),
+        outside.fifo(),
+        QUrl::fromLocalFile(outside.fifo()).toString(),
+        // The file holds a style sheet of this name, the working folder a picture.
+        QStringLiteral("s.css"),
+    };
+    // Each pair of the kinds a page asks for by name, in both orders.
+    const auto sheet = [](const QString& x) { return QStringLiteral("<style>@import url(\"%1\");</style>").arg(x); };
+    // Qt takes what follows a link that is not closed as inside it.
+    const auto link = [](const QString& x) { return QStringLiteral("<link rel=\"stylesheet\" href=\"%1\"></link>").arg(x); };
+    const auto image = [](const QString& x) { return QStringLiteral("<img src=\"%1\">").arg(x); };
+    const auto table = [](const QString& x) {
+        return QStringLiteral("<table background=\"%1\"><tr><td>ячейка</td></tr></table>").arg(x);
+    };
+    const auto block = [](const QString& x) {
+        return QStringLiteral("<div style=\"background-image: url(%1)\">блок</div>").arg(x);
+    };
+    const auto page = [](const QString& x) { return QStringLiteral("<a href=\"%1\">ссылка</a>").arg(x); };
+    using Kind = std::function<QString(const QString&)>;
+    const std::pair<Kind, Kind> pairs[] = {{sheet, image}, {image, sheet}, {link, image}, {table, image},
+                                           {image, block}, {sheet, table}, {page, image}};
+    FolderOpens opens(outside.path("."));
+    FolderOpens workOpens(outside.work());
+    ASSERT_TRUE(opens.ok() && workOpens.ok());
+    int n = 0;
+    for (const QString& x : names)
+        for (const auto& [first, second] : pairs) {
+            const QString body = QStringLiteral("<p>Текст страницы</p>") + first(x) + second(x);
+            SCOPED_TRACE(body.toStdString());
+            const QString path = write(
+                QStringLiteral("pair%1.chm").arg(++n),
+                writeChm({{QStringLiteral("/index.html"), helpPage(QStringLiteral("Страница"), body)},
+                          {QStringLiteral("/s.css"), QByteArray("p { color: navy; }")}},
+                         QStringLiteral("Страница"), QStringLiteral("/index.html"), {.compressed = true}));
+            const FifoReaderWatch fifoReaders(outside.fifo());
+            HelpWindow* w = openAndDraw(path);
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->Browser->toPlainText().contains(QStringLiteral("Текст страницы")));
+            EXPECT_FALSE(w->Browser->picture(QUrl(x))) << "no picture is served by that name";
+            EXPECT_EQ(opens.take().files, QStringList());
+            EXPECT_EQ(workOpens.take().files, QStringList());
+            EXPECT_FALSE(fifoReaders.opened());
+            delete w;
+        }
+}
+
+TEST_F(HelpFileDamageTest, APictureOfAKindThatNamesFilesIsNotDecoded)
+{
+    OutsideFolder outside;
+    // Picture kinds a desktop's image plugins may read, which reach other files.
+    const QByteArray svg = QStringLiteral("<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"60\" height=\"60\">"
+                                          "<image x=\"0\" y=\"0\" width=\"50\" height=\"50\" xlink:href=\"%1\"/>"
+                                          "<image x=\"0\" y=\"0\" width=\"50\" height=\"50\" xlink:href=\"%2\"/></svg>")
+                               .arg(outside.path("pic.png"), outside.fifo())
+                               .toUtf8();
+    const QString path = write(QStringLiteral("svg.chm"),
+                               writeChm({{QStringLiteral("/index.html"),
+                                          helpPage(QStringLiteral("Страница"),
+                                                   QStringLiteral("<p>Текст страницы</p><img src=\"pic.svg\">"
+                                                                  "<img src=\"pic.png\"><img src=\"data:image/svg+xml;"
+                                                                  "base64,%1\">")
+                                                       .arg(QString::fromLatin1(svg.toBase64())))},
+                                         {QStringLiteral("/pic.svg"), svg},
+                                         // An SVG under a raster picture's name is no picture either.
+                                         {QStringLiteral("/pic.png"), svg}},
+                                        QStringLiteral("Страница"), QStringLiteral("/index.html"), {.compressed = true}));
+    FolderOpens opens(outside.path("."));
+    ASSERT_TRUE(opens.ok());
+    const FifoReaderWatch fifoReaders(outside.fifo());
+    HelpWindow* w = openAndDraw(path);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->Browser->picture(QUrl(QStringLiteral("pic.svg"))));
+    EXPECT_FALSE(w->Browser->picture(QUrl(QStringLiteral("pic.png"))));
+    EXPECT_EQ(opens.take().files, QStringList());
+    EXPECT_FALSE(fifoReaders.opened());
+}
+
+TEST_F(HelpFileDamageTest, APictureIsDecodedOnceAPageHoweverItIsNamedAndAPageDecodesABoundedAmount)
+{
+    QString body = QStringLiteral("<p>Текст страницы</p>");
+    for (int i = 0; i < 40; ++i)
+        body += QStringLiteral("<img src=\"big.png%1%2\">").arg(QChar(i % 2 ? u'#' : u'?')).arg(i);
+    body += QStringLiteral("<img src=\"./img/../big.png\"><img src=\"BIG.PNG\">"
+                           "<img src=\"other.png\"><img src=\"third.png\"><img src=\"small.png\">");
+    // Three pictures of 16 million pixels: the same bytes, stored three times.
+    const QByteArray large = pngBytes(4000, 4000, Qt::darkGreen);
+    const QString path = write(QStringLiteral("big.chm"),
+                               writeChm({{QStringLiteral("/index.html"), helpPage(QStringLiteral("Страница"), body)},
+                                         {QStringLiteral("/big.png"), large},
+                                         {QStringLiteral("/other.png"), large},
+                                         {QStringLiteral("/third.png"), large},
+                                         {QStringLiteral("/small.png"), pngBytes(30, 20, Qt::yellow)}},
+                                        QStringLiteral("Страница"), QStringLiteral("/index.html")));
+    HelpWindow* w = openAndDraw(path);
+    ASSERT_TRUE(w);
+    HelpBrowser& b = *w->Browser;
+    const std::optional<QPixmap> big = b.picture(QUrl(QStringLiteral("big.png")));
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->size(), QSize(4000, 4000));
+    for (const char* name : {"big.png?7", "big.png#8", "./img/../big.png", "BIG.PNG"}) {
+        const std::optional<QPixmap> same = b.picture(QUrl(QString::fromLatin1(name)));
+        ASSERT_TRUE(same) << name;
+        EXPECT_EQ(same->cacheKey(), big->cacheKey()) << name << ": one picture under every name";
+    }
+    // Two large pictures fill what a page may decode; the third is a stand-in,
+    // and a small one still shows.
+    EXPECT_TRUE(b.picture(QUrl(QStringLiteral("other.png"))));
+    EXPECT_FALSE(b.picture(QUrl(QStringLiteral("third.png"))));
+    EXPECT_TRUE(b.picture(QUrl(QStringLiteral("small.png"))));
+}
+
+TEST_F(HelpFileDamageTest, ABackgroundThatIsNotServedIsNone)
+{
+    OutsideFolder outside;
+    const QString url = QUrl::fromLocalFile(outside.path("pic.png")).toString();
+    const QString path = write(
+        QStringLiteral("background.chm"),
+        writeChm({{QStringLiteral("/index.html"),
+                   helpPage(QStringLiteral("Страница"),
+                            QStringLiteral("<p>Текст страницы</p><table background=\"own.png\"><tr><td>своя</td></tr></table>"))},
+                  {QStringLiteral("/outside.html"),
+                   platform::toCp1251(QStringLiteral("<html><body background=\"%1\"><p>Чужой фон</p></body></html>").arg(url))},
+                  {QStringLiteral("/own.png"), pngBytes(8, 8, Qt::cyan)}},
+                 QStringLiteral("Страница"), QStringLiteral("/index.html")));
+    HelpWindow* w = openAndDraw(path);
+    ASSERT_TRUE(w);
+    const QList<QTextFrame*> frames = w->Browser->document()->rootFrame()->childFrames();
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames[0]->frameFormat().background().style(), Qt::TexturePattern) << "a background the file holds shows";
+    w->Browser->setSource(HelpBrowser::pageUrl(QStringLiteral("/outside.html")));
+    EXPECT_TRUE(w->Browser->toPlainText().contains(QStringLiteral("Чужой фон")));
+    EXPECT_EQ(w->Browser->document()->rootFrame()->frameFormat().background().style(), Qt::NoBrush);
 }

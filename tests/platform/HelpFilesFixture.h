@@ -29,9 +29,9 @@ protected:
         return path;
     }
     // The help window of `path`, closed when the test ends.
-    platform::HelpWindow* show(const QString& path)
+    platform::HelpWindow* show(const QString& path, const QString& name = QStringLiteral("Справка «Каменск»"))
     {
-        platform::HelpWindow* w = platform::showHelpFile(path);
+        platform::HelpWindow* w = platform::showHelpFile(path, name);
         Shown << w;
         return w;
     }

@@ -43,10 +43,9 @@ protected:
 TEST_F(HelpWindowTest, TheSampleHelpFileOpensOnItsHomePageAndFollowsItsLinks)
 {
     const QString path = write(QStringLiteral("tmp1.chm"), sample::cityHelpFile(QStringLiteral("Каменск")));
-    ASSERT_TRUE(openDocument(path));
+    ASSERT_TRUE(openDocument(path, QStringLiteral("Справка «Каменск»")));
     ASSERT_EQ(Desktop.Opened.size(), 1) << "the desktop is asked first";
-    HelpWindow* w = showHelpFile(path);
-    Shown << w;
+    HelpWindow* w = show(path);
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Справка: Каменск — Справка"));
@@ -151,14 +150,31 @@ TEST_F(HelpWindowTest, ADocumentNoViewerTakesIsToldToTheUser)
 {
     MessageRecorder messages;
     const QString pdf = write(QStringLiteral("tmp7.pdf"), QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n"));
-    EXPECT_FALSE(openDocument(pdf));
+    EXPECT_FALSE(openDocument(pdf, QStringLiteral("Статья «Аптека на Садовой»")));
     const QString damaged = write(QStringLiteral("tmp8.chm"), QByteArray("ITSF but nothing more"));
-    EXPECT_FALSE(openDocument(damaged));
+    EXPECT_FALSE(openDocument(damaged, QStringLiteral("Справка «Каменск»")));
     EXPECT_EQ(Desktop.Opened.size(), 2);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("На компьютере не найдена программа для просмотра документов PDF. "
                                                         "Установите её, чтобы открыть этот документ."));
-    EXPECT_EQ(messages.messages[1].text, QStringLiteral("Файл справки tmp8.chm не читается: он повреждён."));
+    // Named as the user knows it, not as the copy the program wrote.
+    EXPECT_EQ(messages.messages[1].text, QStringLiteral("Справка «Каменск» не читается: файл повреждён."));
+}
+
+TEST_F(HelpWindowTest, TheCaptionIsTheFilesTitleOrWhatTheUserOpened)
+{
+    const std::vector<::ChmFile> page = {{QStringLiteral("/index.html"), helpPage(QStringLiteral("П"), QStringLiteral("<p>Текст</p>"))}};
+    // Compilers write letters outside the file's code page as character references.
+    HelpWindow* titled = show(write(QStringLiteral("refs.chm"),
+                                    writeStoredChm(page, QStringLiteral("&#1057;&#1087;&#1088;&#1072;&#1074;&#1082;&#1072; &amp; &#x41A;&#x43E;"),
+                                                   QStringLiteral("/index.html"))));
+    ASSERT_TRUE(titled);
+    EXPECT_EQ(titled->windowTitle(), QStringLiteral("Справка & Ко — Справка"));
+    HelpWindow* untitled = show(write(QStringLiteral("tmp3.chm"), writeChm(page, QString(), QStringLiteral("/index.html"),
+                                                                           {.withSystem = false})),
+                                QStringLiteral("Статья «Аптека на Садовой»"));
+    ASSERT_TRUE(untitled);
+    EXPECT_EQ(untitled->windowTitle(), QStringLiteral("Статья «Аптека на Садовой»"));
 }
 
 TEST(ChmFile, ReadsItsTitleHomePageAndNestedContents)

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the help window as a compiled help file from city
 // data or a module: opening it, its title, home page and contents, and every
-// page with its pictures and style sheets as the window lays them out, must
-// end, in bounded time and memory.
+// page shown and painted in the window as the user sees it, with its pictures,
+// backgrounds and style sheets, must end, in bounded time and memory.
 #include "platform/Chm.h"
 #include "platform/HelpWindow.h"
 
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -46,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::optional<platform::ChmFile> chm = platform::ChmFile::open(path);
     if (!chm)
         return 0;
-    (void)chm->title();
     QStringList pages{chm->homePage()};
     collect(chm->contents(), pages);
     for (const QString& file : chm->files())
@@ -54,18 +54,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             pages << file;
     pages.removeDuplicates();
     // Enough pages to reach every part of the reader, not a whole manual.
-    pages = pages.mid(0, 24);
+    pages = pages.mid(0, 8);
 
-    platform::HelpBrowser browser;
-    browser.setFile(&*chm);
-    browser.resize(640, 480);
-    QImage canvas(640, 480, QImage::Format_ARGB32_Premultiplied);
+    // The window as the program shows it: laid out, scrolled to the end and
+    // drawn there; the page's top drawn as a whole.
+    platform::HelpWindow window(std::move(*chm), path, QStringLiteral("Справка"));
+    window.resize(640, 480);
+    window.show();
+    QImage canvas(640, 2000, QImage::Format_ARGB32_Premultiplied);
     for (const QString& page : pages) {
         if (page.isEmpty())
             continue;
-        browser.setSource(platform::HelpBrowser::pageUrl(page));
+        window.Browser->setSource(platform::HelpBrowser::pageUrl(page));
+        QScrollBar* down = window.Browser->verticalScrollBar();
+        down->setValue(down->maximum());
+        (void)window.grab();
         QPainter painter(&canvas);
-        browser.document()->drawContents(&painter, QRectF(0, 0, 640, 4000));
+        window.Browser->document()->drawContents(&painter, QRectF(0, 0, 640, 2000));
     }
     return 0;
 }

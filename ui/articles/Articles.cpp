@@ -40,7 +40,7 @@ void TArticles::sSpeedButton8Click()
     if (!town || !town->Options || !dm || dm->InfoTown() != town)
         return;
     try {
-        OpenHelpFile(*town, town->Options->Help, dm->QAdr, Files);
+        OpenHelpFile(*town, town->Options->Help, dm->QAdr, Files, QStringLiteral("Справка «%1»").arg(town->Name));
     } catch (const platform::DbError& e) {
         platform::showMessage(QStringLiteral("Справка не открылась: ") + DatabaseFailureText(e, QStringLiteral("info.db")),
                               platform::MessageIcon::Error);

@@ -301,7 +301,7 @@ void TfAfisha::ShowTV()
     try {
         const QString path = WriteTvProgramme(Db.TvProgramme());
         if (!path.isEmpty())
-            platform::openDocument(path);
+            platform::openDocument(path, QStringLiteral("Телепрограмма"));
     } catch (const platform::DbError& e) {
         // No programme in this guide: nothing to open.
         qCWarning(lcUi) << "the TV programme cannot be read:" << e.what();

@@ -400,14 +400,16 @@ void TSplash::BannerClick(int place)
         return;
     // The splash stays on top until "Далее"; the help it opens is read in front of it.
     TArticleFiles files = TArticleFiles::Disk();
-    files.Open = [this, open = files.Open](const QString& path) {
-        const bool opened = open(path);
+    files.Open = [this, open = files.Open](const QString& path, const QString& name) {
+        const bool opened = open(path, name);
         if (opened)
             keepHelpInFront(path);
         return opened;
     };
     try {
-        OpenHelpFile(FTown, id, DataModule1->QAdr, files);
+        const QString title = OrganisationTitle(DataModule1->QAdr, id);
+        OpenHelpFile(FTown, id, DataModule1->QAdr, files,
+                     title.isEmpty() ? QStringLiteral("Справка") : QStringLiteral("Справка «%1»").arg(title));
     } catch (const platform::Error& e) {
         qCWarning(lcUi) << "the help file of organisation" << id << "cannot be opened:" << e.what();
     }

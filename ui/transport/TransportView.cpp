@@ -717,7 +717,7 @@ void TTransportView::N13Click()
     const QString path = file.fileName();
     file.close();
     t->Base->TempFiles << path;
-    platform::openDocument(path);
+    platform::openDocument(path, QStringLiteral("Расписание транспорта"));
 }
 
 void TTransportView::sSpeedButton13Click()

@@ -34,7 +34,7 @@ protected:
             files.insert(p, b);
             return true;
         };
-        f.Open = [this](const QString& p) {
+        f.Open = [this](const QString& p, const QString&) {
             opened << p;
             return true;
         };
