@@ -164,9 +164,9 @@ void OpenTownRow(TDataModule1& dm)
     dm.TblOptions.open(TownRowStatement(dm.ADOConnection1));
 }
 
-// The data module's info.db moved to the city; a file that does not open is
-// told whatever the diagnostics say (the numbered entry goes to the log), as
-// a click on a city that does nothing would tell nothing.
+// The data module's info.db moved to the city. A file that does not open is
+// told whatever the diagnostics switch says, beside the numbered entry: a
+// click on a city that did nothing would tell the user nothing.
 bool ConnectCity(TDataModule1& dm, TTown& town, platform::MessageIcon entryIcon)
 {
     QString failure;

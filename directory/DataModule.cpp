@@ -13,7 +13,6 @@
 #include "platform/TextUtil.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -474,16 +473,9 @@ bool TDataModule1::InfoDamaged()
 {
     if (!ADOConnection1.isOpen())
         return false;
-    const QString path = ADOConnection1.path();
     // The check of the connected file, when the city it feeds has one.
-    const auto check = [&]() -> const TKeywordIndex* {
-        return FInfoTown && FInfoTown->Keywords && FInfoTown->Keywords->InfoDb() == path ? FInfoTown->Keywords.get()
-                                                                                          : nullptr;
-    };
-    // Its end is queued to this thread; the user's input waits for it too.
-    for (const TKeywordIndex* k = check(); k && k->Checking(); k = check())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    if (const TKeywordIndex* k = check(); k && k->Check() == TInfoCheck::Damaged)
+    const TKeywordIndex* check = FInfoTown ? FInfoTown->Keywords.get() : nullptr;
+    if (check && check->InfoDb() == ADOConnection1.path() && check->Check() == TInfoCheck::Damaged)
         FDamagedInfo.insert(FInfoFile);
     return FDamagedInfo.contains(FInfoFile);
 }

@@ -126,9 +126,8 @@ public:
     void NoteInfoFailure(const platform::DbError& e);
     // Whether the info.db connected now counts as damaged: SQLite reported
     // damage in it, or the check of the city's opening found some. A check of
-    // the file that still runs is waited for first, the window drawing
-    // meanwhile and taking no input: no list is read from a file that has
-    // not been checked.
+    // the file that still runs is waited for first (it ran while the city's
+    // map loaded): no list is read from a file that has not been checked.
     bool InfoDamaged();
 
     // The details of one organisation of `town` from the connected databases;

@@ -46,19 +46,20 @@ void TKeywordIndex::Start()
 {
     if (FBuilding)
         return;
+    std::promise<TInfoCheck> checked;
+    FCheck = checked.get_future().share();
     if (!FFile.isEmpty() && FIndex.Open(FFile, FVersion)) {
-        FCheck = TInfoCheck::Whole;
+        checked.set_value(TInfoCheck::Whole);
         return;
     }
     FBuilding = true;
-    FChecking = true;
-    FBuild = std::jthread([this, infoDb = FInfoDb, file = FFile, version = FVersion](std::stop_token stop) {
-        const auto post = [this](auto call) { QMetaObject::invokeMethod(&FReceiver, call, Qt::QueuedConnection); };
+    FBuild = std::jthread([this, infoDb = FInfoDb, file = FFile, version = FVersion,
+                           checked = std::move(checked)](std::stop_token stop) mutable {
         QElapsedTimer clock;
         clock.start();
         const TInfoCheckResult check = CheckInfoDb(infoDb, version, stop);
         logCheck(infoDb, check, clock.elapsed());
-        post([this, outcome = check.Outcome] { finishCheck(outcome); });
+        checked.set_value(check.Outcome);
         // An index stands for its version checked whole.
         TKeywordBuild result = check.Outcome == TInfoCheck::Stopped ? TKeywordBuild::Stopped : TKeywordBuild::Failed;
         if (check.Outcome == TInfoCheck::Whole && !file.isEmpty()) {
@@ -70,15 +71,11 @@ void TKeywordIndex::Start()
             else if (result == TKeywordBuild::Failed)
                 qCWarning(lcDirectory) << "keyword index of" << infoDb << "not built --" << error;
         }
-        post([this, result] { finishBuild(result); });
+        QMetaObject::invokeMethod(&FReceiver, [this, result] { finishBuild(result); }, Qt::QueuedConnection);
     });
 }
 
-void TKeywordIndex::finishCheck(TInfoCheck result)
-{
-    FChecking = false;
-    FCheck = result;
-}
+TInfoCheck TKeywordIndex::Check() const { return FCheck.valid() ? FCheck.get() : TInfoCheck::Failed; }
 
 void TKeywordIndex::finishBuild(TKeywordBuild result)
 {

@@ -3,8 +3,8 @@
 // index stands for. When the cache holds an index of the city's info.db as it
 // is, the file was checked whole at that version and the index is ready at
 // once; otherwise the file is checked and, when whole, the index built, on a
-// thread of its own while the city is used; the ends of both are handed back
-// to the GUI thread. Until it is ready, and whenever it cannot be had (a cache
+// thread of its own while the city opens and is used; the build's end is
+// handed back to the GUI thread. Until it is ready, and whenever it cannot be had (a cache
 // that cannot be written, a damaged file, info.db changed since), searches run
 // their statement alone.
 #include "directory/search/KeywordIndexFile.h"
@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -35,10 +36,10 @@ public:
     void Start();
     bool Ready() const { return FIndex.IsOpen(); }
     bool Building() const { return FBuilding; }
-    // The check of info.db, until it has ended; then how it ended (Whole at
-    // once for an index found in the cache).
-    bool Checking() const { return FChecking; }
-    TInfoCheck Check() const { return FCheck; }
+    // How the check ended (Whole at once for an index found in the cache),
+    // waited for while it runs: the thread that asks runs nothing meanwhile.
+    // Failed before Start.
+    TInfoCheck Check() const;
 
     const QString& InfoDb() const { return FInfoDb; }
     const TKeywordIndexVersion& Version() const { return FVersion; }
@@ -54,7 +55,6 @@ public:
     std::function<void(TKeywordBuild)> OnBuilt;
 
 private:
-    void finishCheck(TInfoCheck result);
     void finishBuild(TKeywordBuild result);
 
     QString FInfoDb;
@@ -62,10 +62,9 @@ private:
     TKeywordIndexVersion FVersion;
     TKeywordIndexFile FIndex;
     bool FBuilding = false;
-    bool FChecking = false;
-    TInfoCheck FCheck = TInfoCheck::Failed;
-    // Lives on the GUI thread: the ends are queued to it, and dropped with it
-    // when the city closes first.
+    std::shared_future<TInfoCheck> FCheck;
+    // Lives on the GUI thread: the build's end is queued to it, and dropped
+    // with it when the city closes first.
     QObject FReceiver;
     // Last: stopped and joined before anything it refers to goes.
     std::jthread FBuild;

@@ -403,10 +403,8 @@ TEST_F(KeywordCity, OnlyAFileCheckedWholeIsIndexed)
     std::optional<TKeywordBuild> ended;
     damaged->OnBuilt = [&](TKeywordBuild b) { ended = b; };
     damaged->Start();
-    EXPECT_TRUE(damaged->Checking());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 60000));
-    EXPECT_FALSE(damaged->Checking());
     EXPECT_EQ(damaged->Check(), TInfoCheck::Damaged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 60000));
     EXPECT_EQ(*ended, TKeywordBuild::Failed);
     EXPECT_FALSE(damaged->Ready());
     EXPECT_FALSE(QFile::exists(indexFile()));
