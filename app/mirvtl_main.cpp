@@ -11,7 +11,6 @@
 #include "ui/modules/UpdateForm.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <cstdlib>
 
@@ -42,9 +41,7 @@ int main(int argc, char** argv)
     const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
                                [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
     platform::endEventLoopsOnTerm();
-    if (const QScreen* screen = window.screen())
-        window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
+    window.ShowOnScreen();
     OpenLoadList(startup.LoadList, openers);
     SettleLastUpdate(world);
     // SIGTERM during the opening (a message box was up) ends the program at once.

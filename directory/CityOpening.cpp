@@ -627,7 +627,8 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     const QString key = o.Town;
     const QString userId = world.UserId;
     TServerRequests requests;
-    CheckDataVersion(requests, GetServerUrl(ProgramName), key, userId, Year, Month, world.LastUpdate);
+    if (CheckDataVersion(requests, GetServerUrl(ProgramName), key, userId, Year, Month, world.LastUpdate))
+        window.NewerDataOnServer();
     step("22");
 }
 

@@ -97,6 +97,9 @@ public:
     virtual void SplashLoaded(TTown& town) = 0;
     // A city's map is loaded and set up: the window adds what it shows over it.
     virtual void TownMapReady(TTown& town) = 0;
+    // The server has newer data for an opening city: the window has the
+    // updater started by itself (a window that shows nothing starts none).
+    virtual void NewerDataOnServer() {}
 
     // ---- the advertising pictures ----
     // The city's panel pictures are read (or failed): the window shows them.

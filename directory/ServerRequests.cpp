@@ -172,19 +172,20 @@ bool CheckDataVersion(TServerRequests& requests, const QString& base, const QStr
     if (!requests.QueryDataVersion(base, town, userId, reply, platform::toDayNumber(first)))
         return false;
     const auto serverDate = DataVersionReply(reply);
-    if (!serverDate || !(*serverDate > lastUpdate))
-        return false;
-    return RunUpdater();
+    return serverDate && *serverDate > lastUpdate;
 }
 
-bool RunUpdater()
+bool RunUpdater(TUpdaterStart start)
 {
     const QString program = platform::childPath(platform::programFolder(), QStringLiteral("updater"));
     if (program.isEmpty())
         return false;
+    QStringList arguments;
+    if (start == TUpdaterStart::ByItself)
+        arguments << QString::fromLatin1(platform::UpdaterByItselfOption);
     if (const UpdaterStarter& starter = updaterStarter())
-        return starter(program);
-    return platform::startProgram(program);
+        return starter(program, arguments);
+    return platform::startProgram(program, arguments);
 }
 
 UpdaterStarter setUpdaterStarter(UpdaterStarter starter)

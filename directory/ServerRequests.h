@@ -65,16 +65,21 @@ private:
 };
 
 // City opening asks whether newer data exist: the date sent is the first day of
-// the data month (`year`, `month` of info.dat); a server date later than
-// `lastUpdate` starts the updater. True when it was started.
+// the data month (`year`, `month` of info.dat). True when the server's date is
+// later than `lastUpdate`: the caller then has the updater started.
 bool CheckDataVersion(TServerRequests& requests, const QString& base, const QString& town, const QString& userId,
                       int year, int month, double lastUpdate);
 
-// Starts "updater" of the program folder, directly and without arguments; its
-// result does not matter to the caller.
-bool RunUpdater();
-// Who starts it (by its absolute path): platform::startProgram by default; tests
-// put a recorder in its place, an empty function puts the default back.
-// Returns the starter that was in place.
-using UpdaterStarter = std::function<bool(const QString& program)>;
+// Who asked for the updater: the user ("Обновить"), or the program itself
+// because the server has newer data.
+enum class TUpdaterStart { ByUser, ByItself };
+// Starts "updater" of the program folder, directly; without arguments when the
+// user asked, so that it comes in front, otherwise with the option that makes
+// it show itself without taking the keyboard. Its result does not matter to
+// the caller.
+bool RunUpdater(TUpdaterStart start = TUpdaterStart::ByUser);
+// Who starts it (by its absolute path, with its arguments): platform::startProgram
+// by default; tests put a recorder in its place, an empty function puts the
+// default back. Returns the starter that was in place.
+using UpdaterStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 UpdaterStarter setUpdaterStarter(UpdaterStarter starter);

@@ -35,6 +35,11 @@ bool openDocument(const QString& path, const QString& name);
 using OpenUrlHandler = std::function<bool(const QUrl&)>;
 OpenUrlHandler setOpenUrlHandler(OpenUrlHandler handler);
 
+// The option the main program starts the updater with when the user did not
+// ask for it (the server has newer data): the updater then shows itself
+// without taking the keyboard.
+inline constexpr char UpdaterByItselfOption[] = "--background";
+
 // Starts `program` (an absolute path to an executable file) with `arguments`
 // given to it as they are, detached from this process, no shell and no PATH
 // search. `workingFolder` empty keeps the current one. False when it did not

@@ -11,8 +11,11 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   poppler-utils sqlite3
-  qt6-translations-l10n libmspack-dev libglib2.0-dev
+  qt6-translations-l10n libmspack-dev libglib2.0-dev libxcb1-dev
   libqt6svg6 halibut p7zip-full
+  # Looking at the programs' windows under Xvfb: a window manager, a tray,
+  # keys and clicks, pictures of the screen.
+  openbox trayer xdotool imagemagick x11-utils
 )
 
 missing=()

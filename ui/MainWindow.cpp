@@ -6,11 +6,13 @@
 #include "platform/RichView.h"
 #include "platform/Termination.h"
 #include "ui/RVStyle1.h"
+#include "ui/widgets/Placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -165,6 +167,19 @@ TForm1::TForm1(TWorld& world, QWidget* parent) : QMainWindow(parent), RVStyle1(M
     ArrangePanels();
 }
 
+void TForm1::ShowOnScreen()
+{
+    const QScreen* s = screen();
+    if (!s) {
+        showMaximized();
+        return;
+    }
+    // Restored, the window keeps a fifth of the screen around it.
+    const QRect available = s->availableGeometry();
+    const QSize size = (available.size() * 4 / 5).expandedTo(minimumSize());
+    PlaceMaximized(*this, RestoredGeometry(available, size, available.center()));
+}
+
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
@@ -217,14 +232,14 @@ void TForm1::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     LayoutTabs(PageCount());
     ArrangePanels();
-    MapTools->ArrangeMiniMap();
+    MapTools->ArrangeToolWindows();
 }
 
 void TForm1::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
-    // The mini map keeps its place in the window.
-    MapTools->ArrangeMiniMap();
+    // The mini map and the measurement window keep their places in the window.
+    MapTools->ArrangeToolWindows();
 }
 
 int TForm1::RunMessageLoop()
@@ -424,6 +439,11 @@ void TForm1::SplashProgress(TTown& town, int position)
 void TForm1::SplashLoaded(TTown& town)
 {
     Splash->SplashLoaded(town);
+}
+
+void TForm1::NewerDataOnServer()
+{
+    Splash->StartUpdaterWhenPassed();
 }
 
 void TForm1::TownMapReady(TTown& town)

@@ -116,6 +116,8 @@ public:
     // rvFull rebuilt from the current city's results in that mode.
     void ShowResults(int mode);
 
+    // Shown maximised on its screen, as the program starts.
+    void ShowOnScreen();
     // The hints, the edition's captions, the city menu and the tab layout.
     void FormCreate();
     // Places the floating panels for the window's size and the current
@@ -154,6 +156,7 @@ public:
     void SplashProgress(TTown& town, int position) override;
     void SplashLoaded(TTown& town) override;
     void TownMapReady(TTown& town) override;
+    void NewerDataOnServer() override;
     void PanelAdsLoaded(TTown& town) override;
     void BannersLoaded(TTown& town) override;
     void ShowNextBanner() override;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <climits>
@@ -137,6 +138,8 @@ TModuleCheck TModuleUpdate::CheckUpdate(const TTown& town, TModuleKind kind)
         qCWarning(lcDirectory) << "module check of" << o.Town << "failed:" << check.Error;
         return check;
     }
+    // Read once, here: the offer keeps what a later step needs.
+    const auto removeDescription = qScopeGuard([&file] { QFile::remove(file); });
     if (!DownloadINIFile(url, file, &check.Error)) {
         check.Result = TModuleCheck::Status::Failed;
         qCWarning(lcDirectory) << "module description" << url.toDisplayString() << "failed:" << check.Error;

@@ -79,8 +79,8 @@ protected:
         ASSERT_TRUE(server.start());
         savedFolder = platform::programFolder();
         platform::setProgramFolder(folder.path());
-        previous = setUpdaterStarter([this](const QString& program) {
-            started.push_back(program);
+        previous = setUpdaterStarter([this](const QString& program, const QStringList& arguments) {
+            started.push_back((QStringList{program} + arguments).join(u' '));
             return true;
         });
         // A busy test machine must not turn a good answer into a time-out.
@@ -104,13 +104,21 @@ protected:
     QStringList started;
 };
 
-TEST_F(DataVersionCheck, NewerServerDateStartsTheUpdater)
+TEST_F(DataVersionCheck, NewerServerDateIsTold)
 {
     server.setRoute("/upd/", "46100");
     EXPECT_TRUE(check(46000));
-    EXPECT_EQ(started, QStringList{QDir(folder.path()).filePath("updater")});
+    EXPECT_TRUE(started.isEmpty()) << "the window starts the updater, once no splash is up";
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests()[0].target, "/upd/?town=tula&userid=4242&ver=39873");
+}
+
+TEST_F(DataVersionCheck, TheUpdaterIsToldWhetherTheUserAskedForIt)
+{
+    const QString updater = QDir(folder.path()).filePath("updater");
+    EXPECT_TRUE(RunUpdater());
+    EXPECT_TRUE(RunUpdater(TUpdaterStart::ByItself));
+    EXPECT_EQ(started, (QStringList{updater, updater + " --background"}));
 }
 
 TEST_F(DataVersionCheck, NoUpdaterWithoutANewerDate)

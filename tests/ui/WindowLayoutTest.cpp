@@ -1,14 +1,17 @@
 // The window's floating parts as the window's size changes, captions that
-// are shortened only for the font they are drawn in, and windows wide enough
-// for their own captions.
+// are shortened only for the font they are drawn in, windows wide enough
+// for their own captions, and maximised windows that the user restores.
 #include "map/control/Geovant.h"
 #include "platform/Dialogs.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/maptools/LineMashtab.h"
+#include "ui/print/PrintPreview.h"
+#include "ui/widgets/Placement.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -112,6 +115,62 @@ TEST_F(WindowLayout, EveryWindowOfTheProgramIsWideEnoughForItsCaption)
         else
             platform::inputText(title, QStringLiteral("Введите название закладки:"), QString());
         EXPECT_TRUE(seen) << title.toStdString();
+    }
+}
+
+// The main window and the print preview show maximised; restored by the user,
+// each is smaller than the screen and stands on it with its frame.
+TEST_F(WindowLayout, RestoredFromMaximisedTheWindowsStandOnTheScreen)
+{
+    passSplash(openCity(region->cities[1].name));
+    const auto restoresOnScreen = [](QWidget& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_TRUE(w.isMaximized());
+        w.showNormal();
+        QApplication::processEvents();
+        const QRect available = w.screen()->availableGeometry();
+        const QRect frame = w.frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x'
+                                               << frame.height();
+        EXPECT_LT(w.width(), available.width());
+        EXPECT_LT(w.height(), available.height());
+    };
+    {
+        SCOPED_TRACE("main window");
+        window->ShowOnScreen();
+        restoresOnScreen(*window);
+    }
+    SCOPED_TRACE("print preview");
+    TfPrintSpravPreview& preview = window->Print->Preview();
+    preview.show();
+    restoresOnScreen(preview);
+    preview.hide();
+}
+
+// The restored place keeps room for a frame on every side of the screen's
+// available area, whatever the size asked and the centre.
+TEST(RestoredGeometry, CentredAndSmallerThanTheScreenWithRoomForAFrame)
+{
+    struct Case {
+        QRect available;
+        QSize size;
+        QPoint centre;
+        QRect restored;
+    } const cases[] = {
+        {{0, 0, 1600, 1000}, {1280, 800}, {799, 499}, {160, 100, 1280, 800}},
+        // a panel along the bottom
+        {{0, 0, 1280, 994}, {1024, 795}, {640, 497}, {129, 100, 1024, 795}},
+        // a size no smaller than the screen shrinks
+        {{0, 0, 1600, 1000}, {1600, 1000}, {800, 500}, {40, 40, 1520, 920}},
+        {{0, 0, 800, 600}, {800, 600}, {400, 300}, {40, 40, 720, 520}},
+        // centred on a window near the edge, moved onto the screen
+        {{0, 0, 1600, 1000}, {792, 480}, {1500, 60}, {768, 40, 792, 480}},
+        // a second screen to the right
+        {{1600, 0, 1280, 1024}, {792, 480}, {2240, 512}, {1845, 273, 792, 480}},
+    };
+    for (const Case& c : cases) {
+        const QRect r = RestoredGeometry(c.available, c.size, c.centre);
+        EXPECT_EQ(r, c.restored) << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
     }
 }
 

@@ -239,6 +239,7 @@ void TzAPIBalloon::ShowAt(int X, int Y)
         FWindow->show();
         FWindow->raise();
         FVisible = true;
+        qApp->installEventFilter(this);
     }
     if (AfterShow)
         AfterShow();
@@ -250,6 +251,8 @@ void TzAPIBalloon::Hide()
         return;
     FTimer.stop();
     FVisible = false;
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (FWindow)
         FWindow->hide();
     if (!FDestroying && AfterClose)
@@ -287,6 +290,18 @@ void TzAPIBalloon::AutoHideTick()
         }
     }
     Hide();
+}
+
+bool TzAPIBalloon::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Show && watched != FWindow.data() && watched->isWidgetType()) {
+        const auto* w = static_cast<QWidget*>(watched);
+        // Menus and drop-down lists stand above the balloon themselves.
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip)
+            Hide();
+    }
+    return QObject::eventFilter(watched, e);
 }
 
 void TzAPIBalloon::windowClicked()

@@ -2,7 +2,8 @@
 // A balloon tooltip shown at a screen point: a title with its icon, text
 // lines, a stem pointing at the point and a close box. It never takes the
 // focus or activates. A click on it fires OnClick and hides it; otherwise it
-// hides itself a time after the user's last input.
+// hides itself a time after the user's last input, or when another window of
+// the program shows (it would stand over that window too).
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -63,6 +64,9 @@ public:
     // One tick of the auto-hide timer.
     void AutoHideTick();
     const QTimer& Timer() const { return FTimer; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     friend class TBalloonWindow;

@@ -168,10 +168,15 @@ void TMapToolBar::ShowTool(int tool)
 
 void TMapToolBar::showMeasureResult()
 {
+    placeMeasureResult();
+    fMeasureResult->show();
+}
+
+void TMapToolBar::placeMeasureResult()
+{
     // Under the map tools, left of where the mini map stands beside the slider.
     const QPoint anchor = window_.mapToGlobal(toolWindowsAnchor());
     fMeasureResult->move(anchor.x() - fMeasureResult->width() - miniMapFrameSize().width() - 10, anchor.y());
-    fMeasureResult->show();
 }
 
 QPoint TMapToolBar::toolWindowsAnchor() const
@@ -232,8 +237,10 @@ void TMapToolBar::placeMiniMap()
     miniMapPlacedAt_ = fMinimap->pos();
 }
 
-void TMapToolBar::ArrangeMiniMap()
+void TMapToolBar::ArrangeToolWindows()
 {
+    if (fMeasureResult->isVisible())
+        placeMeasureResult();
     if (!fMinimap->isVisible())
         return;
     keepMovedMiniMap();

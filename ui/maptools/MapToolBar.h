@@ -67,8 +67,9 @@ public:
     // The tool bar sized for its buttons, no wider than `room`: the buttons
     // that do not fit go on in a further row.
     void FitToolBar(int room);
-    // The shown mini map at its place again for the window's size.
-    void ArrangeMiniMap();
+    // The shown mini map and measurement window at their places again for
+    // the window's size and place.
+    void ArrangeToolWindows();
     // The edition that calls its map a plan.
     void UsePlanCaptions();
     // The panels and tool windows that stand over the map, the mini map left
@@ -78,6 +79,7 @@ public:
 private:
     // The measurement window at its place beside the mini map, shown.
     void showMeasureResult();
+    void placeMeasureResult();
     // The mini map window at its place, or hidden; its button follows.
     void showMiniMap(bool show);
     // The mini map at its remembered place or at its first free corner.

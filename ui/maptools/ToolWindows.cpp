@@ -27,7 +27,7 @@ QLabel* valueLabel(QWidget* parent, const char* name, int pointSize)
 
 } // namespace
 
-TfMeasureResult::TfMeasureResult(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+TfMeasureResult::TfMeasureResult(QWidget* owner) : QWidget(owner, Qt::Tool)
 {
     setObjectName(QStringLiteral("fMeasureResult"));
     setWindowTitle(QStringLiteral("Результат измерений"));
@@ -50,7 +50,7 @@ void TfMeasureResult::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-TfMinimap::TfMinimap(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+TfMinimap::TfMinimap(QWidget* owner) : QWidget(owner, Qt::Tool)
 {
     setObjectName(QStringLiteral("fMinimap"));
     const QString title = QStringLiteral("Общий вид");

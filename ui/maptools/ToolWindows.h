@@ -2,6 +2,9 @@
 // The two small tool windows of the map: the measurement result shown while
 // the measuring tool is on, and the mini map that holds the preview of the
 // current city's map. Both are made with the main window and live as long.
+// They stand over the main window as its own tool windows, which window
+// managers keep above it, and under the windows opened over it later (the
+// print preview, dialogs, message boxes): not in the layer above all windows.
 #include <QPoint>
 #include <QRect>
 #include <QWidget>

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -145,6 +147,8 @@ bool TfUpdate::downloadAndUnpack()
             sProgressBar->setMaximum(value);
         sProgressBar->setValue(value);
     };
+    // Unpacked here or not at all: the next update fetches its archive anew.
+    const auto removeArchive = qScopeGuard([&target] { QFile::remove(target); });
     const TModuleDownload d = Update.DownloadFile(ModuleFileUrl(base, FOffer.UpdateFile),
                                                   ModuleFileUrl(base, FOffer.UpdateFileNew), target,
                                                   sLabel4->text(), progress);

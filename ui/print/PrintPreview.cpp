@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "ui/print/PrintForm.h"
 #include "ui/widgets/FormControls.h"
+#include "ui/widgets/Placement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +49,7 @@ TfPrintSpravPreview::TfPrintSpravPreview(TfPrint& print, QPrinter& printer, QWid
     setWindowTitle(QStringLiteral("Предварительный просмотр печати справочника"));
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    resize(792, 480);
+    resize(RestoredSize);
     setMinimumSize(600, 400);
 
     auto* top = new QHBoxLayout;
@@ -105,6 +106,9 @@ TfPrintSpravPreview::TfPrintSpravPreview(TfPrint& print, QPrinter& printer, QWid
     lay->setSpacing(0);
     lay->addLayout(top);
     lay->addWidget(RVPrintPreview1, 1);
+    // The row of buttons and boxes needs more than the form's least width in
+    // this font: a narrower window would lay its controls over one another.
+    setMinimumSize(minimumSize().expandedTo(lay->minimumSize()));
 
     connect(RVPrintPreview1, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
         QPainter painter(target);
@@ -124,13 +128,15 @@ TfPrintSpravPreview::TfPrintSpravPreview(TfPrint& print, QPrinter& printer, QWid
 
 void TfPrintSpravPreview::showEvent(QShowEvent* e)
 {
-    // Centred on the main window, then over the whole screen (also where no
-    // window manager maximises it).
-    if (QWidget* owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
-    if (const QScreen* s = screen())
-        setGeometry(s->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Maximised; restored, at its own size centred on the main window.
+    if (const QScreen* s = screen()) {
+        const QWidget* owner = parentWidget();
+        const QRect available = s->availableGeometry();
+        const QPoint centre = owner ? owner->geometry().center() : available.center();
+        PlaceMaximized(*this, RestoredGeometry(available, RestoredSize.expandedTo(minimumSize()), centre), false);
+    } else {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     QDialog::showEvent(e);
 }
 

@@ -4,6 +4,7 @@
 // zoomed from 25 to 150 per cent, rebuilt for the map, the directory or both,
 // and printed in full or for a page range.
 #include <QDialog>
+#include <QSize>
 
 #include <functional>
 
@@ -67,6 +68,9 @@ protected:
 
 private:
     void GoToPage(int page);
+
+    // The client size the window has when it is not maximised.
+    static constexpr QSize RestoredSize{792, 480};
 
     TfPrint& print_;
     QPrinter& printer_;

@@ -2,6 +2,7 @@
 
 #include "directory/DataModule.h"
 #include "directory/ErrorMessages.h"
+#include "directory/ServerRequests.h"
 #include "directory/World.h"
 #include "map/control/Geovant.h"
 #include "ui/splash/SplashForm.h"
@@ -28,6 +29,8 @@ void TCitySplash::ShowSplash(TTown& town, const TSplashTexts& texts)
     // A window of its own (a child would be disabled with the main window),
     // freed with the main window at the latest.
     QObject::connect(&window_, &QObject::destroyed, splash, [splash] { delete splash; });
+    // Queued: the splash is hidden by then and the window has the keyboard.
+    QObject::connect(splash, &TSplash::Closed, &window_, [this] { SplashClosed(); }, Qt::QueuedConnection);
     town.Splash = splash;
     window_.setEnabled(false);
     splash->sProgressBar1->setRange(-10, 105);
@@ -35,6 +38,21 @@ void TCitySplash::ShowSplash(TTown& town, const TSplashTexts& texts)
     splash->sProgressBar1->show();
     splash->show();
     splash->repaint();
+}
+
+void TCitySplash::StartUpdaterWhenPassed()
+{
+    updaterWaits_ = true;
+    if (!AnyShown())
+        SplashClosed();
+}
+
+void TCitySplash::SplashClosed()
+{
+    if (!updaterWaits_ || AnyShown())
+        return;
+    updaterWaits_ = false;
+    RunUpdater(TUpdaterStart::ByItself);
 }
 
 void TCitySplash::SplashProgress(TTown& town, int position)

@@ -25,8 +25,16 @@ public:
     void Geovant1Progress(TGeovant& sender, int position);
     // Whether the splash of any city is up.
     bool AnyShown() const;
+    // The server has newer data: the updater is started by itself once no
+    // splash is up, after the window has taken the keyboard, so that it
+    // never stands over a splash nor takes a key meant for it.
+    void StartUpdaterWhenPassed();
 
 private:
+    // A splash went: the updater waiting for it starts when none is left.
+    void SplashClosed();
+
     QWidget& window_;
     TWorld& world_;
+    bool updaterWaits_ = false;
 };

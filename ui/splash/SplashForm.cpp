@@ -462,9 +462,16 @@ void TSplash::sbNextClick()
 void TSplash::closeEvent(QCloseEvent* e)
 {
     Timer1->stop();
-    if (FMainWindow)
+    if (FMainWindow) {
         FMainWindow->setEnabled(true);
+        // The keyboard goes to the main window: a window manager may give it
+        // to any other window (the updater's, say), and without one nothing
+        // would take it, leaving the keys to whatever lies under the mouse.
+        if (FMainWindow->isVisible())
+            FMainWindow->activateWindow();
+    }
     QWidget::closeEvent(e);
+    emit Closed();
 }
 
 void TSplash::hideEvent(QHideEvent* e)

@@ -77,6 +77,10 @@ public:
     void lWWWClick();
     void lEmailClick();
 
+signals:
+    // The splash went (passed, or closed with the main window).
+    void Closed();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;

@@ -1,6 +1,29 @@
 #include "ui/widgets/Placement.h"
 
+#include "platform/WindowSystem.h"
+
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
+
+QRect RestoredGeometry(const QRect& available, QSize size, QPoint centre)
+{
+    const QRect room = available.adjusted(FrameRoom, FrameRoom, -FrameRoom, -FrameRoom);
+    QRect r(QPoint(), size.boundedTo(room.size()).expandedTo(QSize(1, 1)));
+    r.moveCenter(centre);
+    return InsideOf(room, r);
+}
+
+void PlaceMaximized(QWidget& window, const QRect& restored, bool show)
+{
+    window.setMinimumSize(window.minimumSize().boundedTo(restored.size()));
+    const QScreen* screen = window.screen();
+    window.setGeometry(platform::windowManagerRunning() || !screen ? restored : screen->availableGeometry());
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    if (show)
+        window.show();
+}
 
 std::vector<QRect> FreeRects(const QRect& area, std::span<const QRect> obstacles)
 {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -56,6 +57,19 @@ bool installListHolds(const QString& file, const QStringList& paths)
         return std::any_of(doc->root.children.begin(), doc->root.children.end(),
                            [&](const platform::xml::Element& e) { return e.attribute(u"path") == p; });
     });
+}
+
+// The downloads of a run that the install list does not hold (the run was
+// stopped, or the installer took them off the list): nothing reads them again.
+void removeUnlisted(const QString& listFile, const QStringList& downloads)
+{
+    const auto doc = platform::xml::Document::load(listFile);
+    for (const QString& path : downloads) {
+        const bool listed = doc && std::any_of(doc->root.children.begin(), doc->root.children.end(),
+                                               [&](const platform::xml::Element& e) { return e.attribute(u"path") == path; });
+        if (!listed && QFileInfo::exists(path) && !QFile::remove(path))
+            qWarning("updater: %s cannot be removed", qPrintable(path));
+    }
 }
 
 } // namespace
@@ -301,6 +315,8 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
     };
 
     // Download phase, in the order of the rows; a row named twice is one row.
+    QStringList downloads;
+    const auto cleanUp = qScopeGuard([&] { removeUnlisted(InstallListFile(), downloads); });
     std::vector<TItemRef> rows;
     for (const TItemRef& row : Checked)
         if (std::find(rows.begin(), rows.end(), row) == rows.end())
@@ -317,12 +333,14 @@ TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked
             for (TUpdatedTown& s : ServerTowns)
                 if (s.Ref() == row) {
                     rowText(row, RowDownloading);
+                    downloads << packagePath(*this, s.filename);
                     downloaded(s.Download(*this));
                 }
         } else {
             for (TUpdatedProgramm& p : ServerProgramms)
                 if (p.Ref() == row) {
                     rowText(row, RowDownloading);
+                    downloads << packagePath(*this, p.filename);
                     downloaded(p.Download(*this));
                 }
         }

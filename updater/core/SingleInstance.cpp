@@ -16,6 +16,9 @@
 
 namespace {
 
+const QByteArray AskedWord = "show";
+const QByteArray BackgroundWord = "background";
+
 QString socketPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral("activate")); }
 
 // A folder that only its owner, this user, can enter: a name others could take
@@ -79,16 +82,19 @@ bool TSingleInstance::Acquire()
     }
     connect(FServer, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = FServer->nextPendingConnection()) {
-            // The message carries nothing: a connection is the request.
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            client->disconnectFromServer();
-            emit Activated();
+            // One word, read once the other copy has gone: only a copy started
+            // by the main program on its own says it was not asked for.
+            connect(client, &QLocalSocket::disconnected, this, [this, client] {
+                const QByteArray word = client->read(64).trimmed();
+                client->deleteLater();
+                emit Activated(word != BackgroundWord);
+            });
         }
     });
     return true;
 }
 
-bool TSingleInstance::ActivateFirst(int TimeoutMs)
+bool TSingleInstance::ActivateFirst(bool Asked, int TimeoutMs)
 {
     const QString folder = Folder();
     if (folder.isEmpty())
@@ -99,6 +105,8 @@ bool TSingleInstance::ActivateFirst(int TimeoutMs)
         QLocalSocket socket;
         socket.connectToServer(socketPath(folder));
         if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            socket.write(Asked ? AskedWord : BackgroundWord);
+            socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())));
             socket.disconnectFromServer();
             return true;
         }

@@ -71,6 +71,12 @@ QString UpToDateText()
     return QStringLiteral("Вы имеете актуальные версии всех компонентов программы. Обновление не требуется.");
 }
 
+QString CountdownStoppedText()
+{
+    return QStringLiteral("Автоматическая загрузка отменена. Чтобы установить обновления, отметьте их и нажмите "
+                          "кнопку \"Установить выбранные\".");
+}
+
 QString TownVersionText(const TTownVersion& Version)
 {
     // Month 0 has no name; any other outside 1..12 is an error.
@@ -155,24 +161,37 @@ TUpdateDocument BuildUpdateDocument(const TUpdater& Updater, TDocType Type)
 int MarkInstalledRows(TUpdateDocument& Document, const TUpdater& Updater)
 {
     // Offered still is what a list built now would offer.
-    const TUpdateDocument now = BuildUpdateDocument(Updater, TDocType::Offers);
-    const std::vector<const TUpdateRow*> offered = now.Rows();
+    TUpdateDocument now = BuildUpdateDocument(Updater, TDocType::Offers);
+    const auto before = [&](const TItemRef& ref) -> const TUpdateRow* {
+        for (const TUpdateRow* row : Document.Rows())
+            if (row->Ref == ref)
+                return row;
+        return nullptr;
+    };
     int count = 0;
-    for (TUpdateItem& item : Document.Items) {
+    for (TUpdateItem& item : now.Items) {
         auto* row = std::get_if<TUpdateRow>(&item);
         if (!row)
             continue;
-        const bool still =
-            std::any_of(offered.begin(), offered.end(), [&](const TUpdateRow* r) { return r->Ref == row->Ref; });
-        if (still) {
-            ++count;
-            if (row->State == RowInstalling)
-                row->State = RowInstallFailed;
-            continue;
+        ++count;
+        if (const TUpdateRow* was = before(row->Ref)) {
+            row->Checked = was->Checked;
+            row->State = was->State == RowInstalling ? RowInstallFailed : was->State;
         }
-        row->State = RowInstalled;
-        row->Checked = false;
-        row->Enabled = false;
     }
+    // After the sections, also after the line that nothing is needed any more.
+    Section installed(now, QStringLiteral("Установлено:"));
+    std::vector<TItemRef> listed;
+    for (const TUpdateRow* was : Document.Rows()) {
+        if (!now.Rows(was->Ref).empty() || std::find(listed.begin(), listed.end(), was->Ref) != listed.end())
+            continue;
+        listed.push_back(was->Ref);
+        TUpdateRow row = *was;
+        row.State = RowInstalled;
+        row.Checked = false;
+        row.Enabled = false;
+        installed.add(std::move(row));
+    }
+    Document = std::move(now);
     return count;
 }

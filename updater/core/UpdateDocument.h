@@ -57,15 +57,18 @@ struct TUpdateDocument {
 // when it has rows, or the line that nothing is needed.
 TUpdateDocument BuildUpdateDocument(const TUpdater& Updater, TDocType Type);
 
-// After an install run and RefreshInstalled: the rows of the items no longer offered
-// read "Установлено", unchecked and fixed; a row still offered that the run was
-// installing reads "Ошибка при установке", the others keep their state. The number
-// of rows still offered.
+// After an install run and RefreshInstalled: the list is built anew from what is
+// still offered, each row keeping its check and its state (a row the run was
+// installing reads "Ошибка при установке"); the rows of the items no longer
+// offered follow in a section of their own, "Установлено:", reading
+// "Установлено", unchecked and fixed. The number of rows still offered.
 int MarkInstalledRows(TUpdateDocument& Document, const TUpdater& Updater);
 
 // What the list says when the server cannot be reached, and when nothing is offered.
 QString ConnectionErrorText();
 QString UpToDateText();
+// What the window's line says once the user has stopped the countdown.
+QString CountdownStoppedText();
 
 // "Версия: " and the month and year of a city, or "Версия: ошибка " and the year
 // for a month outside 0..12.

@@ -28,11 +28,16 @@ namespace {
 
 const QString InstallCaption = QStringLiteral("&Установить выбранные");
 
+// How often a notification area is looked for: while the start waits, and later.
+constexpr int TrayWaitPollMs = 250;
+constexpr int TrayWatchPollMs = 2000;
+
 QString countdownText(int seconds)
 {
-    return QStringLiteral("На сервере доступны обновления для компонентов справочника. Загрузка начнется "
-                          "автоматически через ")
-        + QString::number(seconds)
+    const QString offered = QStringLiteral("На сервере доступны обновления для компонентов справочника. ");
+    if (seconds <= 0)
+        return offered + QStringLiteral("Загрузка начинается.");
+    return offered + QStringLiteral("Загрузка начнется автоматически через ") + QString::number(seconds)
         + platform::pluralText(seconds, QStringLiteral(" секунду."), QStringLiteral(" секунды."),
                                QStringLiteral(" секунд."));
 }
@@ -115,6 +120,8 @@ Tupdateform::Tupdateform(TUpdater& Updater, bool TrayAvailable, QWidget* parent)
     TimerUpd = new QTimer(this);
     TimerUpd->setInterval(1000);
     connect(TimerUpd, &QTimer::timeout, this, &Tupdateform::TimerUpdTimer);
+    FTrayWatch = new QTimer(this);
+    connect(FTrayWatch, &QTimer::timeout, this, &Tupdateform::TrayWatchTimer);
     FTrayTimer = new QTimer(this);
     FTrayTimer->setInterval(300);
     connect(FTrayTimer, &QTimer::timeout, this, [this] {
@@ -149,10 +156,55 @@ Tupdateform::~Tupdateform() = default;
 
 void Tupdateform::Start()
 {
-    if (FTrayAvailable)
+    // Beside a running main program the desktop has been up a while: a
+    // notification area not there now comes late if at all, and is moved into then.
+    if (FTrayAvailable || !TrayProbe || TrayWaitMs <= 0 || FUpdater.MainProgramRunning()) {
+        Begin();
+        return;
+    }
+    // Nothing shows and nothing is checked meanwhile: a countdown in a window
+    // nobody sees, or one that is about to go into the tray, would not do.
+    FTrayWait.start();
+    FTrayWatch->start(TrayWaitPollMs);
+}
+
+void Tupdateform::TrayWatchTimer()
+{
+    if (TrayProbe && TrayProbe()) {
+        FTrayWatch->stop();
+        FTrayAvailable = true;
+        if (FBegun)
+            MoveToTray();
+        else
+            Begin();
+        return;
+    }
+    if (!FBegun && FTrayWait.elapsed() >= TrayWaitMs)
+        Begin();
+}
+
+void Tupdateform::MoveToTray()
+{
+    TrayIcon->show();
+    // Balloons say from now on what the line said.
+    FStatus->hide();
+    if (TimerUpd->isActive())
+        ShowBalloon(UpdatesTitle(), countdownText(CountdownLength - CountdownTicks), false, 10);
+    // Closing hides it from now on; a window the user is not working in goes at once.
+    if (isVisible() && !isActiveWindow())
+        hide();
+}
+
+void Tupdateform::Begin()
+{
+    FBegun = true;
+    if (FTrayAvailable) {
         TrayIcon->show();
-    else
-        ShowByItself(false);
+    } else {
+        ShowByItself(StartedByUser);
+        if (TrayProbe)
+            FTrayWatch->start(TrayWatchPollMs);
+    }
     // After the event loop runs, so that the icon is there before the first request.
     QTimer::singleShot(0, this, [this] {
         if (FUpdater.Options.AutoCheckUpdate)
@@ -166,22 +218,29 @@ void Tupdateform::ShowBalloon(const QString& Title, const QString& Text, bool Er
 {
     if (OnBalloon)
         OnBalloon({Title, Text, Error, Seconds});
-    if (FTrayAvailable) {
+    if (FTrayAvailable)
         TrayIcon->showMessage(Title, Text, Error ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information,
                               Seconds * 1000);
-    } else {
-        FStatus->setText(Title + QStringLiteral(": ") + Text);
-        FStatus->show();
-    }
+    else
+        ShowLine(Title + QStringLiteral(": ") + Text);
+}
+
+void Tupdateform::ShowLine(const QString& Text)
+{
+    if (FTrayAvailable)
+        return;
+    FStatus->setText(Text);
+    FStatus->show();
 }
 
 void Tupdateform::ShowByItself(bool Asked)
 {
     GuardInput();
     // Beside the main program the window stands over it, whose windows may come
-    // later, and leaves the keyboard where the user is typing unless asked for.
+    // later, while something is to happen by itself (the first check, a countdown),
+    // and leaves the keyboard where the user is typing unless asked for.
     const bool besideMain = FUpdater.MainProgramRunning();
-    platform::setStaysOnTop(*this, besideMain);
+    platform::setStaysOnTop(*this, besideMain && (!FChecked || TimerUpd->isActive()));
     setAttribute(Qt::WA_ShowWithoutActivating, besideMain && !Asked);
     showNormal();
     raise();
@@ -191,8 +250,13 @@ void Tupdateform::ShowByItself(bool Asked)
 
 void Tupdateform::GuardInput()
 {
-    // A key or click meant for another window answers nothing here.
-    FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs);
+    // A key or click meant for another window answers nothing here; one held
+    // back already (the main program may start another copy meanwhile) stays so.
+    if (FInputGuard)
+        FInputGuard->rearm();
+    else
+        FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs,
+                                                             platform::InputGuard::HeldClick::KeysAwaitClick);
     // The guard counts from the window's next drawing, also when it was in sight already.
     update();
 }
@@ -231,6 +295,7 @@ void Tupdateform::sbbCheckClick()
     StopCountdown();
     SetTrayAnimation(true);
     const auto stopAnimation = qScopeGuard([this] {
+        FChecked = true;
         SetTrayAnimation(false);
         // Nothing more happens by itself: the window may go under others again.
         if (!TimerUpd->isActive())
@@ -254,22 +319,26 @@ void Tupdateform::sbbCheckClick()
     if (FInputGuard && isVisible())
         GuardInput();
     const QString title = UpdatesTitle();
-    if (FUpdater.Options.UpdateMode == 0) {
+    // Nothing selected, nothing would be installed: no countdown, the choice is the user's.
+    if (FUpdater.Options.UpdateMode == 0 && !Document.CheckedRows().empty()) {
         ShowBalloon(title, countdownText(CountdownLength), false, 10);
         CountdownTicks = 0;
         TimerUpd->start();
         sButton1->show();
-    } else if (FUpdater.Options.UpdateMode == 1) {
+    } else if (FUpdater.Options.UpdateMode <= 1) {
+        // The window's line is no balloon to be clicked.
         ShowBalloon(title,
-                    QStringLiteral("На сервере доступны обновления для компонентов справочника. Нажмите на это "
-                                   "сообщение, чтобы выбрать компоненты для обновления."),
+                    FTrayAvailable ? QStringLiteral("На сервере доступны обновления для компонентов справочника. "
+                                                    "Нажмите на это сообщение, чтобы выбрать компоненты для обновления.")
+                                   : QStringLiteral("На сервере доступны обновления для компонентов справочника. "
+                                                    "Отметьте нужные и нажмите кнопку \"Установить выбранные\"."),
                     false, 10);
     }
 }
 
 void Tupdateform::ShowOffered(int Rows)
 {
-    sbInstall->setEnabled(Rows > 0);
+    UpdateInstallButton();
     if (Rows > 0) {
         ShowSelectedSize();
     } else {
@@ -314,6 +383,8 @@ QWidget* Tupdateform::MakeRow(const TUpdateRow& Row)
     const QString tag = Row.Ref.Tag();
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("table") + tag);
+    // As high as its lines: the list's end takes the room left.
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     frame->setAutoFillBackground(true);
     frame->setBackgroundRole(QPalette::Window);
     QPalette palette = frame->palette();
@@ -367,6 +438,15 @@ void Tupdateform::RowChecked(const TItemRef& Row, bool Checked)
             box->setChecked(Checked);
         }
     ShowSelectedSize();
+    UpdateInstallButton();
+    // With nothing selected the countdown would install nothing.
+    if (TimerUpd->isActive() && Document.CheckedRows().empty())
+        sButton1Click();
+}
+
+void Tupdateform::UpdateInstallButton()
+{
+    sbInstall->setEnabled(!FUpdater.Busy && !Document.CheckedRows().empty());
 }
 
 void Tupdateform::ShowSelectedSize()
@@ -390,7 +470,10 @@ void Tupdateform::SetControlsEnabled(bool Enabled)
 {
     rvUpdate->setEnabled(Enabled);
     sbbCheck->setEnabled(Enabled);
-    sbInstall->setEnabled(Enabled);
+    if (Enabled)
+        UpdateInstallButton();
+    else
+        sbInstall->setEnabled(false);
 }
 
 void Tupdateform::sbInstallClick()
@@ -438,8 +521,7 @@ void Tupdateform::TimerUpdTimer()
         const int left = CountdownLength - CountdownTicks;
         sbInstall->setText(InstallCaption + QStringLiteral(" (") + QString::number(left) + u')');
         // The window's own line counts down with the button.
-        if (!FTrayAvailable)
-            FStatus->setText(UpdatesTitle() + QStringLiteral(": ") + countdownText(left));
+        ShowLine(UpdatesTitle() + QStringLiteral(": ") + countdownText(left));
         return;
     }
     StopCountdown();
@@ -449,6 +531,7 @@ void Tupdateform::TimerUpdTimer()
 void Tupdateform::sButton1Click()
 {
     StopCountdown();
+    ShowLine(UpdatesTitle() + QStringLiteral(": ") + CountdownStoppedText());
     platform::setStaysOnTop(*this, false);
 }
 
@@ -503,11 +586,14 @@ void Tupdateform::FinalClose()
     QCoreApplication::quit();
 }
 
-void Tupdateform::Activate()
+void Tupdateform::Activate(bool Asked)
 {
     // Asked for by the user (the main program's "Обновить"): the window comes
     // forward, also from the tray, or the start would show nothing at all.
-    ShowByItself(true);
+    if (Asked)
+        ShowByItself(true);
+    else if (isVisible())
+        ShowByItself(false);
 }
 
 void Tupdateform::closeEvent(QCloseEvent* e)

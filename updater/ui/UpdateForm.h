@@ -3,9 +3,11 @@
 // in the notification area: the window opens from the icon and hides to it again.
 // It shows the update list, checks, installs the checked rows, and in automatic
 // mode installs by itself after a countdown on the install button. Without a
-// notification area the window stays open and closing it ends the program.
+// notification area the window stays open and closing it ends the program; a
+// notification area that comes later is moved into.
 #include "updater/core/UpdateDocument.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,17 +35,22 @@ public:
     ~Tupdateform() override;
 
     // The start of the program: the tray icon, then the first check or the hints.
-    // Hidden in the tray, or shown when there is no notification area.
+    // Hidden in the tray, or shown when there is no notification area (after
+    // waiting TrayWaitMs for one to come).
     void Start();
     // Builds the list; the number of rows of the offers, 1 for the other documents.
     int CreateDocUpdate(TDocType DocType);
     // Shows `Document` as it stands.
     void ShowDocument();
+    // Whether a notification area is in use.
+    bool TrayInUse() const { return FTrayAvailable; }
     qint64 GetSelectedSize() const { return Document.SelectedSize(); }
     void ShowSelectedSize();
-    // Another copy asked this one to show itself: the window comes back from the
-    // tray or from being minimised, raised and active.
-    void Activate();
+    // Another copy asked this one to show itself. Asked by the user: the window
+    // comes back from the tray or from being minimised, raised and active. Started
+    // by the main program on its own: a window in sight stands over it again
+    // without taking the keyboard; one in the tray stays there.
+    void Activate(bool Asked = true);
     // Ends the program, asking first when `Ask` and an install run is under way;
     // a run under way is stopped and the program ends when it has returned.
     void RequestClose(bool Ask);
@@ -61,6 +68,14 @@ public:
     TUpdateDocument Document;
     // How long the window takes no key or click after it showed itself.
     int InputDelayMs;
+    // The user started the program (by hand, or with the main program's
+    // "Обновить"): a window it shows comes in front with the keyboard.
+    bool StartedByUser = true;
+    // Whether a notification area is there now; none set: never one later.
+    std::function<bool()> TrayProbe;
+    // How long the start waits for a notification area that is not there yet,
+    // unless the main program runs.
+    int TrayWaitMs = 0;
     int CountdownLength = 20;
     int CountdownTicks = 0;
 
@@ -97,6 +112,16 @@ protected:
 
 private:
     void ShowBalloon(const QString& Title, const QString& Text, bool Error, int Seconds);
+    // The start proper, once there is a notification area or none came in time.
+    void Begin();
+    // Looks for a notification area: at start while waiting, then now and again.
+    void TrayWatchTimer();
+    // A notification area came: the program lives there from now on.
+    void MoveToTray();
+    // The install button acts only with something selected.
+    void UpdateInstallButton();
+    // The window's line, where there is no notification area.
+    void ShowLine(const QString& Text);
     // The install button and the selected size, for a list offering `Rows` rows.
     void ShowOffered(int Rows);
     // Shows the window when it comes by itself or is asked for from outside (not
@@ -119,6 +144,10 @@ private:
     bool FClosing = false;      // closed for good: the close is let through
     bool FCloseWhenIdle = false; // close once the install run has returned
     bool FSelfEnd = false;
+    bool FBegun = false;
+    bool FChecked = false; // a check has run
+    QTimer* FTrayWatch = nullptr;
+    QElapsedTimer FTrayWait;
     QTimer* FTrayTimer = nullptr;
     int FTrayFrame = 0;
     QWidget* FList = nullptr;

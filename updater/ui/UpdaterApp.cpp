@@ -1,6 +1,7 @@
 #include "updater/ui/UpdaterApp.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
 #include "platform/Translation.h"
 #include "updater/core/SingleInstance.h"
 #include "updater/ui/CommandLine.h"
@@ -14,6 +15,11 @@
 #define MIRVTL_PROGRAM_NAME "Мирв-ТЛ"
 #endif
 
+namespace {
+// How long the start waits for a notification area that is not there yet.
+constexpr int StartTrayWaitMs = 5000;
+} // namespace
+
 int RunUpdater(int argc, char** argv)
 {
     const QString programName = QString::fromUtf8(MIRVTL_PROGRAM_NAME);
@@ -26,15 +32,23 @@ int RunUpdater(int argc, char** argv)
     platform::setProgramTitle(programName);
     // The program lives in the tray: a closed dialog with the window hidden must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Started by the main program on its own, not by the user: it shows itself
+    // without taking the keyboard.
+    const bool asked = !QCoreApplication::arguments().contains(QString::fromLatin1(platform::UpdaterByItselfOption));
     // Before any window, tray icon or request: a second copy only hands over and ends.
     TSingleInstance guard(UpdaterInstanceName(programName));
     if (!guard.Acquire()) {
-        guard.ActivateFirst();
+        guard.ActivateFirst(asked);
         return 0;
     }
 
     TUpdater updater(programName);
     Tupdateform form(updater, QSystemTrayIcon::isSystemTrayAvailable());
+    form.StartedByUser = asked;
+    // A notification area may come a little after the updater (a desktop's
+    // autostart), or much later: it is waited for, then watched for.
+    form.TrayProbe = &QSystemTrayIcon::isSystemTrayAvailable;
+    form.TrayWaitMs = StartTrayWaitMs;
     QObject::connect(&guard, &TSingleInstance::Activated, &form, &Tupdateform::Activate);
     const TSessionEnd sessionEnd([&form] { form.RequestClose(false); });
     form.Start();

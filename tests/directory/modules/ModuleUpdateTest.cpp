@@ -55,8 +55,8 @@ TEST_F(ModuleUpdateTest, OfferOnlyWhenTheServerHasANewerVersion)
     EXPECT_EQ(afisha.Offer.UpdateFileNew, "modules/a-size.rar");
     EXPECT_EQ(afisha.Offer.UpdateBaseUrl, server.baseUrl());
     EXPECT_EQ(update.CheckUpdate(town, TModuleKind::AfishaTV).Result, Status::Offer);
-    // The description stays in the city folder, as the server sent it.
-    EXPECT_TRUE(read("temp.upd").startsWith("[Afisha]\r\nVer=50"));
+    // The description is read once: nothing of it stays in the city folder.
+    EXPECT_FALSE(QFile::exists(QDir(town.Folder).filePath("temp.upd")));
     // The installed real-estate version equals the offered one.
     EXPECT_EQ(update.CheckUpdate(town, TModuleKind::Nedv).Result, Status::NoOffer);
     town.Options->VerNdv = 29;
@@ -94,10 +94,8 @@ TEST_F(ModuleUpdateTest, NoKeyNoServerOrNoDescriptionOffersNothing)
         const TModuleCheck check = update.CheckUpdate(town, TModuleKind::Afisha);
         EXPECT_EQ(check.Result, c.want);
         EXPECT_EQ(check.Result == Status::Failed, !check.Error.isEmpty());
-        // A failed fetch leaves an empty description behind, never an old one.
-        if (c.want == Status::Failed) {
-            EXPECT_EQ(read("temp.upd"), "");
-        }
+        // No description stays behind, whatever the fetch gave.
+        EXPECT_FALSE(QFile::exists(QDir(town.Folder).filePath("temp.upd")));
     }
     // A stalled answer ends at the deadline.
     Route stall{200, "[Afisha]\nVer=50\n"};

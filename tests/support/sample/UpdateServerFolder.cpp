@@ -78,7 +78,7 @@ platform::xml::Element item(const char* tag, int index, const QString& name, con
     return e;
 }
 
-// A city's new descriptor (the offered month) and a note of what changed.
+// A city's new descriptor (the offered month).
 bool addTownNews(const SampleCity& city, std::vector<RarEntry>& files, QString* error)
 {
     const QByteArray info = infoDatFile(infoDatLine(city));
@@ -88,17 +88,6 @@ bool addTownNews(const SampleCity& city, std::vector<RarEntry>& files, QString* 
                                .arg(city.month)
                                .arg(city.year));
     files.push_back({QStringLiteral("info.dat"), info});
-    QString note = QStringLiteral("Данные города %1 за %2.\nЧто нового:\n")
-                       .arg(city.name, QDate(city.year, city.month, 1).toString(QStringLiteral("MM.yyyy")));
-    SampleRandom random(city.index, QStringLiteral("town note"));
-    static const char* const changes[] = {"новый телефон", "новый адрес", "новые часы работы", "новая организация",
-                                          "организация закрылась", "новый сайт"};
-    for (int i = 1; i <= 40; ++i)
-        note += QStringLiteral("%1. Организация № %2: %3.\n")
-                    .arg(i)
-                    .arg(random.between(1, 3000))
-                    .arg(QString::fromUtf8(changes[random.between(0, 5)]));
-    files.push_back({QStringLiteral("readme.txt"), note.toUtf8()});
     return true;
 }
 
@@ -126,8 +115,7 @@ Offer programOffer(const TestSigningKey& key)
 {
     const QString filename = QStringLiteral("mirvtl-1.1.0.0.rar");
     const QByteArray payload =
-        writeStoredRar({{QStringLiteral("mirvtl.version"), QByteArray("1.1.0.0\n")},
-                        {QStringLiteral("readme.txt"), QStringLiteral("Справочник, выпуск 1.1.\n").toUtf8()}});
+        writeStoredRar({{QStringLiteral("mirvtl.version"), QByteArray("1.1.0.0\n")}});
     Offer o;
     o.filename = filename;
     o.package = key.signedPackage(payload, platform::PackageKind::Programm, 1, {1, 1, 0, 0, 0}, filename);
@@ -138,32 +126,6 @@ Offer programOffer(const TestSigningKey& key)
     o.element.setAttribute(QStringLiteral("params"), QString());
     o.element.setAttribute(QStringLiteral("localFile"), QStringLiteral("mirvtl.exe"));
     return o;
-}
-
-// What the new version of a module brings, as its archive's note tells it.
-QByteArray moduleNote(const SampleCity& city, const QString& section, int version)
-{
-    SampleRandom random(city.index, QStringLiteral("module note ") + section);
-    static const char* const flats[] = {"1-комнатная квартира", "2-комнатная квартира", "3-комнатная квартира",
-                                        "комната в общежитии", "дом с участком", "гараж"};
-    static const char* const events[] = {"концерт камерного оркестра", "спектакль «Ревизор»", "выставка акварели",
-                                         "кинопремьера", "детский утренник", "вечер бардовской песни"};
-    QString note = QStringLiteral("Модуль %1 города %2, версия %3.\nЧто нового:\n").arg(section, city.name).arg(version);
-    for (int i = 1; i <= 120; ++i) {
-        if (section == u"Nedv")
-            note += QStringLiteral("%1. %2, %3 м², %4 тыс. руб.\n")
-                        .arg(i)
-                        .arg(QString::fromUtf8(flats[random.between(0, 5)]))
-                        .arg(random.between(18, 140))
-                        .arg(random.between(300, 9000));
-        else
-            note += QStringLiteral("%1. %2, %3 число, начало в %4:00\n")
-                        .arg(i)
-                        .arg(QString::fromUtf8(events[random.between(0, 5)]))
-                        .arg(random.between(1, 28))
-                        .arg(random.between(10, 20));
-    }
-    return note.toUtf8();
 }
 
 // A database of the publisher's next version: a copy of the installed one with
@@ -197,8 +159,8 @@ std::optional<QByteArray> newModuleDatabase(const QString& installed, int versio
     });
 }
 
-// A module description and its archive, holding the city's module database when
-// the program folder has one.
+// A module description and the archives of the modules the city has, each
+// holding the module's database of the new version.
 bool writeModules(const SampleCity& city, const QString& programFolder, const QString& serverFolder, QString* error)
 {
     const QString key = sampleTownKey(city);
@@ -207,11 +169,11 @@ bool writeModules(const SampleCity& city, const QString& programFolder, const QS
          {std::tuple{"Afisha", 50, "afisha.db"}, std::tuple{"Nedv", 40, "ndv.db"}}) {
         const QString archive = QStringLiteral("modules/%1-%2.rar").arg(key, QString::fromLatin1(section).toLower());
         const QString installed = QDir(QDir(programFolder).filePath(city.folder)).filePath(QString::fromLatin1(database));
-        std::vector<RarEntry> entries;
-        if (const auto data = QFile::exists(installed) ? newModuleDatabase(installed, version) : std::nullopt)
-            entries.push_back({QString::fromLatin1(database), *data});
-        entries.push_back({QStringLiteral("module.txt"), moduleNote(city, QString::fromLatin1(section), version)});
-        const QByteArray bytes = writeStoredRar(entries);
+        // A module the city does not have is not offered.
+        const auto data = QFile::exists(installed) ? newModuleDatabase(installed, version) : std::nullopt;
+        if (!data)
+            continue;
+        const QByteArray bytes = writeStoredRar({{QString::fromLatin1(database), *data}});
         if (!writeFile(QDir(serverFolder).filePath(archive), bytes, error))
             return false;
         ini += "[" + QByteArray(section) + "]\r\nVer=" + QByteArray::number(version)

@@ -1,7 +1,9 @@
 // The balloon tooltip: its auto-hide after the user's last input, a click on
-// it, and its events.
+// it, its events, and the windows that take its place.
 #include "ui/balloon/ZApiBalloon.h"
 
+#include <QDialog>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -115,6 +117,33 @@ TEST_F(Balloon, EventsComeInOrderAndNotWhileItIsDestroyed)
                                   QStringLiteral("before"), QStringLiteral("after")}));
     b.reset();
     EXPECT_EQ(order.size(), 5);
+}
+
+// A balloon stands above every window: it goes when a window comes over the
+// one it points into (a modal dialog, a window beside it), not for a menu.
+TEST_F(Balloon, AWindowShownOverItsOwnerHidesItAMenuDoesNot)
+{
+    owner.show();
+    show();
+    QMenu menu(&owner);
+    menu.addAction(QStringLiteral("Печать фрагмента карты"));
+    menu.popup(QPoint(200, 300));
+    EXPECT_TRUE(balloon.Visible());
+    menu.hide();
+
+    QDialog dialog(&owner);
+    dialog.setModal(true);
+    dialog.show();
+    EXPECT_FALSE(balloon.Visible());
+    EXPECT_FALSE(balloon.Window()->isVisible());
+    EXPECT_EQ(closed, 1);
+    dialog.hide();
+
+    show();
+    QWidget beside;
+    beside.show();
+    EXPECT_FALSE(balloon.Visible());
+    EXPECT_EQ(closed, 2);
 }
 
 } // namespace

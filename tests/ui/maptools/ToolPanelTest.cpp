@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -380,6 +381,31 @@ TEST_F(ToolPanel, TheMiniMapFollowsTheCurrentCity)
     EXPECT_TRUE(window->MapTools->sBMiniMap->isChecked());
 }
 
+// The main window's own windows stand over it as windows that belong to it,
+// never in the layer above all windows: there the mini map and the measurement
+// window covered the print preview, the print dialog and every other window
+// opened over the main window.
+TEST_F(ToolPanel, TheToolWindowsStandOverTheMainWindowButUnderWindowsOpenedOverIt)
+{
+    open(1);
+    click(window->MapTools->sBMiniMap);
+    click(window->MapTools->sSBmeasure);
+    for (QWidget* shown : {static_cast<QWidget*>(window->MapTools->fMinimap),
+                           static_cast<QWidget*>(window->MapTools->fMeasureResult)}) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown)) << shown->objectName().toStdString();
+        EXPECT_EQ(shown->windowHandle()->transientParent(), window->windowHandle()) << shown->objectName().toStdString();
+    }
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool))
+            continue;
+        EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
+        if (w->windowHandle()) {
+            EXPECT_FALSE(w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
+        }
+    }
+}
+
 TEST(MiniMapPlace, TheFirstFreeCornerOrTheRememberedPlaceInsideTheArea)
 {
     const QRect area(0, 30, 1000, 700);
@@ -459,6 +485,15 @@ TEST_F(ToolPanel, TheMeasurementWindowComesBackAtItsPlace)
     ASSERT_EQ(dm.World.Current, a.Id);
     EXPECT_FALSE(result.isHidden());
     EXPECT_EQ(result.pos(), place);
+
+    // It keeps that place as the window changes size (restored from maximised).
+    window->resize(window->width() - 150, window->height() - 60);
+    QApplication::processEvents();
+    const QPoint kept = result.pos();
+    click(window->MapTools->sSBmeasure);
+    ASSERT_TRUE(result.isHidden());
+    click(window->MapTools->sSBmeasure);
+    EXPECT_EQ(result.pos(), kept);
 }
 
 TEST_F(ToolPanel, TipsComeFromTheCityOrAreBuiltIn)

@@ -4,7 +4,9 @@
 #include "tests/ui/modules/SampleModuleServer.h"
 #include "ui/events/AfishaForm.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -29,6 +31,7 @@ TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesTheModulesOfAnOpenCity)
     const int installedEstate = town.Options->VerNdv;
     ASSERT_LT(town.Options->VerAfs, 50);
 
+    const QDateTime before = QFileInfo(town.Folder + "/ndv.db").lastModified();
     MessageRecorder messages;
     const QString done = QStringLiteral("Обновление успешно завершено");
     // Real estate, as its update button will run it.
@@ -39,9 +42,10 @@ TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesTheModulesOfAnOpenCity)
         EXPECT_EQ(r.outcome, TModuleUpdateResult::Installed);
         EXPECT_EQ(r.NewVersion, "40");
     }
-    QFile note(town.Folder + "/module.txt");
-    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(note.readAll()).startsWith(QStringLiteral("Модуль Nedv города %1, версия 40.").arg(city->name)));
+    // The new base is in place, and the archive and the description are gone.
+    EXPECT_GT(QFileInfo(town.Folder + "/ndv.db").lastModified(), before);
+    for (const char* name : {"temp.upd", "upd.rar", "module.txt"})
+        EXPECT_FALSE(QFile::exists(town.Folder + u'/' + QLatin1String(name))) << name;
 
     // The events guide offers its update on showing and takes the new guide.
     TfAfisha& guide = *window->Events->fAfisha;

@@ -225,6 +225,9 @@ TEST_F(UpdateFormTest, TheUsersOwnFilesOfTheCityStayAsTheyWere)
     EXPECT_EQ(files.value("module.txt"), QStringLiteral("Модуль Nedv, версия 40.").toUtf8());
     for (const char* name : {"USER.DB", "user.db-journal", "Kamensk.xml", "kamensk.xml"})
         EXPECT_FALSE(files.contains(name)) << name;
+    // Nothing reads the description or the archive again: neither stays.
+    for (const char* name : {"temp.upd", "upd.rar"})
+        EXPECT_FALSE(QFile::exists(town.Folder + u'/' + QLatin1String(name))) << name;
 }
 
 TEST_F(UpdateFormTest, DescriptionThatCannotBeReadShowsNoDialog)

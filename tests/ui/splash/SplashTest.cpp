@@ -3,6 +3,7 @@
 #include "directory/articles/Articles.h"
 #include "directory/DataModule.h"
 #include "directory/ErrorMessages.h"
+#include "directory/ServerRequests.h"
 #include "directory/TownTable.h"
 #include "map/control/Geovant.h"
 #include "platform/Db.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -171,6 +173,39 @@ TEST_F(Splash, EnterReachesNextOnlyOnceLoadingIsOver)
     EXPECT_EQ(pressed.count(), 1);
     EXPECT_FALSE(s.isVisible());
     EXPECT_TRUE(t.Opened);
+}
+
+// The server has newer data while the splash is up: the updater starts once
+// the splash has gone and the main window has taken the keyboard, so that it
+// neither covers the splash nor gets the keys typed to pass it.
+TEST_F(Splash, TheUpdaterWaitsForTheSplashAndTheWindowTakesTheKeyboard)
+{
+    QStringList started;
+    const UpdaterStarter previous = setUpdaterStarter([&](const QString&, const QStringList& arguments) {
+        started << arguments.join(u' ');
+        return true;
+    });
+    const auto restore = qScopeGuard([&] { setUpdaterStarter(previous); });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    TSplash* s = splash(1);
+    ASSERT_TRUE(s && s->isVisible());
+    window->NewerDataOnServer();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(started.isEmpty()) << "started over the splash";
+
+    QTest::keyClick(s, Qt::Key_Return);
+    ASSERT_FALSE(s->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started, QStringList{QStringLiteral("--background")});
+
+    // With no splash up it starts at once, once.
+    window->NewerDataOnServer();
+    EXPECT_EQ(started.size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started.size(), 2);
 }
 
 // A city without tips: the tips area stays hidden when loading ends, the

@@ -166,6 +166,26 @@ TEST_F(InstallTest, PackagesThatFailTheCheckNeverReachTheInstaller)
     EXPECT_EQ(server.requestCount("/files/..%5C..%5Cevil.rar") + server.requestCount("/files/evil.rar"), 0);
 }
 
+TEST_F(InstallTest, AStoppedRunLeavesNoDownloadsBehind)
+{
+    servePackage(tver.filename, signedTown(tver));
+    servePackage(novgorod.filename, signedTown(novgorod));
+    serveList({tver, novgorod}, {});
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    // Stopped once both are in: nothing reads them, since nothing is installed.
+    TInstallView view = recorder.view();
+    view.SetRowText = [&, record = view.SetRowText](const TItemRef& row, const QString& text) {
+        record(row, text);
+        if (row.Index == novgorod.index && text == RowDownloaded)
+            updater.StopRun();
+    };
+    const TInstallRunResult run = updater.InstallSelected(
+        {{TItemRef::TKind::Town, tver.index}, {TItemRef::TKind::Town, novgorod.index}}, view);
+    EXPECT_EQ(run.Queued, 0);
+    EXPECT_EQ(recorder.lastText(QStringLiteral("town40")), RowDownloaded);
+    EXPECT_EQ(QDir(updater.PackageFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST_F(InstallTest, NonWebPackageAddressIsRefused)
 {
     TownItem item = tver;

@@ -145,6 +145,8 @@ TEST_F(SampleUpdatesTest, TheSamplesInstallerInstallsSoThatNothingIsOfferedAgain
     const auto list = platform::xml::Document::load(updater.InstallListFile());
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->root.children.empty()) << "the installer takes what it installed off the list";
+    EXPECT_EQ(QDir(updater.PackageFolder()).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "packages installed are no longer kept";
 }
 
 TEST_F(SampleUpdatesTest, ARelativeRootIsServedAtTheSamePaths)
@@ -174,13 +176,11 @@ TEST_F(SampleUpdatesTest, ModuleDescriptionsNameArchivesThatUnpack)
         const QString file = ini.value(QStringLiteral("File")).toString();
         const QString archive = QDir(serverFolder.path()).filePath(file);
         EXPECT_EQ(ini.value(QStringLiteral("Size")).toLongLong(), QFileInfo(archive).size());
+        // The archive brings the module's database, and nothing that would be left lying in the city folder.
         auto entries = readArchive(archive);
-        ASSERT_EQ(entries.count(QStringLiteral("module.txt")), 1u);
-        // The events guide's archive brings the city's guide.
-        if (QByteArray(section) == "Afisha") {
-            EXPECT_TRUE(entries[QStringLiteral("afisha.db")].startsWith("SQLite format 3"));
-        }
-        EXPECT_TRUE(QString::fromUtf8(entries.at(QStringLiteral("module.txt"))).contains(city.name));
+        const QString database = QByteArray(section) == "Afisha" ? QStringLiteral("afisha.db") : QStringLiteral("ndv.db");
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_TRUE(entries[database].startsWith("SQLite format 3"));
         ini.endGroup();
         EXPECT_EQ(server.requestCount(("/" + file).toUtf8()), 0);
     }

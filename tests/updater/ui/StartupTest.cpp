@@ -28,11 +28,16 @@ TEST(SingleInstanceTest, ALaterCopyActivatesTheFirst)
     EXPECT_FALSE(second.Acquire());
     QSignalSpy activated(&first, &TSingleInstance::Activated);
     EXPECT_TRUE(second.ActivateFirst());
-    EXPECT_TRUE(activated.wait(3000));
+    ASSERT_TRUE(activated.wait(3000));
+    EXPECT_TRUE(activated.takeFirst().value(0).toBool()) << "the user asked";
+    // The main program's own start says it was not asked for.
+    EXPECT_TRUE(second.ActivateFirst(false));
+    ASSERT_TRUE(activated.wait(3000));
+    EXPECT_FALSE(activated.takeFirst().value(0).toBool());
 
     // With no first copy, nobody answers.
     TSingleInstance alone(QStringLiteral("guard-test-alone"));
-    EXPECT_FALSE(alone.ActivateFirst(200));
+    EXPECT_FALSE(alone.ActivateFirst(true, 200));
 }
 
 TEST(SingleInstanceTest, AFolderOthersCanEnterIsNotTrusted)

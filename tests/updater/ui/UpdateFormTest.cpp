@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSystemTrayIcon>
 #include <QGroupBox>
 #include <QButtonGroup>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
@@ -319,6 +321,8 @@ TEST_F(UpdateFormTest, WithoutATrayTheWindowStandsOverTheMainProgramAndTakesNoEa
     server.setRoute("/upd/update.php", slowList);
     auto form = makeForm(false);
     form->InputDelayMs = 1000;
+    // Started by the main program on its own.
+    form->StartedByUser = false;
     form->Start();
     ASSERT_TRUE(waitUntil([&] { return form->TimerUpd->isActive(); }));
     EXPECT_TRUE(form->isVisible());
@@ -346,15 +350,33 @@ TEST_F(UpdateFormTest, WithoutATrayTheWindowStandsOverTheMainProgramAndTakesNoEa
     EXPECT_EQ(lines.value(17), QStringLiteral("2 секунды."));
     EXPECT_EQ(lines.value(18), QStringLiteral("1 секунду."));
     EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные (1)"));
-    // Stopped, it no longer says so, and the window is one among the others again.
+    // Stopped, it says so, and the window is one among the others again.
     form->sButton1->click();
-    EXPECT_FALSE(form->FStatus->isVisible());
+    EXPECT_EQ(form->FStatus->text(), title + CountdownStoppedText());
+    EXPECT_TRUE(form->FStatus->isVisible());
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Brought forward again with nothing to happen by itself, it is raised, not kept above for good.
+    for (const bool asked : {false, true}) {
+        form->Activate(asked);
+        EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << asked;
+    }
 
     // Once seen, the window takes its keys: Return installs.
     waitUntil([] { return false; }, form->InputDelayMs + 200);
     QTest::keyClick(form.get(), Qt::Key_Return);
     EXPECT_EQ(server.requestCount("/files/" + tver.filename.toUtf8()), 1);
+}
+
+TEST_F(UpdateFormTest, StartedByTheUserBesideTheMainProgramTheWindowComesInFrontWithTheKeyboard)
+{
+    const QString main = path(QStringLiteral("mirvtl"));
+    ASSERT_TRUE(startMainProgram(main));
+    serveList({}, {});
+    auto form = makeForm(false);
+    form->Start();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(waitUntil([&] { return form->isActiveWindow(); }, 2000));
 }
 
 TEST_F(UpdateFormTest, WithoutATrayOrTheMainProgramTheWindowOpensAsAnyOther)
@@ -471,6 +493,9 @@ TEST_F(UpdateFormTest, ClosingHidesToTheTrayAndTheMenuEndsTheProgram)
     form->show();
     EXPECT_FALSE(form->close()) << "the close only hides the window";
     EXPECT_FALSE(form->isVisible());
+    // The main program's own start (newer data on the server) leaves it in the tray.
+    form->Activate(false);
+    EXPECT_FALSE(form->isVisible());
     // Another start (the main program's "Обновить") brings the window out of the tray, active.
     form->Activate();
     EXPECT_TRUE(form->isVisible());
@@ -518,11 +543,164 @@ TEST_F(UpdateFormTest, ClosingDuringTheRunAsksThenStopsIt)
     ASSERT_EQ(questions.size(), 2);
     EXPECT_EQ(questions[0], QStringLiteral("В данный момент выполняется загрузка обновлений Мирв-ТЛ.\r\n Вы "
                                            "действительно желаете прервать загрузку?"));
-    // Stopped: the rows after it were not fetched and nothing went to the installer.
+    // Stopped: the rows after it were not fetched and nothing went to the installer,
+    // nor stays in the work folder.
     EXPECT_EQ(server.requestCount("/files/" + novgorod.filename.toUtf8()), 0);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.list"))));
+    EXPECT_EQ(QDir(updater.PackageFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(updater.Busy);
+}
+
+TEST_F(UpdateFormTest, TheLineSaysWhenTheCountdownEndsAndWhenItWasStopped)
+{
+    auto form = makeForm(false);
+    form->show();
+    form->sbbCheckClick();
+    const QString title = QStringLiteral("Доступны обновления для Мирв-ТЛ: ");
+    for (int i = 0; i < 20; ++i)
+        form->TimerUpdTimer();
+    EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные (0)"));
+    EXPECT_EQ(form->FStatus->text(),
+              title + QStringLiteral("На сервере доступны обновления для компонентов справочника. Загрузка начинается."));
+
+    // A countdown stopped says so until something else is to be said.
+    form->sbbCheckClick();
+    form->TimerUpdTimer();
+    form->sButton1->click();
+    EXPECT_TRUE(form->FStatus->isVisible());
+    EXPECT_EQ(form->FStatus->text(), title + CountdownStoppedText());
+    EXPECT_FALSE(form->TimerUpd->isActive());
+    // Unchecking every row stops it as well: nothing would be installed.
+    form->sbbCheckClick();
+    ASSERT_TRUE(form->TimerUpd->isActive());
+    click(box(*form, "town12"));
+    click(box(*form, "prog3"));
+    EXPECT_TRUE(form->TimerUpd->isActive()) << "the mandatory city is still selected";
+    EXPECT_TRUE(form->sbInstall->isEnabled());
+}
+
+TEST_F(UpdateFormTest, AfterAnInstallTheInstalledRowsStandTogetherAndTheButtonNeedsASelection)
+{
+    updater.Options.UpdateMode = 1;
+    ASSERT_TRUE(updater.Options.Save());
+    // The installer brings the two cities it is given.
+    const QString installer = path(QStringLiteral("installer"));
+    writeFile(path(QStringLiteral("staged/tver/info.dat")),
+              "first line\r\n" + ScrambledCityInfoLine(QStringLiteral("2010*6*Тверь*t*12*0*0")) + "\r\n");
+    writeFile(path(QStringLiteral("staged/novgorod/info.dat")),
+              "first line\r\n" + ScrambledCityInfoLine(QStringLiteral("2011*2*Новгород*n*40*0*0")) + "\r\n");
+    writeFile(installer, "#!/bin/sh\nd=$(dirname \"$0\")\ncp -R \"$d/staged/.\" \"$d/\"\n");
+    QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    auto form = makeForm();
+    form->show();
+    form->sbbCheckClick();
+    click(box(*form, "prog3"));
+    QTest::mouseClick(form->sbInstall, Qt::LeftButton);
+
+    // The list: what is still offered in its sections, then what was installed.
+    QStringList lines;
+    for (const TUpdateItem& item : form->Document.Items) {
+        if (const auto* p = std::get_if<TUpdateParagraph>(&item))
+            lines << p->Text;
+        else
+            lines << std::get<TUpdateRow>(item).Caption + u'|' + std::get<TUpdateRow>(item).State;
+    }
+    EXPECT_EQ(lines, (QStringList{"Обновление компонентов программы:", "Компонент 3|",
+                                  "Доступные на сервере для установки:", "Псков|", "Установлено:", "Тверь|Установлено",
+                                  "Новгород|Установлено"}));
+    EXPECT_EQ(progress(*form, "town40"), QStringLiteral("Установлено"));
+    EXPECT_EQ(progress(*form, "prog3"), QString());
+    // Nothing is selected: nothing to install, and a size of nothing.
+    EXPECT_FALSE(form->sbInstall->isEnabled());
+    EXPECT_EQ(form->slSumSize->text(), FormatSize(0));
+    click(box(*form, "town41"));
+    EXPECT_TRUE(form->sbInstall->isEnabled());
+    click(box(*form, "town41"));
+    EXPECT_FALSE(form->sbInstall->isEnabled());
+}
+
+TEST_F(UpdateFormTest, AKeyOrClickThatCameWithTheKeyboardOrThePointerStartsNoInstall)
+{
+    updater.Options.UpdateMode = 1;
+    ASSERT_TRUE(updater.Options.Save());
+    auto form = makeForm(false);
+    form->InputDelayMs = 300;
+    form->Start();
+    ASSERT_TRUE(waitUntil([&] { return form->sbInstall->isEnabled(); }));
+    waitUntil([] { return false; }, form->InputDelayMs + 200);
+    const QByteArray package = "/files/" + tver.filename.toUtf8();
+
+    // The keyboard came to the window without the user choosing it (the window
+    // above went away): the Return typed on answers nothing.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form.get(), &activate);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(server.requestCount(package), 0) << "a Return meant for another window installed";
+
+    // The window came under the pointer: the click made there answers nothing.
+    waitUntil([] { return false; }, form->InputDelayMs + 200);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(form.get(), &enter);
+    QTest::mouseClick(form->sbInstall, Qt::LeftButton);
+    EXPECT_EQ(server.requestCount(package), 0) << "a click meant for another window installed";
+    // That click may have given the window the keyboard: keys wait for a click it
+    // takes, also when the main program has another copy started meanwhile.
+    form->Activate(false);
+    waitUntil([] { return false; }, form->InputDelayMs + 200);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(server.requestCount(package), 0) << "a Return after a click meant for another window installed";
+
+    // A moment later clicks are the user's, and so are keys after one.
+    QTest::mouseClick(form->sbInstall, Qt::LeftButton);
+    EXPECT_EQ(server.requestCount(package), 1);
+}
+
+TEST_F(UpdateFormTest, ANotificationAreaThatComesLateIsUsed)
+{
+    bool tray = false;
+    QTimer::singleShot(300, [&] { tray = true; });
+    {
+        // One that comes while the start waits: the window never shows.
+        auto form = makeForm(false);
+        form->TrayProbe = [&] { return tray; };
+        form->TrayWaitMs = 3000;
+        form->Start();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(server.requestCount("/upd/update.php"), 0) << "checked before the tray was there";
+        ASSERT_TRUE(waitUntil([&] { return form->TrayIcon->isVisible(); }, 3000));
+        EXPECT_TRUE(form->TrayInUse());
+        EXPECT_TRUE(waitUntil([&] { return server.requestCount("/upd/update.php") == 1; }));
+        EXPECT_FALSE(form->isVisible());
+    }
+
+    // One that comes after the wait: the window, which the user is not in, goes into it.
+    tray = false;
+    auto form = makeForm(false);
+    form->TrayProbe = [&] { return tray; };
+    form->TrayWaitMs = 100;
+    form->Start();
+    ASSERT_TRUE(waitUntil([&] { return form->isVisible() && form->TimerUpd->isActive(); }));
+    EXPECT_FALSE(form->TrayIcon->isVisible());
+    EXPECT_TRUE(form->FStatus->isVisible());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    balloons.clear();
+    tray = true;
+    ASSERT_TRUE(waitUntil([&] { return form->TrayInUse(); }, 5000));
+    EXPECT_TRUE(form->TrayIcon->isVisible());
+    EXPECT_FALSE(form->isVisible());
+    // The countdown goes on, told in a balloon.
+    EXPECT_TRUE(form->TimerUpd->isActive());
+    ASSERT_EQ(balloons.size(), 1);
+    EXPECT_TRUE(balloons[0].contains(QStringLiteral("Загрузка начнется автоматически через")));
+    // Shown again and closed, it goes back into the tray.
+    form->N3Click();
+    EXPECT_FALSE(form->close());
+    EXPECT_FALSE(form->isVisible());
 }
 
 } // namespace
