@@ -33,6 +33,8 @@
 
 #include <initializer_list>
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString LoadingCaption = QStringLiteral("Загрузка города..");
@@ -162,6 +164,20 @@ void OpenTownRow(TDataModule1& dm)
     dm.TblOptions.open(TownRowStatement(dm.ADOConnection1));
 }
 
+// The data module's info.db moved to the city. A file that does not open is
+// told whatever the diagnostics switch says, beside the numbered entry: a
+// click on a city that did nothing would tell the user nothing.
+bool ConnectCity(TDataModule1& dm, TTown& town, platform::MessageIcon entryIcon)
+{
+    QString failure;
+    if (dm.ConnectInfo(town, &failure))
+        return true;
+    ShowErrorMessage(3, entryIcon);
+    platform::showMessage(QStringLiteral("Не удалось открыть «%1»: ").arg(town.Name) + failure,
+                          platform::MessageIcon::Error);
+    return false;
+}
+
 } // namespace
 
 void ApplySmoothing(TGeovant& map, const TOptions& o)
@@ -285,10 +301,8 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
     });
     const QScopedValueRollback busy(FBusy, FBusy + 1);
 
-    if (!dm->ConnectInfo(town)) {
-        ShowErrorMessage(3);
+    if (!ConnectCity(*dm, town, ErrorMessageIcon(3)))
         return false;
-    }
     if (!RunStep("reading the Town row", [&] { OpenTownRow(*dm); }))
         return false;
 
@@ -409,11 +423,15 @@ void TWorld::SelectTown(const QString& name)
     }
     TDataModule1& dm = *DataModule1;
     const QScopedValueRollback busy(FBusy, FBusy + 1);
-    if (!dm.ConnectInfo(town)) {
-        ShowErrorMessage(3, platform::MessageIcon::Error);
+    if (!ConnectCity(dm, town, platform::MessageIcon::Error))
         return;
-    }
     Current = index;
+    // info.db put in place of the one the city opened (a module's archive may
+    // bring one) is checked before a list is read from it.
+    if (const QString infoDb = dm.ADOConnection1.path();
+        !town.Keywords || town.Keywords->InfoDb() != infoDb ||
+        KeywordIndexVersionOf(infoDb, town.Keywords->Version().DataDate) != town.Keywords->Version())
+        OpenKeywordIndex(town, dm, *this);
     RunStep("reading the Town row", [&] { OpenTownRow(dm); });
     // The region base shows its list of cities in place of the tool panel.
     if (town.IsRegion) {
@@ -485,6 +503,9 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     if (!dm.TblOptions.isOpen() || dm.InfoTown() != this || !dm.TblOptions.hasColumn(QStringLiteral("~rowid")))
         OpenTownRow(dm);
     const TTownMapValues values = ReadTownRow(dm.TblOptions, world.GetSettingsFolder(), *this, *Options);
+    // The file is checked, where it must be, while the map loads; the first
+    // list waits for it.
+    OpenKeywordIndex(*this, dm, world);
     step("6");
     step("7", {4}, values.PhoneKodeRead);
     TOptions& o = *Options;
@@ -600,7 +621,6 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
             : autoLoad.Outcome == TSearchOutcome::Failed            ? AutoLoadFailedMode
                                                                     : 2;
     step("21", {}, bannersRead && autoLoad.Outcome != TSearchOutcome::Failed);
-    OpenKeywordIndex(*this, dm, world);
 
     // Last: the request runs the event loop, so the city may close meanwhile.
     // The values are copied: closing the tab meanwhile frees the settings.
@@ -612,17 +632,23 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     step("22");
 }
 
-void OpenKeywordIndex(TTown& town, const TDataModule1& dm, const TWorld& world)
+void OpenKeywordIndex(TTown& town, TDataModule1& dm, const TWorld& world)
 {
     town.Keywords.reset();
-    const QString folder = world.KeywordIndexFolder();
-    if (folder.isEmpty() || !town.Options || dm.InfoTown() != &town || !dm.ADOConnection1.isOpen())
+    if (!town.Options || dm.InfoTown() != &town || !dm.ADOConnection1.isOpen())
         return;
     const QString infoDb = dm.ADOConnection1.path();
     const auto version = KeywordIndexVersionOf(infoDb, town.Options->DataDate);
-    if (!version)
+    if (!version) {
+        // Its header read a moment ago, when it opened: a file that cannot be
+        // checked gives no list.
+        dm.NoteInfoFailure(
+            platform::DbError(SQLITE_CORRUPT, QStringLiteral("the header of %1 cannot be read").arg(infoDb)));
         return;
-    town.Keywords = std::make_unique<TKeywordIndex>(infoDb, KeywordIndexFileName(folder, town.Folder), *version);
+    }
+    const QString folder = world.KeywordIndexFolder();
+    town.Keywords = std::make_unique<TKeywordIndex>(
+        infoDb, folder.isEmpty() ? QString() : KeywordIndexFileName(folder, town.Folder), *version);
     town.Keywords->Start();
 }
 

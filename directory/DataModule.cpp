@@ -2,6 +2,7 @@
 
 #include "directory/comments/UserComments.h"
 
+#include "directory/DatabaseFailure.h"
 #include "directory/ErrorMessages.h"
 #include "directory/realestate/NedvBase.h"
 
@@ -181,13 +182,16 @@ TDataModule1::Datasets TDataModule1::nedvDatasets() { return {&ADONedvQuery, &AD
 TDataModule1::Datasets TDataModule1::transpDatasets() { return {&ADOTranspQuery, &ADOTrStationsTable, &ADOTrMarshTable}; }
 
 bool TDataModule1::connect(platform::DbConnection& connection, const Datasets& datasets, const TTown& town,
-                           const QString& file, platform::DbMode mode)
+                           const QString& file, platform::DbMode mode, QString* failure)
 {
     closeAll(datasets);
     connection.close();
     const QString path = platform::findEntryIgnoringCase(town.Folder, file);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (failure)
+            *failure = QStringLiteral("файл %1 не найден. Переустановите программу.").arg(file);
         return false;
+    }
     try {
         platform::DbOptions options;
         if (mode == platform::DbMode::Read)
@@ -196,14 +200,22 @@ bool TDataModule1::connect(platform::DbConnection& connection, const Datasets& d
         return true;
     } catch (const DbError& e) {
         qCWarning(lcDirectory) << "cannot connect to" << path << "--" << e.what();
+        if (failure)
+            *failure = DatabaseFailureText(e, file);
         return false;
     }
 }
 
-bool TDataModule1::ConnectInfo(TTown& town)
+bool TDataModule1::ConnectInfo(TTown& town, QString* failure)
 {
     FInfoTown = &town;
-    return connect(ADOConnection1, infoDatasets(), town, QStringLiteral("info.db"), platform::DbMode::Read);
+    FInfoFile.clear();
+    if (!connect(ADOConnection1, infoDatasets(), town, QStringLiteral("info.db"), platform::DbMode::Read, failure))
+        return false;
+    const QString path = ADOConnection1.path();
+    const auto version = KeywordIndexVersionOf(path, {});
+    FInfoFile = path + u'\n' + (version ? version->Text() : QString());
+    return true;
 }
 
 bool TDataModule1::ConnectUser(TTown& town)
@@ -454,12 +466,18 @@ void TDataModule1::NoteInfoFailure(const DbError& e)
 {
     const int code = e.code() & 0xFF;
     if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && ADOConnection1.isOpen())
-        FDamagedInfo.insert(ADOConnection1.path());
+        FDamagedInfo.insert(FInfoFile);
 }
 
-bool TDataModule1::InfoDamaged() const
+bool TDataModule1::InfoDamaged()
 {
-    return ADOConnection1.isOpen() && FDamagedInfo.contains(ADOConnection1.path());
+    if (!ADOConnection1.isOpen())
+        return false;
+    // The check of the connected file, when the city it feeds has one.
+    const TKeywordIndex* check = FInfoTown ? FInfoTown->Keywords.get() : nullptr;
+    if (check && check->InfoDb() == ADOConnection1.path() && check->Check() == TInfoCheck::Damaged)
+        FDamagedInfo.insert(FInfoFile);
+    return FDamagedInfo.contains(FInfoFile);
 }
 
 std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }
@@ -484,8 +502,9 @@ void TDataModule1::OpenCityLists(TTown& town)
         for (DbDataset* d : {&TblUserTopic, &TblMapBookmark, &TblAdditional, &TblUJumps})
             open(*d);
     }
-    // The directory's own lists do not wait for user.db.
-    if (FInfoTown == &town && ADOConnection1.isOpen())
+    // The directory's own lists do not wait for user.db; a damaged file
+    // gives none.
+    if (FInfoTown == &town && ADOConnection1.isOpen() && !InfoDamaged())
         for (DbDataset* d : {&TblTopics, &TblStreetMap})
             open(*d);
 }

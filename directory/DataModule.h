@@ -83,8 +83,9 @@ public:
     // Move one connection to a city's file. The connection's datasets are
     // closed and keep their statements; from then on their handlers feed this
     // city. False, the connection closed, when the file is missing or no
-    // database. user.db is only ever opened when it exists.
-    bool ConnectInfo(TTown& town);
+    // database; for info.db `failure` then tells the user what happened to
+    // the file. user.db is only ever opened when it exists.
+    bool ConnectInfo(TTown& town, QString* failure = nullptr);
     bool ConnectUser(TTown& town);
     bool ConnectNedv(TTown& town);
     bool ConnectTransp(TTown& town);
@@ -120,9 +121,14 @@ public:
     // Damage SQLite reported in the info.db connected now. A scan meets a page
     // it cannot read and fails, but a look-up by id passes such a page by
     // without a word: a list read from that file later may lack organisations.
-    // The file counts as damaged for the rest of the run.
+    // The file counts as damaged for the rest of the run, until another file
+    // (another version of it) is put in its place and connected.
     void NoteInfoFailure(const platform::DbError& e);
-    bool InfoDamaged() const;
+    // Whether the info.db connected now counts as damaged: SQLite reported
+    // damage in it, or the check of the city's opening found some. A check of
+    // the file that still runs is waited for first (it ran while the city's
+    // map loaded): no list is read from a file that has not been checked.
+    bool InfoDamaged();
 
     // The details of one organisation of `town` from the connected databases;
     // false when `town` is not the city info.db is connected to.
@@ -148,7 +154,7 @@ private:
     Datasets nedvDatasets();
     Datasets transpDatasets();
     bool connect(platform::DbConnection& connection, const Datasets& datasets, const TTown& town,
-                 const QString& file, platform::DbMode mode);
+                 const QString& file, platform::DbMode mode, QString* failure = nullptr);
     void expandSingle(TTown& town);
     void pushHistory(TTown& town);
 
@@ -156,7 +162,10 @@ private:
     TTown* FUserTown = nullptr;
     TTown* FNedvTown = nullptr;
     TTown* FTranspTown = nullptr;
-    QSet<QString> FDamagedInfo; // paths of info.db files that reported damage
+    // The info.db connected now by its path and version, so that a file put
+    // in place of a damaged one is another file; and the files that showed damage.
+    QString FInfoFile;
+    QSet<QString> FDamagedInfo;
 };
 
 // The bytes of a blob field; none when it is null, missing or no blob.

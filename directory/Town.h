@@ -70,8 +70,9 @@ public:
     // The scanned plan under Map, read from the city folder's tile index
     // when it has one; null when none.
     std::unique_ptr<TZybHugeBitmap> ScanMap;
-    // The keyword index of its info.db, made when it opens and the user has a
-    // cache folder; its build may still run. Null without.
+    // The keyword index of its info.db and the check of the file, made when
+    // it opens (without a cache folder of the user's, the check alone); the
+    // check and the build may still run. Null before.
     std::unique_ptr<TKeywordIndex> Keywords;
 
     // Opens the city's data, step by step, into its map and objects: called
@@ -101,8 +102,10 @@ public:
 void ApplySmoothing(TGeovant& map, const TOptions& options);
 
 // The city's keyword index for the info.db the data module has open for it:
-// opened from the user's cache, or built there in the background.
-void OpenKeywordIndex(TTown& town, const TDataModule1& dm, const TWorld& world);
+// opened from the user's cache, where it stands for the file checked whole at
+// its version; or the file checked, and the index built there, in the
+// background. A file whose version cannot be read counts as damaged.
+void OpenKeywordIndex(TTown& town, TDataModule1& dm, const TWorld& world);
 
 // The result mode a city's list is shown in again: the one it had, or the
 // empty autoload list when it never had one.

@@ -1,8 +1,10 @@
 #pragma once
-// The keyword index of one open city. When the cache holds an index of the
-// city's info.db as it is, it is ready at once; otherwise it is built on a
-// thread of its own while the city is used, and the build's end is handed back
-// to the GUI thread. Until it is ready, and whenever it cannot be had (a cache
+// The keyword index of one open city, and the check of its info.db that the
+// index stands for. When the cache holds an index of the city's info.db as it
+// is, the file was checked whole at that version and the index is ready at
+// once; otherwise the file is checked and, when whole, the index built, on a
+// thread of its own while the city opens and is used; the build's end is
+// handed back to the GUI thread. Until it is ready, and whenever it cannot be had (a cache
 // that cannot be written, a damaged file, info.db changed since), searches run
 // their statement alone.
 #include "directory/search/KeywordIndexFile.h"
@@ -12,24 +14,35 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
 
 class TKeywordIndex {
 public:
-    // The index `file` of the city's `infoDb`, which the city opened at `version`.
+    // The index `file` of the city's `infoDb`, which the city opened at
+    // `version`. With no `file` (the user has no cache folder) no index is
+    // kept and the file is checked at every opening.
     TKeywordIndex(QString infoDb, QString file, TKeywordIndexVersion version);
-    // A build that still runs is stopped and waited for; it stops within a
-    // few milliseconds.
+    // A check or build that still runs is stopped and waited for; it stops
+    // within a few milliseconds.
     ~TKeywordIndex();
     TKeywordIndex(const TKeywordIndex&) = delete;
     TKeywordIndex& operator=(const TKeywordIndex&) = delete;
 
-    // Opens the index when the cache has it, else starts building it.
+    // Opens the index when the cache has it, else starts checking the file
+    // and then building the index.
     void Start();
     bool Ready() const { return FIndex.IsOpen(); }
     bool Building() const { return FBuilding; }
+    // How the check ended (Whole at once for an index found in the cache),
+    // waited for while it runs: the thread that asks runs nothing meanwhile.
+    // Failed before Start.
+    TInfoCheck Check() const;
+
+    const QString& InfoDb() const { return FInfoDb; }
+    const TKeywordIndexVersion& Version() const { return FVersion; }
 
     // The organisations that may match the keyword words; nullopt when the
     // search must run without narrowing. An index that fails to read is
@@ -37,7 +50,8 @@ public:
     // that the next opening builds it anew.
     std::optional<std::vector<qint64>> Candidates(const QStringList& words);
 
-    // On the GUI thread, once a build has ended, the index opened when it was built.
+    // On the GUI thread, once a build has ended (also one that did not start
+    // for a file that is not whole), the index opened when it was built.
     std::function<void(TKeywordBuild)> OnBuilt;
 
 private:
@@ -48,6 +62,7 @@ private:
     TKeywordIndexVersion FVersion;
     TKeywordIndexFile FIndex;
     bool FBuilding = false;
+    std::shared_future<TInfoCheck> FCheck;
     // Lives on the GUI thread: the build's end is queued to it, and dropped
     // with it when the city closes first.
     QObject FReceiver;

@@ -27,9 +27,10 @@
 
 namespace {
 
-// Raised whenever the table or the way its texts are folded changes: an index
-// of an older layout then counts as another version.
-constexpr int Layout = 1;
+// Raised whenever the table, the way its texts are folded or what an index
+// stands for changes: an index of an older layout then counts as another
+// version. 2: an index stands for its version of info.db checked whole.
+constexpr int Layout = 2;
 
 // Trigrams of one word the index is asked for: fewer only let more
 // organisations through to the statement.
@@ -167,12 +168,13 @@ bool takeLock(QLockFile& lock, const QString& path)
 
 QString TKeywordIndexVersion::Text() const
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
         .arg(Layout)
         .arg(Size)
         .arg(Modified)
         .arg(ChangeCounter)
         .arg(Inode)
+        .arg(StatusChanged)
         .arg(DataDate);
 }
 
@@ -189,8 +191,12 @@ std::optional<TKeywordIndexVersion> KeywordIndexVersionOf(const QString& infoDb,
     if (!header || header->size() < 28)
         return std::nullopt;
     const quint32 counter = qFromBigEndian<quint32>(header->constData() + 24);
-    return TKeywordIndexVersion{info.size(), info.lastModified().toMSecsSinceEpoch(), counter,
-                                static_cast<quint64>(status.st_ino), dataDate};
+    return TKeywordIndexVersion{info.size(),
+                                info.lastModified().toMSecsSinceEpoch(),
+                                counter,
+                                static_cast<quint64>(status.st_ino),
+                                qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec,
+                                dataDate};
 }
 
 QString KeywordIndexFileName(const QString& cacheFolder, const QString& cityFolder)
@@ -232,6 +238,40 @@ QString KeywordMatchExpression(const QStringList& trigrams)
     for (const QString& t : trigrams)
         quoted += u'"' + QString(t).replace(u'"', QStringLiteral("\"\"")) + u'"';
     return quoted.join(QStringLiteral(" AND "));
+}
+
+TInfoCheckResult CheckInfoDb(const QString& infoDb, const TKeywordIndexVersion& version, std::stop_token stop)
+{
+    if (KeywordIndexVersionOf(infoDb, version.DataDate) != version)
+        return {TInfoCheck::Failed, QStringLiteral("%1 is not the file the city opened").arg(infoDb)};
+    TInfoCheckResult result;
+    try {
+        platform::DbConnection db;
+        db.open(infoDb, platform::DbMode::Read);
+        // The check of the pages runs as one step of the statement, which a
+        // progress handler would not reach before the end.
+        const std::stop_callback interrupt(stop, [&db] { sqlite3_interrupt(db.handle()); });
+        // The first damage found is enough: the file counts as damaged.
+        const platform::DbValue first = db.scalar(QStringLiteral("PRAGMA quick_check(1)"));
+        // A stop asked for before the statement ran did not interrupt it.
+        if (stop.stop_requested())
+            return {TInfoCheck::Stopped, {}};
+        const auto* words = std::get_if<QString>(&first.data());
+        if (words && *words == QLatin1String("ok"))
+            result = {TInfoCheck::Whole, {}};
+        else
+            result = {TInfoCheck::Damaged, words ? *words : QStringLiteral("quick_check gave no answer")};
+    } catch (const platform::DbError& e) {
+        if (stop.stop_requested())
+            return {TInfoCheck::Stopped, {}};
+        const int code = e.code() & 0xFF;
+        return {code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? TInfoCheck::Damaged : TInfoCheck::Failed,
+                e.message()};
+    }
+    // Data replaced while they were checked are neither state checked.
+    if (result.Outcome == TInfoCheck::Whole && KeywordIndexVersionOf(infoDb, version.DataDate) != version)
+        return {TInfoCheck::Failed, QStringLiteral("%1 changed while it was checked").arg(infoDb)};
+    return result;
 }
 
 TKeywordBuild BuildKeywordIndexFile(const QString& infoDb, const QString& file, const TKeywordIndexVersion& version,

@@ -17,15 +17,19 @@
 #include <vector>
 
 // One state of a city's info.db: its size, modification time, the file's
-// change counter and inode, and the data date of its Town row. Copying tools
-// put the time back (cp -p, rsync -a, tar), and a change in place may keep the
-// size: SQLite counts every change it writes in the file's header, and a file
-// put in place of another is another inode.
+// change counter and inode, the time of its last status change and the data
+// date of its Town row. Copying tools put the time back (cp -p, rsync -a,
+// tar), and a change in place may keep the size: SQLite counts every change it
+// writes in the file's header, and a file put in place of another is another
+// inode. The header is the file's own, though: whatever writes the file, and
+// whatever then sets its time, moves the status change time, which no program
+// can set.
 struct TKeywordIndexVersion {
     qint64 Size = -1;
     qint64 Modified = 0; // milliseconds since the epoch
     quint32 ChangeCounter = 0;
     quint64 Inode = 0;
+    qint64 StatusChanged = 0; // nanoseconds since the epoch
     QString DataDate;
 
     // As the index stores it; names the layout of the index too, so that an
@@ -59,11 +63,32 @@ enum class TKeywordBuild {
     Failed,  // info.db unreadable or changed meanwhile, the cache not writable
 };
 
+enum class TInfoCheck {
+    Whole,
+    Damaged, // what SQLite's own check of every page found wrong is in the detail
+    Failed,  // not checked: the file changed meanwhile or could not be read
+    Stopped, // asked to stop
+};
+
+struct TInfoCheckResult {
+    TInfoCheck Outcome = TInfoCheck::Failed;
+    QString Detail; // SQLite's words, for the log
+};
+
+// Whether `infoDb` at `version` is whole. A page whose cells a torn write or a
+// bad sector zeroed reads as valid rows, so that lists read from the file come
+// out short without an error; SQLite's check of the pages and their cells
+// (quick_check) finds such damage. It reads the whole file: it runs on the
+// keyword index's thread, once for each version of the file. Opens a
+// connection of its own; `stop` ends it early.
+TInfoCheckResult CheckInfoDb(const QString& infoDb, const TKeywordIndexVersion& version, std::stop_token stop);
+
 // Builds the index of `infoDb`, which must keep `version` while it is read,
 // into `file`: written under another name beside it and renamed into place once
-// complete, so that no reader ever sees half an index. Opens connections of its
-// own and touches nothing else, so it may run on a thread of its own; `stop`
-// ends it early. `error` tells why it failed.
+// complete, so that no reader ever sees half an index. An index of a version
+// stands for that version having passed CheckInfoDb: build one only then.
+// Opens connections of its own and touches nothing else, so it may run on a
+// thread of its own; `stop` ends it early. `error` tells why it failed.
 TKeywordBuild BuildKeywordIndexFile(const QString& infoDb, const QString& file, const TKeywordIndexVersion& version,
                                     std::stop_token stop, QString* error);
 

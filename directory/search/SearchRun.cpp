@@ -7,7 +7,7 @@
 
 platform::DbError DamagedInfoError(const TDataModule1& dm)
 {
-    return platform::DbError(SQLITE_CORRUPT, QStringLiteral("%1 reported damage before: no list is read from it")
+    return platform::DbError(SQLITE_CORRUPT, QStringLiteral("%1 showed damage before: no list is read from it")
                                                  .arg(dm.ADOConnection1.path()));
 }
 

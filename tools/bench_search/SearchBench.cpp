@@ -6,7 +6,8 @@
 //
 // The keyword search runs also narrowed by the city's keyword index, on the
 // city of 50,000 organisations and on one of 200,000 (the argument); building
-// that index is timed once, with its size on disk.
+// that index is timed once, with its size on disk, and so is the check of the
+// file that the city's first list waits for.
 #include "directory/DataModule.h"
 #include "directory/search/KeywordIndex.h"
 #include "directory/search/QueryBuilder.h"
@@ -172,6 +173,21 @@ void IndexBuild(benchmark::State& state)
     state.counters["info_MB"] = static_cast<double>(QFileInfo(c.file()).size()) / (1024.0 * 1024.0);
 }
 
+// The check of the city's info.db that its first list waits for, as the
+// keyword index's thread runs it once for each version of the file.
+void InfoCheck(benchmark::State& state)
+{
+    LargeCity& c = city(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const TInfoCheckResult check = CheckInfoDb(c.file(), c.version(), {});
+        if (check.Outcome != TInfoCheck::Whole) {
+            state.SkipWithError(qPrintable(QStringLiteral("not whole: ") + check.Detail));
+            break;
+        }
+    }
+    state.counters["info_MB"] = static_cast<double>(QFileInfo(c.file()).size()) / (1024.0 * 1024.0);
+}
+
 // The same statement through the dataset layer alone: rows fetched, no records
 // built; the difference to Program is the data module's result handler.
 void Statement(benchmark::State& state, const Fill& fill)
@@ -235,6 +251,7 @@ BENCHMARK_CAPTURE(Program, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit
 BENCHMARK_CAPTURE(Indexed, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit(benchmark::kMillisecond);
 BENCHMARK(PastedTrigrams)->Arg(16000)->Arg(24000)->Unit(benchmark::kMillisecond);
 BENCHMARK(IndexBuild)->Arg(Organisations)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(InfoCheck)->Arg(Organisations)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Program, Rubric, Rubric)->Arg(Organisations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Statement, Rubric, Rubric)->Arg(Organisations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Shell, Rubric, Rubric)->Arg(Organisations)->UseManualTime()->Unit(benchmark::kMillisecond);

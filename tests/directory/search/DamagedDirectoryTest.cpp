@@ -6,12 +6,11 @@
 #include "directory/DataModule.h"
 #include "directory/rubrics/RubricLists.h"
 #include "directory/search/QueryBuilder.h"
+#include "tests/support/DamagedDatabase.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/SearchedTown.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 using platform::DbConnection;
@@ -51,34 +50,6 @@ void writeDirectory(const QString& path)
     t.commit();
 }
 
-// The cells of the first page of organisations overwritten, its header and
-// cell pointers left as they were: what a bad sector or a torn write leaves.
-void damageFirstPageOfMain(const QString& path)
-{
-    int root = 0, pageSize = 0;
-    {
-        DbConnection db;
-        db.open(path, DbMode::Read);
-        root = db.query(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Main'")).field(0).asInt();
-        pageSize = db.query(QStringLiteral("PRAGMA page_size")).field(0).asInt();
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    const auto page = [&](int number) { return static_cast<qsizetype>(number - 1) * pageSize; };
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype interior = page(root);
-    ASSERT_EQ(bytes[interior], 0x05) << "the organisations fill more than one page";
-    const quint16 firstCell = qFromBigEndian<quint16>(data + interior + 12);
-    const qsizetype leaf = page(static_cast<int>(qFromBigEndian<quint32>(data + interior + firstCell)));
-    ASSERT_EQ(bytes[leaf], 0x0D);
-    const quint16 cells = qFromBigEndian<quint16>(data + leaf + 3);
-    for (qsizetype i = leaf + 8 + 2 * cells; i < leaf + pageSize; ++i)
-        bytes[i] = static_cast<char>((i * 37 + 11) % 256);
-    ASSERT_TRUE(file.seek(0));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 class DamagedDirectory : public ::testing::Test {
 protected:
     void SetUp() override
@@ -90,7 +61,10 @@ protected:
         ASSERT_EQ(intact.Outcome, TSearchOutcome::Found);
         ASSERT_EQ(town.Base->Results.size(), static_cast<std::size_t>(Organisations));
         dm.ADOConnection1.close();
-        damageFirstPageOfMain(dir.filePath(QStringLiteral("info.db")));
+        // The cells of the first of several pages of organisations
+        // overwritten, what a bad sector leaves.
+        ASSERT_TRUE(DamageLeafPages(dir.filePath(QStringLiteral("info.db")), QStringLiteral("Main"),
+                                    TPageDamage::Garbage, 0, 1));
         ASSERT_TRUE(dm.ConnectInfo(town));
     }
 

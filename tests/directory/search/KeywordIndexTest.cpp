@@ -5,6 +5,7 @@
 #include "directory/DataModule.h"
 #include "directory/search/KeywordIndex.h"
 #include "directory/search/QueryBuilder.h"
+#include "tests/support/DamagedDatabase.h"
 #include "tests/support/SearchedTown.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleRegion.h"
@@ -384,6 +385,36 @@ TEST_F(KeywordCity, ChangedDataWithTheirTimePutBackAreNoLongerAnsweredFor)
     // The city's connection still reads the file it opened; the index no longer
     // answers for the one under the name.
     EXPECT_FALSE(current->Candidates({QStringLiteral("tome")}));
+}
+
+// The index stands for its version of info.db checked whole: a file whose
+// check finds damage gets none, and one changed while it is checked is not
+// taken as checked.
+TEST_F(KeywordCity, OnlyAFileCheckedWholeIsIndexed)
+{
+    auto whole = readyIndex(indexFile());
+    EXPECT_EQ(whole->Check(), TInfoCheck::Whole);
+    EXPECT_TRUE(whole->Ready());
+    whole.reset();
+    QFile::remove(indexFile());
+
+    ASSERT_TRUE(DamageLeafPages(infoDb(), QStringLiteral("Main"), TPageDamage::ZeroedCells, 1, 1));
+    auto damaged = makeIndex(indexFile());
+    std::optional<TKeywordBuild> ended;
+    damaged->OnBuilt = [&](TKeywordBuild b) { ended = b; };
+    damaged->Start();
+    EXPECT_EQ(damaged->Check(), TInfoCheck::Damaged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 60000));
+    EXPECT_EQ(*ended, TKeywordBuild::Failed);
+    EXPECT_FALSE(damaged->Ready());
+    EXPECT_FALSE(QFile::exists(indexFile()));
+
+    TKeywordIndexVersion before = version();
+    before.StatusChanged -= 1;
+    EXPECT_EQ(CheckInfoDb(infoDb(), before, {}).Outcome, TInfoCheck::Failed);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(CheckInfoDb(infoDb(), version(), stop.get_token()).Outcome, TInfoCheck::Stopped);
 }
 
 // A lock that names no process, left by a power cut right after it was made,

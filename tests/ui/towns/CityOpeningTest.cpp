@@ -415,8 +415,12 @@ TEST(CityOpeningBroken, CityWithoutInfoDbReportsAndOthersKeepWorking)
     MessageRecorder messages;
     EXPECT_FALSE(dm.World.LoadTown(lost.name, false));
     ShowDiagnostics = false;
-    ASSERT_EQ(messages.messages.size(), 1u);
+    // The entry, and what the user is told whatever the diagnostics say.
+    ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, ErrorMessages(3));
+    EXPECT_EQ(messages.messages[1].text, QStringLiteral("Не удалось открыть «%1»: файл info.db не найден. "
+                                                        "Переустановите программу.")
+                                             .arg(lost.name));
     EXPECT_EQ(dm.World.Current, before); // a city that did not open never becomes current
     EXPECT_FALSE(QFile::exists(QDir(programs.path()).filePath(lost.folder + QStringLiteral("/info.db"))));
     EXPECT_TRUE(window.Towns->spcTowns->isEnabled());
