@@ -52,12 +52,10 @@ QString TownCaption(const TOptions& o, bool switching)
     const QString head = ProgramName + QLatin1Char(' ') + o.TownName;
     if (code.isEmpty())
         return head + QStringLiteral(" за ") + o.DataDate + DirectoryWords;
-    if (!switching)
-        return head + QStringLiteral(" [телефонный код: ") + code + QStringLiteral("] за ") + o.DataDate +
-               DirectoryWords;
-    if (ProgramName.compare(QStringLiteral("КвилоБУР"), Qt::CaseInsensitive) == 0)
+    if (switching && ProgramName.compare(QStringLiteral("КвилоБУР"), Qt::CaseInsensitive) == 0)
         return head + QLatin1Char('(') + code + QStringLiteral(") за ") + o.DataDate + DirectoryWords;
-    return head + QStringLiteral("[телефонный код: ") + code + QStringLiteral("] за ") + o.DataDate + DirectoryWords;
+    // A city brought back to the front reads as it did when it opened.
+    return head + QStringLiteral(" [телефонный код: ") + code + QStringLiteral("] за ") + o.DataDate + DirectoryWords;
 }
 
 void ShowTownTitles(TWorld& world, TTown& town, bool switching)

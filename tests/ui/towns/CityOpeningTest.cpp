@@ -188,6 +188,7 @@ TEST_F(CityOpening, OpeningRunsEveryStepInOrder)
 TEST_F(CityOpening, LazyTabLoadsOnFirstShowAndSwitchingReconnects)
 {
     ASSERT_TRUE(dm.World.LoadTown(name(0), true));
+    const QString opened = window->windowTitle();
     dm.World.AddTownTab(name(1), false);
     TTown& a = town(0);
     TTown& b = town(1);
@@ -209,6 +210,8 @@ TEST_F(CityOpening, LazyTabLoadsOnFirstShowAndSwitchingReconnects)
     EXPECT_EQ(dm.World.Current, a.Id);
     EXPECT_EQ(dm.InfoTown(), &a);
     EXPECT_EQ(a.Map->GetObjectCount(), expectedObjects(0));
+    // The city brought back reads as it did when it opened.
+    EXPECT_EQ(window->windowTitle(), opened);
 }
 
 TEST_F(CityOpening, ClosedTabWritesItsSettingsAndReopensFromThem)
