@@ -3,6 +3,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DateUtil.h"
 #include "platform/Paths.h"
+#include "platform/Proc.h"
 #include "platform/ServerList.h"
 #include "platform/Shell.h"
 #include "platform/TextUtil.h"

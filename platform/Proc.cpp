@@ -126,20 +126,26 @@ bool endProcess(pid_t pid, int graceMs)
     return waitGone(pid, 2000);
 }
 
-bool startProgram(const QString& program, const QStringList& arguments, QString* error)
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder, qint64* pid,
+                  QString* error)
 {
-    if (!QFileInfo(program).isAbsolute()) {
+    // A relative name would be looked up on PATH; only a file we can name is run.
+    const QFileInfo info(program);
+    if (!info.isAbsolute() || !info.isFile() || !info.isExecutable()) {
         if (error)
-            *error = QStringLiteral("not an absolute path: %1").arg(program);
+            *error = QStringLiteral("not an absolute path to a program: %1").arg(program);
         return false;
     }
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(arguments);
-    if (p.startDetached())
+    QProcess process;
+    process.setProgram(info.absoluteFilePath());
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (process.startDetached(pid))
         return true;
     if (error)
-        *error = p.errorString();
+        *error = process.errorString();
     return false;
 }
 

@@ -24,8 +24,12 @@ std::vector<pid_t> findProcesses(const QString& exePath, const QString& procRoot
 // the own process and ids below 2.
 bool endProcess(pid_t pid, int graceMs);
 
-// Starts `program` (an absolute path) detached. False with `error` set on failure.
-bool startProgram(const QString& program, const QStringList& arguments, QString* error = nullptr);
+// Starts `program` (an absolute path to an executable file) with `arguments`
+// given to it as they are, detached from this process, no shell and no PATH
+// search. `workingFolder` empty keeps the current one. False when it did not
+// start, with `error` set; `pid` receives the new process's id when it did.
+bool startProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {},
+                  qint64* pid = nullptr, QString* error = nullptr);
 
 struct RunResult {
     bool started = false;

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeDatabase>
-#include <QProcess>
 
 namespace platform {
 
@@ -103,21 +102,6 @@ OpenUrlHandler setOpenUrlHandler(OpenUrlHandler handler)
     OpenUrlHandler previous = std::move(handlerSlot());
     handlerSlot() = std::move(handler);
     return previous;
-}
-
-bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder, qint64* pid)
-{
-    // A relative name would be looked up on PATH; only a file we can name is run.
-    const QFileInfo info(program);
-    if (!info.isAbsolute() || !info.isFile() || !info.isExecutable())
-        return false;
-    QProcess process;
-    process.setProgram(info.absoluteFilePath());
-    process.setArguments(arguments);
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached(pid);
 }
 
 } // namespace platform

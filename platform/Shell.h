@@ -42,11 +42,4 @@ OpenUrlHandler setOpenUrlHandler(OpenUrlHandler handler);
 // without taking the keyboard.
 inline constexpr char UpdaterByItselfOption[] = "--background";
 
-// Starts `program` (an absolute path to an executable file) with `arguments`
-// given to it as they are, detached from this process, no shell and no PATH
-// search. `workingFolder` empty keeps the current one. False when it did not
-// start; `pid` receives the new process's id when it did.
-bool startProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {},
-                  qint64* pid = nullptr);
-
 } // namespace platform

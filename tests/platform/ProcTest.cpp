@@ -2,8 +2,10 @@
 #include "tests/support/StandIns.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -129,8 +131,40 @@ TEST_F(ProcTest, ProgramsStartOnlyFromAbsolutePaths)
     EXPECT_FALSE(missing.error.isEmpty());
     EXPECT_FALSE(platform::runAndWait(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("true")}).started);
     QString why;
-    EXPECT_FALSE(platform::startProgram(QStringLiteral("sh"), {}, &why));
+    EXPECT_FALSE(platform::startProgram(QStringLiteral("sh"), {}, {}, nullptr, &why));
     EXPECT_FALSE(why.isEmpty());
+}
+
+TEST(StartProgram, PassesArgumentsWithoutAShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath("stand-in");
+    const QString out = dir.filePath("args.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$PWD/args.tmp\"\n"
+                "mv \"$PWD/args.tmp\" \"$PWD/args.txt\"\n");
+    }
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QStringList args{"town=Верхний Камень", "; touch injected", "$(touch injected)", "'\""};
+    qint64 pid = 0;
+    ASSERT_TRUE(platform::startProgram(script, args, dir.path(), &pid));
+    EXPECT_GT(pid, 0);
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(out) && wait.elapsed() < 10000)
+        QThread::msleep(20);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), args.join('\n') + '\n');
+    EXPECT_FALSE(QFile::exists(dir.filePath("injected")));
+
+    EXPECT_FALSE(platform::startProgram("sh", {"-c", "true"})) << "no PATH search";
+    EXPECT_FALSE(platform::startProgram(dir.filePath("missing")));
+    EXPECT_FALSE(platform::startProgram(out)) << "not executable";
 }
 
 } // namespace

@@ -5,11 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QMessageBox>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -37,38 +33,6 @@ TEST(Shell, OpenUrlGoesToTheReplaceableHandler)
     setOpenUrlHandler([](const QUrl&) { return false; });
     EXPECT_FALSE(openUrl(QUrl("https://example.org")));
     setOpenUrlHandler(previous);
-}
-
-TEST(Shell, StartProgramPassesArgumentsWithoutAShell)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString script = dir.filePath("stand-in");
-    const QString out = dir.filePath("args.txt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$PWD/args.tmp\"\n"
-                "mv \"$PWD/args.tmp\" \"$PWD/args.txt\"\n");
-    }
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    const QStringList args{"town=Верхний Камень", "; touch injected", "$(touch injected)", "'\""};
-    qint64 pid = 0;
-    ASSERT_TRUE(startProgram(script, args, dir.path(), &pid));
-    EXPECT_GT(pid, 0);
-    QElapsedTimer wait;
-    wait.start();
-    while (!QFile::exists(out) && wait.elapsed() < 10000)
-        QThread::msleep(20);
-    QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), args.join('\n') + '\n');
-    EXPECT_FALSE(QFile::exists(dir.filePath("injected")));
-
-    EXPECT_FALSE(startProgram("sh", {"-c", "true"})) << "no PATH search";
-    EXPECT_FALSE(startProgram(dir.filePath("missing")));
-    EXPECT_FALSE(startProgram(out)) << "not executable";
 }
 
 TEST(Shell, ALinkTheDesktopDoesNotOpenIsNamedAndCanBeCopied)

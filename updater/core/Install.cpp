@@ -289,7 +289,7 @@ pid_t TUpdater::CloseProgram(const QString& Target, const QString& Name)
 
 bool TUpdater::StartMainProgram(QString* Error) const
 {
-    return platform::startProgram(QDir(platform::programFolder()).filePath(ExeBaseName), {}, Error);
+    return platform::startProgram(QDir(platform::programFolder()).filePath(ExeBaseName), {}, {}, nullptr, Error);
 }
 
 bool TUpdater::MainProgramRunning() const
