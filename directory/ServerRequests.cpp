@@ -5,7 +5,6 @@
 #include "platform/Paths.h"
 #include "platform/Proc.h"
 #include "platform/ServerList.h"
-#include "platform/Shell.h"
 #include "platform/TextUtil.h"
 
 #include <QDate>

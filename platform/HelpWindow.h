@@ -59,7 +59,7 @@ private:
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    // `name` says what the file is to the user ("Справка города Заречный"):
+    // `name` says what the file is to the user ("Справка «Заречный»"):
     // the caption when the file gives no title.
     HelpWindow(ChmFile file, const QString& path, const QString& name);
     ~HelpWindow() override;

@@ -31,6 +31,11 @@ bool endProcess(pid_t pid, int graceMs);
 bool startProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {},
                   qint64* pid = nullptr, QString* error = nullptr);
 
+// The option the main program starts the updater with when the user did not
+// ask for it (the server has newer data): the updater then shows itself
+// without taking the keyboard.
+inline constexpr char UpdaterByItselfOption[] = "--background";
+
 struct RunResult {
     bool started = false;
     bool crashed = false; // ended by a signal

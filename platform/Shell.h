@@ -27,7 +27,7 @@ bool openLink(const QUrl& url, const QString& shown = {});
 // desktop's viewer for its type when one is registered; else a compiled help
 // file shows in the program's own help window, and for any other document the
 // user is told that no viewer is there. False when nothing shows it. `name`
-// says what the document is to the user ("Справка города Заречный",
+// says what the document is to the user ("Справка «Заречный»",
 // "Телепрограмма"): the file is a copy the user never named.
 bool openDocument(const QString& path, const QString& name);
 
@@ -36,10 +36,5 @@ bool openDocument(const QString& path, const QString& name);
 // Returns the handler that was in place.
 using OpenUrlHandler = std::function<bool(const QUrl&)>;
 OpenUrlHandler setOpenUrlHandler(OpenUrlHandler handler);
-
-// The option the main program starts the updater with when the user did not
-// ask for it (the server has newer data): the updater then shows itself
-// without taking the keyboard.
-inline constexpr char UpdaterByItselfOption[] = "--background";
 
 } // namespace platform

@@ -247,7 +247,6 @@ QWidget* TToolPanel::pageOfTab(int tab) const
 void TToolPanel::NedvBtnClick()
 {
     const bool shown = toggleToolTab(sTabSheet3, kNedvPanelHeight);
-    sToolPanel->resize(sToolPanel->width(), kNedvPanelHeight);
     setToolTab(shown ? 4 : -1);
     // Opened each time, so that its districts are checked again.
     if (shown)

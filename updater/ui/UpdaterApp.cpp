@@ -1,7 +1,7 @@
 #include "updater/ui/UpdaterApp.h"
 
 #include "platform/Dialogs.h"
-#include "platform/Shell.h"
+#include "platform/Proc.h"
 #include "platform/Translation.h"
 #include "updater/core/SingleInstance.h"
 #include "updater/ui/CommandLine.h"
