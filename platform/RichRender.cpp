@@ -1,6 +1,7 @@
 #include "platform/RichRender.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -120,35 +121,6 @@ constexpr qsizetype kWordPiece = 64;
 // the window busy while it is laid out.
 constexpr qsizetype kLongestText = 20000;
 
-// The longest text whose inner blanks an unbroken item keeps from breaking:
-// a longer one wraps as any text, so that it never runs past its column.
-constexpr qsizetype kLongestUnbroken = 60;
-
-// `text` with its inner blanks made non-breaking and a word joiner after each
-// inner hyphen (a line may break after a hyphen even before a non-breaking
-// blank); a blank at either end still lets the line break there.
-QString unbrokenText(const QString& text)
-{
-    if (text.size() > kLongestUnbroken)
-        return text;
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    QString out = text.left(begin);
-    for (qsizetype i = begin; i < end; ++i) {
-        if (text[i] == u' ') {
-            out += QChar(0x00A0);
-        } else {
-            out += text[i];
-            if (text[i] == u'-' && i + 1 < end)
-                out += QChar(0x2060);
-        }
-    }
-    return out + text.mid(end);
-}
-
 QString breakableText(const QString& text)
 {
     QString out;
@@ -165,6 +137,38 @@ QString breakableText(const QString& text)
             out += ch;
     }
     return out.isEmpty() ? text : out;
+}
+
+// The widest text, in pixels of its font, whose inner blanks an unbroken item
+// keeps from breaking: the narrowest column such items stand in (a printed
+// card's address beside its telephones) holds it. A wider one wraps at its
+// blanks as any text: kept whole, it would be cut inside a word wherever it
+// does not fit.
+constexpr qreal kWidestUnbroken = 100;
+
+// `text` with its inner blanks made non-breaking and a word joiner after each
+// inner hyphen (a line may break after a hyphen even before a non-breaking
+// blank); a blank at either end still lets the line break there.
+QString unbrokenText(const QString& text, const QFont& font)
+{
+    if (text.size() > kWordPiece || QFontMetricsF(font).horizontalAdvance(text.trimmed()) > kWidestUnbroken)
+        return breakableText(text);
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    QString out = text.left(begin);
+    for (qsizetype i = begin; i < end; ++i) {
+        if (text[i] == u' ') {
+            out += QChar(0x00A0);
+        } else {
+            out += text[i];
+            if (text[i] == u'-' && i + 1 < end)
+                out += QChar(0x2060);
+        }
+    }
+    return out + text.mid(end);
 }
 
 // The size a picture item is shown at.
@@ -367,7 +371,7 @@ private:
                 if (i > 0)
                     c.insertBlock(c.blockFormat(), cf);
                 if (!lines[i].isEmpty())
-                    c.insertText(it.unbroken ? unbrokenText(lines[i]) : breakableText(lines[i]), cf);
+                    c.insertText(it.unbroken ? unbrokenText(lines[i], cf.font()) : breakableText(lines[i]), cf);
             }
         }
         out_.items.back().end = c.position();

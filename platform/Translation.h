@@ -5,8 +5,9 @@ class QCoreApplication;
 
 namespace platform {
 
-// Loads Qt's Russian translation into `app`. False when it is not installed:
-// the boxes the programs build still name their buttons in Russian.
+// Loads Qt's Russian translation into `app`, and has the file dialogs write
+// their columns in Russian. False when the translation is not installed: the
+// boxes the programs build still name their buttons in Russian.
 bool installRussianQtTranslation(QCoreApplication& app);
 
 } // namespace platform

@@ -209,6 +209,17 @@ TEST(RichRender, UnbrokenItemsKeepTogetherOnTheirLine)
     EXPECT_EQ(lineOf(QStringLiteral("офис")), lineOf(QStringLiteral("15")));
     EXPECT_NE(lineOf(QStringLiteral("95А")), lineOf(QStringLiteral("офис")));
     EXPECT_GT(shown.findBlockByNumber(1).layout()->lineCount(), 1);
+
+    // A part wider than a column may be breaks at its blanks, never inside a word.
+    RichDocument narrow(smallSheet());
+    const QString street = QStringLiteral("ул. Краснопролетарская, 154");
+    narrow.body.addText(street, 0, 0).unbroken = true;
+    const RichRendering n = renderRichDocument(narrow);
+    n.document->setTextWidth(metrics.horizontalAdvance(QStringLiteral("ул. Краснопролетарская,")) + 12);
+    n.document->documentLayout()->documentSize();
+    const QTextLayout& lines = *n.document->firstBlock().layout();
+    ASSERT_EQ(lines.lineCount(), 2);
+    EXPECT_EQ(n.document->toPlainText().mid(lines.lineAt(1).textStart()).trimmed(), QStringLiteral("154"));
 }
 
 TEST(RichRender, EmptyItemsAndLineBreaksKeepTheirProperties)

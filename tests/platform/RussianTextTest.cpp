@@ -3,14 +3,22 @@
 // the dates they write in words.
 #include "platform/DateUtil.h"
 #include "platform/Dialogs.h"
+#include "platform/RussianFileDialogs.h"
 #include "platform/Translation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -42,6 +50,15 @@ std::shared_ptr<QStringList> answerNextBox(QDialogButtonBox::ButtonRole role)
         close->click();
     });
     return captions;
+}
+
+// Qt's words again for the other tests.
+void removeTranslations()
+{
+    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
 }
 
 } // namespace
@@ -76,10 +93,7 @@ TEST(RussianButtons, QtsOwnDialogsReadRussianOnceTheTranslationIsLoaded)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Печать"));
     // The other tests see Qt's own words again.
-    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    }
+    removeTranslations();
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
@@ -101,4 +115,58 @@ TEST(RussianDates, DatesInWordsAreRussianWhateverTheLocale)
     };
     for (const auto& c : cases)
         EXPECT_EQ(dateText(day, c.user, c.format), QString::fromUtf8(c.text)) << c.user.name().toStdString();
+}
+
+TEST(RussianFileDialogs, TheColumnsQtFillsFromTheSystemLocaleReadRussian)
+{
+    const struct {
+        long long bytes;
+        const char* text;
+    } sizes[] = {{0, "0 байт"}, {1, "1 байт"}, {3, "3 байта"}, {11, "11 байт"}, {1023, "1023 байта"}, {2048, "2,0 кБ"},
+                 {5000000, "4,8 МБ"}};
+    for (const auto& c : sizes)
+        EXPECT_EQ(fileSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile report(dir.filePath(QStringLiteral("отчёт.pdf")));
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.write(QByteArray(100, 'x'));
+    report.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("архив")));
+
+    // As the programs start: the print dialog's choice of a file is such a dialog.
+    ASSERT_TRUE(installRussianQtTranslation(*qApp));
+    QFileDialog dialog(nullptr, QStringLiteral("Сохранить"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    // What the dialog's list of details shows.
+    const auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(details);
+    const QAbstractItemModel* shown = details->model();
+    QElapsedTimer wait;
+    wait.start();
+    QModelIndex root;
+    while ((root = details->rootIndex(), shown->rowCount(root) < 2) && wait.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(shown->rowCount(root), 2);
+    const auto row = [&](const QString& name) {
+        QStringList texts;
+        for (int r = 0; r < 2; ++r)
+            if (shown->index(r, 0, root).data().toString() == name)
+                for (int c = 1; c < 4; ++c)
+                    texts << shown->index(r, c, root).data().toString();
+        return texts;
+    };
+    const QString changed = fileTimeText(QFileInfo(report.fileName()).lastModified());
+    EXPECT_EQ(row(QStringLiteral("отчёт.pdf")), (QStringList{QStringLiteral("100 байт"), QStringLiteral("Файл PDF"), changed}));
+    const QStringList folder = row(QStringLiteral("архив"));
+    ASSERT_EQ(folder.size(), 3);
+    EXPECT_EQ(folder[0], QString());
+    EXPECT_EQ(folder[1], QStringLiteral("Папка"));
+    // Under the C locale Qt writes "17 Dec 2026".
+    EXPECT_FALSE(changed.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << changed.toStdString();
+    EXPECT_EQ(shown->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Дата изменения"));
+    dialog.reject();
+    removeTranslations();
 }
