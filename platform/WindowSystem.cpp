@@ -129,21 +129,26 @@ QPoint cornerAside(const QRect& area, const QSize& frame, const QPoint& pointer,
 {
     // Room between the window and the screen's edge, and around the pointer.
     constexpr int margin = 8;
-    constexpr int pointerRoom = 24;
+    constexpr int pointerRoom = 48;
     const QRect inner = area.adjusted(margin, margin, -margin, -margin);
     const int right = std::max(inner.left(), inner.right() + 1 - frame.width());
     const int bottom = std::max(inner.top(), inner.bottom() + 1 - frame.height());
+    // In the order notices are looked for: bottom right, as a desktop's come, then
+    // the other corners, the left and top ones last, where a program's own panels
+    // and tool bars begin.
     const QPoint corners[] = {{right, bottom}, {right, inner.top()}, {inner.left(), bottom}, {inner.left(), inner.top()}};
-    const auto cost = [&](const QPoint& at) {
-        const QRect r(at, frame);
+    const auto cost = [&](int i) {
+        const QRect r(corners[i], frame);
         const bool coversPointer = r.adjusted(-pointerRoom, -pointerRoom, pointerRoom, pointerRoom).contains(pointer);
         const QRect overlap = busy ? r.intersected(*busy) : QRect();
         const qint64 covered = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
-        const QPoint away = r.center() - pointer;
-        return std::tuple(coversPointer, covered, -(qint64(away.x()) * away.x() + qint64(away.y()) * away.y()));
+        return std::tuple(coversPointer, covered, i);
     };
-    return *std::min_element(std::begin(corners), std::end(corners),
-                             [&](const QPoint& a, const QPoint& b) { return cost(a) < cost(b); });
+    int best = 0;
+    for (int i = 1; i < int(std::size(corners)); ++i)
+        if (cost(i) < cost(best))
+            best = i;
+    return corners[best];
 }
 
 bool bringForward(const std::vector<pid_t>& pids)

@@ -22,8 +22,9 @@ std::optional<QRect> keyboardWindowFrame();
 
 // Where a window whose frame is `frame` goes in `area` so as to keep clear of
 // the pointer at `pointer` and, as far as it can, of `busy` (the window the
-// user is working in): the corner of `area` that does not hold the pointer,
-// covers the least of `busy` and lies farthest from the pointer.
+// user is working in): a corner of `area` that does not hold the pointer and
+// covers the least of `busy`; of those, bottom right before top right, bottom
+// left and top left.
 QPoint cornerAside(const QRect& area, const QSize& frame, const QPoint& pointer, const std::optional<QRect>& busy);
 
 // Brings the main window of the program running as `pids` forward, raised

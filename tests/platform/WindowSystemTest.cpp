@@ -15,12 +15,13 @@ TEST(WindowSystemTest, AWindowGoesToTheCornerAwayFromThePointerAndTheWindowInUse
         std::optional<QRect> busy;
         QPoint expected;
     } cases[] = {
-        {"pointer top left", screen, {100, 100}, std::nullopt, {702, 560}},
-        {"pointer bottom right", screen, {1200, 1000}, std::nullopt, {8, 8}},
-        // A dialog on the right half: the left corners, the one away from the pointer.
+        {"nothing in the way", screen, {100, 100}, std::nullopt, {702, 560}},
+        {"pointer bottom right", screen, {1200, 1000}, std::nullopt, {702, 8}},
+        {"pointer beside the bottom right corner", screen, {680, 900}, std::nullopt, {702, 8}},
+        // A dialog on the right half: the left corners.
         {"dialog on the right", screen, {640, 100}, QRect(640, 0, 640, 1024), {8, 560}},
-        // The main window over the whole screen: away from the pointer still.
-        {"main window", screen, {300, 900}, screen, {702, 8}},
+        // The main window over the whole screen covers every corner alike.
+        {"main window", screen, {800, 700}, screen, {702, 8}},
         // On a small screen every corner holds a pointer in the middle: the one
         // that covers the least of the window in use.
         {"small screen", QRect(0, 0, 1024, 768), {512, 384}, QRect(0, 0, 600, 400), {446, 304}},

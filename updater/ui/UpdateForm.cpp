@@ -312,8 +312,11 @@ void Tupdateform::sbbCheckClick()
 {
     if (FUpdater.Busy)
         return;
-    // A countdown of an earlier check never outlives a new one.
+    // A countdown of an earlier check never outlives a new one, nor does what
+    // the line said of it; beside a notification area balloons say the rest.
     StopCountdown();
+    if (FTrayAvailable)
+        FStatus->hide();
     SetTrayAnimation(true);
     const auto stopAnimation = qScopeGuard([this] {
         FChecked = true;
@@ -550,7 +553,9 @@ void Tupdateform::TimerUpdTimer()
 void Tupdateform::sButton1Click()
 {
     StopCountdown();
-    ShowLine(UpdatesTitle() + QStringLiteral(": ") + CountdownStoppedText());
+    // Said in the window the user stopped it from, beside a notification area too.
+    FStatus->setText(UpdatesTitle() + QStringLiteral(": ") + CountdownStoppedText());
+    FStatus->show();
     platform::setStaysOnTop(*this, false);
 }
 

@@ -747,9 +747,11 @@ TEST_F(UpdateFormTest, OpeningTheSettingsStopsTheCountdown)
         EXPECT_FALSE(form->TimerUpd->isActive());
         EXPECT_FALSE(form->sButton1->isVisible());
         EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные"));
-        if (!tray) {
-            EXPECT_EQ(form->FStatus->text(), QStringLiteral("Доступны обновления для Мирв-ТЛ: ") + CountdownStoppedText());
-        }
+        EXPECT_TRUE(form->FStatus->isVisible());
+        EXPECT_EQ(form->FStatus->text(), QStringLiteral("Доступны обновления для Мирв-ТЛ: ") + CountdownStoppedText());
+        // A new check says what it found, in a balloon beside a notification area.
+        form->sbbCheckClick();
+        EXPECT_EQ(form->FStatus->isVisible(), !tray);
         EXPECT_EQ(server.requestCount("/files/" + tver.filename.toUtf8()), 0) << "installed behind the settings";
     }
 }
