@@ -71,7 +71,7 @@ bool ask(const QString& title, const QString& text, QMessageBox::StandardButtons
 int execInFront(QMessageBox& box, int inputDelayMs)
 {
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    const InputGuard guard(box, inputDelayMs);
+    const InputGuard guard(box, inputDelayMs, true);
     // Once shown: raised over what was there, and given the keyboard.
     QTimer::singleShot(0, &box, [&box] {
         box.raise();

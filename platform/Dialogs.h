@@ -60,7 +60,7 @@ inline constexpr int FrontInputDelayMs = 1000;
 // A message whose answer acts at once (it may end another program the user is
 // working in): it stands above every window, also those another program keeps on
 // top, takes the keyboard, and takes no key or click until `inputDelayMs` after it
-// was drawn (InputGuard). One OK button; the sink of showMessage receives it too.
+// was drawn, nor what InputGuard holds back when it comes under the pointer. One OK button; the sink of showMessage receives it too.
 void showMessageInFront(const QString& text, MessageIcon icon = MessageIcon::Information,
                         int inputDelayMs = FrontInputDelayMs);
 // The same as an OK/Cancel question under `title`: true for OK.

@@ -6,10 +6,17 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -68,51 +75,79 @@ public:
     QByteArray FBody;
 };
 
+// The download goes into a new file of its own, made beside the name it is for,
+// which takes that name once it is whole: a link found under the name is
+// replaced, never written through, and a download that fails leaves what was
+// there.
 class FileSink final : public detail::HttpSink {
 public:
-    explicit FileSink(const QString& path) : FFile(path) {}
+    explicit FileSink(const QString& path) : FPath(path) {}
+    ~FileSink() override { discard(); }
     bool open(QString& error) override
     {
-        if (FFile.open(QIODevice::WriteOnly))
-            return true;
-        error = FFile.errorString();
-        return false;
+        const QFileInfo info(FPath);
+        FFolder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (FFolder < 0)
+            return failed(error);
+        FName = QFile::encodeName(info.fileName());
+        for (int attempt = 0; attempt < 8 && FFile < 0; ++attempt) {
+            FPart = '.' + FName + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+            FFile = ::openat(FFolder, FPart.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (FFile < 0 && errno != EEXIST)
+                break;
+        }
+        if (FFile < 0) {
+            FPart.clear();
+            return failed(error);
+        }
+        return true;
     }
     bool write(const QByteArray& data, QString& error) override
     {
-        if (FFile.write(data) == data.size()) {
-            FWritten += data.size();
-            return true;
+        for (qsizetype done = 0; done < data.size();) {
+            const ssize_t n = ::write(FFile, data.constData() + done, size_t(data.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return failed(error);
+            done += n;
         }
-        error = FFile.errorString();
-        return false;
+        return true;
     }
     bool finish(QString& error) override
     {
-        // A write that the file's buffer took but the disk did not (a full disk)
-        // shows only here: commit() would put the short file in place.
-        if (!FFile.flush()) {
-            error = FFile.errorString();
-            return false;
-        }
-        if (FFile.size() != FWritten) {
-            error = QStringLiteral("the file was not written whole");
-            return false;
-        }
-        if (FFile.commit())
-            return true;
-        error = FFile.errorString();
-        return false;
+        // A full disk may show only as the file is closed.
+        const int file = std::exchange(FFile, -1);
+        if (::close(file) != 0 || ::renameat(FFolder, FPart.constData(), FFolder, FName.constData()) != 0)
+            return failed(error);
+        FPart.clear();
+        ::close(std::exchange(FFolder, -1));
+        return true;
     }
     void discard() override
     {
-        if (FFile.isOpen())
-            FFile.cancelWriting();
+        if (FFile >= 0)
+            ::close(std::exchange(FFile, -1));
+        if (FFolder < 0)
+            return;
+        if (!FPart.isEmpty())
+            ::unlinkat(FFolder, FPart.constData(), 0);
+        FPart.clear();
+        ::close(std::exchange(FFolder, -1));
     }
 
 private:
-    QSaveFile FFile;
-    qint64 FWritten = 0;
+    static bool failed(QString& error)
+    {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+
+    QString FPath;
+    QByteArray FName;
+    QByteArray FPart; // the new file's own name while it is written
+    int FFolder = -1;
+    int FFile = -1;
 };
 
 } // namespace

@@ -95,9 +95,11 @@ public:
 
     // GET into memory.
     HttpResult get(const QUrl& url);
-    // GET streamed into `path`, which is replaced only when the whole answer arrived;
-    // on any failure the previous file stays as it was. The size cap and the
-    // throughput rule above apply to every call that writes a file.
+    // GET streamed into a new file (owner-only) beside `path`, which takes its
+    // name only when the whole answer arrived: a link under that name is replaced,
+    // never written through, and on any failure the previous file stays as it
+    // was. The size cap and the throughput rule above apply to every call that
+    // writes a file.
     HttpResult download(const QUrl& url, const QString& path);
     // GET past every cache whose body is not read: ok with the status and the
     // announced length once the answer's headers came with a status of 2xx.

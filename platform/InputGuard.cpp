@@ -10,20 +10,21 @@
 
 namespace platform {
 
-InputGuard::InputGuard(QWidget& window, int delayMs, HeldClick heldClick)
-    : FWindow(&window), FDelayMs(delayMs), FHeldClick(heldClick), FArmTimer(new QTimer(this))
+InputGuard::InputGuard(QWidget& window, int holdMs, bool fromDrawing)
+    : FWindow(&window), FWidget(&window), FHoldMs(holdMs), FFromDrawing(fromDrawing), FArmTimer(new QTimer(this)),
+      FFocus(QGuiApplication::focusWindow())
 {
     FArmTimer->setSingleShot(true);
     connect(FArmTimer, &QTimer::timeout, this, [this] { FArmed = true; });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &InputGuard::focusChanged);
     // Keys go to the window's focus widget, clicks to the child under the mouse.
     qApp->installEventFilter(this);
 }
 
-void InputGuard::rearm()
+void InputGuard::setHolding(bool on)
 {
-    FArmTimer->stop();
-    FDrawn = false;
-    FArmed = false;
+    FHolding = on;
+    FHeldSince.invalidate();
 }
 
 bool InputGuard::inWindow(QObject* o) const
@@ -36,20 +37,38 @@ bool InputGuard::inWindow(QObject* o) const
     return false;
 }
 
-bool InputGuard::keysHeld() const
+bool InputGuard::held() const
 {
-    return !FArmed || FKeysAwaitClick || (FActivated.isValid() && FActivated.elapsed() < FDelayMs);
+    return (FFromDrawing && !FArmed) || (FHeldSince.isValid() && FHeldSince.elapsed() < FHoldMs);
 }
 
-bool InputGuard::clicksHeld() const
+bool InputGuard::pointerOver() const
 {
-    return !FArmed || (!FPointerMoved && FPointerCame.isValid() && FPointerCame.elapsed() < FDelayMs);
+    return FWidget && FWidget->frameGeometry().contains(QCursor::pos());
+}
+
+void InputGuard::beginHold(const QPointF& pointer)
+{
+    if (!FHolding)
+        return;
+    FHeldSince.start();
+    FHeldAt = pointer;
+}
+
+void InputGuard::focusChanged(QWindow* now)
+{
+    // The keyboard came from another program, not back from a window of this one
+    // (a dialog it opened): a window manager may hand it over unasked.
+    const bool fromElsewhere = !FFocus;
+    FFocus = now;
+    if (now && fromElsewhere && FWidget && now == FWidget->windowHandle() && !pointerOver())
+        beginHold(QCursor::pos());
 }
 
 bool InputGuard::filterKey(QEvent* e)
 {
     const auto* key = static_cast<QKeyEvent*>(e);
-    if (keysHeld()) {
+    if (held()) {
         if (e->type() == QEvent::KeyPress)
             FHeldKeys.insert(key->key());
         else if (!key->isAutoRepeat())
@@ -67,16 +86,14 @@ bool InputGuard::filterButton(QEvent* e)
 {
     const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
     if (e->type() == QEvent::MouseButtonRelease) {
-        const bool held = FHeldButtons.testFlag(button);
+        const bool wasHeld = FHeldButtons.testFlag(button);
         FHeldButtons.setFlag(button, false);
-        return held || !FArmed;
+        return wasHeld || held();
     }
-    if (clicksHeld() || FHeldButtons.testFlag(button)) {
+    if (held() || FHeldButtons.testFlag(button)) {
         FHeldButtons.setFlag(button);
-        FKeysAwaitClick = FHeldClick == HeldClick::KeysAwaitClick;
         return true;
     }
-    FKeysAwaitClick = false;
     return false;
 }
 
@@ -84,35 +101,28 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::Paint:
-        if (!FDrawn && inWindow(watched)) {
+        if (FFromDrawing && !FDrawn && inWindow(watched)) {
             FDrawn = true;
-            if (auto* widget = qobject_cast<QWidget*>(watched))
-                FHandle = widget->window()->windowHandle();
-            FArmTimer->start(FDelayMs);
+            FArmTimer->start(FHoldMs);
         }
-        return false;
-    case QEvent::WindowActivate:
-        if (watched == FWindow)
-            FActivated.start();
         return false;
     case QEvent::Enter:
         if (watched == FWindow) {
-            FPointerCame.start();
             // Not every Enter sent carries its place.
             const auto* enter = dynamic_cast<const QEnterEvent*>(e);
-            FPointerAt = enter ? enter->globalPosition() : QPointF(QCursor::pos());
-            FPointerMoved = false;
+            beginHold(enter ? enter->globalPosition() : QPointF(QCursor::pos()));
         }
         return false;
     case QEvent::MouseMove:
-        // A move the pointer really made: some systems report one where it stands.
-        if (!FPointerMoved && (watched == FHandle || inWindow(watched))
-            && (static_cast<QMouseEvent*>(e)->globalPosition() - FPointerAt).manhattanLength() > 2)
-            FPointerMoved = true;
+        // A move the pointer really made over the window: some systems report one
+        // where it stands. The window's own handle sees every move over it.
+        if (FHeldSince.isValid() && (inWindow(watched) || (FWidget && watched == FWidget->windowHandle()))
+            && (static_cast<QMouseEvent*>(e)->globalPosition() - FHeldAt).manhattanLength() > 2)
+            FHeldSince.invalidate();
         return false;
     case QEvent::ShortcutOverride:
         // Accepted, so that no mnemonic of a button acts on a key held back.
-        if (inWindow(watched) && (keysHeld() || FHeldKeys.contains(static_cast<QKeyEvent*>(e)->key()))) {
+        if (inWindow(watched) && (held() || FHeldKeys.contains(static_cast<QKeyEvent*>(e)->key()))) {
             e->accept();
             return true;
         }

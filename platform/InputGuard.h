@@ -1,5 +1,5 @@
 #pragma once
-// Keeps input made before a window could be seen from reaching it.
+// Keeps input meant for another window from reaching a window that came by itself.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
@@ -12,49 +12,43 @@ class QWindow;
 
 namespace platform {
 
-// Holds back the keys and clicks meant for `window` (and its children) until
-// `delayMs` after it was first drawn, so that a key typed for another window
-// answers nothing here. Later on it holds back, for `delayMs` again, the keys
-// that come after the window got the keyboard (a window manager gives it one
-// when the window above goes away), and the clicks made where the pointer was
-// when the window came under it, before the pointer moved. A key or button
-// pressed while held stays held back, its repeats and release included, until
-// it is let go.
+// Holds back the keys and clicks meant for `window` (and its children) that
+// were made for another window: from the moment the window comes under the
+// pointer, or gets the keyboard from another program while the pointer is
+// elsewhere, until the pointer moves over it or `holdMs` passed. With
+// `fromDrawing`, everything is also held back until `holdMs` after the window
+// was first drawn. A key or button pressed while held stays held back, its
+// repeats and release included, until it is let go.
 class InputGuard : public QObject {
 public:
-    // What a click held back means for the keys. A window that takes the
-    // keyboard itself (a message in front) leaves them to the delay; for one
-    // that does not, the click may have given it the keyboard (the platform
-    // does so on any press), so the keys wait for a click the window takes.
-    enum class HeldClick { KeysFollowDelay, KeysAwaitClick };
-
-    InputGuard(QWidget& window, int delayMs, HeldClick heldClick = HeldClick::KeysFollowDelay);
-    // Holds back everything again until `delayMs` after the window's next
-    // drawing; what is held back stays so.
-    void rearm();
+    InputGuard(QWidget& window, int holdMs, bool fromDrawing = false);
+    // Off, nothing more is held back (the user asked for the window); what is
+    // held already stays so until it is let go.
+    void setHolding(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     bool inWindow(QObject* o) const;
-    bool keysHeld() const;
-    bool clicksHeld() const;
+    bool held() const;
+    bool pointerOver() const;
+    void beginHold(const QPointF& pointer);
+    void focusChanged(QWindow* now);
     bool filterKey(QEvent* e);
     bool filterButton(QEvent* e);
 
-    QPointer<QObject> FWindow; // compared only, so never cast
-    QPointer<QWindow> FHandle; // the window's own, which sees every pointer move
-    int FDelayMs;
-    HeldClick FHeldClick;
+    QPointer<QObject> FWindow;  // compared only in the filter: a watched object may be half destroyed
+    QPointer<QWidget> FWidget;  // the same, used outside the filter
+    int FHoldMs;
+    bool FHolding = true;
+    bool FFromDrawing;
     bool FDrawn = false;
     bool FArmed = false;
     QTimer* FArmTimer;
-    QElapsedTimer FActivated;  // since the window last got the keyboard
-    QElapsedTimer FPointerCame; // since the window last came under the pointer
-    QPointF FPointerAt;         // where it was then
-    bool FPointerMoved = true;
-    bool FKeysAwaitClick = false; // a click was held back: so may the keyboard have come
+    QPointer<QWindow> FFocus;   // the window of this program that has the keyboard
+    QElapsedTimer FHeldSince;   // invalid: nothing held
+    QPointF FHeldAt;            // where the pointer was then
     QSet<int> FHeldKeys;
     Qt::MouseButtons FHeldButtons;
 };

@@ -40,7 +40,11 @@ QString cacheFolder()
 
 QString privateTempFolder()
 {
-    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("mirvtl-%1").arg(::getuid()));
+    return privateFolder(QDir(QDir::tempPath()).filePath(QStringLiteral("mirvtl-%1").arg(::getuid())));
+}
+
+QString privateFolder(const QString& path)
+{
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return {};

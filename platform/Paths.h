@@ -15,6 +15,11 @@ QString appDataFolder();
 // The per-user cache folder (on Linux ~/.cache); empty when unknown.
 QString cacheFolder();
 
+// `path` as a folder of this user's own with owner-only rights, created when
+// missing; empty when something else stands there (a link, another user's
+// folder, a file) or it cannot be made so.
+QString privateFolder(const QString& path);
+
 // A private per-user temporary folder (owner-only rights) under the system's
 // temporary folder, created when missing; empty when it cannot be made safe.
 QString privateTempFolder();

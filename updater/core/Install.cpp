@@ -40,8 +40,11 @@ QString packagePath(const TUpdater& u, const QString& filename)
 bool downloadItem(TUpdater& u, const TItemRef& ref, const QString& url, const QString& filename)
 {
     const QString path = packagePath(u, filename);
-    if (path.isEmpty() || !QDir().mkpath(u.PackageFolder())) {
-        qWarning("updater: package %s refused: no work folder or not a plain file name", qPrintable(ref.Tag()));
+    // Written only into a folder the updater made itself: a link standing in
+    // its place would lead the package elsewhere.
+    if (path.isEmpty() || platform::privateFolder(u.PackageFolder()).isEmpty()) {
+        qWarning("updater: package %s refused: no package folder of its own or not a plain file name",
+                 qPrintable(ref.Tag()));
         return false;
     }
     return u.DownloadFile(url, ref, path);
@@ -292,9 +295,9 @@ bool TUpdater::StartMainProgram(QString* Error) const
     return platform::startProgram(QDir(platform::programFolder()).filePath(ExeBaseName), {}, {}, nullptr, Error);
 }
 
-bool TUpdater::MainProgramRunning() const
+std::vector<pid_t> TUpdater::MainProgramProcesses() const
 {
-    return !platform::findProcesses(QDir(platform::programFolder()).filePath(ExeBaseName)).empty();
+    return platform::findProcesses(QDir(platform::programFolder()).filePath(ExeBaseName));
 }
 
 TInstallRunResult TUpdater::InstallSelected(const std::vector<TItemRef>& Checked, const TInstallView& View)

@@ -190,6 +190,8 @@ int MarkInstalledRows(TUpdateDocument& Document, const TUpdater& Updater)
         row.State = RowInstalled;
         row.Checked = false;
         row.Enabled = false;
+        // Installed, it is no longer asked for.
+        row.Mandatory = false;
         installed.add(std::move(row));
     }
     Document = std::move(now);

@@ -207,8 +207,9 @@ public:
     bool IsSelf(const QString& LocalFile) const;
     // Starts the main program of the program folder.
     bool StartMainProgram(QString* Error = nullptr) const;
-    // The user runs the main program of the program folder.
-    bool MainProgramRunning() const;
+    // The running copies of the main program of the program folder.
+    std::vector<pid_t> MainProgramProcesses() const;
+    bool MainProgramRunning() const { return !MainProgramProcesses().empty(); }
 
 private:
     friend struct TUpdatedTown;

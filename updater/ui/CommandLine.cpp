@@ -4,6 +4,7 @@
 
 #include "updater/core/SingleInstance.h"
 #include "updater/core/UpdateDocument.h"
+#include "updater/ui/SessionEnd.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -130,7 +131,19 @@ int RunCommandLine(int argc, char** argv, const QString& ProgramName)
             return 4;
         }
     }
-    if (updater.Check() != TCheckResult::Ok) {
+    // SIGTERM (or SIGHUP, SIGINT) stops an install run as the window's close
+    // does: nothing more is fetched or installed, and its downloads are removed.
+    bool ended = false;
+    std::optional<TSessionEnd> sessionEnd;
+    if (guard)
+        sessionEnd.emplace([&] {
+            ended = true;
+            updater.StopRun();
+        });
+    const TCheckResult checked = updater.Check();
+    if (ended)
+        return 3;
+    if (checked != TCheckResult::Ok) {
         out() << ConnectionErrorText() << "\n";
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "platform/InputGuard.h"
 #include "platform/RichStyles.h"
 #include "platform/TextUtil.h"
+#include "platform/WindowSystem.h"
 #include "updater/ui/SettingsDialog.h"
 #include "updater/ui/UpdateStyles.h"
 #include "updater/ui/UpdaterPictures.h"
@@ -11,8 +12,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -28,9 +29,15 @@ namespace {
 
 const QString InstallCaption = QStringLiteral("&Установить выбранные");
 
-// How often a notification area is looked for: while the start waits, and later.
-constexpr int TrayWaitPollMs = 250;
+// How often a notification area that was not there at start is looked for.
 constexpr int TrayWatchPollMs = 2000;
+
+// How long a window that came by itself holds back what reaches it unmeant.
+constexpr int InputHoldMs = 1000;
+
+// Room for the frame and title bar a window manager puts around a window that
+// has not been shown yet.
+constexpr QSize FrameAllowance(10, 36);
 
 QString countdownText(int seconds)
 {
@@ -52,16 +59,21 @@ QLabel* styledLabel(const QString& text, int textStyle, int paraStyle, QWidget* 
 } // namespace
 
 Tupdateform::Tupdateform(TUpdater& Updater, bool TrayAvailable, QWidget* parent)
-    : QWidget(parent), InputDelayMs(platform::FrontInputDelayMs), FUpdater(Updater), FTrayAvailable(TrayAvailable)
+    : QWidget(parent), FUpdater(Updater), FTrayAvailable(TrayAvailable),
+      FInputGuard(std::make_unique<platform::InputGuard>(*this, InputHoldMs))
 {
     setObjectName(QStringLiteral("updateform"));
     setWindowTitle(QStringLiteral("Центр обновления"));
     setWindowIcon(TrayImage(0));
+    // Nothing is held back until the window comes by itself.
+    FInputGuard->setHolding(false);
 
     rvUpdate = new QScrollArea;
     rvUpdate->setObjectName(QStringLiteral("rvUpdate"));
     rvUpdate->setWidgetResizable(true);
     rvUpdate->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The keyboard goes through the rows' boxes, which the list scrolls to.
+    rvUpdate->setFocusPolicy(Qt::NoFocus);
     FList = new QWidget;
     FList->setAutoFillBackground(true);
     FList->setBackgroundRole(QPalette::Base);
@@ -88,10 +100,11 @@ Tupdateform::Tupdateform(TUpdater& Updater, bool TrayAvailable, QWidget* parent)
     sButton1->hide();
     sbInstall = new QPushButton(InstallCaption);
     sbInstall->setIcon(MenuImage(MenuImageIndex(FUpdater.Options.ProgramName)));
-    sbInstall->setDefault(true);
     sbInstall->setEnabled(false);
+    // No default button: Return presses the button that has the focus, so it
+    // installs only from the install button itself.
     for (QPushButton* b : {sbbCheck, sBitBtn3, sButton1, sbInstall})
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
     connect(sbbCheck, &QPushButton::clicked, this, &Tupdateform::sbbCheckClick);
     connect(sBitBtn3, &QPushButton::clicked, this, &Tupdateform::sBitBtn3Click);
     connect(sButton1, &QPushButton::clicked, this, &Tupdateform::sButton1Click);
@@ -154,33 +167,13 @@ Tupdateform::Tupdateform(TUpdater& Updater, bool TrayAvailable, QWidget* parent)
 
 Tupdateform::~Tupdateform() = default;
 
-void Tupdateform::Start()
-{
-    // Beside a running main program the desktop has been up a while: a
-    // notification area not there now comes late if at all, and is moved into then.
-    if (FTrayAvailable || !TrayProbe || TrayWaitMs <= 0 || FUpdater.MainProgramRunning()) {
-        Begin();
-        return;
-    }
-    // Nothing shows and nothing is checked meanwhile: a countdown in a window
-    // nobody sees, or one that is about to go into the tray, would not do.
-    FTrayWait.start();
-    FTrayWatch->start(TrayWaitPollMs);
-}
-
 void Tupdateform::TrayWatchTimer()
 {
-    if (TrayProbe && TrayProbe()) {
-        FTrayWatch->stop();
-        FTrayAvailable = true;
-        if (FBegun)
-            MoveToTray();
-        else
-            Begin();
+    if (!TrayProbe || !TrayProbe())
         return;
-    }
-    if (!FBegun && FTrayWait.elapsed() >= TrayWaitMs)
-        Begin();
+    FTrayWatch->stop();
+    FTrayAvailable = true;
+    MoveToTray();
 }
 
 void Tupdateform::MoveToTray()
@@ -195,13 +188,15 @@ void Tupdateform::MoveToTray()
         hide();
 }
 
-void Tupdateform::Begin()
+void Tupdateform::Start()
 {
-    FBegun = true;
     if (FTrayAvailable) {
         TrayIcon->show();
     } else {
-        ShowByItself(StartedByUser);
+        // At once: a desktop may have no notification area at all. One that
+        // comes later (a desktop's autostart starts it beside the updater) is
+        // moved into.
+        ShowWindow(StartedByUser);
         if (TrayProbe)
             FTrayWatch->start(TrayWatchPollMs);
     }
@@ -221,6 +216,8 @@ void Tupdateform::ShowBalloon(const QString& Title, const QString& Text, bool Er
     if (FTrayAvailable)
         TrayIcon->showMessage(Title, Text, Error ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information,
                               Seconds * 1000);
+    else if (Text.startsWith(Title))
+        ShowLine(Text);
     else
         ShowLine(Title + QStringLiteral(": ") + Text);
 }
@@ -233,32 +230,53 @@ void Tupdateform::ShowLine(const QString& Text)
     FStatus->show();
 }
 
-void Tupdateform::ShowByItself(bool Asked)
+void Tupdateform::ShowWindow(bool Asked)
 {
-    GuardInput();
+    // A window that came by itself may still meet the pointer (a window manager
+    // may place it so, or raise it under a pointer at rest) or get the keyboard
+    // unasked; one the user asked for is theirs from the start.
+    FInputGuard->setHolding(!Asked);
     // Beside the main program the window stands over it, whose windows may come
-    // later, while something is to happen by itself (the first check, a countdown),
-    // and leaves the keyboard where the user is typing unless asked for.
+    // later, while something is to happen by itself (the first check, a countdown).
     const bool besideMain = FUpdater.MainProgramRunning();
     platform::setStaysOnTop(*this, besideMain && (!FChecked || TimerUpd->isActive()));
-    setAttribute(Qt::WA_ShowWithoutActivating, besideMain && !Asked);
+    setAttribute(Qt::WA_ShowWithoutActivating, !Asked);
+    if (!Asked && !isVisible())
+        PlaceAside();
     showNormal();
     raise();
-    if (Asked || !besideMain)
+    if (Asked)
         activateWindow();
 }
 
-void Tupdateform::GuardInput()
+void Tupdateform::PlaceAside()
 {
-    // A key or click meant for another window answers nothing here; one held
-    // back already (the main program may start another copy meanwhile) stays so.
-    if (FInputGuard)
-        FInputGuard->rearm();
-    else
-        FInputGuard = std::make_unique<platform::InputGuard>(*this, InputDelayMs,
-                                                             platform::InputGuard::HeldClick::KeysAwaitClick);
-    // The guard counts from the window's next drawing, also when it was in sight already.
-    update();
+    const QPoint pointer = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame is known once the window has been shown.
+    QSize frame = frameGeometry().size();
+    if (frame == size() && platform::windowManagerRunning())
+        frame += FrameAllowance;
+    move(platform::cornerAside(screen->availableGeometry(), frame, pointer, platform::keyboardWindowFrame()));
+}
+
+void Tupdateform::FocusFirstRow()
+{
+    // A new list is where the keyboard goes next, unless the user took it to
+    // another button. Tab goes on from the last row to the buttons: the rows are
+    // made after them.
+    if (focusWidget() && focusWidget() != sbbCheck)
+        return;
+    for (QCheckBox* box : FList->findChildren<QCheckBox*>())
+        if (box->isEnabled()) {
+            box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    sbbCheck->setFocus(Qt::OtherFocusReason);
 }
 
 void Tupdateform::SetTrayAnimation(bool On)
@@ -278,6 +296,9 @@ void Tupdateform::StopCountdown()
     if (TimerUpd->isActive() && !FTrayAvailable)
         FStatus->hide();
     TimerUpd->stop();
+    // Its neighbour keeps the focus: the next in line would be the install button.
+    if (sButton1->hasFocus())
+        sBitBtn3->setFocus(Qt::OtherFocusReason);
     sButton1->hide();
     sbInstall->setText(InstallCaption);
 }
@@ -291,8 +312,11 @@ void Tupdateform::sbbCheckClick()
 {
     if (FUpdater.Busy)
         return;
-    // A countdown of an earlier check never outlives a new one.
+    // A countdown of an earlier check never outlives a new one, nor does what
+    // the line said of it; beside a notification area balloons say the rest.
     StopCountdown();
+    if (FTrayAvailable)
+        FStatus->hide();
     SetTrayAnimation(true);
     const auto stopAnimation = qScopeGuard([this] {
         FChecked = true;
@@ -314,10 +338,6 @@ void Tupdateform::sbbCheckClick()
     ShowOffered(rows);
     if (rows == 0)
         return;
-    // The offers came into a window that showed itself: a key or click made
-    // before they could be seen must not install them.
-    if (FInputGuard && isVisible())
-        GuardInput();
     const QString title = UpdatesTitle();
     // Nothing selected, nothing would be installed: no countdown, the choice is the user's.
     if (FUpdater.Options.UpdateMode == 0 && !Document.CheckedRows().empty()) {
@@ -371,6 +391,7 @@ void Tupdateform::ShowDocument()
             w = MakeRow(std::get<TUpdateRow>(item));
         FListLayout->insertWidget(at++, w);
     }
+    FocusFirstRow();
     // The list shows its end, as it did while the items were added.
     QTimer::singleShot(0, rvUpdate, [view = QPointer<QScrollArea>(rvUpdate)] {
         if (view)
@@ -516,27 +537,34 @@ void Tupdateform::sbInstallClick()
 
 void Tupdateform::TimerUpdTimer()
 {
-    if (CountdownTicks < CountdownLength) {
-        ++CountdownTicks;
-        const int left = CountdownLength - CountdownTicks;
+    ++CountdownTicks;
+    const int left = CountdownLength - CountdownTicks;
+    // The window's own line counts down with the button.
+    ShowLine(UpdatesTitle() + QStringLiteral(": ") + countdownText(left));
+    if (left > 0) {
         sbInstall->setText(InstallCaption + QStringLiteral(" (") + QString::number(left) + u')');
-        // The window's own line counts down with the button.
-        ShowLine(UpdatesTitle() + QStringLiteral(": ") + countdownText(left));
         return;
     }
-    StopCountdown();
+    // At nought the install starts: no second waits under a caption of nothing.
+    TimerUpd->stop();
     sbInstallClick();
 }
 
 void Tupdateform::sButton1Click()
 {
     StopCountdown();
-    ShowLine(UpdatesTitle() + QStringLiteral(": ") + CountdownStoppedText());
+    // Said in the window the user stopped it from, beside a notification area too.
+    FStatus->setText(UpdatesTitle() + QStringLiteral(": ") + CountdownStoppedText());
+    FStatus->show();
     platform::setStaysOnTop(*this, false);
 }
 
 void Tupdateform::sBitBtn3Click()
 {
+    // Nothing installs while the settings are open, where the user may be
+    // turning the automatic install off: the countdown stops as "Стоп" stops it.
+    if (TimerUpd->isActive())
+        sButton1Click();
     fSettins->Fill(FUpdater.Options);
     if (fSettins->exec() != QDialog::Accepted)
         return;
@@ -545,14 +573,19 @@ void Tupdateform::sBitBtn3Click()
     FUpdater.Options.Save();
 }
 
-void Tupdateform::N1Click() { FUpdater.StartMainProgram(); }
-
-void Tupdateform::N3Click()
+void Tupdateform::N1Click()
 {
-    showNormal();
-    raise();
-    activateWindow();
+    // One main program: a running one comes forward instead of a second starting.
+    const std::vector<pid_t> running = FUpdater.MainProgramProcesses();
+    if (running.empty())
+        FUpdater.StartMainProgram();
+    else if (!platform::bringForward(running))
+        ShowBalloon(FUpdater.Options.ProgramName,
+                    QStringLiteral("Программа ") + FUpdater.Options.ProgramName + QStringLiteral(" уже запущена."), false,
+                    5);
 }
+
+void Tupdateform::N3Click() { ShowWindow(true); }
 
 void Tupdateform::N4Click() { RequestClose(true); }
 
@@ -591,9 +624,9 @@ void Tupdateform::Activate(bool Asked)
     // Asked for by the user (the main program's "Обновить"): the window comes
     // forward, also from the tray, or the start would show nothing at all.
     if (Asked)
-        ShowByItself(true);
+        ShowWindow(true);
     else if (isVisible())
-        ShowByItself(false);
+        ShowWindow(false);
 }
 
 void Tupdateform::closeEvent(QCloseEvent* e)
@@ -619,12 +652,3 @@ void Tupdateform::changeEvent(QEvent* e)
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 
-void Tupdateform::keyPressEvent(QKeyEvent* e)
-{
-    // The install button is the window's default button.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && sbInstall->isEnabled()) {
-        sbInstall->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}

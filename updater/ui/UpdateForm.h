@@ -7,7 +7,6 @@
 // notification area that comes later is moved into.
 #include "updater/core/UpdateDocument.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,8 +34,7 @@ public:
     ~Tupdateform() override;
 
     // The start of the program: the tray icon, then the first check or the hints.
-    // Hidden in the tray, or shown when there is no notification area (after
-    // waiting TrayWaitMs for one to come).
+    // Hidden in the tray, or shown at once when there is no notification area.
     void Start();
     // Builds the list; the number of rows of the offers, 1 for the other documents.
     int CreateDocUpdate(TDocType DocType);
@@ -66,16 +64,11 @@ public:
     std::function<bool(const QString& Question)> ConfirmClose;
 
     TUpdateDocument Document;
-    // How long the window takes no key or click after it showed itself.
-    int InputDelayMs;
     // The user started the program (by hand, or with the main program's
     // "Обновить"): a window it shows comes in front with the keyboard.
     bool StartedByUser = true;
     // Whether a notification area is there now; none set: never one later.
     std::function<bool()> TrayProbe;
-    // How long the start waits for a notification area that is not there yet,
-    // unless the main program runs.
-    int TrayWaitMs = 0;
     int CountdownLength = 20;
     int CountdownTicks = 0;
 
@@ -108,13 +101,10 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void ShowBalloon(const QString& Title, const QString& Text, bool Error, int Seconds);
-    // The start proper, once there is a notification area or none came in time.
-    void Begin();
-    // Looks for a notification area: at start while waiting, then now and again.
+    // Looks for a notification area that was not there at start.
     void TrayWatchTimer();
     // A notification area came: the program lives there from now on.
     void MoveToTray();
@@ -124,11 +114,14 @@ private:
     void ShowLine(const QString& Text);
     // The install button and the selected size, for a list offering `Rows` rows.
     void ShowOffered(int Rows);
-    // Shows the window when it comes by itself or is asked for from outside (not
-    // from the tray): in front, taking no key or click made before it was seen.
-    void ShowByItself(bool Asked);
-    // Keys and clicks are held back until the window has been in sight for InputDelayMs.
-    void GuardInput();
+    // Shows the window. Asked for by the user: in front, with the keyboard, and
+    // it answers the first click or key. Come by itself: in a corner away from
+    // the pointer and from the window the user is in, without the keyboard.
+    void ShowWindow(bool Asked);
+    // Moves the window, about to come by itself, into that corner.
+    void PlaceAside();
+    // The keyboard goes to the first row's box.
+    void FocusFirstRow();
     QString UpdatesTitle() const;
     void SetTrayAnimation(bool On);
     void SetRowText(const TItemRef& Row, const QString& Text);
@@ -144,10 +137,8 @@ private:
     bool FClosing = false;      // closed for good: the close is let through
     bool FCloseWhenIdle = false; // close once the install run has returned
     bool FSelfEnd = false;
-    bool FBegun = false;
     bool FChecked = false; // a check has run
     QTimer* FTrayWatch = nullptr;
-    QElapsedTimer FTrayWait;
     QTimer* FTrayTimer = nullptr;
     int FTrayFrame = 0;
     QWidget* FList = nullptr;

@@ -15,11 +15,6 @@
 #define MIRVTL_PROGRAM_NAME "Мирв-ТЛ"
 #endif
 
-namespace {
-// How long the start waits for a notification area that is not there yet.
-constexpr int StartTrayWaitMs = 5000;
-} // namespace
-
 int RunUpdater(int argc, char** argv)
 {
     const QString programName = QString::fromUtf8(MIRVTL_PROGRAM_NAME);
@@ -45,10 +40,9 @@ int RunUpdater(int argc, char** argv)
     TUpdater updater(programName);
     Tupdateform form(updater, QSystemTrayIcon::isSystemTrayAvailable());
     form.StartedByUser = asked;
-    // A notification area may come a little after the updater (a desktop's
-    // autostart), or much later: it is waited for, then watched for.
+    // A notification area may come after the updater (a desktop's autostart
+    // starts both at about the same time): it is watched for.
     form.TrayProbe = &QSystemTrayIcon::isSystemTrayAvailable;
-    form.TrayWaitMs = StartTrayWaitMs;
     QObject::connect(&guard, &TSingleInstance::Activated, &form, &Tupdateform::Activate);
     const TSessionEnd sessionEnd([&form] { form.RequestClose(false); });
     form.Start();

@@ -1,3 +1,4 @@
+#include "platform/RegularFile.h"
 #include "platform/Xml.h"
 #include "tests/updater/UpdaterFixture.h"
 
@@ -184,6 +185,33 @@ TEST_F(InstallTest, AStoppedRunLeavesNoDownloadsBehind)
     EXPECT_EQ(run.Queued, 0);
     EXPECT_EQ(recorder.lastText(QStringLiteral("town40")), RowDownloaded);
     EXPECT_EQ(QDir(updater.PackageFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(InstallTest, PackagesAreWrittenOnlyIntoFilesTheUpdaterMade)
+{
+    servePackage(tver.filename, signedTown(tver));
+    serveList({tver}, {});
+    ASSERT_EQ(updater.Check(), TCheckResult::Ok);
+    const QString outside = path(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/kept.txt"), "kept");
+
+    // A link planted under the package's name is replaced, not written through.
+    ASSERT_TRUE(QDir().mkpath(updater.PackageFolder()));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/kept.txt"), packageFile(tver.filename)));
+    EXPECT_EQ(updater.InstallSelected({{TItemRef::TKind::Town, tver.index}}, recorder.view()).Queued, 1);
+    EXPECT_EQ(platform::readRegularFile(outside + QStringLiteral("/kept.txt")), QByteArray("kept"));
+    const QFileInfo package(packageFile(tver.filename));
+    EXPECT_TRUE(package.isFile() && !package.isSymLink());
+    EXPECT_EQ(package.permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+
+    // A link standing for the package folder is not followed.
+    ASSERT_TRUE(QDir(updater.PackageFolder()).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, updater.PackageFolder()));
+    recorder = Recorder();
+    EXPECT_EQ(updater.InstallSelected({{TItemRef::TKind::Town, tver.index}}, recorder.view()).Queued, 0);
+    EXPECT_EQ(recorder.lastText(QStringLiteral("town12")), RowDownloadFailed);
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.txt"});
+    EXPECT_EQ(server.requestCount("/files/" + tver.filename.toUtf8()), 1) << "fetched for nothing";
 }
 
 TEST_F(InstallTest, NonWebPackageAddressIsRefused)

@@ -1,8 +1,10 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StandIns.h"
+#include "tests/updater/UpdaterFixture.h"
 #include "updater/core/SingleInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -114,6 +116,16 @@ TEST_F(StartupTest, CopiesStartedAtOnceLeaveOneThatAloneAsksTheServer)
         }
 }
 
+TEST_F(StartupTest, StartedByHandWithoutANotificationAreaItShowsAndChecksAtOnce)
+{
+    // The test's platform has no notification area, as many desktops have none.
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount("/upd/update.php") == 1; }, 10000));
+    EXPECT_LT(clock.elapsed(), 4000) << "it waited for a notification area";
+}
+
 TEST_F(StartupTest, TheLockOfACrashedCopyIsTakenOver)
 {
     QProcess* crashed = start();
@@ -124,6 +136,47 @@ TEST_F(StartupTest, TheLockOfACrashedCopyIsTakenOver)
     QProcess* next = start();
     ASSERT_TRUE(waitUntil([&] { return server.requestCount("/upd/update.php") == 2; }, 10000));
     EXPECT_NE(next->state(), QProcess::NotRunning);
+}
+
+// `updater --install-all` as a script runs it, from a program folder of its own.
+class CommandLineTest : public UpdaterFixture {
+protected:
+    void SetUp() override
+    {
+        UpdaterFixture::SetUp();
+        layOutInstallation();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRVTL_UPDATER_PROGRAM), program()));
+        ASSERT_TRUE(QFile::setPermissions(program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QString program() const { return path(QStringLiteral("updater")); }
+};
+
+TEST_F(CommandLineTest, SigtermDuringAnInstallLeavesNoPackageOfTheRun)
+{
+    const TownItem tver{12, QStringLiteral("Тверь"), {2010, 6, 1, 0, 0}, QStringLiteral("town12.rar")};
+    const TownItem novgorod{40, QStringLiteral("Новгород"), {2011, 2, 1, 0, 0}, QStringLiteral("town40.rar"), true};
+    servePackage(tver.filename, signedTown(tver));
+    // The second package comes slowly: the signal comes while it arrives.
+    LoopbackHttpServer::Route slow(200, signedTown(novgorod));
+    slow.chunkSize = 512;
+    slow.chunkDelayMs = 300;
+    server.setRoute("/files/" + novgorod.filename.toUtf8(), slow);
+    serveList({tver, novgorod}, {});
+
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(program(), {QStringLiteral("--install-all"), QStringLiteral("--server"), server.baseUrl()});
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount("/files/" + novgorod.filename.toUtf8()) == 1; }, 10000));
+    run.terminate();
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << "killed by the signal";
+    EXPECT_EQ(run.exitCode(), 3);
+    // The first package had come whole; it is gone with the one that was coming.
+    EXPECT_TRUE(QString::fromUtf8(run.readAllStandardOutput()).contains(QStringLiteral("town12: ") + RowDownloaded));
+    const QDir packages(QDir(TUpdater::GetWorkFolder(QStringLiteral("Мирв-ТЛ"))).filePath(QStringLiteral("packages")));
+    EXPECT_TRUE(packages.exists());
+    EXPECT_EQ(packages.entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.list")))) << "the installer ran";
 }
 
 } // namespace

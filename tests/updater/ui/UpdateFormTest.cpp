@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTest>
 
@@ -121,16 +122,17 @@ TEST_F(UpdateFormTest, AnAutomaticCheckCountsDownAndInstallsTheCheckedRows)
     click(box(*form, "town41"));
     EXPECT_EQ(form->slSumSize->text(), FormatSize(1012 + 2048 + 1040 + 1041));
 
-    // The countdown: captions 19 down to 0, then the install run on the next tick.
+    // The countdown: captions 19 down to 1, then the install run as it reaches nought,
+    // twenty seconds after it began.
     EXPECT_TRUE(form->TimerUpd->isActive());
     EXPECT_TRUE(form->sButton1->isVisible());
     QStringList captions;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 19; ++i) {
         form->TimerUpdTimer();
         captions << form->sbInstall->text();
     }
     EXPECT_EQ(captions.first(), QStringLiteral("&Установить выбранные (19)"));
-    EXPECT_EQ(captions.last(), QStringLiteral("&Установить выбранные (0)"));
+    EXPECT_EQ(captions.last(), QStringLiteral("&Установить выбранные (1)"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.list"))));
     form->TimerUpdTimer();
 
@@ -311,29 +313,54 @@ TEST_F(UpdateFormTest, WithoutAutomaticChecksTheWindowStartsWithTheHints)
     EXPECT_EQ(server.requestCount("/upd/update.php"), 0);
 }
 
-TEST_F(UpdateFormTest, WithoutATrayTheWindowStandsOverTheMainProgramAndTakesNoEarlyKey)
+TEST_F(UpdateFormTest, AWindowThatComesByItselfKeepsClearOfThePointerAndTheKeyboard)
 {
     const QString main = path(QStringLiteral("mirvtl"));
     ASSERT_TRUE(startMainProgram(main));
-    // The list comes after the window has been in sight for longer than the guard's delay.
-    LoopbackHttpServer::Route slowList(200, listXml({tver, novgorod, pskov}, {mirvtl}));
-    slowList.delayMs = 1500;
-    server.setRoute("/upd/update.php", slowList);
+    // The main program's window has the keyboard; the pointer rests where the
+    // install button of a window in the middle of the screen would come.
+    QWidget mainWindow;
+    mainWindow.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
     auto form = makeForm(false);
-    form->InputDelayMs = 1000;
-    // Started by the main program on its own.
+    form->layout()->activate();
+    QCursor::setPos(form->sbInstall->mapToGlobal(form->sbInstall->rect().center()));
+    const QByteArray package = "/files/" + tver.filename.toUtf8();
+    // Started by the main program on its own, once its splash was passed with Return.
     form->StartedByUser = false;
     form->Start();
     ASSERT_TRUE(waitUntil([&] { return form->TimerUpd->isActive(); }));
+    // The test steps the countdown itself.
+    form->TimerUpd->setInterval(3600 * 1000);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "under the main program's windows";
     EXPECT_TRUE(form->testAttribute(Qt::WA_ShowWithoutActivating)) << "the keyboard stays with the main program";
+    EXPECT_FALSE(form->frameGeometry().contains(QCursor::pos())) << "it came under the pointer";
+    // The test's platform activates every window it shows, unlike a display.
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
 
-    // A Return typed for the main program as the offers came answers nothing.
-    QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-    QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
-    waitUntil([] { return false; }, 100);
-    EXPECT_EQ(server.requestCount("/files/" + tver.filename.toUtf8()), 0) << "the install started at once";
+    // The user goes on clicking where the pointer rests and pressing Return, as
+    // through the splash: the main program gets them all.
+    const auto clickWherePointerRests = [] {
+        QWidget* under = QApplication::widgetAt(QCursor::pos());
+        if (under)
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(QCursor::pos()));
+    };
+    for (const int ms : {500, 800}) {
+        waitUntil([] { return false; }, ms);
+        clickWherePointerRests();
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Return);
+    }
+    EXPECT_EQ(server.requestCount(package), 0) << "a click or Return meant for the main program installed";
+    EXPECT_TRUE(mainWindow.isActiveWindow());
+    // Should a window manager give it the keyboard, Return presses only the
+    // button with the focus, which is not the install button.
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(server.requestCount(package), 0) << "Return installed without the install button's focus";
     EXPECT_TRUE(form->TimerUpd->isActive());
 
     // The window's line says what the countdown does, in step with the button.
@@ -360,11 +387,73 @@ TEST_F(UpdateFormTest, WithoutATrayTheWindowStandsOverTheMainProgramAndTakesNoEa
         form->Activate(asked);
         EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << asked;
     }
+    // Return on the install button installs.
+    form->sbInstall->setFocus();
+    QTest::keyClick(form->sbInstall, Qt::Key_Return);
+    EXPECT_EQ(server.requestCount(package), 1);
+}
 
-    // Once seen, the window takes its keys: Return installs.
-    waitUntil([] { return false; }, form->InputDelayMs + 200);
-    QTest::keyClick(form.get(), Qt::Key_Return);
-    EXPECT_EQ(server.requestCount("/files/" + tver.filename.toUtf8()), 1);
+TEST_F(UpdateFormTest, AWindowTheUserAskedForAnswersTheFirstClick)
+{
+    updater.Options.UpdateMode = 1;
+    ASSERT_TRUE(updater.Options.Save());
+    const QByteArray package = "/files/" + tver.filename.toUtf8();
+    auto form = makeForm(false);
+    // By hand, without a notification area: the window shows at once.
+    form->Start();
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return form->sbInstall->isEnabled(); }));
+    // Then from another copy (the main program's "Обновить") and from the tray's menu.
+    const std::function<void()> ways[] = {[] {}, [&] { form->Activate(true); }, [&] { form->N3Click(); }};
+    int installs = 0;
+    for (const auto& show : ways) {
+        SCOPED_TRACE(installs);
+        if (installs > 0) {
+            form->hide();
+            show();
+            EXPECT_TRUE(form->isVisible());
+        }
+        // A click on the install button 0.3 s after the window showed, the
+        // pointer moved onto it.
+        waitUntil([] { return false; }, 300);
+        QTest::mouseMove(form->sbInstall);
+        QTest::mouseClick(form->sbInstall, Qt::LeftButton);
+        EXPECT_EQ(server.requestCount(package), ++installs);
+    }
+}
+
+TEST_F(UpdateFormTest, TheKeyboardAloneGoesThroughTheRowsAndTheButtons)
+{
+    updater.Options.UpdateMode = 1;
+    ASSERT_TRUE(updater.Options.Save());
+    auto form = makeForm(false);
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(waitUntil([&] { return box(*form, "town12") && box(*form, "town12")->isVisible(); }));
+    const auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    // The first row's box has the focus: Space unticks it, Return does nothing.
+    ASSERT_EQ(QApplication::focusWidget(), box(*form, "town12"));
+    key(Qt::Key_Space);
+    EXPECT_FALSE(box(*form, "town12")->isChecked());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.list")))) << "Return on a row installed";
+    // Tab goes through the rows in their order, then the buttons.
+    QStringList stops;
+    for (int i = 0; i < 6; ++i) {
+        key(Qt::Key_Tab);
+        stops << QApplication::focusWidget()->objectName() + u'|' +
+                     qobject_cast<QAbstractButton*>(QApplication::focusWidget())->text();
+    }
+    EXPECT_EQ(stops, (QStringList{"checkprog3|Компонент 3", "checktown41|Псков", "|&Проверить обновление",
+                                  "|&Настройки", "|&Установить выбранные", "checktown12|Тверь"}));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Space);
+    EXPECT_FALSE(box(*form, "prog3")->isChecked());
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->sbInstall);
+    key(Qt::Key_Return);
+    EXPECT_EQ(listedNames(), (QStringList{"Новгород"}));
 }
 
 TEST_F(UpdateFormTest, StartedByTheUserBesideTheMainProgramTheWindowComesInFrontWithTheKeyboard)
@@ -558,11 +647,22 @@ TEST_F(UpdateFormTest, TheLineSaysWhenTheCountdownEndsAndWhenItWasStopped)
     form->show();
     form->sbbCheckClick();
     const QString title = QStringLiteral("Доступны обновления для Мирв-ТЛ: ");
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 19; ++i)
         form->TimerUpdTimer();
-    EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные (0)"));
-    EXPECT_EQ(form->FStatus->text(),
+    EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные (1)"));
+    // At nought the install starts, and the line says so while it runs.
+    QString during;
+    QTimer::singleShot(0, form.get(), [&] { during = form->FStatus->text(); });
+    form->TimerUpdTimer();
+    EXPECT_EQ(during,
               title + QStringLiteral("На сервере доступны обновления для компонентов справочника. Загрузка начинается."));
+    EXPECT_EQ(listedNames(), (QStringList{"Тверь", "Новгород", "Компонент 3"}));
+
+    // A check that cannot reach the server says so once.
+    server.setRoute("/upd/update.php", LoopbackHttpServer::Route(500, "down"));
+    form->sbbCheckClick();
+    EXPECT_EQ(form->FStatus->text(), ConnectionErrorText());
+    serveList({tver, novgorod, pskov}, {mirvtl});
 
     // A countdown stopped says so until something else is to be said.
     form->sbbCheckClick();
@@ -611,6 +711,11 @@ TEST_F(UpdateFormTest, AfterAnInstallTheInstalledRowsStandTogetherAndTheButtonNe
                                   "Доступные на сервере для установки:", "Псков|", "Установлено:", "Тверь|Установлено",
                                   "Новгород|Установлено"}));
     EXPECT_EQ(progress(*form, "town40"), QStringLiteral("Установлено"));
+    // Installed, the mandatory city is no longer said to be so.
+    QStringList mandatoryRow;
+    for (const QLabel* label : form->findChild<QFrame*>(QStringLiteral("tabletown40"))->findChildren<QLabel*>())
+        mandatoryRow << label->text();
+    EXPECT_FALSE(mandatoryRow.contains(QStringLiteral("Обязательное"))) << mandatoryRow.join(u'|').toStdString();
     EXPECT_EQ(progress(*form, "prog3"), QString());
     // Nothing is selected: nothing to install, and a size of nothing.
     EXPECT_FALSE(form->sbInstall->isEnabled());
@@ -621,65 +726,76 @@ TEST_F(UpdateFormTest, AfterAnInstallTheInstalledRowsStandTogetherAndTheButtonNe
     EXPECT_FALSE(form->sbInstall->isEnabled());
 }
 
-TEST_F(UpdateFormTest, AKeyOrClickThatCameWithTheKeyboardOrThePointerStartsNoInstall)
+TEST_F(UpdateFormTest, OpeningTheSettingsStopsTheCountdown)
 {
-    updater.Options.UpdateMode = 1;
-    ASSERT_TRUE(updater.Options.Save());
-    auto form = makeForm(false);
-    form->InputDelayMs = 300;
-    form->Start();
-    ASSERT_TRUE(waitUntil([&] { return form->sbInstall->isEnabled(); }));
-    waitUntil([] { return false; }, form->InputDelayMs + 200);
-    const QByteArray package = "/files/" + tver.filename.toUtf8();
+    for (const bool tray : {false, true}) {
+        SCOPED_TRACE(tray);
+        auto form = makeForm(tray);
+        form->show();
+        form->sbbCheckClick();
+        ASSERT_TRUE(form->TimerUpd->isActive());
+        form->TimerUpdTimer();
+        // The user opens the settings and leaves them open past the countdown's end.
+        bool stoppedWhileOpen = false;
+        QTimer::singleShot(0, form->fSettins, [&] {
+            stoppedWhileOpen = !form->TimerUpd->isActive();
+            QTimer::singleShot(form->TimerUpd->interval() + 300, form->fSettins, [&] { form->fSettins->reject(); });
+        });
+        form->CountdownLength = 2; // so that it would have ended meanwhile
+        form->sBitBtn3Click();
+        EXPECT_TRUE(stoppedWhileOpen);
+        EXPECT_FALSE(form->TimerUpd->isActive());
+        EXPECT_FALSE(form->sButton1->isVisible());
+        EXPECT_EQ(form->sbInstall->text(), QStringLiteral("&Установить выбранные"));
+        EXPECT_TRUE(form->FStatus->isVisible());
+        EXPECT_EQ(form->FStatus->text(), QStringLiteral("Доступны обновления для Мирв-ТЛ: ") + CountdownStoppedText());
+        // A new check says what it found, in a balloon beside a notification area.
+        form->sbbCheckClick();
+        EXPECT_EQ(form->FStatus->isVisible(), !tray);
+        EXPECT_EQ(server.requestCount("/files/" + tver.filename.toUtf8()), 0) << "installed behind the settings";
+    }
+}
 
-    // The keyboard came to the window without the user choosing it (the window
-    // above went away): the Return typed on answers nothing.
-    QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(form.get(), &activate);
-    QTest::keyClick(form.get(), Qt::Key_Return);
-    EXPECT_EQ(server.requestCount(package), 0) << "a Return meant for another window installed";
-
-    // The window came under the pointer: the click made there answers nothing.
-    waitUntil([] { return false; }, form->InputDelayMs + 200);
-    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-    QCoreApplication::sendEvent(form.get(), &enter);
-    QTest::mouseClick(form->sbInstall, Qt::LeftButton);
-    EXPECT_EQ(server.requestCount(package), 0) << "a click meant for another window installed";
-    // That click may have given the window the keyboard: keys wait for a click it
-    // takes, also when the main program has another copy started meanwhile.
-    form->Activate(false);
-    waitUntil([] { return false; }, form->InputDelayMs + 200);
-    QTest::keyClick(form.get(), Qt::Key_Return);
-    EXPECT_EQ(server.requestCount(package), 0) << "a Return after a click meant for another window installed";
-
-    // A moment later clicks are the user's, and so are keys after one.
-    QTest::mouseClick(form->sbInstall, Qt::LeftButton);
-    EXPECT_EQ(server.requestCount(package), 1);
+TEST_F(UpdateFormTest, TheTrayMenuStartsTheMainProgramOnlyWhenItDoesNotRun)
+{
+    const QString main = path(QStringLiteral("mirvtl"));
+    ASSERT_TRUE(installStandInProgram(QStringLiteral(MIRVTL_STAND_IN_PROGRAM), main));
+    auto form = makeForm();
+    form->N1->trigger();
+    ASSERT_TRUE(waitUntil([&] { return standInLog(main).size() == 1; }));
+    // Running, it is brought forward (where the window system lets this
+    // program reach its window), never started a second time.
+    form->N1->trigger();
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(standInLog(main).size(), 1) << standInLog(main).join(u' ').toStdString();
+    EXPECT_EQ(balloons.value(0), QStringLiteral("Мирв-ТЛ|Программа Мирв-ТЛ уже запущена.|info"));
 }
 
 TEST_F(UpdateFormTest, ANotificationAreaThatComesLateIsUsed)
 {
     bool tray = false;
-    QTimer::singleShot(300, [&] { tray = true; });
     {
-        // One that comes while the start waits: the window never shows.
+        // Started by hand before the desktop's tray: the window shows and checks
+        // at once; the tray that comes takes the program, and the window the user
+        // is in stays open until closed.
         auto form = makeForm(false);
         form->TrayProbe = [&] { return tray; };
-        form->TrayWaitMs = 3000;
         form->Start();
-        EXPECT_FALSE(form->isVisible());
-        EXPECT_EQ(server.requestCount("/upd/update.php"), 0) << "checked before the tray was there";
-        ASSERT_TRUE(waitUntil([&] { return form->TrayIcon->isVisible(); }, 3000));
-        EXPECT_TRUE(form->TrayInUse());
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         EXPECT_TRUE(waitUntil([&] { return server.requestCount("/upd/update.php") == 1; }));
-        EXPECT_FALSE(form->isVisible());
+        tray = true;
+        ASSERT_TRUE(waitUntil([&] { return form->TrayInUse(); }, 5000));
+        EXPECT_TRUE(form->TrayIcon->isVisible());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->close());
+        EXPECT_FALSE(form->isVisible()) << "closed into the tray";
     }
 
-    // One that comes after the wait: the window, which the user is not in, goes into it.
+    // One that comes while the user is in another window: the window goes into it.
     tray = false;
     auto form = makeForm(false);
     form->TrayProbe = [&] { return tray; };
-    form->TrayWaitMs = 100;
     form->Start();
     ASSERT_TRUE(waitUntil([&] { return form->isVisible() && form->TimerUpd->isActive(); }));
     EXPECT_FALSE(form->TrayIcon->isVisible());
