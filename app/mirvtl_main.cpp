@@ -44,11 +44,7 @@ int main(int argc, char** argv)
     window.ShowOnScreen();
     OpenLoadList(startup.LoadList, openers);
     SettleLastUpdate(world);
-    // SIGTERM during the opening (a message box was up) ends the program at once.
-    const int rc = platform::termRequested() ? EXIT_SUCCESS : window.RunMessageLoop();
-    // Closed as the user would close it, so that the settings are written.
-    if (platform::termRequested())
-        window.close();
+    const int rc = window.RunMessageLoop();
     world.Window = nullptr;
     return rc;
 }

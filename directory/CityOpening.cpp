@@ -730,6 +730,11 @@ bool TWorld::SaveOptions(const QString& fileName) const
     auto& programm = doc.root.addChild(QStringLiteral("Programm"));
     programm.addChild(QStringLiteral("SkinName"), SkinName);
     programm.addChild(QStringLiteral("SaveLastLoad"), platform::boolText(SaveLastLoad));
+    if (MiniMapPlace) {
+        auto& miniMap = programm.addChild(QStringLiteral("MiniMap"));
+        miniMap.setAttribute(QStringLiteral("Left"), QString::number(MiniMapPlace->x()));
+        miniMap.setAttribute(QStringLiteral("Top"), QString::number(MiniMapPlace->y()));
+    }
     auto& tabs = doc.root.addChild(QStringLiteral("TownTabs"));
     if (Window)
         for (int i = 0; i < Window->PageCount(); ++i) {

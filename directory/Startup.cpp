@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
 
 QString ProgramName = QStringLiteral(MIRVTL_PROGRAM_NAME);
 bool MapReady = false;
@@ -179,6 +180,15 @@ bool ReadStartupOptions(const QByteArray& content, TWorld& world, TLoadList& lis
     if (programm)
         if (const auto skin = programm->childText(u"SkinName"))
             world.SkinName = *skin;
+    if (const auto* miniMap = programm ? programm->child(u"MiniMap") : nullptr) {
+        bool leftOk = false, topOk = false;
+        const int left = miniMap->attribute(u"Left").value_or(QString()).toInt(&leftOk);
+        const int top = miniMap->attribute(u"Top").value_or(QString()).toInt(&topOk);
+        // Any screen's coordinates; the window moves it inside itself.
+        constexpr int farthest = 100000;
+        if (leftOk && topOk && std::abs(left) <= farthest && std::abs(top) <= farthest)
+            world.MiniMapPlace = QPoint(left, top);
+    }
     return true;
 }
 

@@ -65,9 +65,9 @@ void AddCommandLineTowns(const TWorld& world, const QStringList& arguments, TLoa
 // The Options.xml start-up reads: the edition's settings folder, else "mirv-tl";
 // empty when neither holds one.
 QString StartupOptionsFile(const QString& appDataFolder, const QString& programName);
-// Reads the tabs, LastUpdate, SaveLastLoad, the user id and the skin name. An
-// element that is missing or unreadable is skipped; false, with nothing read, when
-// the file cannot be read or parsed.
+// Reads the tabs, LastUpdate, SaveLastLoad, the user id, the skin name and the
+// mini map's place. An element that is missing or unreadable is skipped; false,
+// with nothing read, when the file cannot be read or parsed.
 bool ReadStartupOptions(const QByteArray& content, TWorld& world, TLoadList& list);
 bool ReadStartupOptionsFile(const QString& path, TWorld& world, TLoadList& list);
 

@@ -3,9 +3,11 @@
 #include "directory/descriptor/Edition.h"
 #include "directory/Town.h"
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TCityWindow;
@@ -29,6 +31,9 @@ public:
     double LastUpdate = 0;   // days since 1899-12-30
     bool SaveLastLoad = true;
     QString SkinName;
+    // Where the user moved the mini map window to, in the main window's
+    // coordinates; none while it opens in its own corner.
+    std::optional<QPoint> MiniMapPlace;
 
     // Index of the first city whose name equals `name` ignoring letter case; -1 when none.
     int FindTown(const QString& name) const;

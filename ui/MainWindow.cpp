@@ -232,7 +232,6 @@ void TForm1::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     LayoutTabs(PageCount());
     ArrangePanels();
-    MapTools->ArrangeToolWindows();
 }
 
 void TForm1::moveEvent(QMoveEvent* e)
@@ -244,20 +243,30 @@ void TForm1::moveEvent(QMoveEvent* e)
 
 int TForm1::RunMessageLoop()
 {
-    // The program ends with this window (closeEvent). Qt's own end, once no
-    // window is left, is only a request: a window that refuses to close (the
-    // discounts window hides instead) while another is up, a window shown or a
-    // wait begun before the request is handled put it off for good.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    // Closed before the loop began (while the first city opened): what is due
-    // runs, then the loop ends.
-    if (!isVisible())
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(EXIT_SUCCESS); }, Qt::QueuedConnection);
-    return QCoreApplication::exec();
+    int rc = EXIT_SUCCESS;
+    // SIGTERM while the first city opened (a message box was up): no loop.
+    if (!platform::termRequested()) {
+        // The program ends with this window (closeEvent). Qt's own end, once no
+        // window is left, is only a request: a window that refuses to close (the
+        // discounts window hides instead) while another is up, a window shown or
+        // a wait begun before the request is handled put it off for good.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        // Closed before the loop began (while the first city opened): what is
+        // due runs, then the loop ends.
+        if (!isVisible())
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(EXIT_SUCCESS); }, Qt::QueuedConnection);
+        rc = QCoreApplication::exec();
+    }
+    // Ended by SIGTERM (the updater's install, the end of the session): closed
+    // as the user would close it, so that the same settings are written.
+    if (platform::termRequested())
+        close();
+    return rc;
 }
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
+    MapTools->KeepMovedMiniMap();
     if (Hooks.SaveSettings)
         Hooks.SaveSettings();
     QMainWindow::closeEvent(e);

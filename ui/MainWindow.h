@@ -75,7 +75,8 @@ public:
     void BindSkinManager(TSkinManager& skins);
     // The program's message loop: it returns once this window has closed,
     // whatever other windows are or were up, and at once when the window
-    // closed before it began (while the first city opened).
+    // closed before it began (while the first city opened). Ended by SIGTERM
+    // (platform::endEventLoopsOnTerm), it closes the window as the user does.
     int RunMessageLoop();
 
     // The shared style sheet of rvFull, rvNedvView, rvTransp, rvTown and the print views.

@@ -211,7 +211,10 @@ TModuleDownload TModuleUpdate::DownloadFile(const QUrl& url, const QUrl& sizeUrl
         return d;
     }
     FGoOn = true;
-    std::optional<qint64> size = sizeUrl.isValid() ? GetUrlInfo(sizeUrl) : std::nullopt;
+    // The size address is mostly the archive's own: asked apart, the server
+    // would send the archive twice. Its answer to the download gives the size.
+    const bool sizeFromArchive = sizeUrl.isValid() && sizeUrl.matches(url, QUrl::NormalizePathSegments);
+    std::optional<qint64> size = sizeUrl.isValid() && !sizeFromArchive ? GetUrlInfo(sizeUrl) : std::nullopt;
     if (!FGoOn) {
         d.Stopped = true;
         d.Error = QStringLiteral("stopped");
@@ -221,12 +224,21 @@ TModuleDownload TModuleUpdate::DownloadFile(const QUrl& url, const QUrl& sizeUrl
         const auto described = ReadModuleSize(sizeText);
         size = described && *described > 0 ? std::optional<qint64>(qint64(std::min(*described, 9e18))) : std::nullopt;
     }
-    if (size && progress.SizeKnown)
-        progress.SizeKnown(int(std::clamp<double>(std::nearbyint(double(*size) / BlockSize), 1, INT_MAX)));
+    const auto sizeKnown = [&progress](double bytes) {
+        if (progress.SizeKnown)
+            progress.SizeKnown(int(std::clamp<double>(std::nearbyint(bytes / BlockSize), 1, INT_MAX)));
+    };
+    if (size)
+        sizeKnown(double(*size));
 
     configure("MirvTL-Update");
     FHttp.setBlockSize(BlockSize);
-    FHttp.setProgressHandler([&progress](qint64 read, qint64) {
+    bool announced = false;
+    FHttp.setProgressHandler([&](qint64 read, qint64 total) {
+        if (sizeFromArchive && !announced && total > 0) {
+            announced = true;
+            sizeKnown(double(total));
+        }
         if (progress.Block)
             progress.Block((read + BlockSize - 1) / BlockSize);
     });

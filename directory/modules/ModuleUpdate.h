@@ -111,9 +111,11 @@ public:
         std::function<void(int maximum)> SizeKnown;
         std::function<void(qint64 blocks)> Block;
     };
-    // The archive into `fileName` (an old one is deleted first): the size comes
-    // from the answer to `sizeUrl` when that gives one, from `sizeText` (bytes)
-    // otherwise. The file exists afterwards only when the download was whole.
+    // The archive into `fileName` (an old one is deleted first), asked for once:
+    // the size comes from the answer to `sizeUrl` when that gives one (the
+    // archive's own answer when it is the archive's address), from `sizeText`
+    // (bytes) otherwise. The file exists afterwards only when the download was
+    // whole.
     TModuleDownload DownloadFile(const QUrl& url, const QUrl& sizeUrl, const QString& fileName,
                                  const QString& sizeText, const TProgress& progress);
     // The length `url` announces, asked past every cache; none when it gives none.

@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -198,5 +200,99 @@ TEST_F(SampleDirectory, SplashPanelsOfEveryCityLeadToTheirOrganisations)
         }
         EXPECT_EQ(pictures.size(), 4u);
         EXPECT_GE(linked, 2);
+    }
+}
+
+// The sample reads as a real town's directory: a rubric lists organisations
+// of a few trades that belong together, only a night club is open until the
+// morning, an office is on a floor its house has, a flat on offer is in a
+// house of as many floors as the map's, and the town's numbers are written
+// alike, the long-distance ones with the town's own code.
+TEST_F(SampleDirectory, TheDirectoryReadsAsATownsDoes)
+{
+    platform::DbConnection& db = dm.ADOConnection1;
+    const TZybMapContent map = MakeSampleMap(sample::sampleMapOptions(*region, *city));
+    const auto floorsOf = [&](int mapIndex) {
+        return int(std::lround(map.Objects.at(static_cast<std::size_t>(mapIndex)).Height / 0.6));
+    };
+
+    // A title's kind: what precedes the name in quotes or the number, or a
+    // company's form, whatever form it is.
+    std::map<QString, std::set<QString>> kinds;
+    platform::DbDataset listed = db.query(
+        QStringLiteral("SELECT Topics.Name AS rubric, Main.Title AS title FROM Jumps JOIN Topics ON Topics.id = Jumps.Id_Topic "
+                       "JOIN Main ON Main.Id = Jumps.Id_Main WHERE Topics.id <> ?"),
+        {sample::SampleDiscountRubricId});
+    for (; !listed.eof(); listed.next()) {
+        const QString title = listed.field(QStringLiteral("title")).asText();
+        QString kind = title.section(QRegularExpression(QStringLiteral(" «| №")), 0, 0);
+        if (kind == title)
+            kind = title.section(u' ', 0, 0);
+        if (kind == u"ООО" || kind == u"АО" || kind == u"ИП")
+            kind = QStringLiteral("company");
+        kinds[listed.field(QStringLiteral("rubric")).asText()].insert(kind);
+    }
+    ASSERT_GE(kinds.size(), 40u);
+    for (const auto& [rubric, of] : kinds)
+        EXPECT_LE(of.size(), 4u) << rubric.toStdString() << ": " << QStringList(of.begin(), of.end()).join(u',').toStdString();
+
+    // Over every city: a town has few night clubs.
+    QStringList untilMorning;
+    for (const char* day : {"pn", "vt", "sr", "ch", "pt", "sb", "vs"})
+        untilMorning << QStringLiteral("(w.%1active <> 0 AND w.%1end < w.%1start AND w.%1end >= 4.0 / 24)").arg(QLatin1String(day));
+    int late = 0;
+    for (const sample::SampleCity& c : region->cities) {
+        platform::DbConnection other;
+        other.open(QDir(folder->path()).filePath(c.folder + QStringLiteral("/info.db")), platform::DbMode::Read);
+        const platform::DbDataset open = other.query(
+            QStringLiteral("SELECT Title FROM Main WHERE Id IN "
+                           "(SELECT Adr.Id_Main FROM Adr JOIN worktime w ON w.id = Adr.id_worktime WHERE %1)")
+                .arg(untilMorning.join(QStringLiteral(" OR "))));
+        for (int i = 0; i < open.recordCount(); ++i, ++late)
+            EXPECT_TRUE(open.row(i).field(0).asText().startsWith(QStringLiteral("Ночной клуб")))
+                << open.row(i).field(0).asText().toStdString();
+    }
+    EXPECT_GT(late, 0);
+
+    platform::DbDataset floors =
+        db.query(QStringLiteral("SELECT Adr_Post, id_Map FROM Adr WHERE Adr_Post LIKE '% этаж' OR Adr_Post LIKE 'офис %'"));
+    ASSERT_FALSE(floors.isEmpty());
+    for (; !floors.eof(); floors.next()) {
+        const QString post = floors.field(QStringLiteral("Adr_Post")).asText();
+        const int house = floorsOf(floors.field(QStringLiteral("id_Map")).asInt());
+        EXPECT_GE(house, 2) << post.toStdString();
+        if (post.endsWith(QStringLiteral(" этаж"))) {
+            EXPECT_LE(post.section(u' ', 0, 0).toInt(), house) << post.toStdString();
+        }
+    }
+
+    platform::DbConnection ndv;
+    ndv.open(QDir(town.Folder).filePath(QStringLiteral("ndv.db")), platform::DbMode::Read);
+    platform::DbDataset offers = ndv.query(QStringLiteral("SELECT komnat, etazh, id_map FROM nedv WHERE id_map < ?"),
+                                           {int(map.Objects.size())});
+    int flats = 0;
+    for (; !offers.eof(); offers.next()) {
+        const QString etazh = offers.field(QStringLiteral("etazh")).asText();
+        const int house = floorsOf(offers.field(QStringLiteral("id_map")).asInt());
+        if (offers.field(QStringLiteral("komnat")).asInt() == 0) {
+            EXPECT_EQ(etazh, QString::number(house));
+            continue;
+        }
+        ++flats;
+        EXPECT_EQ(etazh.section(u'/', 1).toInt(), house) << etazh.toStdString();
+        EXPECT_LE(etazh.section(u'/', 0, 0).toInt(), house) << etazh.toStdString();
+    }
+    EXPECT_GE(flats, 100);
+
+    const QString code = db.query(QStringLiteral("SELECT PhoneKode FROM Town")).field(0).asText();
+    ASSERT_EQ(code.size(), 4);
+    platform::DbDataset numbers = db.query(QStringLiteral("SELECT Kind, Phone FROM Phones WHERE Kind IN ('т', 'ф', 'i')"));
+    ASSERT_FALSE(numbers.isEmpty());
+    for (; !numbers.eof(); numbers.next()) {
+        const QString number = numbers.field(QStringLiteral("Phone")).asText();
+        const QString local = numbers.field(QStringLiteral("Kind")).asText() == u"i" && number.startsWith(u'8' + code)
+                                  ? number.mid(5)
+                                  : number;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[2-7][0-9]{5}$")).match(local).hasMatch()) << number.toStdString();
     }
 }

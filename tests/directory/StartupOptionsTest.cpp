@@ -91,6 +91,26 @@ TEST(StartupOptions, MissingAndDamagedElements)
     }
 }
 
+TEST(StartupOptions, TheMiniMapPlaceIsReadWhenBothNumbersAreSane)
+{
+    const struct {
+        const char* element;
+        std::optional<QPoint> place;
+    } cases[] = {
+        {"<MiniMap Left=\"420\" Top=\"-30\"/>", QPoint(420, -30)},
+        {"<MiniMap Left=\"420\"/>", std::nullopt},
+        {"<MiniMap Left=\"слева\" Top=\"30\"/>", std::nullopt},
+        {"<MiniMap Left=\"2147483647\" Top=\"30\"/>", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        const auto r = read("<Options><Programm>" + QByteArray(c.element) + "</Programm></Options>");
+        ASSERT_TRUE(r->parsed);
+        EXPECT_EQ(r->world.MiniMapPlace, c.place);
+    }
+}
+
 TEST(StartupOptions, FileIsFoundInTheSettingsFolder)
 {
     QTemporaryDir appData;

@@ -10,15 +10,30 @@
 
 namespace {
 
-const char* const kStreetBases[] = {
-    "Ленина",     "Советская",   "Мира",        "Гагарина",     "Пушкина",     "Лермонтова", "Кирова",
-    "Садовая",    "Молодёжная",  "Школьная",    "Лесная",       "Набережная",  "Октябрьская", "Первомайская",
-    "Комсомольская", "Победы",   "Чехова",      "Толстого",     "Горького",    "Маяковского", "Зелёная",
-    "Полевая",    "Центральная", "Заводская",   "Строителей",   "Свердлова",   "Калинина",   "Фрунзе",
-    "Чапаева",    "Куйбышева",   "Жуковского",  "Суворова",     "Кутузова",    "Некрасова",  "Гоголя",
-    "Островского", "Тургенева",  "Крылова",     "Вокзальная",   "Рабочая",
+// A street's name: as it follows "ул.", and as it follows the other kinds
+// (an avenue, a lane, a boulevard, a passage), where an adjective takes the
+// masculine; a name in the genitive stays as it is.
+struct StreetBase {
+    const char* street;
+    const char* other;
 };
-const char* const kStreetTypes[] = {"ул. ", "пр-т ", "пер. ", "б-р ", "пр. "};
+const StreetBase kStreetBases[] = {
+    {"Ленина", "Ленина"},           {"Советская", "Советский"},     {"Мира", "Мира"},
+    {"Гагарина", "Гагарина"},       {"Пушкина", "Пушкина"},         {"Лермонтова", "Лермонтова"},
+    {"Кирова", "Кирова"},           {"Садовая", "Садовый"},         {"Молодёжная", "Молодёжный"},
+    {"Школьная", "Школьный"},       {"Лесная", "Лесной"},           {"Набережная", "Набережный"},
+    {"Октябрьская", "Октябрьский"}, {"Первомайская", "Первомайский"}, {"Комсомольская", "Комсомольский"},
+    {"Победы", "Победы"},           {"Чехова", "Чехова"},           {"Толстого", "Толстого"},
+    {"Горького", "Горького"},       {"Маяковского", "Маяковского"}, {"Зелёная", "Зелёный"},
+    {"Полевая", "Полевой"},         {"Центральная", "Центральный"}, {"Заводская", "Заводской"},
+    {"Строителей", "Строителей"},   {"Свердлова", "Свердлова"},     {"Калинина", "Калинина"},
+    {"Фрунзе", "Фрунзе"},           {"Чапаева", "Чапаева"},         {"Куйбышева", "Куйбышева"},
+    {"Жуковского", "Жуковского"},   {"Суворова", "Суворова"},       {"Кутузова", "Кутузова"},
+    {"Некрасова", "Некрасова"},     {"Гоголя", "Гоголя"},           {"Островского", "Островского"},
+    {"Тургенева", "Тургенева"},     {"Крылова", "Крылова"},         {"Вокзальная", "Вокзальный"},
+    {"Рабочая", "Рабочий"},
+};
+const char* const kStreetTypes[] = {"ул. ", "пр-т ", "пер. ", "б-р ", "пр-д "};
 // The settlements beyond the river, each with a street of its own; a town
 // never has a settlement of its own name.
 struct SettlementPlan {
@@ -31,12 +46,12 @@ constexpr int kSettlementCount = 2;
 constexpr int kSettlementHouses = 6;
 
 const char* const kShops[] = {"Кафе «Уют»", "Аптека", "Почта", "Библиотека", "Магазин «Продукты»",
-                              "Школа № 5",  "Поликлиника", "Сбербанк", "Парикмахерская", "Кинотеатр «Заря»"};
+                              "Школа № 1",  "Поликлиника", "Банк", "Парикмахерская", "Кинотеатр «Родина»"};
 
 const char* const kStopNames[] = {
     "Площадь Ленина",      "Центральный рынок",  "Железнодорожный вокзал", "Дворец культуры",
-    "Городская больница",  "Школа № 5",          "Парк Победы",            "Универмаг",
-    "Почтамт",             "Стадион «Труд»",     "Кинотеатр «Заря»",       "Драматический театр",
+    "Городская больница",  "Школа № 1",          "Парк Победы",            "Универмаг",
+    "Почтамт",             "Стадион «Труд»",     "Кинотеатр «Родина»",     "Драматический театр",
     "Автовокзал",          "Механический завод", "Микрорайон Северный",    "Библиотека",
     "Поликлиника",         "Хлебозавод",         "Детский мир",            "Медицинский колледж",
     "Гостиница «Центральная»", "Сквер Гагарина", "Речной порт",            "Администрация",
@@ -128,10 +143,12 @@ private:
     QString StreetName(int k) const
     {
         const int nb = int(std::size(kStreetBases)), nt = int(std::size(kStreetTypes));
-        QString name = QString::fromUtf8(kStreetTypes[(k / nb) % nt]) + QString::fromUtf8(kStreetBases[k % nb]);
+        const int type = (k / nb) % nt;
+        const StreetBase& base = kStreetBases[k % nb];
+        // Once every kind of street has every name, the lanes are numbered.
         if (const int ordinal = k / (nb * nt))
-            name = QString::number(ordinal + 1) + QStringLiteral("-я ") + name;
-        return name;
+            return QStringLiteral("%1-й пер. %2").arg(ordinal + 1).arg(QString::fromUtf8(base.other));
+        return QString::fromUtf8(kStreetTypes[type]) + QString::fromUtf8(type == 0 ? base.street : base.other);
     }
 
     void River()
@@ -313,16 +330,21 @@ private:
         Add(std::move(t));
     }
 
-    QString HouseNumber(int n)
+    // A house's number with, now and then, a letter or a building ("12А",
+    // "12Б", "12к1"); a corner house, which also carries its number on the
+    // crossing street ("12/7"), has the plain one.
+    QString HouseNumber(int n, bool corner)
     {
         const int maxLen = V <= 3 ? 4 : V <= 13 ? 6 : 12;
         QString s = QString::number(n);
+        if (corner)
+            return s.left(maxLen);
         switch (Pick(8)) {
         case 0:
             s += QStringLiteral("А");
             break;
         case 1:
-            s += QStringLiteral("/") + QString::number(1 + Pick(3));
+            s += QStringLiteral("Б");
             break;
         case 2:
             s += QStringLiteral("к") + QString::number(1 + Pick(2));
@@ -338,7 +360,7 @@ private:
         auto a = std::make_shared<TZybMapAddress>();
         a->TownId = V >= 9 ? townId : -1;
         a->StreetId = street;
-        a->House = TZybShortString<12>::FromText(HouseNumber(number));
+        a->House = TZybShortString<12>::FromText(HouseNumber(number, corner && V >= 7));
         if (corner && V >= 7) {
             a->Street1Id = cross;
             a->House1 = TZybShortString<12>::FromText(QString::number(1 + Pick(40)));
@@ -356,8 +378,10 @@ private:
         SetPoints(o, {{x, y}, {x + w, y}, {x + w, y + d}, {x, y + d}});
         o.Pen = {rgb(90, 70, 60), 0, 1, 0};
         o.Brush = {rgb(230, 200, 160 + Pick(40)), 0};
-        // 0.6 height units a floor: three to sixteen floors.
-        o.Height = V >= 11 ? 0.6f * float(3 + Pick(14)) : 0;
+        // 0.6 height units a floor: a town of one- and two-storey houses,
+        // five-storey blocks and a few of nine storeys.
+        static constexpr int floors[] = {1, 2, 2, 3, 4, 5, 5, 5, 5, 9, 9, 9};
+        o.Height = V >= 11 ? 0.6f * float(floors[Pick(int(std::size(floors)))]) : 0;
         o.Alpha = V >= 14 && Pick(5) == 0 ? 200 : 255;
         o.CenterX = x + w / 2;
         o.CenterY = y + d / 2;

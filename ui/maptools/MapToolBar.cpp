@@ -70,7 +70,7 @@ TMapToolBar::TMapToolBar(TForm1& window, TWorld& world) : window_(window), world
     fMinimap = new TfMinimap(&window);
     fMeasureResult->OnCloseQuery = [this] { sSBmeasureClick(); };
     fMinimap->OnClose = [this] {
-        keepMovedMiniMap();
+        KeepMovedMiniMap();
         if (sBMiniMap->isChecked())
             sBMiniMap->setChecked(false);
         rememberMiniMap(false);
@@ -174,83 +174,101 @@ void TMapToolBar::showMeasureResult()
 
 void TMapToolBar::placeMeasureResult()
 {
-    // Under the map tools, left of where the mini map stands beside the slider.
-    const QPoint anchor = window_.mapToGlobal(toolWindowsAnchor());
-    fMeasureResult->move(anchor.x() - fMeasureResult->width() - miniMapFrameSize().width() - 10, anchor.y());
+    // Beside the mini map, where it stands or would stand when shown.
+    const QRect miniMap = fMinimap->isVisible() ? inWindow(*fMinimap) : miniMapPlace();
+    std::vector<QRect> obstacles = panelsUnderToolWindows();
+    obstacles.push_back(miniMap);
+    const QRect place = MeasureResultPlace(window_.MapArea(), frameSize(*fMeasureResult), miniMap, obstacles);
+    fMeasureResult->move(window_.mapToGlobal(place.topLeft()));
 }
 
-QPoint TMapToolBar::toolWindowsAnchor() const
+QRect TMapToolBar::sliderPlace() const
 {
-    int besideX = window_.MapArea().right() + 1;
+    QRect slider;
     if (const TTown* town = world_.CurrentTown(); town && town->ScaleBar)
         for (int i = 0; i < TLineMashtab::PieceCount; ++i)
             if (const QLabel* piece = town->ScaleBar->Piece(i); piece && piece->isVisibleTo(&window_))
-                besideX = std::min(besideX, piece->mapTo(&window_, QPoint(0, 0)).x());
-    return {besideX, ToolPanel->y() + ToolPanel->height() + 30};
+                slider |= QRect(piece->mapTo(&window_, QPoint(0, 0)), piece->size());
+    // Without a slider the mini map keeps to the map's right edge.
+    return slider.isEmpty() ? QRect(window_.MapArea().right() + 1, toolWindowsTop(), 0, 0) : slider;
 }
 
-std::vector<QRect> TMapToolBar::PanelsOverMap() const
+int TMapToolBar::toolWindowsTop() const
+{
+    return ToolPanel->y() + ToolPanel->height() + 30;
+}
+
+std::vector<QRect> TMapToolBar::panelsUnderToolWindows() const
 {
     std::vector<const QWidget*> widgets{ToolPanel, window_.Tools->sToolPanel, window_.Directory->sBannerPanel,
-                                        window_.Banners->sRecBtnPanel, window_.TownList->sTownPanel,
-                                        fMeasureResult};
+                                        window_.Banners->sRecBtnPanel, window_.TownList->sTownPanel};
     if (const TTown* town = world_.CurrentTown(); town && town->ScaleBar)
         for (int i = 0; i < TLineMashtab::PieceCount; ++i)
             widgets.push_back(town->ScaleBar->Piece(i));
     std::vector<QRect> out;
-    for (const QWidget* w : widgets) {
-        if (!w || w->isHidden())
-            continue;
-        if (w->isWindow())
-            out.emplace_back(window_.mapFromGlobal(w->frameGeometry().topLeft()), w->frameGeometry().size());
-        else if (w->isVisibleTo(&window_))
+    for (const QWidget* w : widgets)
+        if (w && w->isVisibleTo(&window_))
             out.emplace_back(w->mapTo(&window_, QPoint(0, 0)), w->size());
-    }
     return out;
 }
 
-QSize TMapToolBar::miniMapFrameSize() const
+std::vector<QRect> TMapToolBar::PanelsOverMap() const
 {
-    const QSize own = fMinimap->frameGeometry().size();
-    if (own != fMinimap->size())
-        return own;
-    return fMinimap->size() + window_.frameGeometry().size() - window_.geometry().size();
+    std::vector<QRect> out = panelsUnderToolWindows();
+    if (!fMeasureResult->isHidden())
+        out.push_back(inWindow(*fMeasureResult));
+    return out;
 }
 
-void TMapToolBar::keepMovedMiniMap()
+QRect TMapToolBar::inWindow(const QWidget& toolWindow) const
+{
+    return {window_.mapFromGlobal(toolWindow.frameGeometry().topLeft()), toolWindow.frameGeometry().size()};
+}
+
+QSize TMapToolBar::frameSize(const QWidget& toolWindow) const
+{
+    const QSize own = toolWindow.frameGeometry().size();
+    if (own != toolWindow.size())
+        return own;
+    return toolWindow.size() + window_.frameGeometry().size() - window_.geometry().size();
+}
+
+void TMapToolBar::KeepMovedMiniMap()
 {
     if (!fMinimap->isVisible() || !miniMapPlacedAt_)
         return;
     const QPoint now = fMinimap->pos();
     // The window manager may shift a window by a few pixels on its own.
     if ((now - *miniMapPlacedAt_).manhattanLength() > 4)
-        miniMapPlace_ = window_.mapFromGlobal(now);
+        world_.MiniMapPlace = window_.mapFromGlobal(now);
+}
+
+QRect TMapToolBar::miniMapPlace() const
+{
+    return MiniMapPlace(window_.MapArea(), frameSize(*fMinimap), sliderPlace(), toolWindowsTop(),
+                        panelsUnderToolWindows(), world_.MiniMapPlace);
 }
 
 void TMapToolBar::placeMiniMap()
 {
-    const QPoint anchor = toolWindowsAnchor();
-    const std::vector<QRect> obstacles = PanelsOverMap();
-    const QRect place =
-        MiniMapPlace(window_.MapArea(), miniMapFrameSize(), anchor.x(), anchor.y(), obstacles, miniMapPlace_);
-    fMinimap->move(window_.mapToGlobal(place.topLeft()));
+    fMinimap->move(window_.mapToGlobal(miniMapPlace().topLeft()));
     miniMapPlacedAt_ = fMinimap->pos();
 }
 
 void TMapToolBar::ArrangeToolWindows()
 {
+    if (fMinimap->isVisible()) {
+        KeepMovedMiniMap();
+        placeMiniMap();
+    }
     if (fMeasureResult->isVisible())
         placeMeasureResult();
-    if (!fMinimap->isVisible())
-        return;
-    keepMovedMiniMap();
-    placeMiniMap();
 }
 
 void TMapToolBar::showMiniMap(bool show)
 {
     sBMiniMap->setChecked(show);
-    keepMovedMiniMap();
+    KeepMovedMiniMap();
     if (!show) {
         fMinimap->hide();
         return;
@@ -258,6 +276,8 @@ void TMapToolBar::showMiniMap(bool show)
     // Placed before it shows, so that it never flashes at its old place.
     placeMiniMap();
     fMinimap->show();
+    if (fMeasureResult->isVisible())
+        placeMeasureResult();
 }
 
 void TMapToolBar::rememberMiniMap(bool shown)

@@ -68,8 +68,11 @@ public:
     // that do not fit go on in a further row.
     void FitToolBar(int room);
     // The shown mini map and measurement window at their places again for
-    // the window's size and place.
+    // the window's size and place and the panels over the map.
     void ArrangeToolWindows();
+    // A place the user moved the mini map to is kept (in the user's settings)
+    // for its next showing.
+    void KeepMovedMiniMap();
     // The edition that calls its map a plan.
     void UsePlanCaptions();
     // The panels and tool windows that stand over the map, the mini map left
@@ -84,22 +87,27 @@ private:
     void showMiniMap(bool show);
     // The mini map at its remembered place or at its first free corner.
     void placeMiniMap();
-    // A place the user moved the mini map to is kept for its next showing.
-    void keepMovedMiniMap();
-    // Beside the slider under the tool bar: the x the tool windows keep left
-    // of and their top, in the window's coordinates.
-    QPoint toolWindowsAnchor() const;
-    // The mini map window's frame: its own once shown, else its size with the
-    // frame the main window has.
-    QSize miniMapFrameSize() const;
+    QRect miniMapPlace() const;
+    // The current city's zoom slider, in the window's coordinates; an empty
+    // rectangle at the map's right edge when it has none.
+    QRect sliderPlace() const;
+    // The top of the tool windows beside the slider, under the tool bar.
+    int toolWindowsTop() const;
+    // The panels over the map the tool windows keep clear of: the tool bar,
+    // the floating panel, the directory, the advertising panel, the list of
+    // cities and the slider.
+    std::vector<QRect> panelsUnderToolWindows() const;
+    // A tool window's frame in the window's coordinates.
+    QRect inWindow(const QWidget& toolWindow) const;
+    // A tool window's frame: its own once shown, else its size with the frame
+    // the main window has.
+    QSize frameSize(const QWidget& toolWindow) const;
     // The current city keeps whether its mini map is shown.
     void rememberMiniMap(bool shown);
 
     TForm1& window_;
     TWorld& world_;
     TFlowLayout* toolLayout_ = nullptr;
-    // Where the user left the mini map, in the window's coordinates.
-    std::optional<QPoint> miniMapPlace_;
     // Where the mini map was put last, on the screen.
     std::optional<QPoint> miniMapPlacedAt_;
 };

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,28 @@ QLabel* valueLabel(QWidget* parent, const char* name, int pointSize)
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(Qt::AlignCenter);
     return l;
+}
+
+constexpr int kGap = 5;
+
+// The area's corners for a window of `size`, kGap inside: bottom right,
+// bottom left, top left, top right.
+std::array<QRect, 4> corners(const QRect& area, const QSize& size)
+{
+    const int left = area.left() + kGap, right = area.right() + 1 - kGap - size.width();
+    const int top = area.top() + kGap, bottom = area.bottom() + 1 - kGap - size.height();
+    return {QRect(QPoint(right, bottom), size), QRect(QPoint(left, bottom), size), QRect(QPoint(left, top), size),
+            QRect(QPoint(right, top), size)};
+}
+
+qint64 coveredArea(const QRect& place, std::span<const QRect> obstacles)
+{
+    qint64 covered = 0;
+    for (const QRect& o : obstacles) {
+        const QRect over = place.intersected(o);
+        covered += qint64(over.width()) * over.height();
+    }
+    return covered;
 }
 
 } // namespace
@@ -74,23 +98,56 @@ void TfMinimap::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-QRect MiniMapPlace(const QRect& area, const QSize& size, int besideX, int top, std::span<const QRect> obstacles,
+QRect LeastCoveringPlace(const QRect& area, std::span<const QRect> places, std::span<const QRect> obstacles)
+{
+    if (places.empty())
+        return {};
+    for (const QRect& place : places)
+        if (area.contains(place) && coveredArea(place, obstacles) == 0)
+            return place;
+
+    const QRect& first = places.front();
+    std::vector<QRect> kept;
+    for (const QRect& o : obstacles)
+        kept.push_back(o.adjusted(-kGap, -kGap, kGap, kGap));
+    std::optional<QRect> nearest;
+    const auto distance = [&first](const QRect& r) { return (r.topLeft() - first.topLeft()).manhattanLength(); };
+    for (const QRect& room : FreeRects(area.adjusted(kGap, kGap, -kGap, -kGap), kept)) {
+        if (room.width() < first.width() || room.height() < first.height())
+            continue;
+        const QRect place = InsideOf(room, first);
+        if (!nearest || distance(place) < distance(*nearest))
+            nearest = place;
+    }
+    if (nearest)
+        return *nearest;
+
+    std::optional<QRect> least;
+    for (const QRect& place : places)
+        if (area.contains(place) && (!least || coveredArea(place, obstacles) < coveredArea(*least, obstacles)))
+            least = place;
+    return least ? *least : InsideOf(area, first);
+}
+
+QRect MiniMapPlace(const QRect& area, const QSize& size, const QRect& slider, int top, std::span<const QRect> obstacles,
                    std::optional<QPoint> remembered)
 {
-    constexpr int gap = 5;
     if (remembered)
         return InsideOf(area, QRect(*remembered, size));
-    const QRect candidates[] = {
-        {QPoint(besideX - gap - size.width(), top), size},
-        {QPoint(area.right() + 1 - gap - size.width(), area.bottom() + 1 - gap - size.height()), size},
-        {QPoint(area.left() + gap, area.bottom() + 1 - gap - size.height()), size},
-        {QPoint(area.left() + gap, area.top() + gap), size},
-    };
-    for (const QRect& place : candidates) {
-        const bool clear = std::none_of(obstacles.begin(), obstacles.end(),
-                                        [&place](const QRect& r) { return r.intersects(place); });
-        if (clear && area.contains(place))
-            return place;
-    }
-    return candidates[0];
+    std::vector<QRect> places{QRect(QPoint(slider.left() - kGap - size.width(), top), size),
+                              QRect(QPoint(slider.left() + slider.width() + kGap, top), size)};
+    for (const QRect& corner : corners(area, size))
+        places.push_back(corner);
+    return LeastCoveringPlace(area, places, obstacles);
+}
+
+QRect MeasureResultPlace(const QRect& area, const QSize& size, const QRect& miniMap, std::span<const QRect> obstacles)
+{
+    std::vector<QRect> places{QRect(QPoint(miniMap.left() - kGap - size.width(), miniMap.top()), size),
+                              QRect(QPoint(miniMap.left() + miniMap.width() + kGap, miniMap.top()), size),
+                              QRect(QPoint(miniMap.left(), miniMap.top() + miniMap.height() + kGap), size),
+                              QRect(QPoint(miniMap.left(), miniMap.top() - kGap - size.height()), size)};
+    for (const QRect& corner : corners(area, size))
+        places.push_back(corner);
+    return LeastCoveringPlace(area, places, obstacles);
 }

@@ -372,6 +372,9 @@ void TfOptions::changeSprPosition(int position, int W)
         // Arrange parks the thumb at the start scale: it shows the map's own.
         bar->ShowScale(float(town->Map->Scale()));
     }
+    // The mini map and the measurement window keep clear of the panels as
+    // they now stand.
+    window_.MapTools->ArrangeToolWindows();
 }
 
 void TfOptions::applyToCity()

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Route = LoopbackHttpServer::Route;
 using Status = TModuleCheck::Status;
 
@@ -159,6 +161,24 @@ TEST_F(ModuleUpdateTest, DownloadTakesTheGaugeSizeFromTheSizeAddressAndReportsEv
     EXPECT_EQ(size->headers.value("user-agent"), "KORVALD Download");
     EXPECT_EQ(size->headers.value("cache-control"), "no-cache");
     EXPECT_EQ(server.requests().back().headers.value("user-agent"), "MirvTL-Update");
+}
+
+// The descriptions name the archive itself as the size address: asked for its
+// size apart, the server sent the archive twice.
+TEST_F(ModuleUpdateTest, AnArchiveThatGivesItsOwnSizeIsAskedForOnce)
+{
+    const QByteArray archive = writeStoredRar({{"ndv.db", QByteArray(6 * 1024, 'n')}});
+    server.setRoute("/modules/n.rar", archive);
+    std::vector<int> maxima;
+    const TModuleUpdate::TProgress progress{[&](int m) { maxima.push_back(m); }, {}};
+    const QString target = QDir(folder.path()).filePath("upd.rar");
+    const TModuleDownload d = update.DownloadFile(server.url("modules/n.rar"), server.url("modules/./n.rar"), target,
+                                                  "1024", progress);
+    ASSERT_TRUE(d.Ok) << d.Error.toStdString();
+    EXPECT_EQ(server.requestCount("/modules/n.rar"), 1);
+    EXPECT_EQ(read("upd.rar"), archive);
+    // The described size first, then the one the archive's answer gives.
+    EXPECT_EQ(maxima, (std::vector<int>{1, int(std::nearbyint(archive.size() / 1024.0))}));
 }
 
 TEST_F(ModuleUpdateTest, WithoutASizeAnswerTheDescribedSizeSetsTheGauge)

@@ -1,5 +1,6 @@
 #include "tests/support/sample/AfishaUnit.h"
 
+#include "directory/Records.h"
 #include "platform/Cp1251.h"
 #include "platform/DateUtil.h"
 #include "tests/support/ChmWriter.h"
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -55,7 +57,7 @@ const PlaceText Places[] = {
     {Drama, "Драматический театр им. А. Н. Островского",
      "Классика и современная драматургия. Касса работает ежедневно с 10:00 до 19:00.", true},
     {Tyuz, "Театр юного зрителя «Золотой ключик»", "Спектакли для детей и всей семьи.", false},
-    {Philharmonic, "Областная филармония", "Большой концертный зал на 600 мест, орган.", true},
+    {Philharmonic, "Городской концертный зал", "Зал на 600 мест, камерная сцена, гастроли артистов филармонии.", true},
     {Metallurg, "Дворец культуры «Металлург»", "Концерты, фестивали и творческие вечера.", false},
     {Museum, "Краеведческий музей", "История края от древности до наших дней. Выходной — понедельник.", true},
     {Gallery, "Выставочный зал «Галерея на Набережной»", "Выставки живописи, графики и фотографии.", false},
@@ -90,7 +92,7 @@ const Event Events[] = {
      {{Oktyabr, 0, 6, {11, 14.5}}, {Oktyabr, 10, 16, {17}}}},
     {Cinema, "Дорога домой", "Военная драма по повести уральского писателя.", 200, 280,
      {{Rodina, 3, 17, {15, 20}}}},
-    {Cinema, "Весенний вальс", "Музыкальная мелодрама. Ночной сеанс — в полночь.", 0, 0,
+    {Cinema, "Весенний вальс", "Музыкальная мелодрама. Поздний сеанс в 22:30.", 0, 0,
      {{Oktyabr, -8, 1, {0, 22.5}}}},
     {Theatre, "Вишнёвый сад",
      "А. П. Чехов. Комедия в четырёх действиях. Постановка заслуженного артиста России; спектакль идёт с одним "
@@ -336,7 +338,35 @@ QByteArray tvProgramme(const SampleRegion& region, const SampleCity& city)
     return writeChm(files, title, QStringLiteral("/index.html"), {.compressed = true});
 }
 
-void writeGuide(platform::DbConnection& db, const SampleRegion& region, const SampleCity& city)
+// An organisation of the city's directory by its title: its id (0: none),
+// main address and first town telephone as the cards show them.
+struct DirectoryEntry {
+    int id = 0;
+    QString address;
+    QString phone;
+};
+
+DirectoryEntry directoryEntry(platform::DbConnection& directory, const QString& title)
+{
+    DirectoryEntry e;
+    if (!directory.isOpen())
+        return e;
+    const platform::DbDataset rows = directory.query(
+        QStringLiteral("SELECT Main.Id AS id, Streets.Name || ', ' || Adr.Number AS address, "
+                       "(SELECT Phone FROM Phones WHERE Phones.Id_Adr = Adr.Id AND Kind = 'т' ORDER BY \"Range\" LIMIT 1) AS phone "
+                       "FROM Main JOIN Adr ON Adr.Id_Main = Main.Id JOIN Streets ON Streets.id = Adr.Id_Street "
+                       "WHERE Main.Title = ? ORDER BY Main.Id, Adr.\"Range\" LIMIT 1"),
+        {title});
+    if (rows.isEmpty())
+        return e;
+    e.id = rows.field(QStringLiteral("id")).asInt();
+    e.address = rows.field(QStringLiteral("address")).asText();
+    e.phone = FormatPhone(rows.field(QStringLiteral("phone")).asText(), QStringLiteral("т")).trimmed();
+    return e;
+}
+
+void writeGuide(platform::DbConnection& db, platform::DbConnection& directory, const SampleRegion& region,
+                const SampleCity& city)
 {
     SampleRandom random(region.seed, QStringLiteral("Afisha") + city.folder);
     platform::DbTransaction transaction(db);
@@ -353,14 +383,21 @@ void writeGuide(platform::DbConnection& db, const SampleRegion& region, const Sa
                               {QStringLiteral("Id"), QStringLiteral("Id_main"), QStringLiteral("title"),
                                QStringLiteral("descr"), QStringLiteral("logo"), QStringLiteral("file")});
         for (const PlaceText& p : Places) {
-            const QString address = streets.isEmpty() ? QString() : streets[random.between(0, int(streets.size()) - 1)];
-            const QString phone = QStringLiteral("%1-%2-%3")
-                                      .arg(random.between(20, 79))
-                                      .arg(random.between(10, 99))
-                                      .arg(random.between(10, 99));
+            QString address = streets.isEmpty() ? QString() : streets[random.between(0, int(streets.size()) - 1)];
+            QString phone = QStringLiteral("%1-%2-%3")
+                                .arg(random.between(20, 79))
+                                .arg(random.between(10, 99))
+                                .arg(random.between(10, 99));
+            // A venue the directory lists is where and as the directory has it.
+            const DirectoryEntry listed = directoryEntry(directory, QString::fromUtf8(p.title));
+            if (listed.id > 0) {
+                address = listed.address;
+                if (!listed.phone.isEmpty())
+                    phone = listed.phone;
+            }
             const QString descr = QStringLiteral("Адрес: %1. Телефон для справок: %2. %3")
                                       .arg(address, phone, QString::fromUtf8(p.about));
-            places.add({int(p.id), 0, QString::fromUtf8(p.title), descr, p.logo ? JetTrue : 0,
+            places.add({int(p.id), listed.id, QString::fromUtf8(p.title), descr, p.logo ? JetTrue : 0,
                         p.logo ? platform::DbValue(jpegBytes(logo(p))) : platform::DbValue()});
         }
     }
@@ -423,7 +460,10 @@ bool AfishaUnit::writeCity(const SampleRegion& region, const SampleCity& city, c
     try {
         platform::DbConnection db;
         createSampleDatabase(db, QDir(cityFolder).filePath(QStringLiteral("afisha.db")));
-        writeGuide(db, region, city);
+        platform::DbConnection directory;
+        if (const QString info = QDir(cityFolder).filePath(QStringLiteral("info.db")); QFileInfo::exists(info))
+            directory.open(info, platform::DbMode::Read);
+        writeGuide(db, directory, region, city);
     } catch (const platform::DbError& e) {
         if (error)
             *error = QStringLiteral("cannot write afisha.db of %1: %2").arg(city.name, e.message());

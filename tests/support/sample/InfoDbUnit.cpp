@@ -14,100 +14,290 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <numeric>
+#include <set>
+#include <tuple>
+#include <vector>
 
 namespace sample {
 namespace {
 
 using platform::DbValue;
 
+// The kinds of working hours (makeSchedule); a rubric names those that fit it.
+enum Hours : unsigned {
+    OfficeHours,  // weekdays with lunch
+    ShopHours,    // every day, a shorter Sunday
+    NightHours,   // evening to morning, Monday and Tuesday off
+    AllDay,       // day and night
+    ClinicHours,  // a short Saturday, Sunday off
+    BankHours,    // weekdays with lunch, a short Friday
+    CafeHours,    // every day, past midnight on Friday and Saturday
+    WeekdayHours, // a school or a kindergarten: weekdays, early to evening
+    SportHours,   // every day, morning to late evening
+    LibraryHours, // Monday off, a short Sunday
+    HoursKinds
+};
+constexpr unsigned hoursOf(Hours h) { return 1u << h; }
+template <typename... H>
+constexpr unsigned hoursOf(Hours h, H... more)
+{
+    return hoursOf(h) | hoursOf(more...);
+}
+
+// How an organisation of a rubric is named: "Kind «Brand»"; the same with
+// the brands in turn, one organisation each (a town's cinemas); "Kind № N";
+// "Kind № N «Brand»"; "Kind Surname I. O."; a company form with a brand.
+enum class Naming { Brand, EachBrand, Number, NumberAndBrand, Person, Company };
+
 struct Rubric {
     const char* name;
-    const char* kind; // what the title begins with; nullptr: a company form
+    const char* kind; // what the title begins with (Company: unused)
     const char* memo;
+    SampleSector sector;
+    Naming naming;
+    unsigned hours;
+    const char* brands;   // '|' between them; nullptr: the shared ones
+    const char* lines;    // its own lines of the day for the header
+    const char* related;  // rubrics an organisation of it may be listed in as well
+    const char* comments; // of its telephones; nullptr: those of its sector
 };
 
+using S = SampleSector;
+
+// The order is the rubrics' ids.
 constexpr Rubric Rubrics[] = {
-    {"Аптеки", "Аптека", "Лекарственные препараты, медицинская техника, товары для здоровья."},
-    {"Банки", "Банк", "Вклады, кредиты, расчётно-кассовое обслуживание, банковские карты."},
-    {"Автосервисы", "Автосервис", "Ремонт двигателей и ходовой части, диагностика, шиномонтаж."},
-    {"Автозапчасти", "Магазин автозапчастей", "Запчасти для отечественных и иномарок, масла, аккумуляторы."},
-    {"Кафе", "Кафе", "Европейская и русская кухня, бизнес-ланч, банкеты."},
-    {"Рестораны", "Ресторан", "Банкетный зал, живая музыка, проведение свадеб и юбилеев."},
-    {"Продукты питания", "Магазин", "Продукты питания, бакалея, молочная продукция, овощи и фрукты."},
-    {"Парикмахерские", "Парикмахерская", "Стрижки мужские, женские и детские, окрашивание, укладки."},
-    {"Стоматологии", "Стоматология", "Лечение и протезирование зубов, имплантация, отбеливание."},
-    {"Больницы", "Больница", "Стационар, приёмный покой, хирургическое и терапевтическое отделения."},
-    {"Поликлиники", "Поликлиника", "Приём терапевта и узких специалистов, анализы, медосмотры."},
-    {"Школы", "Школа", "Среднее общее образование, кружки и секции."},
-    {"Детские сады", "Детский сад", "Дошкольное образование, группы полного дня."},
-    {"Гостиницы", "Гостиница", "Номера эконом и люкс, бронирование, завтрак включён."},
-    {"Такси", "Такси", "Пассажирские перевозки по городу и области, доставка грузов."},
-    {"Страхование", nullptr, "ОСАГО, КАСКО, страхование жизни и имущества."},
-    {"Нотариусы", "Нотариус", "Удостоверение сделок, доверенности, наследственные дела."},
-    {"Юридические услуги", nullptr, "Консультации, представительство в суде, регистрация предприятий."},
-    {"Строительные материалы", nullptr, "Цемент, кирпич, пиломатериалы, сухие смеси, кровля."},
-    {"Мебель", "Мебельный салон", "Мебель для дома и офиса, кухни на заказ."},
-    {"Компьютеры", "Компьютерный центр", "Компьютеры, ноутбуки, комплектующие, ремонт и настройка."},
-    {"Сотовая связь", "Салон связи", "Телефоны, аксессуары, подключение и тарифы."},
-    {"Интернет-провайдеры", nullptr, "Подключение к сети интернет, цифровое телевидение."},
-    {"Типографии", "Типография", "Визитки, буклеты, широкоформатная печать."},
-    {"Фитнес-клубы", "Фитнес-клуб", "Тренажёрный зал, групповые программы, бассейн."},
-    {"Бани и сауны", "Сауна", "Финская сауна, бассейн, комнаты отдыха."},
-    {"Цветы", "Цветочный салон", "Букеты, композиции, доставка цветов."},
-    {"Ювелирные изделия", "Ювелирный салон", "Золото, серебро, ремонт ювелирных изделий."},
-    {"Одежда", "Магазин одежды", "Мужская, женская и детская одежда."},
-    {"Обувь", "Обувной магазин", "Обувь для всей семьи, сумки, аксессуары."},
-    {"Книги", "Книжный магазин", "Художественная и учебная литература, канцтовары."},
-    {"Ветеринарные клиники", "Ветеринарная клиника", "Лечение и вакцинация животных, стрижка."},
-    {"Химчистки", "Химчистка", "Чистка одежды, ковров и мебели, стирка."},
-    {"Ремонт бытовой техники", "Сервисный центр", "Ремонт холодильников, стиральных машин, телевизоров."},
-    {"Агентства недвижимости", "Агентство недвижимости", "Покупка, продажа и аренда квартир и домов."},
-    {"Туристические агентства", "Турагентство", "Путёвки, авиабилеты, визы, горящие туры."},
-    {"Автошколы", "Автошкола", "Подготовка водителей категорий A, B, C."},
-    {"Кинотеатры", "Кинотеатр", "Показ фильмов в 3D, кафе, детские праздники."},
-    {"Библиотеки", "Библиотека", "Абонемент, читальный зал, выставки."},
-    {"Управляющие компании", nullptr, "Обслуживание жилого фонда, аварийная служба."},
-    {"Грузоперевозки", nullptr, "Перевозка грузов, переезды, услуги грузчиков."},
-    {"Оптика", "Салон оптики", "Проверка зрения, очки и контактные линзы."},
-    {"Салоны красоты", "Салон красоты", "Маникюр, педикюр, косметология, массаж."},
-    {"Автомойки", "Автомойка", "Мойка кузова и салона, полировка."},
-    {"АЗС", "АЗС", "Бензин, дизельное топливо, сопутствующие товары."},
-    {"Торговые центры", "Торговый центр", "Магазины, кафе, развлечения для всей семьи."},
-    {"Ночные клубы", "Клуб", "Танцпол, бар, караоке, программы выходного дня."},
+    {"Аптеки", "Аптека", "Лекарственные препараты, медицинская техника, товары для здоровья.", S::Trade, Naming::Brand,
+     hoursOf(ShopHours, AllDay), "Здоровье|Фармация|Панацея|Живица|Витамин|Семейная|Добрая|Ваш доктор",
+     "Доставка лекарств на дом|Скидки пенсионерам", nullptr, "справки о наличии|заведующая|бухгалтерия"},
+    {"Банки", "Банк", "Вклады, кредиты, расчётно-кассовое обслуживание, банковские карты.", S::Office, Naming::Brand,
+     hoursOf(BankHours), "Озёрский|Восход|Народный|Кедр|Северный кредит|Уралфинанс|Меридиан",
+     "Вклады на выгодных условиях|Кредиты за один день", "Страхование", "справочная|кредитный отдел|операционный зал"},
+    {"Автосервисы", "Автосервис", "Ремонт двигателей и ходовой части, диагностика, шиномонтаж.", S::Service,
+     Naming::Brand, hoursOf(ShopHours), "Автомастер|Мотор|Форсаж|Гараж|Колесо|Автодоктор|Пит-стоп",
+     "Шиномонтаж без записи|Гарантия на все работы", "Автозапчасти|Автомойки", "приём автомобилей|мастер|шиномонтаж"},
+    {"Автозапчасти", "Магазин автозапчастей", "Запчасти для отечественных автомобилей и иномарок, масла, аккумуляторы.",
+     S::Trade, Naming::Brand, hoursOf(ShopHours), "Автомир|Деталь|Мотор|Колесо|Гараж|Автодеталь|Поршень",
+     "Официальный дилер|Запчасти на заказ за один день", "Автосервисы", nullptr},
+    {"Кафе", "Кафе", "Европейская и русская кухня, бизнес-ланч, банкеты.", S::Food, Naming::Brand, hoursOf(CafeHours),
+     "Уют|Встреча|Ласточка|Самовар|Каравай|Сказка|Апельсин|Оазис|Радуга|Виктория|Берёзка",
+     "Бизнес-ланч с 12 до 15|Доставка бесплатно", "Рестораны", nullptr},
+    {"Рестораны", "Ресторан", "Банкетный зал, живая музыка, проведение свадеб и юбилеев.", S::Food, Naming::Brand,
+     hoursOf(CafeHours), "Гранд|Империал|Старый город|Русский двор|Волна|Палермо|Токио|Жемчужина",
+     "Банкетный зал на 80 мест|Живая музыка по выходным", "Кафе", nullptr},
+    {"Продукты питания", "Магазин", "Продукты питания, бакалея, молочная продукция, овощи и фрукты.", S::Trade,
+     Naming::Brand, hoursOf(ShopHours, AllDay), "Продукты|Каравай|Удачный|Семейный|Берёзка|Колос|Ярмарка|Хозяин|Радуга",
+     "Свежая выпечка каждый день|Доставка бесплатно", nullptr, nullptr},
+    {"Парикмахерские", "Парикмахерская", "Стрижки мужские, женские и детские, окрашивание, укладки.", S::Service,
+     Naming::Brand, hoursOf(ShopHours), "Локон|Стиль|Шарм|Очарование|Чародейка|Прима|Радуга|Виктория",
+     "Запись по телефону|Скидки пенсионерам", "Салоны красоты", nullptr},
+    {"Стоматологии", "Стоматология", "Лечение и протезирование зубов, имплантация, отбеливание.", S::Medicine,
+     Naming::Brand, hoursOf(ClinicHours), "Улыбка|Дента|Дентал-Люкс|Жемчужина|Зубной доктор|Стома|Элита",
+     "Лечение без боли|Скидки пенсионерам", nullptr, nullptr},
+    {"Больницы", "Городская больница", "Стационар, приёмный покой, хирургическое и терапевтическое отделения.",
+     S::Public, Naming::Number, hoursOf(AllDay), nullptr, nullptr, "Поликлиники",
+     "справочная|приёмный покой|главный врач"},
+    {"Поликлиники", "Городская поликлиника", "Приём терапевта и узких специалистов, анализы, медосмотры.", S::Public,
+     Naming::Number, hoursOf(ClinicHours), nullptr, "Запись к врачу по телефону", nullptr,
+     "регистратура|вызов врача на дом|главный врач"},
+    {"Школы", "Школа", "Среднее общее образование, кружки и секции.", S::Public, Naming::Number, hoursOf(WeekdayHours),
+     nullptr, "Набор в первые классы", nullptr, "приёмная|учительская|бухгалтерия"},
+    {"Детские сады", "Детский сад", "Дошкольное образование, группы полного дня.", S::Public, Naming::NumberAndBrand,
+     hoursOf(WeekdayHours), "Солнышко|Ромашка|Колокольчик|Теремок|Золотой ключик|Берёзка|Радуга|Сказка|Рябинка|Светлячок",
+     "Группы с полутора лет", nullptr, "заведующая|методист|бухгалтерия"},
+    {"Гостиницы", "Гостиница", "Номера эконом и люкс, бронирование, завтрак включён.", S::Leisure, Naming::Brand,
+     hoursOf(AllDay), "Центральная|Озёрная|Турист|Северная|Волна|Уют|Меридиан|Берег",
+     "Бронирование по телефону|Завтрак включён", "Рестораны|Бани и сауны", "администратор|бронирование|ресторан"},
+    {"Такси", "Такси", "Пассажирские перевозки по городу и области, доставка грузов.", S::Transport, Naming::Brand,
+     hoursOf(AllDay), "Лидер|Экспресс|Мигом|Город|Вояж|Форсаж|Шашечки|Блюз", "Подача за 10 минут|Поездки по области",
+     "Грузоперевозки", nullptr},
+    {"Страхование", nullptr, "ОСАГО, КАСКО, страхование жизни и имущества.", S::Office, Naming::Company,
+     hoursOf(OfficeHours), "Гарант|Щит|Опора|Резерв|Надёжный полис|Страховой дом", "Оформление полиса за 15 минут",
+     nullptr, nullptr},
+    {"Нотариусы", "Нотариус", "Удостоверение сделок, доверенности, наследственные дела.", S::Public, Naming::Person,
+     hoursOf(OfficeHours), nullptr, "Выезд на дом", "Юридические услуги", "приёмная|запись на приём"},
+    {"Юридические услуги", nullptr, "Консультации, представительство в суде, регистрация предприятий.", S::Office,
+     Naming::Company, hoursOf(OfficeHours), "Правовед|Фемида|Закон и право|Консалт-Центр|Юрист|Право",
+     "Первая консультация бесплатно", "Агентства недвижимости", nullptr},
+    {"Строительные материалы", nullptr, "Цемент, кирпич, пиломатериалы, сухие смеси, кровля.", S::Trade,
+     Naming::Company, hoursOf(ShopHours), "Стройдвор|Кирпичный двор|Лесоторг|Стройматериалы|Мастер|Хозяин|Кедр",
+     "Доставка бесплатно|Цены от производителя", "Грузоперевозки", nullptr},
+    {"Мебель", "Мебельный салон", "Мебель для дома и офиса, кухни на заказ.", S::Trade, Naming::Brand,
+     hoursOf(ShopHours), "Уют|Мебельград|Комфорт|Кедр|Берёзка|Хозяин|Мебель-Люкс|Дом", "Кухни на заказ|Доставка бесплатно",
+     nullptr, nullptr},
+    {"Компьютеры", "Компьютерный центр", "Компьютеры, ноутбуки, комплектующие, ремонт и настройка.", S::Trade,
+     Naming::Brand, hoursOf(ShopHours), "Вектор|Спектр|Орбита|Импульс|Байт|Пиксель|Техно",
+     "Официальный дилер|Ремонт за один день", "Сотовая связь|Ремонт бытовой техники", "отдел продаж|сервисный центр"},
+    {"Сотовая связь", "Салон связи", "Телефоны, аксессуары, подключение и тарифы.", S::Trade, Naming::Brand,
+     hoursOf(ShopHours), "Алло|Контакт|Сигнал|Волна|Мобайл|Связист", "Официальный дилер|Ремонт телефонов", "Компьютеры",
+     nullptr},
+    {"Интернет-провайдеры", nullptr, "Подключение к сети интернет, цифровое телевидение.", S::Office, Naming::Company,
+     hoursOf(OfficeHours, ShopHours), "Телесеть|Сигнал|Линк-Сити|Город-Онлайн|Волна|Орбита",
+     "Подключение за один день", "Компьютеры", "абонентский отдел|техподдержка|подключение"},
+    {"Типографии", "Типография", "Визитки, буклеты, широкоформатная печать.", S::Service, Naming::Brand,
+     hoursOf(OfficeHours), "Палитра|Формат|Оттиск|Печатный двор|Принт|Копир-Центр", "Визитки за один день", nullptr,
+     "приём заказов|дизайнер|бухгалтерия"},
+    {"Фитнес-клубы", "Фитнес-клуб", "Тренажёрный зал, групповые программы, бассейн.", S::Leisure, Naming::Brand,
+     hoursOf(SportHours), "Олимп|Атлант|Форма|Энергия|Чемпион|Гармония", "Первое занятие бесплатно|Абонементы со скидкой",
+     "Бани и сауны|Салоны красоты", "администратор|тренерская"},
+    {"Бани и сауны", "Сауна", "Финская сауна, бассейн, комнаты отдыха.", S::Leisure, Naming::Brand,
+     hoursOf(CafeHours, AllDay), "Лагуна|Лёгкий пар|Берёзка|Кедр|Нептун|Оазис", "Бронирование по телефону",
+     "Гостиницы|Фитнес-клубы", "администратор|бронирование"},
+    {"Цветы", "Цветочный салон", "Букеты, композиции, доставка цветов.", S::Trade, Naming::Brand,
+     hoursOf(ShopHours, AllDay), "Ромашка|Флора|Букет|Орхидея|Лилия|Тюльпан|Эдельвейс", "Доставка цветов по городу",
+     nullptr, "приём заказов|доставка"},
+    {"Ювелирные изделия", "Ювелирный салон", "Золото, серебро, ремонт ювелирных изделий.", S::Trade, Naming::Brand,
+     hoursOf(ShopHours), "Янтарь|Малахит|Изумруд|Кристалл|Жемчужина|Аметист|Золотой век",
+     "Ремонт и чистка изделий|Обмен старого золота", nullptr, nullptr},
+    {"Одежда", "Магазин одежды", "Мужская, женская и детская одежда.", S::Trade, Naming::Brand, hoursOf(ShopHours),
+     "Стиль|Мода|Престиж|Виктория|Лидер|City|Allegro|Nord Star", "Новая коллекция|Скидки пенсионерам", "Обувь", nullptr},
+    {"Обувь", "Обувной магазин", "Обувь для всей семьи, сумки, аксессуары.", S::Trade, Naming::Brand, hoursOf(ShopHours),
+     "Башмачок|Шаг|Каблучок|Престиж|Lime|Vega", "Новая коллекция|Ремонт обуви", "Одежда", nullptr},
+    {"Книги", "Книжный магазин", "Художественная и учебная литература, канцтовары.", S::Trade, Naming::Brand,
+     hoursOf(ShopHours), "Глобус|Букварь|Книжный мир|Эрудит|Знание|Грамотей", "Учебники и канцтовары к школе", nullptr,
+     nullptr},
+    {"Ветеринарные клиники", "Ветеринарная клиника", "Лечение и вакцинация животных, стрижка.", S::Medicine,
+     Naming::Brand, hoursOf(ClinicHours, ShopHours), "Айболит|Зоодоктор|Верный друг|Ветеринар|Четыре лапы|Пёс и кот",
+     "Вызов врача на дом", nullptr, nullptr},
+    {"Химчистки", "Химчистка", "Чистка одежды, ковров и мебели, стирка.", S::Service, Naming::Brand,
+     hoursOf(ShopHours, OfficeHours), "Чистюля|Блеск|Снежинка|Диана|Свежесть", "Срочная чистка за сутки", nullptr,
+     nullptr},
+    {"Ремонт бытовой техники", "Сервисный центр", "Ремонт холодильников, стиральных машин, телевизоров.", S::Service,
+     Naming::Brand, hoursOf(OfficeHours, ShopHours), "Мастер|Профи|Эксперт|Техносервис|Электрон|Гарант",
+     "Выезд мастера на дом|Гарантия на ремонт", "Компьютеры", nullptr},
+    {"Агентства недвижимости", "Агентство недвижимости", "Покупка, продажа и аренда квартир и домов.", S::Office,
+     Naming::Brand, hoursOf(OfficeHours), "Новосёл|Квадратный метр|Ключ|Домострой|Уютный дом|Новый адрес|Жилфонд",
+     "Подбор квартиры бесплатно|Помощь с ипотекой", "Юридические услуги", nullptr},
+    {"Туристические агентства", "Турагентство", "Путёвки, авиабилеты, визы, горящие туры.", S::Office, Naming::Brand,
+     hoursOf(OfficeHours, ShopHours), "Вояж|Горизонт|Глобус|Путешественник|Пассат|Мир путешествий|Круиз",
+     "Горящие туры|Отдых в рассрочку", "Страхование", nullptr},
+    {"Автошколы", "Автошкола", "Подготовка водителей категорий A, B, C.", S::Office, Naming::Brand,
+     hoursOf(OfficeHours), "За рулём|Светофор|Драйв|Автолидер|Старт|Зелёная улица", "Набор в группы каждый месяц",
+     nullptr, "запись на обучение|учебная часть"},
+    {"Кинотеатры", "Кинотеатр", "Показ фильмов в 3D, кафе, детские праздники.", S::Leisure, Naming::EachBrand,
+     hoursOf(CafeHours), "Родина|Октябрь|Мир|Победа|Космос|Юность", "Премьеры каждую неделю", "Кафе",
+     "касса|администратор|бронирование"},
+    {"Библиотеки", "Библиотека", "Абонемент, читальный зал, выставки.", S::Public, Naming::Number,
+     hoursOf(LibraryHours), nullptr, "Вход свободный", nullptr, "абонемент|читальный зал|директор"},
+    {"Управляющие компании", nullptr, "Обслуживание жилого фонда, аварийная служба.", S::Public, Naming::Company,
+     hoursOf(OfficeHours), "Жилсервис|Управдом|Наш дом|Жилфонд|Комфорт|Домовой", "Аварийная служба круглосуточно",
+     nullptr, "диспетчер|аварийная служба|бухгалтерия|паспортный стол"},
+    {"Грузоперевозки", nullptr, "Перевозка грузов, переезды, услуги грузчиков.", S::Transport, Naming::Company,
+     hoursOf(ShopHours, AllDay), "Грузовичок|Переезд|Трансавто|Магистраль|Попутный груз|Тягач",
+     "Грузчики и упаковка|Переезды под ключ", "Такси", nullptr},
+    {"Оптика", "Салон оптики", "Проверка зрения, очки и контактные линзы.", S::Trade, Naming::Brand, hoursOf(ShopHours),
+     "Зоркий глаз|Линза|Взгляд|Эталон|Оптика-Люкс|Очки для вас", "Проверка зрения бесплатно", nullptr, nullptr},
+    {"Салоны красоты", "Салон красоты", "Маникюр, педикюр, косметология, массаж.", S::Service, Naming::Brand,
+     hoursOf(ShopHours), "Шарм|Афродита|Клеопатра|Элегия|Виктория|Эдельвейс|Лотос",
+     "Запись по телефону|Подарочные сертификаты", "Парикмахерские", nullptr},
+    {"Автомойки", "Автомойка", "Мойка кузова и салона, полировка.", S::Service, Naming::Brand,
+     hoursOf(ShopHours, AllDay), "Блеск|Капля|Чистое авто|Аквамарин|Пена|Лагуна", "Мойка за 20 минут", "Автосервисы",
+     "администратор|запись"},
+    {"АЗС", "АЗС", "Бензин, дизельное топливо, сопутствующие товары.", S::Trade, Naming::Brand, hoursOf(AllDay),
+     "Озёрнефть|Трасса|Северная|Магистраль|Нефтепродукт|Петрол", "Магазин и кафе на заправке", "Автомойки",
+     "оператор|администратор"},
+    {"Торговые центры", "Торговый центр", "Магазины, кафе, развлечения для всей семьи.", S::Trade, Naming::Brand,
+     hoursOf(ShopHours), "Глобус|Меридиан|Пассаж|Галерея|Центральный|Европа|Ярмарка",
+     "Магазины, кафе и детская комната|Бесплатная парковка", nullptr, "администрация|аренда площадей|охрана"},
+    {"Ночные клубы", "Ночной клуб", "Танцпол, бар, караоке, программы выходного дня.", S::Night, Naming::Brand,
+     hoursOf(NightHours), "Неон|Ритм|Галактика|Полночь|Фабрика|Бункер|Метро",
+     "Вечеринки каждую пятницу|Вход с 18 лет", "Рестораны", "администратор|бронирование столов"},
 };
 
-constexpr const char* Brands[] = {
-    "Здоровье", "Радуга",   "Надежда",  "Восход",   "Уют",      "Лидер",    "Альфа",    "Вектор",   "Гарант",
-    "Престиж",  "Стимул",   "Меридиан", "Фортуна",  "Виктория", "Оазис",    "Берёзка",  "Ромашка",  "Калинка",
-    "Рябинка",  "Сибирь",   "Урал",     "Исток",    "Родник",   "Солнышко", "Мастер",   "Профи",    "Эксперт",
-    "Партнёр",  "Союз",     "Статус",   "Олимп",    "Атлант",   "Импульс",  "Аврора",   "Заря",     "Янтарь",
-    "Малахит",  "Изумруд",  "Кристалл", "Глобус",   "Орбита",   "Спектр",   "Эталон",   "Ёлочка",   "Эдельвейс",
-    "Лотос",    "Бриз",     "Парус",    "Маяк",     "Палитра",  "Кедр",     "Тайга",    "Север",    "Ярмарка",
-    "Хозяин",   "Семья",    "Дружба",   "Феникс",   "Волга",    "Иртыш",    "Lime",     "Nord Star", "Allegro",
-    "City",     "Vega",     "Триумф",   "Апельсин", "Пчёлка",   "Светлана", "Жемчужина",
+// How many organisations of each rubric a town has, in the rubrics' order:
+// many shops and cafes, few hospitals and cinemas.
+constexpr int Shares[] = {4, 2, 4, 3, 5, 2, 8, 4, 2, 1, 1, 2, 2, 1, 2, 2, 1, 2, 3, 3, 2, 3, 1, 1,
+                          1, 1, 2, 1, 5, 2, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1, 2, 2, 3, 2, 1, 1, 1};
+static_assert(std::size(Shares) == std::size(Rubrics));
+
+// A rubric as often as its share says.
+int pickRubric(SampleRandom& random)
+{
+    static const int total = std::accumulate(std::begin(Shares), std::end(Shares), 0);
+    int at = random.between(0, total - 1);
+    int rubric = 0;
+    while (at >= Shares[rubric])
+        at -= Shares[rubric++];
+    return rubric;
+}
+
+// The names of the rubrics that name theirs: a name that fits anything a town sells or serves.
+constexpr const char* SharedBrands =
+    "Радуга|Надежда|Восход|Лидер|Альфа|Вектор|Гарант|Престиж|Меридиан|Фортуна|Виктория|Оазис|Сибирь|Урал|Исток|"
+    "Родник|Партнёр|Союз|Статус|Атлант|Импульс|Аврора|Заря|Янтарь|Кристалл|Глобус|Орбита|Спектр|Эталон|Лотос|Парус|"
+    "Маяк|Север|Феникс|Триумф";
+
+constexpr const char* NameTails[] = {"Плюс", "Сервис", "Люкс", "Центр", "Стиль", "Мастер", "Трейд", "Лайн"};
+
+// The notaries and the sole traders: a surname, as a man's and as a woman's,
+// and initials.
+constexpr const char* Surnames[][2] = {
+    {"Иванов", "Иванова"},   {"Смирнов", "Смирнова"}, {"Кузнецов", "Кузнецова"}, {"Попов", "Попова"},
+    {"Васильев", "Васильева"}, {"Морозов", "Морозова"}, {"Новиков", "Новикова"},   {"Фёдоров", "Фёдорова"},
+    {"Егоров", "Егорова"},   {"Соколов", "Соколова"}, {"Лебедев", "Лебедева"},   {"Козлов", "Козлова"},
+    {"Волков", "Волкова"},   {"Зайцев", "Зайцева"},   {"Павлов", "Павлова"},     {"Семёнов", "Семёнова"},
+};
+constexpr char16_t Initials[] = u"АБВГДЕИКЛМНОПРСТЮ";
+
+
+constexpr const char* SectorComments[] = {
+    "отдел продаж|склад|бухгалтерия|директор",   // Trade
+    "заказ столиков|доставка|администратор",     // Food
+    "администратор|приём заказов|мастер",        // Service
+    "приёмная|бухгалтерия|директор|консультации", // Office
+    "регистратура|администратор|главный врач",   // Medicine
+    "администратор|касса|бронирование",          // Leisure
+    "администратор|бронирование столов",         // Night
+    "диспетчер|заказ|бухгалтерия",               // Transport
+    "приёмная|бухгалтерия",                      // Public
 };
 
-constexpr const char* Forms[] = {"ООО", "ЗАО", "ИП", "ОАО"};
-
-constexpr const char* Headers[] = {
-    "Работаем без выходных", "Доставка бесплатно", "Официальный дилер", "Скидки пенсионерам",
-    "Принимаем банковские карты", "Круглосуточно",
+// What a coupon of the sector is given for; none for offices and the public ones.
+constexpr const char* SectorDiscounts[] = {
+    "На первую покупку.|Для владельцев дисконтной карты.|При покупке от 3000 руб.",
+    "На всё меню в будние дни до 16:00.|На банкеты от десяти человек.|Именинникам в день рождения.",
+    "На все услуги при предъявлении купона.|В будние дни до 12:00.|Пенсионерам и студентам.",
+    nullptr,
+    "На первичный приём.|Пенсионерам в будние дни.",
+    "По купону при первом посещении.|В будние дни до 16:00.|Именинникам в день рождения.",
+    "На вход до 23:00.|Именинникам в день рождения.",
+    "На первую поездку.|На заказ от 1000 руб.|Пенсионерам в будние дни.",
+    nullptr,
 };
-
-constexpr const char* PhoneComments[] = {"приёмная", "бухгалтерия", "директор", "отдел продаж", "регистратура", "диспетчер"};
-// The cards put " - " before the text after the house number and brackets round the one before the street.
-// Each with the highest number it takes (a floor of the town's houses, an office or a pavilion).
-struct AdrPost {
-    const char* text;
-    int most;
-};
-constexpr AdrPost AdrPosts[] = {{"офис %1", 40}, {"%1 этаж", 9}, {"вход со двора", 0}, {"павильон %1", 40}};
 
 constexpr const char* Discounts[] = {"5%", "10%", "15%", "20%", "скидка 300 руб."};
-constexpr const char* DiscountTexts[] = {
-    "На все услуги при предъявлении купона.", "На первую покупку.", "В будние дни до 12:00.",
-    "Для владельцев дисконтной карты.", "При заказе от 1000 руб.",
-};
+
+// What comes after the house number. A pavilion is in a shopping centre only.
+enum class Post { Office, Floor, Yard, None };
+
+QStringList split(const char* list) { return list ? QString::fromUtf8(list).split(u'|') : QStringList(); }
+
+template <typename T, std::size_t N>
+const T& pick(SampleRandom& random, const T (&items)[N])
+{
+    return items[static_cast<std::size_t>(random.between(0, static_cast<int>(N) - 1))];
+}
+
+QString pick(SampleRandom& random, const QStringList& items)
+{
+    return items[random.between(0, static_cast<int>(items.size()) - 1)];
+}
+
+// A person no other organisation of the city is named after, while there are any.
+QString person(SampleRandom& random, std::set<QString>& named)
+{
+    QString name;
+    for (int tries = 0; tries < 20; ++tries) {
+        const auto& surname = pick(random, Surnames);
+        const int letters = static_cast<int>(std::size(Initials)) - 2;
+        name = QStringLiteral("%1 %2. %3.")
+                   .arg(QString::fromUtf8(surname[random.between(0, 1)]), QChar(Initials[random.between(0, letters)]),
+                        QChar(Initials[random.between(0, letters)]));
+        if (named.insert(name).second)
+            break;
+    }
+    return name;
+}
 
 QString translit(const QString& s)
 {
@@ -122,9 +312,11 @@ QString translit(const QString& s)
             out += u'e';
         else if (c.isLetterOrNumber() && u < 128)
             out += c;
-        else if (u == u' ' || u == u'-')
+        else if ((u == u' ' || u == u'-') && !out.isEmpty() && !out.endsWith(u'-'))
             out += u'-';
     }
+    while (out.endsWith(u'-'))
+        out.chop(1);
     return out;
 }
 
@@ -143,45 +335,66 @@ struct Schedule {
     std::array<Day, 7> days;
 };
 
-Schedule makeSchedule(int kind, double shift)
+Schedule makeSchedule(Hours kind, double shift)
 {
     const Day off{false, 0, 0};
     Schedule s;
-    switch (kind) {
-    case 0: // an office with lunch, weekend off
-        for (int d = 0; d < 7; ++d)
-            s.days[d] = d < 5 ? Day{true, hours(9 + shift), hours(18 + shift), true, hours(13), hours(14)} : off;
-        break;
-    case 1: // a shop: shorter Sunday
-        for (int d = 0; d < 7; ++d)
+    for (int d = 0; d < 7; ++d) {
+        const bool weekday = d < 5;
+        switch (kind) {
+        case OfficeHours:
+            s.days[d] = weekday ? Day{true, hours(9 + shift), hours(18 + shift), true, hours(13), hours(14)} : off;
+            break;
+        case ShopHours:
             s.days[d] = Day{true, hours(9 + shift), d == 6 ? hours(18) : hours(20 + shift)};
-        break;
-    case 2: // a night club: evening to morning, Monday and Tuesday off
-        for (int d = 0; d < 7; ++d)
-            s.days[d] = d < 2 ? off : Day{true, hours(20 + shift), hours(6)};
-        break;
-    case 3: // day and night
-        s.allTime = true;
-        for (int d = 0; d < 7; ++d)
+            break;
+        case NightHours:
+            s.days[d] = d < 2 ? off : Day{true, hours(21 + shift), hours(6)};
+            break;
+        case AllDay:
+            s.allTime = true;
             s.days[d] = Day{true, 0, 0};
-        break;
-    case 4: // a clinic: short Saturday, Sunday off
-        for (int d = 0; d < 7; ++d)
-            s.days[d] = d < 5 ? Day{true, hours(8), hours(19 + shift)} : d == 5 ? Day{true, hours(9), hours(14)} : off;
-        break;
-    case 5: // a bank: lunch, short Friday
-        for (int d = 0; d < 7; ++d)
-            s.days[d] = d < 5 ? Day{true, hours(9), hours(d == 4 ? 16 : 17), true, hours(12.5), hours(13.5)} : off;
-        break;
-    default: // a cafe: late on Friday and Saturday, past midnight
-        for (int d = 0; d < 7; ++d)
+            break;
+        case ClinicHours:
+            s.days[d] = weekday ? Day{true, hours(8), hours(19 + shift)} : d == 5 ? Day{true, hours(9), hours(14)} : off;
+            break;
+        case BankHours:
+            s.days[d] = weekday ? Day{true, hours(9), hours(d == 4 ? 16 : 17), true, hours(12.5), hours(13.5)} : off;
+            break;
+        case CafeHours:
             s.days[d] = Day{true, hours(11 + shift), d == 4 || d == 5 ? hours(2) : hours(23)};
-        break;
+            break;
+        case WeekdayHours:
+            s.days[d] = weekday ? Day{true, hours(7 + shift), hours(19)} : off;
+            break;
+        case SportHours:
+            s.days[d] = Day{true, hours(7 + shift), hours(22 + shift)};
+            break;
+        case LibraryHours:
+            s.days[d] = d == 0 ? off : Day{true, hours(10), d == 6 ? hours(17) : hours(19)};
+            break;
+        case HoursKinds:
+            break;
+        }
     }
     return s;
 }
 
-constexpr int ScheduleKinds = 7;
+// Open on every day of the week, so that "Работаем без выходных" is true.
+bool everyDay(Hours h) { return h == ShopHours || h == CafeHours || h == SportHours; }
+
+// The lines of the day that are true of an organisation of the rubric with these hours.
+QStringList headerLines(const Rubric& r, Hours h)
+{
+    QStringList lines = split(r.lines);
+    if (h == AllDay)
+        lines << QStringLiteral("Круглосуточно");
+    else if (everyDay(h))
+        lines << QStringLiteral("Работаем без выходных");
+    if (r.sector != S::Public)
+        lines << QStringLiteral("Принимаем банковские карты");
+    return lines;
+}
 
 // The organisation's header strip: its name and its line of the day on a
 // coloured ribbon with a row of stars, as a printed directory's box ad.
@@ -234,38 +447,36 @@ QByteArray headerPicture(SampleRandom& random, const QString& title, const QStri
     return writeGif(image);
 }
 
-QString digits(SampleRandom& random, int count)
+QString digits(SampleRandom& random, int count, int first = 1)
 {
     QString s;
     for (int i = 0; i < count; ++i)
-        s += QChar(u'0' + random.between(i == 0 ? 1 : 0, 9));
+        s += QChar(u'0' + random.between(i == 0 ? first : 0, 9));
     return s;
 }
 
-// A number of a kind, in the lengths the directory stores.
+// A town's number: six digits, the first of them 2 to 7.
+QString townNumber(SampleRandom& random) { return QChar(u'0' + random.between(2, 7)) + digits(random, 5, 0); }
+
+// A number of a kind, in the lengths the directory stores: a long-distance
+// number is the town's number after 8 and the town's code.
 QString phoneNumber(SampleRandom& random, const QString& kind, const QString& areaCode)
 {
     if (kind == u"м")
-        return QStringLiteral("89") + digits(random, 9);
+        return QStringLiteral("89") + digits(random, 9, 0);
     if (kind == u"i")
-        return QStringLiteral("8") + areaCode + digits(random, 6);
+        return QStringLiteral("8") + areaCode + townNumber(random);
     if (kind == u"д")
         return digits(random, random.between(2, 3));
-    const int v = random.between(0, 9);
-    return digits(random, v == 0 ? 5 : v == 1 ? 7 : 6);
+    return townNumber(random);
 }
 
-QString kindFor(SampleRandom& random)
+// The kind of an address's telephone; an extension follows a number.
+QString kindFor(SampleRandom& random, bool first)
 {
     const int v = random.between(0, 99);
-    const int k = v < 55 ? 0 : v < 70 ? 1 : v < 88 ? 2 : v < 95 ? 3 : 4;
+    const int k = v < 55 ? 0 : v < 70 ? 1 : v < 88 ? 2 : v < 95 || first ? 3 : 4;
     return QString::fromUtf16(SamplePhoneKinds[k]);
-}
-
-template <typename T, std::size_t N>
-const T& pick(SampleRandom& random, const T (&items)[N])
-{
-    return items[static_cast<std::size_t>(random.between(0, static_cast<int>(N) - 1))];
 }
 
 const char* Schema = R"(
@@ -304,7 +515,8 @@ QStringList workTimeColumns()
     return columns;
 }
 
-void writeWorkTimes(platform::DbConnection& db, SampleRandom& random, int count)
+// The schedules' rows, and the ids of the rows of each kind.
+std::array<std::vector<int>, HoursKinds> writeWorkTimes(platform::DbConnection& db, SampleRandom& random, int count)
 {
     QStringList ddl;
     for (const QString& c : workTimeColumns())
@@ -313,9 +525,11 @@ void writeWorkTimes(platform::DbConnection& db, SampleRandom& random, int count)
                                                                                         : QStringLiteral(" REAL")));
     db.exec(QStringLiteral("CREATE TABLE worktime (%1)").arg(ddl.join(QStringLiteral(", "))));
     SampleInserter insert(db, QStringLiteral("worktime"), workTimeColumns());
+    std::array<std::vector<int>, HoursKinds> ids;
     for (int id = 1; id <= count; ++id) {
         // Every kind comes first once, so that even a small city has them all.
-        const int kind = id <= ScheduleKinds ? id - 1 : random.between(0, ScheduleKinds - 1);
+        const Hours kind = Hours(id <= int(HoursKinds) ? id - 1 : random.between(0, int(HoursKinds) - 1));
+        ids[kind].push_back(id);
         const Schedule s = makeSchedule(kind, random.between(0, 2) * 0.5);
         // 44 values: the flat row of id, alltime and six per day.
         std::array<DbValue, 44> v;
@@ -333,6 +547,7 @@ void writeWorkTimes(platform::DbConnection& db, SampleRandom& random, int count)
         }
         insert.addRow(v.data(), v.data() + v.size());
     }
+    return ids;
 }
 
 struct SampleLogo {
@@ -388,12 +603,30 @@ void writeLogo(platform::DbConnection& db, std::size_t number, const SampleLogo&
     }
 }
 
+// The rubric's id by its name.
+int rubricId(const QString& name)
+{
+    for (std::size_t i = 0; i < std::size(Rubrics); ++i)
+        if (name == QString::fromUtf8(Rubrics[i].name))
+            return static_cast<int>(i) + 1;
+    throw platform::DbError(0, QStringLiteral("no rubric %1 in the sample").arg(name));
+}
+
+// A shopping centre of the town, where shops, cafes and services take pavilions.
+struct Mall {
+    QString brand;
+    const SampleStreet* street;
+    const SampleHouse* house;
+};
+
+bool inMalls(SampleSector s) { return s == S::Trade || s == S::Food || s == S::Service; }
+
 void writeDirectory(platform::DbConnection& db, const SampleRegion& region, const SampleCity& city)
 {
     SampleRandom random(region.seed, QStringLiteral("info.db") + city.folder);
     const SampleStreetPlan plan = planStreets(region, city);
     const int organisations = organisationCount(region, city);
-    const QString areaCode = QString::number(3400 + city.index % 600);
+    const QString areaCode = samplePhoneCode(region, city);
     const QString domainTail = QStringLiteral("-") + city.folder.toLower() + QStringLiteral(".ru");
 
     platform::DbTransaction transaction(db);
@@ -417,8 +650,8 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
                 map.add({row++, s.id, h.number, h.mapIndex});
         }
     }
-    const int schedules = std::max(ScheduleKinds, std::min(400, organisations / 8));
-    writeWorkTimes(db, random, schedules);
+    const int schedules = std::max(int(HoursKinds), std::min(400, organisations / 8));
+    const std::array<std::vector<int>, HoursKinds> workTimes = writeWorkTimes(db, random, schedules);
 
     SampleInserter mains(db, QStringLiteral("Main"),
                          {QStringLiteral("Id"), QStringLiteral("Title"), QStringLiteral("Header"), QStringLiteral("HeaderB"),
@@ -442,28 +675,96 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
             faced.push_back(&s);
     if (faced.empty())
         throw platform::DbError(0, QStringLiteral("the map of %1 has no buildings").arg(city.name));
+    const auto anyHouse = [&]() -> std::pair<const SampleStreet*, const SampleHouse*> {
+        const SampleStreet* street = faced[static_cast<std::size_t>(random.between(0, static_cast<int>(faced.size()) - 1))];
+        return {street, &street->houses[static_cast<std::size_t>(random.between(0, static_cast<int>(street->houses.size()) - 1))]};
+    };
 
     constexpr int rubricCount = static_cast<int>(std::size(Rubrics));
+    const int mallRubric = rubricId(QStringLiteral("Торговые центры")) - 1;
+    const QStringList shared = split(SharedBrands);
+    std::set<QString> people;
     int jumpId = 1, adrId = 1, phoneId = 1, discontId = 1;
     std::vector<SampleLogo> logos;
+    std::vector<Mall> malls;
+    std::set<QString> domains, titles;
     std::array<int, rubricCount> numbered{};
     for (int id = 1; id <= organisations; ++id) {
-        const int rubric = random.between(0, rubricCount - 1);
+        const int rubric = pickRubric(random);
         const Rubric& r = Rubrics[rubric];
-        const QString brand = QString::fromUtf8(pick(random, Brands));
-        QString title;
-        if (!r.kind)
-            title = QStringLiteral("%1 «%2»").arg(QString::fromUtf8(pick(random, Forms)), brand);
-        else if (rubric == 11 || rubric == 12 || rubric == 10)
-            title = QStringLiteral("%1 № %2").arg(QString::fromUtf8(r.kind)).arg(++numbered[static_cast<std::size_t>(rubric)]);
-        else
-            title = QStringLiteral("%1 «%2»").arg(QString::fromUtf8(r.kind), brand);
+        const QString kind = QString::fromUtf8(r.kind);
+        const QStringList own = split(r.brands);
+        const int nth = numbered[static_cast<std::size_t>(rubric)]++;
+        // The rubric's names in turn from a place of its own; once they are
+        // all taken, a name that fits any firm, and now and then a branch
+        // of a firm the town has already (a clinic keeps to its names).
+        const int first = r.naming == Naming::EachBrand ? 0 : 3 * rubric;
+        QString brand = own.isEmpty()                                             ? pick(random, shared)
+                        : r.naming == Naming::EachBrand || nth < int(own.size()) ? own[(first + nth) % own.size()]
+                                                                                 : pick(random, own);
+        const bool branded = r.naming == Naming::Brand || r.naming == Naming::EachBrand;
+        const auto taken = [&](const QString& b) { return titles.count(QStringLiteral("%1 «%2»").arg(kind, b)) > 0; };
+        const QStringList& more = r.sector == S::Medicine ? own : shared;
+        for (int tries = 0; branded && tries < 8 && taken(brand); ++tries)
+            brand = pick(random, more);
+        // A big city runs out of plain names: a name with a word after it.
+        for (int tries = 0; branded && tries < 8 && taken(brand); ++tries)
+            brand = pick(random, more) + u'-' + QString::fromUtf8(pick(random, NameTails));
+        QString title, domainName;
+        switch (r.naming) {
+        case Naming::Brand:
+        case Naming::EachBrand:
+            title = QStringLiteral("%1 «%2»").arg(kind, brand);
+            domainName = translit(brand);
+            break;
+        case Naming::Number:
+        case Naming::NumberAndBrand: {
+            const int n = nth + 1;
+            title = QStringLiteral("%1 № %2").arg(kind).arg(n);
+            if (r.naming == Naming::NumberAndBrand)
+                title += QStringLiteral(" «%1»").arg(brand);
+            domainName = translit(kind) + QString::number(n);
+            break;
+        }
+        case Naming::Person:
+            title = kind + u' ' + person(random, people);
+            domainName = translit(title);
+            break;
+        case Naming::Company:
+            if (r.sector != S::Public && random.between(0, 4) == 0) {
+                const QString trader = person(random, people);
+                title = QStringLiteral("ИП ") + trader;
+                domainName = translit(trader);
+                break;
+            }
+            for (int tries = 0; tries < 12 && (titles.count(QStringLiteral("ООО «%1»").arg(brand)) ||
+                                               titles.count(QStringLiteral("АО «%1»").arg(brand)));
+                 ++tries)
+                brand = tries < 3 ? pick(random, own) : tries < 6 ? pick(random, shared)
+                                                                  : pick(random, own) + u'-' + QString::fromUtf8(pick(random, NameTails));
+            title = QStringLiteral("%1 «%2»").arg(random.between(0, 3) == 0 ? QStringLiteral("АО") : QStringLiteral("ООО"), brand);
+            domainName = translit(brand);
+            break;
+        }
+        titles.insert(title);
+        // Sites and mail boxes are the organisation's own.
+        QString domain = domainName + domainTail;
+        if (!kind.isEmpty() && domains.count(domain))
+            domain = translit(kind.section(u' ', 0, 0)) + u'-' + domainName + domainTail;
+        for (int k = 2; !domains.insert(domain).second; ++k)
+            domain = domainName + u'-' + QString::number(k) + domainTail;
+
+        std::vector<Hours> fitting;
+        for (int h = 0; h < int(HoursKinds); ++h)
+            if (r.hours & hoursOf(Hours(h)))
+                fitting.push_back(Hours(h));
+        const Hours open = fitting[static_cast<std::size_t>(random.between(0, static_cast<int>(fitting.size()) - 1))];
+        const QStringList lines = headerLines(r, open);
 
         const bool hasSite = random.between(0, 9) < 4;
         const bool hasMail = random.between(0, 9) < 5;
-        const QString domain = translit(brand) + domainTail;
         const bool picture = random.between(0, 49) == 0;
-        const QString headerLine = random.between(0, 9) == 0 ? QString::fromUtf8(pick(random, Headers)) : QString();
+        const QString headerLine = random.between(0, 9) == 0 && !lines.isEmpty() ? pick(random, lines) : QString();
         DbValue header(headerLine);
         DbValue headerB = picture ? DbValue(headerPicture(random, title, headerLine)) : DbValue();
         const int colour = random.between(0, 9) == 0 ? random.between(1, 3) : 0;
@@ -471,8 +772,9 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
         // A few organisations have no rubric: only the map and banners lead to them.
         if (random.between(0, 49) != 0) {
             jumps.add({jumpId++, id, rubric + 1});
-            if (random.between(0, 9) < 3)
-                jumps.add({jumpId++, id, random.between(1, rubricCount)});
+            const QStringList related = split(r.related);
+            if (!related.isEmpty() && random.between(0, 9) < 3)
+                jumps.add({jumpId++, id, rubricId(pick(random, related))});
         }
 
         const int addressCount = random.between(0, 9) < 7 ? 1 : random.between(2, 3);
@@ -484,49 +786,67 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
             ranges.push_back(a);
         for (std::size_t i = ranges.size(); i > 1; --i)
             std::swap(ranges[i - 1], ranges[static_cast<std::size_t>(random.between(0, static_cast<int>(i) - 1))]);
+        const QStringList comments = split(r.comments ? r.comments : SectorComments[static_cast<int>(r.sector)]);
         for (int a = 0; a < addressCount; ++a) {
-            const SampleStreet& street =
-                *faced[static_cast<std::size_t>(random.between(0, static_cast<int>(faced.size()) - 1))];
-            const SampleHouse& house = street.houses[static_cast<std::size_t>(random.between(0, static_cast<int>(street.houses.size()) - 1))];
-            const int post = random.between(0, 11);
-            QString adrPost;
-            if (post < static_cast<int>(std::size(AdrPosts))) {
-                const AdrPost& p = AdrPosts[post];
-                adrPost = QString::fromUtf8(p.text);
-                if (p.most > 0)
-                    adrPost = adrPost.arg(random.between(1, p.most));
+            auto [street, house] = anyHouse();
+            QString adrPre, adrPost;
+            if (inMalls(r.sector) && rubric != mallRubric && !malls.empty() && random.between(0, 9) == 0) {
+                const Mall& mall = malls[static_cast<std::size_t>(random.between(0, static_cast<int>(malls.size()) - 1))];
+                street = mall.street;
+                house = mall.house;
+                adrPre = QStringLiteral("ТЦ «%1»").arg(mall.brand);
+                if (random.between(0, 1) == 0)
+                    adrPost = QStringLiteral("павильон %1").arg(random.between(1, 12 * house->floors));
+                else if (house->floors >= 2)
+                    adrPost = QStringLiteral("%1 этаж").arg(random.between(1, house->floors));
+            } else {
+                // A shopping centre takes a house of several floors where the town has one near.
+                for (int tries = 0; rubric == mallRubric && house->floors < 3 && tries < 20; ++tries)
+                    std::tie(street, house) = anyHouse();
+                const Post post = Post(std::min(random.between(0, 11), 3));
+                if (post == Post::Office && house->floors >= 2 && r.sector != S::Public)
+                    adrPost = QStringLiteral("офис %1").arg(random.between(1, std::min(40, 8 * house->floors)));
+                else if (post == Post::Floor && house->floors >= 2)
+                    adrPost = QStringLiteral("%1 этаж").arg(random.between(2, house->floors));
+                else if (post == Post::Yard)
+                    adrPost = QStringLiteral("вход со двора");
+                if (rubric == mallRubric && a == 0)
+                    malls.push_back({brand, street, house});
             }
-            const QString adrPre = random.between(0, 29) == 0
-                                       ? QStringLiteral("ТЦ «%1»").arg(QString::fromUtf8(pick(random, Brands)))
-                                       : QString();
-            const DbValue workTime = random.between(0, 99) < 85 ? DbValue(random.between(1, schedules)) : DbValue();
-            adrs.add({adrId, id, street.id, house.number, adrPre, adrPost, house.mapIndex, workTime,
+            const std::vector<int>& rows = workTimes[open];
+            const DbValue workTime = random.between(0, 99) < 85
+                                         ? DbValue(rows[static_cast<std::size_t>(random.between(0, static_cast<int>(rows.size()) - 1))])
+                                         : DbValue();
+            adrs.add({adrId, id, street->id, house->number, adrPre, adrPost, house->mapIndex, workTime,
                       ranges[static_cast<std::size_t>(a)]});
             // The map objects of the organisation: the buildings of its addresses.
-            buildings += QString::number(house.mapIndex) + u';';
+            buildings += QString::number(house->mapIndex) + u';';
             if (a == 0)
-                firstHouse = &house;
+                firstHouse = house;
 
+            // Each line of the address has a comment of its own, or none.
+            QStringList unused = comments;
             const int phoneCount = random.between(1, 4);
             for (int p = 1; p <= phoneCount; ++p) {
-                const QString kind = kindFor(random);
-                const QString comment =
-                    random.between(0, 3) == 0 ? QString::fromUtf8(pick(random, PhoneComments)) : QString();
-                phones.add({phoneId++, adrId, kind, phoneNumber(random, kind, areaCode), comment, p});
+                const QString phoneKind = kindFor(random, p == 1);
+                QString comment;
+                if (random.between(0, 3) == 0 && !unused.isEmpty())
+                    comment = unused.takeAt(random.between(0, static_cast<int>(unused.size()) - 1));
+                phones.add({phoneId++, adrId, phoneKind, phoneNumber(random, phoneKind, areaCode), comment, p});
             }
             ++adrId;
         }
 
-        if (random.between(0, 15) == 0) {
-            disconts.add({discontId++, id, QString::fromUtf8(pick(random, Discounts)),
-                          QString::fromUtf8(pick(random, DiscountTexts))});
+        const QStringList discounts = split(SectorDiscounts[static_cast<int>(r.sector)]);
+        if (!discounts.isEmpty() && random.between(0, 15) == 0) {
+            disconts.add({discontId++, id, QString::fromUtf8(pick(random, Discounts)), pick(random, discounts)});
             jumps.add({jumpId++, id, SampleDiscountRubricId});
             // Most coupons show the organisation's header picture; drawn
             // from a stream of their own, so that the rest of the city stays
             // as it was.
             SampleRandom coupon(region.seed + std::uint64_t(id), QStringLiteral("coupon ") + city.folder);
-            if (!picture && coupon.between(0, 2) != 0) {
-                const QString line = QString::fromUtf8(pick(coupon, Headers));
+            if (!picture && !lines.isEmpty() && coupon.between(0, 2) != 0) {
+                const QString line = pick(coupon, lines);
                 header = DbValue(line);
                 headerB = DbValue(headerPicture(coupon, title, line));
             }
@@ -550,6 +870,14 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
 }
 
 } // namespace
+
+SampleSector sampleSectorOf(const QString& rubric)
+{
+    for (const Rubric& r : Rubrics)
+        if (rubric == QString::fromUtf8(r.name))
+            return r.sector;
+    return SampleSector::Public;
+}
 
 bool InfoDbUnit::writeCity(const SampleRegion& region, const SampleCity& city, const QString& cityFolder, QString* error)
 {

@@ -23,6 +23,14 @@ public:
 // distance, and an extension that is shown as written.
 inline constexpr const char16_t* SamplePhoneKinds[] = {u"т", u"ф", u"м", u"i", u"д"};
 
+// What a rubric's organisations do, which tells what their adverts, coupons
+// and telephone lines say; the public ones (schools, hospitals, notaries,
+// housing offices) do not advertise.
+enum class SampleSector { Trade, Food, Service, Office, Medicine, Leisure, Night, Transport, Public };
+
+// The sector of a rubric of the sample directory by its name; Public for any other.
+SampleSector sampleSectorOf(const QString& rubric);
+
 // The rubric of the organisations with a discount: the Town table's dtop.
 inline constexpr int SampleDiscountRubricId = 100;
 

@@ -139,7 +139,10 @@ struct Offer {
 // Prices in thousands of roubles, rounded as sellers write them.
 double roundPrice(double v, double step) { return std::round(v / step) * step; }
 
-Offer makeOffer(SampleRandom& random)
+// An offer in a house of so many floors: a private house is one of one or
+// two floors, a flat or a room is in a block of flats, premises are on the
+// first or the second floor.
+Offer makeOffer(SampleRandom& random, int floors)
 {
     Offer o;
     const int kind = random.between(0, 99);
@@ -147,7 +150,6 @@ Offer makeOffer(SampleRandom& random)
     const int what = random.between(0, 99);
     if (o.section == Commercial) {
         o.komnat = random.between(1, 6);
-        const int floors = random.between(1, 9);
         o.etazh = QStringLiteral("%1/%2").arg(random.between(1, std::min(floors, 2))).arg(floors);
         o.s = QString::number(random.between(18, 420));
         o.pl = QString::fromUtf8(pick(PremisesKinds, random));
@@ -157,9 +159,9 @@ Offer makeOffer(SampleRandom& random)
         o.price = random.between(0, 1) ? roundPrice(random.real(1800, 26000), 100) : roundPrice(random.real(15, 180), 1);
         return o;
     }
-    if (what < 12) { // a private house
+    if (floors == 1 || (floors == 2 && what < 60)) { // a private house
         o.komnat = 0;
-        o.etazh = QString::number(random.between(1, 2));
+        o.etazh = QString::number(floors);
         o.s = QString::number(random.between(38, 180));
         o.pl = QString::fromUtf8(pick(HouseWalls, random));
         o.su = random.between(0, 2) ? QStringLiteral("в доме") : QStringLiteral("во дворе");
@@ -167,11 +169,14 @@ Offer makeOffer(SampleRandom& random)
         o.price = o.section == Sale ? roundPrice(random.real(900, 8500), 50) : roundPrice(random.real(8, 30), 1);
         return o;
     }
-    const int floors = std::array{5, 5, 9, 9, 10, 12, 16}[std::size_t(random.between(0, 6))];
-    o.etazh = QStringLiteral("%1/%2").arg(random.between(1, floors)).arg(floors);
+    const int floor = random.between(1, floors);
+    o.etazh = QStringLiteral("%1/%2").arg(floor).arg(floors);
     o.pl = QString::fromUtf8(pick(FlatWalls, random));
     o.su = QString::fromUtf8(pick(Baths, random));
     o.bl = QString::fromUtf8(pick(Balconies, random));
+    // A flat on the ground floor has no balcony.
+    if (floor == 1 && !o.bl.isEmpty())
+        o.bl = QStringLiteral("нет");
     o.t = QString::fromUtf8(pick(Phones, random));
     if (what < 24) { // a room: the codes -1..-4
         o.komnat = -random.between(1, 4);
@@ -195,6 +200,7 @@ struct House {
     QString address;
     int index = 0;
     int id = 0;
+    int floors = 5;
 };
 
 void writeBase(platform::DbConnection& db, const SampleRegion& region, const SampleCity& city, int offers)
@@ -210,7 +216,7 @@ void writeBase(platform::DbConnection& db, const SampleRegion& region, const Sam
     std::vector<House> houses;
     for (const SampleStreet& s : plan.streets)
         for (const SampleHouse& h : s.houses)
-            houses.push_back({s.name + QStringLiteral(", ") + h.number, h.mapIndex, h.mapId});
+            houses.push_back({s.name + QStringLiteral(", ") + h.number, h.mapIndex, h.mapId, h.floors});
     if (houses.empty())
         throw platform::DbError(0, QStringLiteral("the map of %1 has no houses").arg(city.name));
 
@@ -242,9 +248,25 @@ void writeBase(platform::DbConnection& db, const SampleRegion& region, const Sam
         columns << QStringLiteral("id_map2");
     SampleInserter insert(db, QStringLiteral("nedv"), columns);
     const double today = platform::toDayNumber(region.today);
+    // An agency answers on one number of its own.
+    SampleRandom phoneStream(region.seed, QStringLiteral("Ndv agencies") + city.folder);
+    std::vector<QString> agencyPhones;
+    for (std::size_t i = 0; i < std::size(Agencies); ++i)
+        agencyPhones.push_back(cityPhone(phoneStream));
+    // The first block of flats from a place in the list on.
+    const auto blockOfFlats = [&](std::size_t from) {
+        for (std::size_t i = 0; i < houses.size(); ++i)
+            if (const House& h = houses[(from + i) % houses.size()]; h.floors >= 3)
+                return h;
+        return houses[from];
+    };
     for (int n = 0; n < offers; ++n) {
-        Offer o = makeOffer(random);
         House house = houses[std::size_t(random.between(0, int(houses.size()) - 1))];
+        if (n == 0 || n == 1 || n == 6)
+            house = blockOfFlats(n == 6 ? std::size_t(random.between(0, int(houses.size()) - 1)) : 0);
+        else if (n == 2 || n == 3)
+            house = houses[houses.size() / 2];
+        Offer o = makeOffer(random, house.floors);
         QString address = house.address;
         // What a base holds besides the plain offers: two flats for sale in
         // one house, the same address typed in small letters, an offer whose
@@ -252,22 +274,15 @@ void writeBase(platform::DbConnection& db, const SampleRegion& region, const Sam
         // fraction.
         const auto flatForSale = [&] {
             while (o.section != Sale || o.komnat <= 0)
-                o = makeOffer(random);
+                o = makeOffer(random, std::max(house.floors, 2));
         };
         switch (n) {
         case 0:
         case 1:
             flatForSale();
-            house = houses.front();
-            address = house.address;
             break;
         case 2:
-            house = houses[houses.size() / 2];
             address = house.address.toLower();
-            break;
-        case 3:
-            house = houses[houses.size() / 2];
-            address = house.address;
             break;
         case 4:
             house.index = plan.objectCount + 25;
@@ -291,7 +306,7 @@ void writeBase(platform::DbConnection& db, const SampleRegion& region, const Sam
         if (agency) {
             agent = QString::fromUtf8(Agencies[which].name);
             ++counts[std::size_t(which)];
-            o.tel = cityPhone(random);
+            o.tel = agencyPhones[std::size_t(which)];
             o.source = random.between(0, 1) ? QStringLiteral("Сайт агентства") : QString::fromUtf8(pick(Sources, random));
         } else {
             // A private offer: the owner's mobile, now and then no name at all.

@@ -37,6 +37,11 @@ const SampleCity* SampleRegion::city(const QString& name) const
     return it == cities.end() ? nullptr : &*it;
 }
 
+QString samplePhoneCode(const SampleRegion& region, const SampleCity& city)
+{
+    return QString::number(SampleRandom(region.seed, QStringLiteral("phone code") + city.folder).between(3000, 8699));
+}
+
 SampleRegion planRegion(SampleSize size, std::uint64_t seed)
 {
     SampleRegion region;

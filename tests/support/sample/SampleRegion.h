@@ -38,6 +38,10 @@ struct SampleRegion {
 // clocks to it.
 QDate sampleToday();
 
+// The city's telephone code, as its Town row gives it: four digits, which
+// its long-distance numbers carry after the 8.
+QString samplePhoneCode(const SampleRegion& region, const SampleCity& city);
+
 // A region base and at least two cities (more for the large size), the same for
 // the same size and seed.
 SampleRegion planRegion(SampleSize size, std::uint64_t seed);

@@ -3,6 +3,7 @@
 #include "tests/support/sample/SampleRandom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -64,7 +65,9 @@ SampleStreetPlan planStreets(const SampleRegion& region, const SampleCity& city)
         // A wing carries the address of its house: the first part stands for it.
         if (!named.insert({static_cast<int>(street->second), number}).second)
             continue;
-        plan.streets[street->second].houses.push_back({number, static_cast<int>(i), o.ID, o.CenterX, o.CenterY});
+        // 0.6 height units a floor; a map without heights has five-storey houses.
+        const int floors = o.Height > 0 ? std::max(1, int(std::lround(o.Height / 0.6))) : 5;
+        plan.streets[street->second].houses.push_back({number, static_cast<int>(i), o.ID, o.CenterX, o.CenterY, floors});
     }
     return plan;
 }

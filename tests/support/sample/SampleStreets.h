@@ -16,6 +16,7 @@ struct SampleHouse {
     int mapId = 0;    // the building's object id
     float x = 0;      // the building's centre in map units
     float y = 0;
+    int floors = 5;   // as the building's height gives them
 };
 
 struct SampleStreet {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace sample {
 namespace {
@@ -58,6 +59,40 @@ QFont planFont(double size, bool italic, bool bold = false)
     f.setItalic(italic);
     f.setBold(bold);
     return f;
+}
+
+// The streets named after the revolution had other names on a plan of 1912:
+// the modern name (as after "ул." and as after the other kinds) and the old one.
+struct OldName {
+    const char* street;
+    const char* other;
+    const char* oldStreet;
+    const char* oldOther;
+};
+const OldName OldNames[] = {
+    {"Ленина", "Ленина", "Дворянская", "Дворянский"},       {"Советская", "Советский", "Соборная", "Соборный"},
+    {"Мира", "Мира", "Церковная", "Церковный"},             {"Гагарина", "Гагарина", "Полицейская", "Полицейский"},
+    {"Кирова", "Кирова", "Купеческая", "Купеческий"},       {"Октябрьская", "Октябрьский", "Покровская", "Покровский"},
+    {"Первомайская", "Первомайский", "Троицкая", "Троицкий"}, {"Комсомольская", "Комсомольский", "Ямская", "Ямской"},
+    {"Победы", "Победы", "Сенная", "Сенной"},               {"Горького", "Горького", "Богоявленская", "Богоявленский"},
+    {"Маяковского", "Маяковского", "Петровская", "Петровский"}, {"Молодёжная", "Молодёжный", "Слободская", "Слободской"},
+    {"Центральная", "Центральный", "Большая", "Большой"},   {"Строителей", "Строителей", "Кузнечная", "Кузнечный"},
+    {"Свердлова", "Свердлова", "Никольская", "Никольский"}, {"Калинина", "Калинина", "Мещанская", "Мещанский"},
+    {"Фрунзе", "Фрунзе", "Казанская", "Казанский"},         {"Чапаева", "Чапаева", "Песочная", "Песочный"},
+    {"Куйбышева", "Куйбышева", "Ильинская", "Ильинский"},   {"Рабочая", "Рабочий", "Фабричная", "Фабричный"},
+};
+
+// The street's name as the plan of 1912 writes it.
+QString oldStreetName(const QString& name)
+{
+    for (const OldName& n : OldNames) {
+        for (const auto& [now, then] : {std::pair{n.street, n.oldStreet}, std::pair{n.other, n.oldOther}}) {
+            const QString tail = u' ' + QString::fromUtf8(now);
+            if (name.endsWith(tail))
+                return name.chopped(tail.size() - 1) + QString::fromUtf8(then);
+        }
+    }
+    return name;
 }
 
 class PlanPainter {
@@ -139,7 +174,7 @@ private:
             for (const double off : {-6.0, 6.0})
                 p.drawLine(QPointF(x + off + jitter(8), top), QPointF(x + off, town.top()));
         p.setFont(planFont(11, true));
-        p.drawText(QPointF(left + 30, town.top() + 2 * 130 - 14), QStringLiteral("Тракт на Заречный"));
+        p.drawText(QPointF(left + 30, town.top() + 2 * 130 - 14), QStringLiteral("Почтовый тракт"));
         p.drawText(QPointF(town.right() + 40, town.top() + 6 * 130 - 14), QStringLiteral("Дорога к станции"));
         p.drawText(QPointF(town.right() + Margin * 0.3, town.bottom() - Margin * 0.85), QStringLiteral("Казённый лес"));
     }
@@ -242,7 +277,7 @@ private:
             const auto id = size_t(o.Address->StreetId);
             if (id >= map_.Streets.size() || k++ % 2 == 1)
                 continue;
-            const QString name = map_.Streets[id].Name;
+            const QString name = oldStreetName(map_.Streets[id].Name);
             const QPointF a = pt(o.Points->front()), b = pt(o.Points->back());
             const bool across = std::abs(b.x() - a.x()) > std::abs(b.y() - a.y());
             // Half way along the second block of the street.

@@ -1,5 +1,6 @@
 #include "tests/support/sample/SplashUnit.h"
 
+#include "directory/Records.h"
 #include "platform/Db.h"
 #include "tests/support/sample/SampleDb.h"
 
@@ -37,17 +38,6 @@ QString brandOf(const QString& title)
     const qsizetype open = title.indexOf(u'«');
     const qsizetype close = title.lastIndexOf(u'»');
     return open >= 0 && close > open + 1 ? title.mid(open + 1, close - open - 1) : title;
-}
-
-// Digits grouped as a city's numbers are written: 12-34-56, 8-912-345-67-89.
-QString phoneText(const QString& digits)
-{
-    if (digits.size() == 11)
-        return QStringLiteral("%1-%2-%3-%4-%5")
-            .arg(digits.left(1), digits.mid(1, 3), digits.mid(4, 3), digits.mid(7, 2), digits.mid(9, 2));
-    if (digits.size() < 5 || digits.size() > 7)
-        return digits;
-    return QStringLiteral("%1-%2-%3").arg(digits.left(digits.size() - 4), digits.mid(digits.size() - 4, 2), digits.right(2));
 }
 
 QFont panelFont(int pixels, bool bold)
@@ -211,10 +201,11 @@ SplashAdvert findAdvert(platform::DbConnection& db, const KindText& k)
         return a;
     a.address = adr.field(QStringLiteral("street")).asText() + QStringLiteral(", ") + adr.field(QStringLiteral("number")).asText();
     platform::DbDataset phone =
-        db.query(QStringLiteral("SELECT Phone FROM Phones WHERE Id_Adr = ? AND Kind IN ('т', 'м') ORDER BY \"Range\" LIMIT 1"),
+        db.query(QStringLiteral("SELECT Kind, Phone FROM Phones WHERE Id_Adr = ? AND Kind IN ('т', 'м') ORDER BY \"Range\" LIMIT 1"),
                  {adr.field(QStringLiteral("id")).asInt()});
+    // Written as the cards write it.
     if (!phone.isEmpty())
-        a.phone = phoneText(phone.field(QStringLiteral("Phone")).asText());
+        a.phone = FormatPhone(phone.field(QStringLiteral("Phone")).asText(), phone.field(QStringLiteral("Kind")).asText()).trimmed();
     return a;
 }
 

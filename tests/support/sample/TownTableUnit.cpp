@@ -106,7 +106,7 @@ bool TownTableUnit::writeCity(const SampleRegion& region, const SampleCity& city
     const bool modules = !city.region;
     const int transport = sampleTransportVariant(region, city);
     const QString key = sampleTownKey(city);
-    const QString phoneCode = QString::number(random.between(3000, 8699));
+    const QString phoneCode = samplePhoneCode(region, city);
     return addToInfoDb(cityFolder, city.name, QStringLiteral("the Town table"), error, [&](platform::DbConnection& db) {
         db.execScript(QString::fromUtf8(Schema));
         platform::DbParams row{

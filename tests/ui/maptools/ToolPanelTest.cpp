@@ -15,10 +15,12 @@
 #include "ui/MainWindow.h"
 #include "ui/maptools/LineMashtab.h"
 #include "ui/maptools/ToolWindows.h"
+#include "ui/options/OptionsForm.h"
 #include "ui/splash/SplashForm.h"
 #include "ui/widgets/PlaceholderEdit.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -451,31 +453,104 @@ TEST_F(ToolPanel, TheToolWindowsStandOverTheMainWindowButUnderWindowsOpenedOverI
     }
 }
 
-TEST(MiniMapPlace, TheFirstFreeCornerOrTheRememberedPlaceInsideTheArea)
+TEST(MiniMapPlace, TheFirstFreeCornerAFreePartOrWhereItCoversLeast)
 {
     const QRect area(0, 30, 1000, 700);
     const QSize size(200, 220);
     const QRect slider(930, 80, 24, 200), toolBar(500, 30, 490, 28);
+    // The directory on the right: the tool bar and the slider at the map's left.
+    const QRect sliderAtLeft(40, 80, 24, 200), toolBarAtLeft(10, 30, 490, 28), directoryAtRight(700, 34, 290, 690);
+    const QRect leftHalf(0, 30, 600, 700), cities(620, 60, 380, 260), ads(800, 600, 200, 130);
     struct Case {
         const char* name;
+        QRect slider;
         std::vector<QRect> obstacles;
         std::optional<QPoint> remembered;
         QPoint expected;
     };
     const Case cases[] = {
-        {"beside the slider", {slider, toolBar}, {}, {925 - 200, 88}},
-        {"the panel is there: bottom right", {slider, toolBar, QRect(600, 100, 300, 200)}, {}, {795, 505}},
-        {"bottom right taken too: bottom left",
+        {"beside the slider", slider, {slider, toolBar}, {}, {925 - 200, 88}},
+        {"the panel is there: bottom right", slider, {slider, toolBar, QRect(600, 100, 300, 200)}, {}, {795, 505}},
+        {"bottom right taken too: bottom left", slider,
          {slider, toolBar, QRect(600, 100, 300, 200), QRect(700, 600, 100, 100)}, {}, {5, 505}},
-        {"nothing free: beside the slider",
-         {slider, toolBar, QRect(0, 30, 1000, 700)}, {}, {725, 88}},
-        {"remembered", {slider}, QPoint(400, 300), {400, 300}},
-        {"remembered outside: moved in", {slider}, QPoint(1500, -50), {800, 30}},
+        {"the slider at the map's left: right of it", sliderAtLeft, {sliderAtLeft, toolBarAtLeft, directoryAtRight},
+         {}, {69, 88}},
+        {"no corner free: the free part nearest to the slider", slider, {slider, toolBar, leftHalf, cities, ads}, {},
+         {725, 325}},
+        {"nothing free: the corner that covers least", slider,
+         {QRect(0, 30, 1000, 700), QRect(0, 30, 400, 700), QRect(700, 30, 300, 300)}, {}, {795, 505}},
+        {"remembered", slider, {slider}, QPoint(400, 300), {400, 300}},
+        {"remembered outside: moved in", slider, {slider}, QPoint(1500, -50), {800, 30}},
     };
     for (const Case& c : cases) {
-        const QRect place = MiniMapPlace(area, size, 930, 88, c.obstacles, c.remembered);
+        const QRect place = MiniMapPlace(area, size, c.slider, 88, c.obstacles, c.remembered);
         EXPECT_EQ(place.topLeft(), c.expected) << c.name;
         EXPECT_EQ(place.size(), size) << c.name;
+    }
+    // A window smaller than the mini map keeps its top left corner.
+    EXPECT_EQ(MiniMapPlace(QRect(0, 30, 150, 150), size, slider, 88, {}, {}).topLeft(), QPoint(0, 30));
+
+    // The measurement window beside the mini map, else under it.
+    const QRect miniMap(QPoint(725, 88), size);
+    const QSize measure(190, 90);
+    std::vector<QRect> obstacles{slider, toolBar, miniMap};
+    EXPECT_EQ(MeasureResultPlace(area, measure, miniMap, obstacles).topLeft(), QPoint(530, 88));
+    obstacles.push_back(QRect(300, 60, 400, 300));
+    EXPECT_EQ(MeasureResultPlace(area, measure, miniMap, obstacles).topLeft(), QPoint(725, 313));
+}
+
+// With the directory on the right and in a small window at the region base,
+// the mini map and the measurement window covered the directory's buttons and
+// first cards and the list of cities.
+TEST_F(ToolPanel, TheToolWindowsKeepToTheMapBesideTheDirectoryOnEitherSide)
+{
+    dm.World.Town(dm.World.FindTown(region->regionBase()->name))->IsRegion = true;
+    TTown& base = open(-1);
+    ASSERT_TRUE(window->TownList->sTownPanel->isVisible());
+    click(window->MapTools->sBMiniMap);
+    click(window->MapTools->sSBmeasure);
+    const QWidget* mini = window->MapTools->fMinimap;
+    const QWidget* measure = window->MapTools->fMeasureResult;
+    ASSERT_TRUE(mini->isVisible() && measure->isVisible());
+    const auto inWindow = [this](const QWidget* w) {
+        return QRect(window->mapFromGlobal(w->frameGeometry().topLeft()), w->frameGeometry().size());
+    };
+    const auto expectClear = [&](const QString& what) {
+        const QRect miniPlace = inWindow(mini), measurePlace = inWindow(measure);
+        EXPECT_FALSE(miniPlace.intersects(measurePlace)) << what.toStdString();
+        for (const QRect& r : {miniPlace, measurePlace}) {
+            EXPECT_TRUE(window->MapArea().contains(r)) << what.toStdString();
+            for (const QRect& panel : window->MapTools->PanelsOverMap()) {
+                if (panel == measurePlace)
+                    continue;
+                EXPECT_FALSE(r.intersects(panel)) << what.toStdString();
+            }
+        }
+    };
+    expectClear(QStringLiteral("left"));
+    runModal(*window->OptionsForm, *window->MapTools->sbOptions, [&] {
+        window->OptionsForm->sSprPosition.Buttons->button(1)->click();
+        window->OptionsForm->sBitBtn1->click();
+    });
+    ASSERT_EQ(base.Options->SprPosition, 1);
+    expectClear(QStringLiteral("right"));
+    // A restored window, and one so small that the windows have to cover a
+    // part: they stay on the map and apart.
+    for (const QSize size : {QSize(1024, 768), QSize(800, 600)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        for (const int position : {1, 0}) {
+            base.Options->SprPosition = position;
+            window->ArrangePanels();
+            const QString what = QStringLiteral("%1 at %2x%3").arg(position).arg(size.width()).arg(size.height());
+            if (size.width() > 800) {
+                expectClear(what);
+                continue;
+            }
+            EXPECT_FALSE(inWindow(mini).intersects(inWindow(measure))) << what.toStdString();
+            EXPECT_TRUE(window->MapArea().contains(inWindow(mini))) << what.toStdString();
+            EXPECT_TRUE(window->MapArea().contains(inWindow(measure))) << what.toStdString();
+        }
     }
 }
 

@@ -54,6 +54,11 @@ TEST_F(SampleModuleUpdateTest, TheSampleServerUpdatesTheModulesOfAnOpenCity)
         ASSERT_TRUE(guide.FormShow());
     }
     EXPECT_EQ(messages.texts(), (std::vector<QString>{done, done}));
+    // Each archive was asked for once.
+    int archives = 0;
+    for (const LoopbackHttpServer::Request& r : modules.server.requests())
+        archives += r.path.endsWith(".rar");
+    EXPECT_EQ(archives, 2);
     EXPECT_EQ(town.Options->VerAfs, 50);
     EXPECT_EQ(guide.GetCurrVersion(), 50) << "the guide reads the installed afisha.db";
     // Nothing newer now, for the guide and for the TV programme.
