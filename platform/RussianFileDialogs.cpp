@@ -58,14 +58,23 @@ void fitColumn(QTreeView& details, int column, const QStringList& texts)
     header->resizeSection(column, std::max(header->sectionSize(column), widest + 2 * margin));
 }
 
-// The widest texts the size and date columns show: sizes to the largest
-// number of each unit, the change of a file on each day of the last week of
-// every month of this year (a day's name or a month's may be in the user's
-// date format) late in the evening.
+// The widest texts the size, type and date columns show: sizes to the
+// largest number of each unit; a folder and files of the longer usual
+// extensions; the change of a file on each day of the last week of every month
+// of this year (a day's name or a month's may be in the user's date format)
+// late in the evening.
 QStringList widestSizes()
 {
     return {fileSizeText(1023), fileSizeText(1023 * 1024 - 1), fileSizeText(1023LL * 1024 * 1024 - 1),
             fileSizeText(1023LL * 1024 * 1024 * 1024 - 1)};
+}
+
+QStringList widestTypes()
+{
+    QStringList texts{QStringLiteral("Папка"), QStringLiteral("Диск")};
+    for (const char* suffix : {"jpeg", "docx", "html", "mpeg", "webp"})
+        texts << fileTypeText(QFileInfo(QStringLiteral("file.") + QLatin1String(suffix)));
+    return texts;
 }
 
 QStringList widestTimes()
@@ -94,6 +103,7 @@ protected:
                 dialog->setProxyModel(new RussianFileColumns(dialog));
                 if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
                     fitColumn(*details, 1, widestSizes());
+                    fitColumn(*details, 2, widestTypes());
                     fitColumn(*details, 3, widestTimes());
                 }
             }

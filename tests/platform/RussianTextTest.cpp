@@ -169,9 +169,10 @@ TEST(RussianFileDialogs, TheColumnsQtFillsFromTheSystemLocaleReadRussian)
     // Under the C locale Qt writes "17 Dec 2026".
     EXPECT_FALSE(changed.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << changed.toStdString();
     EXPECT_EQ(shown->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Дата изменения"));
-    // The size and date columns hold their texts whole, with the margins the view leaves about them.
+    // The size, type and date columns hold their texts whole, with the margins the view leaves about them.
     const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
     EXPECT_GE(details->header()->sectionSize(1), details->fontMetrics().horizontalAdvance(QStringLiteral("1023 байта")) + margins);
+    EXPECT_GE(details->header()->sectionSize(2), details->fontMetrics().horizontalAdvance(QStringLiteral("Файл JPEG")) + margins);
     EXPECT_GE(details->header()->sectionSize(3), details->fontMetrics().horizontalAdvance(changed) + margins);
     dialog.reject();
     removeTranslations();
