@@ -58,6 +58,16 @@ void fitColumn(QTreeView& details, int column, const QStringList& texts)
     header->resizeSection(column, std::max(header->sectionSize(column), widest + 2 * margin));
 }
 
+// Narrows the names' column by what the others took beyond the width the
+// list has, so that every column is in sight; down to half its width at most.
+void fitNames(QTreeView& details)
+{
+    QHeaderView* header = details.header();
+    const int beyond = header->length() - details.viewport()->width();
+    if (beyond > 0)
+        header->resizeSection(0, std::max(header->sectionSize(0) - beyond, header->sectionSize(0) / 2));
+}
+
 // The widest texts the size, type and date columns show: sizes to the
 // largest number of each unit; a folder and files of the longer usual
 // extensions; the change of a file on each day of the last week of every month
@@ -105,6 +115,7 @@ protected:
                     fitColumn(*details, 1, widestSizes());
                     fitColumn(*details, 2, widestTypes());
                     fitColumn(*details, 3, widestTimes());
+                    fitNames(*details);
                 }
             }
         return QObject::eventFilter(watched, e);

@@ -174,6 +174,9 @@ TEST(RussianFileDialogs, TheColumnsQtFillsFromTheSystemLocaleReadRussian)
     EXPECT_GE(details->header()->sectionSize(1), details->fontMetrics().horizontalAdvance(QStringLiteral("1023 байта")) + margins);
     EXPECT_GE(details->header()->sectionSize(2), details->fontMetrics().horizontalAdvance(QStringLiteral("Файл JPEG")) + margins);
     EXPECT_GE(details->header()->sectionSize(3), details->fontMetrics().horizontalAdvance(changed) + margins);
+    // All of them in sight, the names' too.
+    EXPECT_LE(details->header()->length(), details->viewport()->width());
+    EXPECT_GE(details->header()->sectionSize(0), details->fontMetrics().horizontalAdvance(QStringLiteral("отчёт.pdf")) * 2);
     dialog.reject();
     removeTranslations();
 }
