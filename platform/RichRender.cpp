@@ -552,8 +552,10 @@ private:
     // would keep it in a room as wide: its widest word, narrow unbroken text,
     // text joined to the next (a telephone's label and its number), picture
     // or table, with its paragraph's indents. Words of texts longer than a
-    // real word is are left out: they break at their pieces.
-    qreal leastWidth(const RichContent& content) const
+    // real word is are left out: they break at their pieces. `firm`: the
+    // least with unbroken text giving way at its first blanks, what it keeps
+    // together where it cannot keep all (a street its house).
+    qreal leastWidth(const RichContent& content, bool firm = false) const
     {
         static const QRegularExpression blanks(QStringLiteral("[ \\t\\r\\n\\x{2028}\\x{2029}\\x{200B}]+"));
         qreal widest = 0;
@@ -569,7 +571,7 @@ private:
                 continue;
             }
             if (it.kind == RichItemKind::Table && it.table()) {
-                widest = std::max(widest, tableLeastWidth(*it.table()));
+                widest = std::max(widest, tableLeastWidth(*it.table(), firm));
                 continue;
             }
             if (it.kind != RichItemKind::Text || it.text.isEmpty() || it.text.size() > kLongestWord)
@@ -577,8 +579,11 @@ private:
             const QFontMetricsF measure = metrics(itemFont(it));
             const QString trimmed = it.text.trimmed();
             QStringList words = trimmed.split(blanks, Qt::SkipEmptyParts);
-            if (it.unbroken && it.text.size() <= kWordPiece && !trimmed.isEmpty())
-                words = QStringList{trimmed};
+            if (it.unbroken && it.text.size() <= kWordPiece && !trimmed.isEmpty()) {
+                const qsizetype blank = trimmed.indexOf(u' ');
+                words = firm && blank > 0 ? QStringList{trimmed.left(blank), trimmed.mid(blank).trimmed()}
+                                          : QStringList{trimmed};
+            }
             // The slack a line keeps comes on top.
             for (const QString& w : words)
                 widest = std::max(widest, measure.horizontalAdvance(w) + indents + kRoomSlack);
@@ -593,14 +598,14 @@ private:
     }
 
     // A table's least width: its columns' least widths with their frames.
-    qreal tableLeastWidth(const RichTable& t) const
+    qreal tableLeastWidth(const RichTable& t, bool firm = false) const
     {
         QList<double> least(t.columns(), 0.0);
         for (int row = 0; row < t.rows(); ++row)
             for (int col = 0; col < t.columns(); ++col) {
                 const RichCell& cell = t.cell(row, col);
                 if (!cell.covered && cell.colSpan == 1)
-                    least[col] = std::max(least[col], leastWidth(cell.content));
+                    least[col] = std::max(least[col], leastWidth(cell.content, firm));
             }
         const double frame = 2.0 * (t.cellPadding + t.cellBorderWidth) + t.cellSpacingX;
         double sum = 2.0 * t.borderWidth + t.cellSpacingX;
@@ -615,9 +620,11 @@ private:
     // `estimate` is each column's width, for the room of its content: every
     // column gets the least width its runs take kept together, a fixed or
     // per-cent one its share too as far as the others leave room for it, and
-    // the free ones share the rest; where the least widths do not fit, the
-    // fixed and per-cent columns keep their shares, the free ones share the
-    // rest with the least widths met first, and the runs give way to fit.
+    // the free ones share the rest. Where the least widths do not fit, the
+    // same with the firm ones (a street keeping its house, not all of its
+    // address); where neither fits, the fixed and per-cent columns keep their
+    // shares, the free ones share the rest with the least widths met first,
+    // and the runs give way to fit.
     // `columnsWidth` is what the table leaves its columns.
     QList<QTextLength> columnWidths(const RichTable& t, double columnsWidth, QList<double>& estimate) const
     {
@@ -625,6 +632,7 @@ private:
         QList<QTextLength> widths(n);
         QList<double> pictures(n, 0.0);
         QList<double> least(n, 0.0);
+        QList<double> firm(n, 0.0);
         const double frame = 2.0 * (t.cellPadding + t.cellBorderWidth);
         for (int col = 0; col < n; ++col)
             for (int row = 0; row < t.rows(); ++row) {
@@ -636,8 +644,10 @@ private:
                 if (const double p = widestPicture(cell.content); p > 0)
                     pictures[col] = std::max(pictures[col], p + frame);
                 // One column has all the room there is.
-                if (n > 1 && columnsWidth > 0)
+                if (n > 1 && columnsWidth > 0) {
                     least[col] = std::max(least[col], leastWidth(cell.content) + frame);
+                    firm[col] = std::max(firm[col], leastWidth(cell.content, true) + frame);
+                }
             }
         const auto isFree = [&](int col) { return widths[col].type() == QTextLength::VariableLength; };
         QList<double> share(n, 0.0);
@@ -648,17 +658,18 @@ private:
                 free.push_back(col);
         }
         estimate = QList<double>(n, 0.0);
-        if (std::accumulate(least.begin(), least.end(), 0.0) <= columnsWidth) {
+        const auto fits = [&](const QList<double>& w) { return std::accumulate(w.begin(), w.end(), 0.0) <= columnsWidth; };
+        if (const QList<double>* lo = fits(least) ? &least : fits(firm) ? &firm : nullptr) {
             double over = -columnsWidth;
             double spare = 0;
             for (int col = 0; col < n; ++col) {
-                estimate[col] = std::max(share[col], least[col]);
+                estimate[col] = std::max(share[col], (*lo)[col]);
                 over += estimate[col];
-                spare += estimate[col] - least[col];
+                spare += estimate[col] - (*lo)[col];
             }
             if (over > 0)
                 for (int col = 0; col < n; ++col)
-                    estimate[col] -= (estimate[col] - least[col]) * over / spare;
+                    estimate[col] -= (estimate[col] - (*lo)[col]) * over / spare;
             const double left = std::max(0.0, -over);
             for (int col : free)
                 estimate[col] += left / double(free.size());

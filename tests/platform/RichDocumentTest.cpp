@@ -328,6 +328,38 @@ TEST(RichRender, PaperColumnsHoldTheirRunsAndOnlyTooWideWordsBreak)
     EXPECT_EQ(site.text(), word);
 }
 
+// A card too narrow for an address and the telephones beside it: the
+// telephones' per-cent column gives up its share down to what its numbers
+// need, and the address gives way at its first blank, its street with its
+// house.
+TEST(RichRender, ACardTooNarrowForItsAddressKeepsTheStreetWithItsHouse)
+{
+    auto sheet = smallSheet();
+    QImage device = paperDevice();
+    const QFontMetricsF metrics(richCharFormat(sheet->textStyle(0)).font(), &device);
+    const QString street = QStringLiteral("Краснопролетарская, 154");
+    const QString number = QStringLiteral("12-84-03");
+    // Room for the street with its house beside the number, not for "ул." too.
+    const double width = metrics.horizontalAdvance(street) + metrics.horizontalAdvance(number) + 11;
+
+    RichDocument doc(sheet);
+    RichTable t(3, 1);
+    t.cell(0, 0).width = RichLength::percent(2);
+    t.cell(0, 1).content.addText(QStringLiteral("ул. ") + street, 0, 0).unbroken = true;
+    t.cell(0, 2).width = RichLength::percent(42);
+    t.cell(0, 2).content.addText(number, 0, 0);
+    doc.body.addTable(t);
+    const RichRendering r = renderRichDocument(doc, width, nullptr, &device);
+    QTextDocument& shown = *r.document;
+    shown.documentLayout()->setPaintDevice(&device);
+    shown.setTextWidth(width);
+    shown.documentLayout()->documentSize();
+    EXPECT_NE(lineOf(shown, QStringLiteral("ул.")), lineOf(shown, QStringLiteral("Красно")));
+    EXPECT_EQ(lineOf(shown, QStringLiteral("Красно")), lineOf(shown, QStringLiteral("154")));
+    const QTextBlock numbers = shown.findBlock(int(shown.toPlainText().indexOf(number)));
+    EXPECT_EQ(numbers.layout()->lineCount(), 1);
+}
+
 TEST(RichRender, EmptyItemsAndLineBreaksKeepTheirProperties)
 {
     RichDocument doc(smallSheet());
