@@ -171,7 +171,7 @@ bool ConnectCity(TDataModule1& dm, TTown& town, platform::MessageIcon entryIcon)
     if (dm.ConnectInfo(town, &failure))
         return true;
     ShowErrorMessage(3, entryIcon);
-    platform::showMessage(QStringLiteral("Не удалось открыть «%1»: ").arg(town.Name) + failure,
+    platform::showMessage(QStringLiteral("Не удалось открыть ") + platform::quotedName(town.Name) + QStringLiteral(": ") + failure,
                           platform::MessageIcon::Error);
     return false;
 }

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
@@ -64,6 +65,18 @@ QString missingPage(const QString& path)
 {
     return QStringLiteral("<html><body><p>Страница «%1» не найдена в файле справки.</p></body></html>")
         .arg(path.toHtmlEscaped());
+}
+
+// The window's caption: the file's title, named a help file unless the
+// title already says so, or what the user opened.
+QString helpCaption(const QString& title, const QString& opened)
+{
+    if (title.isEmpty())
+        return opened;
+    static const QRegularExpression word(QStringLiteral("\\bсправк"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::UseUnicodePropertiesOption);
+    return title.contains(word) ? title : title + QStringLiteral(" — Справка");
 }
 
 QString damagedPage(const QString& path)
@@ -406,7 +419,7 @@ QString HelpWindow::currentPage() const
 void HelpWindow::showFile()
 {
     Browser->setFile(&FFile);
-    setWindowTitle(FFile.title().isEmpty() ? FName : FFile.title() + QStringLiteral(" — Справка"));
+    setWindowTitle(helpCaption(FFile.title(), FName));
     Contents->clear();
     fillContents(nullptr, FFile.contents());
     Contents->expandToDepth(0);

@@ -11,7 +11,8 @@ namespace platform {
 
 RichItem::RichItem(const RichItem& o)
     : kind(o.kind), text(o.text), textStyle(o.textStyle), paraStyle(o.paraStyle), tag(o.tag), tagText(o.tagText),
-      name(o.name), hint(o.hint), unbroken(o.unbroken), image(o.image), encoded(o.encoded), encodedFormat(o.encodedFormat),
+      name(o.name), hint(o.hint), unbroken(o.unbroken), joinsNext(o.joinsNext),
+      image(o.image), encoded(o.encoded), encodedFormat(o.encodedFormat),
       encodedSize(o.encodedSize), imageIndex(o.imageIndex), vAlign(o.vAlign),
       displaySize(o.displaySize), ruleWidth(o.ruleWidth), ruleColor(o.ruleColor),
       table_(o.table_ ? std::make_unique<RichTable>(*o.table_) : nullptr)

@@ -40,7 +40,8 @@ public:
     QString tagText;            // a text tag for links that carry one
     QString name;               // item name, e.g. "empty"
     QString hint;               // tooltip of the item
-    bool unbroken = false;      // Text: a line does not break at its inner blanks (a narrow text only)
+    bool unbroken = false;      // Text: a line does not break at its inner blanks (as far as the room allows)
+    bool joinsNext = false;     // Text: a line does not break between it and the next item (when they fit together)
     QImage image;               // Picture: a null image shows the invalid-picture image
     QByteArray encoded;         // Picture: file bytes decoded only when shown, when `image` is null
     QByteArray encodedFormat;   // Picture: the format `encoded` is read in

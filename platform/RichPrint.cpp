@@ -78,7 +78,7 @@ int RichPrintLayout::format(const QPageLayout& page)
 
     shownHeader_ = header_;
     fitPictures(shownHeader_.body, area_.size() / 2);
-    headerRendering_ = renderRichDocument(shownHeader_, area_.width());
+    headerRendering_ = renderRichDocument(shownHeader_, area_.width(), nullptr, &device_);
     layOut(*headerRendering_.document, device_, area_.width());
     // The header takes at most half the print area, whatever it holds.
     headerHeight_ = std::min(headerRendering_.document->size().height(), area_.height() / 2);
@@ -86,7 +86,7 @@ int RichPrintLayout::format(const QPageLayout& page)
 
     shownBody_ = body_;
     fitPictures(shownBody_.body, {area_.width(), bodyHeight_});
-    bodyRendering_ = renderRichDocument(shownBody_, area_.width());
+    bodyRendering_ = renderRichDocument(shownBody_, area_.width(), nullptr, &device_);
     QTextDocument& body = *bodyRendering_.document;
     layOut(body, device_, area_.width());
     body.setPageSize({area_.width(), bodyHeight_});

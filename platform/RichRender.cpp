@@ -10,6 +10,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <iterator>
+#include <numeric>
 
 namespace platform {
 
@@ -121,6 +123,9 @@ constexpr qsizetype kWordPiece = 64;
 // the window busy while it is laid out.
 constexpr qsizetype kLongestText = 20000;
 
+// A break opportunity Qt honours inside a word.
+constexpr char16_t kBreak = u'\u200B';
+
 QString breakableText(const QString& text)
 {
     QString out;
@@ -131,7 +136,7 @@ QString breakableText(const QString& text)
         if (run > kLongestWord && (run - kLongestWord - 1) % kWordPiece == 0) {
             if (out.isEmpty())
                 out = text.left(i);
-            out += QChar(u'\u200B');
+            out += QChar(kBreak);
         }
         if (!out.isEmpty())
             out += ch;
@@ -139,36 +144,104 @@ QString breakableText(const QString& text)
     return out.isEmpty() ? text : out;
 }
 
-// The widest text, in pixels of its font, whose inner blanks an unbroken item
-// keeps from breaking: the narrowest column such items stand in (a printed
-// card's address beside its telephones) holds it. A wider one wraps at its
-// blanks as any text: kept whole, it would be cut inside a word wherever it
-// does not fit.
-constexpr qreal kWidestUnbroken = 100;
+// What begins a paragraph inside a text.
+const QRegularExpression& lineBreaks()
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+    return breaks;
+}
+
+// The room a kept-together run may take when its container's is unknown:
+// the narrowest column such runs stand in (a printed card's address beside
+// its telephones) holds it.
+constexpr qreal kUnknownRoom = 100;
+// Qt places glyphs in 64ths of a pixel: a run this much narrower than its
+// room fits.
+constexpr qreal kRoomSlack = 1;
+
+// The room of a line for the runs that must fit it; 0 when unknown.
+qreal lineRoom(double room)
+{
+    return room > 0 ? std::max<qreal>(room - kRoomSlack, 1) : 0;
+}
 
 // `text` with its inner blanks made non-breaking and a word joiner after each
 // inner hyphen (a line may break after a hyphen even before a non-breaking
-// blank); a blank at either end still lets the line break there.
-QString unbrokenText(const QString& text, const QFont& font)
+// blank); a blank at either end still lets the line break there. A text too
+// wide for `room` keeps together as much of its end as fits, and so on back to
+// its start: a street keeps its house, a floor its number, and no word is cut
+// where a blank could break the line.
+QString unbrokenText(const QString& text, const QFontMetricsF& metrics, qreal room)
 {
-    if (text.size() > kWordPiece || QFontMetricsF(font).horizontalAdvance(text.trimmed()) > kWidestUnbroken)
+    if (text.size() > kWordPiece)
         return breakableText(text);
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    QString out = text.left(begin);
-    for (qsizetype i = begin; i < end; ++i) {
+    struct Span {
+        qsizetype start, end;
+    };
+    std::vector<Span> words;
+    for (qsizetype i = 0; i < text.size();) {
         if (text[i] == u' ') {
-            out += QChar(0x00A0);
-        } else {
-            out += text[i];
-            if (text[i] == u'-' && i + 1 < end)
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && text[i] != u' ')
+            ++i;
+        words.push_back({start, i});
+    }
+    if (words.empty())
+        return text;
+    const qreal kept = room > 0 ? room : kUnknownRoom;
+    const auto width = [&](qsizetype start, qsizetype end) { return metrics.horizontalAdvance(text.mid(start, end - start)); };
+    // Pieces from the end: a piece takes the word before it while they fit.
+    std::vector<Span> pieces{words.back()};
+    for (std::size_t w = words.size() - 1; w-- > 0;) {
+        if (width(words[w].start, pieces.back().end) <= kept)
+            pieces.back().start = words[w].start;
+        else
+            pieces.push_back(words[w]);
+    }
+    QString out = text.left(words.front().start);
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        // The blanks between two pieces break.
+        if (piece != pieces.rbegin())
+            out += text.mid(std::prev(piece)->end, piece->start - std::prev(piece)->end);
+        // A word too wide for any line may break at its hyphens.
+        const bool fits = width(piece->start, piece->end) <= kept;
+        for (qsizetype i = piece->start; i < piece->end; ++i) {
+            out += text[i] == u' ' ? QChar(0x00A0) : text[i];
+            if (fits && text[i] == u'-' && i + 1 < piece->end)
                 out += QChar(0x2060);
         }
     }
-    return out + text.mid(end);
+    return out + text.mid(words.back().end);
+}
+
+// The text of an item as it goes into the document, given the room of its
+// lines (0 when unknown).
+QString shownText(const RichItem& it, const QString& line, const QFontMetricsF& metrics, qreal room)
+{
+    return it.unbroken ? unbrokenText(line, metrics, room) : breakableText(line);
+}
+
+// `shown` with the blanks at its end made non-breaking, when its last piece
+// and `lead`, the width of what follows up to its first break, fit the room
+// together; else as it is, so that nothing is cut inside a word.
+QString joinedText(QString shown, const QFontMetricsF& metrics, qreal lead, qreal room)
+{
+    qsizetype end = shown.size();
+    while (end > 0 && shown[end - 1] == u' ')
+        --end;
+    if (end == shown.size())
+        return shown;
+    qsizetype start = end;
+    while (start > 0 && shown[start - 1] != u' ' && shown[start - 1] != QChar(kBreak))
+        --start;
+    if (metrics.horizontalAdvance(shown.mid(start)) + lead > (room > 0 ? room : kUnknownRoom))
+        return shown;
+    for (qsizetype i = end; i < shown.size(); ++i)
+        shown[i] = QChar(0x00A0);
+    return shown;
 }
 
 // The size a picture item is shown at.
@@ -182,8 +255,9 @@ QSizeF shownSize(const RichItem& it)
 
 class Renderer {
 public:
-    Renderer(const RichStyleSheet& sheet, RichRendering& out, double width, const RichRowWindow* window)
-        : sheet_(sheet), out_(out), width_(width), window_(window)
+    Renderer(const RichStyleSheet& sheet, RichRendering& out, double width, const RichRowWindow* window,
+             const QPaintDevice* paper)
+        : sheet_(sheet), out_(out), width_(width), window_(window), paper_(paper)
     {
     }
 
@@ -331,7 +405,7 @@ private:
             }
             switch (it.kind) {
             case RichItemKind::Text:
-                text(c, box, it);
+                text(c, box, it, i + 1 < items.items.size() ? &items.items[i + 1] : nullptr, width);
                 break;
             case RichItemKind::Picture:
                 picture(c, box, it);
@@ -353,25 +427,52 @@ private:
         return static_cast<int>(out_.items.size()) - 1;
     }
 
-    void text(QTextCursor& c, Container& box, const RichItem& it)
+    // The width of what `next` shows up to its first break, in lines of `room`.
+    qreal leadWidth(const RichItem& next, qreal room) const
+    {
+        if (next.kind == RichItemKind::Picture)
+            return shownSize(next).width();
+        if (next.kind != RichItemKind::Text || next.text.isEmpty())
+            return 0;
+        const QFont font = richCharFormat(sheet_.textStyle(next.textStyle)).font();
+        const QFontMetricsF measure = metrics(font);
+        const QString shown = shownText(next, next.text.section(lineBreaks(), 0, 0), measure, room);
+        qsizetype stop = 0;
+        while (stop < shown.size() && shown[stop] != u' ' && shown[stop] != QChar(kBreak))
+            ++stop;
+        return measure.horizontalAdvance(shown.left(stop));
+    }
+
+    // `next` is the item after `it` in its container, `room` the container's
+    // width (0 when unknown).
+    void text(QTextCursor& c, Container& box, const RichItem& it, const RichItem* next, double room)
     {
         const int serial = static_cast<int>(out_.items.size());
         const QTextCharFormat cf = itemFormat(it, serial);
         placeInline(c, box, it, cf);
         newSerial(it, c.position());
+        // The paragraph's indents take from the room of its lines.
+        if (room > 0) {
+            const QTextBlockFormat bf = c.blockFormat();
+            room = lineRoom(room - bf.leftMargin() - bf.rightMargin() - std::max(0.0, bf.textIndent()));
+        }
         if (it.text.isEmpty()) {
             c.insertText(QString(QChar(kRichEmptyChar)), cf);
         } else {
+            const QFontMetricsF measure = metrics(cf.font());
             // Each line break of the text begins a paragraph in the same style.
-            static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
             const QStringList lines = it.text.size() > kLongestText
-                ? (it.text.left(kLongestText) + QChar(u'…')).split(breaks)
-                : it.text.split(breaks);
+                ? (it.text.left(kLongestText) + QChar(u'…')).split(lineBreaks())
+                : it.text.split(lineBreaks());
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (i > 0)
                     c.insertBlock(c.blockFormat(), cf);
-                if (!lines[i].isEmpty())
-                    c.insertText(it.unbroken ? unbrokenText(lines[i], cf.font()) : breakableText(lines[i]), cf);
+                if (lines[i].isEmpty())
+                    continue;
+                QString shown = shownText(it, lines[i], measure, room);
+                if (it.joinsNext && next && i + 1 == lines.size())
+                    shown = joinedText(shown, measure, leadWidth(*next, room), room);
+                c.insertText(shown, cf);
             }
         }
         out_.items.back().end = c.position();
@@ -440,14 +541,99 @@ private:
         return w;
     }
 
+    QFont itemFont(const RichItem& it) const { return richCharFormat(sheet_.textStyle(it.textStyle)).font(); }
+    // Text measured as it will be laid out: on the paper's device, or the screen's.
+    QFontMetricsF metrics(const QFont& font) const
+    {
+        return paper_ ? QFontMetricsF(font, paper_) : QFontMetricsF(font);
+    }
+
+    // The least width Qt gives `content` with every run kept as the renderer
+    // would keep it in a room as wide: its widest word, narrow unbroken text,
+    // text joined to the next (a telephone's label and its number), picture
+    // or table, with its paragraph's indents. Words of texts longer than a
+    // real word is are left out: they break at their pieces. `firm`: the
+    // least with unbroken text giving way at its first blanks, what it keeps
+    // together where it cannot keep all (a street its house).
+    qreal leastWidth(const RichContent& content, bool firm = false) const
+    {
+        static const QRegularExpression blanks(QStringLiteral("[ \\t\\r\\n\\x{2028}\\x{2029}\\x{200B}]+"));
+        qreal widest = 0;
+        qreal indents = 0;
+        for (std::size_t i = 0; i < content.items.size(); ++i) {
+            const RichItem& it = content.items[i];
+            if (it.startsParagraph()) {
+                const RichParaStyle& p = sheet_.paraStyle(it.paraStyle);
+                indents = p.leftIndent + p.rightIndent + std::max(0, p.firstIndent);
+            }
+            if (it.kind == RichItemKind::Picture) {
+                widest = std::max(widest, shownSize(it).width() + indents);
+                continue;
+            }
+            if (it.kind == RichItemKind::Table && it.table()) {
+                widest = std::max(widest, tableLeastWidth(*it.table(), firm));
+                continue;
+            }
+            if (it.kind != RichItemKind::Text || it.text.isEmpty() || it.text.size() > kLongestWord)
+                continue;
+            const QFontMetricsF measure = metrics(itemFont(it));
+            const QString trimmed = it.text.trimmed();
+            QStringList words = trimmed.split(blanks, Qt::SkipEmptyParts);
+            if (it.unbroken && it.text.size() <= kWordPiece && !trimmed.isEmpty()) {
+                const qsizetype blank = trimmed.indexOf(u' ');
+                words = firm && blank > 0 ? QStringList{trimmed.left(blank), trimmed.mid(blank).trimmed()}
+                                          : QStringList{trimmed};
+            }
+            // The slack a line keeps comes on top.
+            for (const QString& w : words)
+                widest = std::max(widest, measure.horizontalAdvance(w) + indents + kRoomSlack);
+            if (it.joinsNext && !words.isEmpty() && i + 1 < content.items.size() && it.text.back() == u' ') {
+                const RichItem& next = content.items[i + 1];
+                const QString lead = next.kind == RichItemKind::Text ? next.text.section(u' ', 0, 0) : QString();
+                const qreal leadWidth = lead.isEmpty() ? 0 : metrics(itemFont(next)).horizontalAdvance(lead);
+                widest = std::max(widest, measure.horizontalAdvance(words.back() + u' ') + leadWidth + indents + kRoomSlack);
+            }
+        }
+        return widest;
+    }
+
+    // A table's least width: its columns' least widths with their frames.
+    qreal tableLeastWidth(const RichTable& t, bool firm = false) const
+    {
+        QList<double> least(t.columns(), 0.0);
+        for (int row = 0; row < t.rows(); ++row)
+            for (int col = 0; col < t.columns(); ++col) {
+                const RichCell& cell = t.cell(row, col);
+                if (!cell.covered && cell.colSpan == 1)
+                    least[col] = std::max(least[col], leastWidth(cell.content, firm));
+            }
+        const double frame = 2.0 * (t.cellPadding + t.cellBorderWidth) + t.cellSpacingX;
+        double sum = 2.0 * t.borderWidth + t.cellSpacingX;
+        for (double w : least)
+            sum += w + frame;
+        return t.width.kind == RichLength::Pixels ? std::max(sum, double(t.width.value)) : sum;
+    }
+
     // Column widths for Qt, which gives a per-cent or free column exactly its
     // share even when a picture in it is wider: such a column gets the
     // picture's width instead, judged against the room the table has.
-    static QList<QTextLength> columnWidths(const RichTable& t, double tableWidth, QList<double>& estimate)
+    // `estimate` is each column's width, for the room of its content: every
+    // column gets the least width its runs take kept together, a fixed or
+    // per-cent one its share too as far as the others leave room for it, and
+    // the free ones share the rest. Where the least widths do not fit, the
+    // same with the firm ones (a street keeping its house, not all of its
+    // address); where neither fits, the fixed and per-cent columns keep their
+    // shares, the free ones share the rest with the least widths met first,
+    // and the runs give way to fit.
+    // `columnsWidth` is what the table leaves its columns.
+    QList<QTextLength> columnWidths(const RichTable& t, double columnsWidth, QList<double>& estimate) const
     {
         const int n = t.columns();
         QList<QTextLength> widths(n);
+        QList<double> pictures(n, 0.0);
         QList<double> least(n, 0.0);
+        QList<double> firm(n, 0.0);
+        const double frame = 2.0 * (t.cellPadding + t.cellBorderWidth);
         for (int col = 0; col < n; ++col)
             for (int row = 0; row < t.rows(); ++row) {
                 const RichCell& cell = t.cell(row, col);
@@ -456,26 +642,64 @@ private:
                 if (widths[col].type() == QTextLength::VariableLength && cell.width.kind != RichLength::Free)
                     widths[col] = qtLength(cell.width);
                 if (const double p = widestPicture(cell.content); p > 0)
-                    least[col] = std::max(least[col], p + 2.0 * (t.cellPadding + t.cellBorderWidth));
-            }
-        estimate = QList<double>(n, 0.0);
-        double used = 0;
-        int free = 0;
-        for (int col = 0; col < n; ++col) {
-            if (widths[col].type() == QTextLength::VariableLength)
-                ++free;
-            else
-                used += estimate[col] = widths[col].value(tableWidth);
-        }
-        for (int col = 0; col < n; ++col)
-            if (widths[col].type() == QTextLength::VariableLength)
-                estimate[col] = std::max(0.0, tableWidth - used) / std::max(1, free);
-        if (tableWidth > 0)
-            for (int col = 0; col < n; ++col)
-                if (least[col] > 0 && widths[col].type() != QTextLength::FixedLength && least[col] > estimate[col]) {
-                    widths[col] = QTextLength(QTextLength::FixedLength, least[col]);
-                    estimate[col] = least[col];
+                    pictures[col] = std::max(pictures[col], p + frame);
+                // One column has all the room there is.
+                if (n > 1 && columnsWidth > 0) {
+                    least[col] = std::max(least[col], leastWidth(cell.content) + frame);
+                    firm[col] = std::max(firm[col], leastWidth(cell.content, true) + frame);
                 }
+            }
+        const auto isFree = [&](int col) { return widths[col].type() == QTextLength::VariableLength; };
+        QList<double> share(n, 0.0);
+        std::vector<int> free;
+        for (int col = 0; col < n; ++col) {
+            share[col] = isFree(col) ? 0 : widths[col].value(columnsWidth);
+            if (isFree(col))
+                free.push_back(col);
+        }
+        estimate = QList<double>(n, 0.0);
+        const auto fits = [&](const QList<double>& w) { return std::accumulate(w.begin(), w.end(), 0.0) <= columnsWidth; };
+        if (const QList<double>* lo = fits(least) ? &least : fits(firm) ? &firm : nullptr) {
+            double over = -columnsWidth;
+            double spare = 0;
+            for (int col = 0; col < n; ++col) {
+                estimate[col] = std::max(share[col], (*lo)[col]);
+                over += estimate[col];
+                spare += estimate[col] - (*lo)[col];
+            }
+            if (over > 0)
+                for (int col = 0; col < n; ++col)
+                    estimate[col] -= (estimate[col] - (*lo)[col]) * over / spare;
+            const double left = std::max(0.0, -over);
+            for (int col : free)
+                estimate[col] += left / double(free.size());
+        } else {
+            double left = columnsWidth;
+            for (int col = 0; col < n; ++col) {
+                estimate[col] = share[col];
+                left -= share[col];
+            }
+            std::sort(free.begin(), free.end(), [&](int a, int b) { return least[a] < least[b]; });
+            left = std::max(0.0, left);
+            for (std::size_t k = 0; k < free.size(); ++k) {
+                const int col = free[k];
+                estimate[col] = k + 1 == free.size() ? left : std::min(least[col], left / double(free.size() - k));
+                left -= estimate[col];
+            }
+        }
+        if (columnsWidth > 0)
+            for (int col = 0; col < n; ++col)
+                if (widths[col].type() != QTextLength::FixedLength &&
+                    pictures[col] > (isFree(col) ? estimate[col] : share[col])) {
+                    widths[col] = QTextLength(QTextLength::FixedLength, pictures[col]);
+                    estimate[col] = std::max(estimate[col], pictures[col]);
+                }
+        // On paper the columns take the widths planned for them: Qt would
+        // share the width out by the texts' lengths and cut what they keep
+        // together.
+        if (paper_ && n > 1 && columnsWidth > 0)
+            for (int col = 0; col < n; ++col)
+                widths[col] = QTextLength(QTextLength::FixedLength, estimate[col]);
         return widths;
     }
 
@@ -544,8 +768,14 @@ private:
         const double tableWidth = t.width.kind == RichLength::Pixels    ? t.width.value
                                   : t.width.kind == RichLength::Percent ? width * t.width.value / 100
                                                                          : width;
+        // Qt takes the table's border from its width, a border and the
+        // spacing around every cell, and the gap borders come on top of the
+        // cells' widths.
+        const int n = t.columns();
+        const double frames = 2.0 * t.borderWidth * (n + 1) + tf.cellSpacing() * (n + 1) + (gaps ? t.cellSpacingX * n : 0);
+        const double columnsWidth = tableWidth > 0 ? std::max(0.0, tableWidth - frames) : 0;
         QList<double> estimate;
-        QList<QTextLength> widths = columnWidths(t, tableWidth, estimate);
+        QList<QTextLength> widths = columnWidths(t, columnsWidth, estimate);
         if (gaps)
             // A cell's width is its content's; the gap borders come on top.
             for (QTextLength& l : widths)
@@ -674,17 +904,19 @@ private:
     RichRendering& out_;
     double width_;
     const RichRowWindow* window_;
+    const QPaintDevice* paper_;
     std::vector<TallCell> tall_;
 };
 
 } // namespace
 
-RichRendering renderRichDocument(const RichDocument& doc, double width, const RichRowWindow* window)
+RichRendering renderRichDocument(const RichDocument& doc, double width, const RichRowWindow* window,
+                                 const QPaintDevice* paper)
 {
     static const RichStyleSheet emptySheet;
     RichRendering out;
     out.document = std::make_unique<QTextDocument>();
-    Renderer(doc.styles() ? *doc.styles() : emptySheet, out, width, window).run(doc.body);
+    Renderer(doc.styles() ? *doc.styles() : emptySheet, out, width, window, paper).run(doc.body);
     return out;
 }
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class QPaintDevice;
+
 namespace platform {
 
 // Properties set on the formats of the rendered document.
@@ -68,9 +70,14 @@ QImage richInvalidPicture();
 
 // Renders `doc` with its style sheet (a default sheet when it has none). The
 // model must outlive the rendering, whose item and table lists point into it.
-// `width` is the width the text will be laid out to (0 when unknown); it only
-// widens narrow table columns that hold pictures. With `window`, only those
-// rows of that table are rendered.
-RichRendering renderRichDocument(const RichDocument& doc, double width = 0, const RichRowWindow* window = nullptr);
+// `width` is the width the text will be laid out to (0 when unknown): it
+// widens narrow table columns that hold pictures and gives the room in which
+// a text keeps together what it keeps (an address, a telephone's label and
+// number). With `window`, only those rows of that table are rendered. With
+// `paper`, the device a printed page is laid out on at `width`: texts are
+// measured on it, and every column of a table gets the width planned for it,
+// so that what each keeps together fits beside the others.
+RichRendering renderRichDocument(const RichDocument& doc, double width = 0, const RichRowWindow* window = nullptr,
+                                 const QPaintDevice* paper = nullptr);
 
 } // namespace platform

@@ -143,6 +143,24 @@ std::optional<bool> parseBoolText(const QString& s)
     return std::nullopt;
 }
 
+QString quotedName(const QString& name)
+{
+    // Typewriter quotes open at the start of a word and close at its end.
+    QString n = name;
+    for (qsizetype i = 0; i < n.size(); ++i)
+        if (n[i] == u'"')
+            n[i] = i == 0 || n[i - 1].isSpace() || n[i - 1] == u'(' || n[i - 1] == u'«' ? u'«' : u'»';
+    // Wholly in quotes: the first one closes at the very end.
+    bool whole = n.size() >= 2 && n.front() == u'«' && n.back() == u'»';
+    for (qsizetype i = 0, depth = 0; whole && i < n.size(); ++i) {
+        depth += n[i] == u'«' ? 1 : n[i] == u'»' ? -1 : 0;
+        whole = depth > 0 || i + 1 == n.size();
+    }
+    QString inner = whole ? n.mid(1, n.size() - 2) : n;
+    inner.replace(u'«', u'„').replace(u'»', u'“');
+    return u'«' + inner + u'»';
+}
+
 QString pluralText(int n, const QString& one, const QString& few, const QString& many)
 {
     // Signed remainders, so that negative counts take the last form.

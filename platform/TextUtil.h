@@ -35,6 +35,10 @@ QString boolText(bool v);
 // "True"/"False" in any letter case, or an integer (non-zero is true).
 std::optional<bool> parseBoolText(const QString& s);
 
+// `name` in Russian quotes «…» as a message names it: quotes of its own
+// become the inner „…“, and a name that is wholly in quotes keeps its one pair.
+QString quotedName(const QString& name);
+
 // The Russian plural form for a count: 1, 21 → one; 2..4, 22 → few; else many.
 QString pluralText(int n, const QString& one, const QString& few, const QString& many);
 

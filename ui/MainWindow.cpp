@@ -275,8 +275,45 @@ void TForm1::closeEvent(QCloseEvent* e)
     platform::endEventLoops();
 }
 
+namespace {
+
+// The input a disabled widget turns away.
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
+    // Qt hands the input of a disabled widget to the event filters before the
+    // widget turns it away, so the clicks that filters take (the banner's, the
+    // panel pictures', the map scale's, the drag bar's) would act while the
+    // window waits (a splash is up, the first city is loading). No filter of
+    // this window's widgets sees such input: this one comes before theirs.
+    if (isInput(e->type()))
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this && !w->isEnabled())
+            return true;
     Search->ListEvent(watched, e);
     Towns->TabBarEvent(watched, e);
     Tools->DragBarEvent(watched, e);

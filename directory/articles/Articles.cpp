@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/TextUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +115,7 @@ TArticleOutcome OpenArticle(TTown& town, const TMain& main, platform::DbDataset&
         return TArticleOutcome::None;
     const auto open = [&] {
         listTempFile(town, path);
-        files.Open(path, QStringLiteral("Статья «%1»").arg(main.Title));
+        files.Open(path, QStringLiteral("Статья ") + platform::quotedName(main.Title));
         return TArticleOutcome::Opened;
     };
     // The viewer may still hold the file: it shows what it has.

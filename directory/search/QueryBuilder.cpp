@@ -73,7 +73,8 @@ QString describe(const TCaptionTexts& texts)
     add(texts.Street, {});
     add(texts.Number, {});
     add(texts.Topic, QStringLiteral(" в рубрике "));
-    add(texts.Phone, QStringLiteral(" т. "));
+    // The label keeps with its number where the caption wraps.
+    add(texts.Phone, QStringLiteral(" т.\u00A0"));
     add(texts.Www, QStringLiteral(" сайт "));
     add(texts.Email, QStringLiteral(" почта "));
     return QStringLiteral("Вы искали: ") + d;

@@ -48,7 +48,7 @@ TEST_F(HelpWindowTest, TheSampleHelpFileOpensOnItsHomePageAndFollowsItsLinks)
     HelpWindow* w = show(path);
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Справка: Каменск — Справка"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Справка: Каменск"));
     EXPECT_EQ(w->currentPage(), QStringLiteral("/index.html"));
     const QString home = w->Browser->toPlainText();
     EXPECT_TRUE(home.contains(QStringLiteral("Справочник организаций и карта города Каменск."))) << home.toStdString();
@@ -164,12 +164,24 @@ TEST_F(HelpWindowTest, ADocumentNoViewerTakesIsToldToTheUser)
 TEST_F(HelpWindowTest, TheCaptionIsTheFilesTitleOrWhatTheUserOpened)
 {
     const std::vector<::ChmFile> page = {{QStringLiteral("/index.html"), helpPage(QStringLiteral("П"), QStringLiteral("<p>Текст</p>"))}};
-    // Compilers write letters outside the file's code page as character references.
-    HelpWindow* titled = show(write(QStringLiteral("refs.chm"),
-                                    writeStoredChm(page, QStringLiteral("&#1057;&#1087;&#1088;&#1072;&#1074;&#1082;&#1072; &amp; &#x41A;&#x43E;"),
-                                                   QStringLiteral("/index.html"))));
-    ASSERT_TRUE(titled);
-    EXPECT_EQ(titled->windowTitle(), QStringLiteral("Справка & Ко — Справка"));
+    // Compilers write letters outside the file's code page as character
+    // references; a title that names itself a help file is not named so twice.
+    const struct {
+        const char* title;
+        const char* caption;
+    } titles[] = {
+        {"&#1057;&#1087;&#1088;&#1072;&#1074;&#1082;&#1072; &amp; &#x41A;&#x43E;", "Справка & Ко"},
+        {"&#1040;&#1087;&#1090;&#1077;&#1082;&#1072; &amp; &#x41A;&#x43E;", "Аптека & Ко — Справка"},
+        {"Городская справка", "Городская справка"},
+        {"Справочник города", "Справочник города — Справка"},
+    };
+    int n = 0;
+    for (const auto& t : titles) {
+        HelpWindow* titled = show(write(QStringLiteral("refs%1.chm").arg(++n),
+                                        writeStoredChm(page, QString::fromUtf8(t.title), QStringLiteral("/index.html"))));
+        ASSERT_TRUE(titled);
+        EXPECT_EQ(titled->windowTitle(), QString::fromUtf8(t.caption)) << t.title;
+    }
     HelpWindow* untitled = show(write(QStringLiteral("tmp3.chm"), writeChm(page, QString(), QStringLiteral("/index.html"),
                                                                            {.withSystem = false})),
                                 QStringLiteral("Статья «Аптека на Садовой»"));

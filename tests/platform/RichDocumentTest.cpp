@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -220,6 +222,142 @@ TEST(RichRender, UnbrokenItemsKeepTogetherOnTheirLine)
     const QTextLayout& lines = *n.document->firstBlock().layout();
     ASSERT_EQ(lines.lineCount(), 2);
     EXPECT_EQ(n.document->toPlainText().mid(lines.lineAt(1).textStart()).trimmed(), QStringLiteral("154"));
+}
+
+// A page's device as printing lays documents out on it: 96 dots an inch.
+QImage paperDevice()
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(96 / 0.0254));
+    device.setDotsPerMeterY(qRound(96 / 0.0254));
+    return device;
+}
+
+// The line of each part of a laid-out document: block and line number.
+int lineOf(const QTextDocument& doc, const QString& part)
+{
+    const QString text = doc.toPlainText();
+    const int pos = int(text.indexOf(part));
+    EXPECT_GE(pos, 0) << part.toStdString();
+    const QTextBlock block = doc.findBlock(pos);
+    return block.blockNumber() * 1000 + block.layout()->lineForTextPosition(pos - block.position()).lineNumber();
+}
+
+// Where the room is known, a kept-together text too wide for it gives up the
+// blanks at its start first (a street keeps its house), and a label stays
+// with its number when the two fit together.
+TEST(RichRender, KeptTogetherRunsGiveWayFromTheirStartAndLabelsJoinTheirNumbers)
+{
+    const QFontMetricsF metrics(richCharFormat(smallSheet()->textStyle(0)).font());
+    const QString street = QStringLiteral("ул. Краснопролетарская, 154");
+    const double room = metrics.horizontalAdvance(QStringLiteral("Краснопролетарская, 154")) + 12;
+    for (const bool paper : {false, true}) {
+        RichDocument doc(smallSheet());
+        doc.body.addText(street, 0, 0).unbroken = true;
+        // Labels as wide as the line, the first with its number filling it.
+        for (const char* label : {"т. ", "ф. "}) {
+            doc.body.addText(QString::fromUtf8(label), 0, 0).joinsNext = true;
+            doc.body.addText(QStringLiteral("12-84-03 и ещё немного слов"), 0);
+        }
+        QImage device = paperDevice();
+        const RichRendering r = renderRichDocument(doc, room, nullptr, paper ? &device : nullptr);
+        if (paper)
+            r.document->documentLayout()->setPaintDevice(&device);
+        r.document->setTextWidth(room);
+        r.document->documentLayout()->documentSize();
+        EXPECT_NE(lineOf(*r.document, QStringLiteral("ул.")), lineOf(*r.document, QStringLiteral("Красно"))) << paper;
+        EXPECT_EQ(lineOf(*r.document, QStringLiteral("Красно")), lineOf(*r.document, QStringLiteral("154"))) << paper;
+        EXPECT_EQ(lineOf(*r.document, QStringLiteral("т.")), lineOf(*r.document, QStringLiteral("12-84-03"))) << paper;
+    }
+    // A label whose number would not fit beside it on any line lets the line break.
+    RichDocument wide(smallSheet());
+    wide.body.addText(QStringLiteral("т. "), 0, 0).joinsNext = true;
+    wide.body.addText(QStringLiteral("12-84-03-12-84-03-12-84-03"), 0);
+    const RichRendering w = renderRichDocument(wide, metrics.horizontalAdvance(QStringLiteral("12-84-03-12-84-03")));
+    EXPECT_EQ(w.document->toPlainText().left(3), QStringLiteral("т. "));
+}
+
+// On paper a table's columns hold what their texts keep together: an address
+// beside a column of long numbers stays on its line, each number with its
+// label, and a per-cent column keeps its share; a word wider than the table
+// breaks where the table ends and cuts nothing beside it.
+TEST(RichRender, PaperColumnsHoldTheirRunsAndOnlyTooWideWordsBreak)
+{
+    auto sheet = smallSheet();
+    RichParaStyle address;
+    address.rightIndent = 16;
+    const int addressPara = sheet->addParaStyle(address);
+    QImage device = paperDevice();
+    const QFontMetricsF metrics(richCharFormat(sheet->textStyle(0)).font(), &device);
+    const QString street = QStringLiteral("ул. Краснопролетарская, 154");
+    const QString number = QStringLiteral("8-918-761-90-09");
+    const double width = metrics.horizontalAdvance(street) + metrics.horizontalAdvance(number) + 60;
+    const QString word = QStringLiteral("www.") + QString(60, u'x') + QStringLiteral(".ru");
+
+    RichDocument doc(sheet);
+    RichTable t(3, 2);
+    t.cell(0, 0).width = RichLength::percent(2);
+    t.cell(0, 1).content.addText(street, 0, addressPara).unbroken = true;
+    for (int k = 0; k < 3; ++k) {
+        t.cell(0, 2).content.addText(QStringLiteral("ф. "), 0, k == 0 ? 0 : kRichContinue).joinsNext = true;
+        t.cell(0, 2).content.addText(number + QStringLiteral("  "), 0);
+    }
+    t.mergeCells(1, 0, 1, 3);
+    t.cell(1, 0).content.addText(word, 0, 0);
+    doc.body.addTable(t);
+    const RichRendering r = renderRichDocument(doc, width, nullptr, &device);
+    QTextDocument& shown = *r.document;
+    shown.documentLayout()->setPaintDevice(&device);
+    shown.setTextWidth(width);
+    shown.documentLayout()->documentSize();
+    EXPECT_EQ(lineOf(shown, QStringLiteral("ул.")), lineOf(shown, QStringLiteral("154")));
+    auto* qt = qobject_cast<QTextTable*>(shown.rootFrame()->childFrames().value(0));
+    ASSERT_TRUE(qt);
+    EXPECT_EQ(qt->format().columnWidthConstraints().value(0),
+              QTextLength(QTextLength::FixedLength, width * 0.02));
+    const QTextBlock numbers = qt->cellAt(0, 2).firstCursorPosition().block();
+    const QTextLayout& lines = *numbers.layout();
+    ASSERT_EQ(lines.lineCount(), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(numbers.text().mid(lines.lineAt(k).textStart(), lines.lineAt(k).textLength()).trimmed(),
+                  QStringLiteral("ф.\u00A0") + number) << k;
+    // The word breaks within the table's width.
+    const QTextBlock site = qt->cellAt(1, 0).firstCursorPosition().block();
+    EXPECT_GT(site.layout()->lineCount(), 1);
+    EXPECT_LE(shown.documentLayout()->blockBoundingRect(site).width(), std::ceil(width));
+    EXPECT_EQ(site.text(), word);
+}
+
+// A card too narrow for an address and the telephones beside it: the
+// telephones' per-cent column gives up its share down to what its numbers
+// need, and the address gives way at its first blank, its street with its
+// house.
+TEST(RichRender, ACardTooNarrowForItsAddressKeepsTheStreetWithItsHouse)
+{
+    auto sheet = smallSheet();
+    QImage device = paperDevice();
+    const QFontMetricsF metrics(richCharFormat(sheet->textStyle(0)).font(), &device);
+    const QString street = QStringLiteral("Краснопролетарская, 154");
+    const QString number = QStringLiteral("12-84-03");
+    // Room for the street with its house beside the number, not for "ул." too.
+    const double width = metrics.horizontalAdvance(street) + metrics.horizontalAdvance(number) + 11;
+
+    RichDocument doc(sheet);
+    RichTable t(3, 1);
+    t.cell(0, 0).width = RichLength::percent(2);
+    t.cell(0, 1).content.addText(QStringLiteral("ул. ") + street, 0, 0).unbroken = true;
+    t.cell(0, 2).width = RichLength::percent(42);
+    t.cell(0, 2).content.addText(number, 0, 0);
+    doc.body.addTable(t);
+    const RichRendering r = renderRichDocument(doc, width, nullptr, &device);
+    QTextDocument& shown = *r.document;
+    shown.documentLayout()->setPaintDevice(&device);
+    shown.setTextWidth(width);
+    shown.documentLayout()->documentSize();
+    EXPECT_NE(lineOf(shown, QStringLiteral("ул.")), lineOf(shown, QStringLiteral("Красно")));
+    EXPECT_EQ(lineOf(shown, QStringLiteral("Красно")), lineOf(shown, QStringLiteral("154")));
+    const QTextBlock numbers = shown.findBlock(int(shown.toPlainText().indexOf(number)));
+    EXPECT_EQ(numbers.layout()->lineCount(), 1);
 }
 
 TEST(RichRender, EmptyItemsAndLineBreaksKeepTheirProperties)

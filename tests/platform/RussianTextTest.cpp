@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QDir>
 #include <QRegularExpression>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -167,6 +169,14 @@ TEST(RussianFileDialogs, TheColumnsQtFillsFromTheSystemLocaleReadRussian)
     // Under the C locale Qt writes "17 Dec 2026".
     EXPECT_FALSE(changed.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << changed.toStdString();
     EXPECT_EQ(shown->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Дата изменения"));
+    // The size, type and date columns hold their texts whole, with the margins the view leaves about them.
+    const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+    EXPECT_GE(details->header()->sectionSize(1), details->fontMetrics().horizontalAdvance(QStringLiteral("1023 байта")) + margins);
+    EXPECT_GE(details->header()->sectionSize(2), details->fontMetrics().horizontalAdvance(QStringLiteral("Файл JPEG")) + margins);
+    EXPECT_GE(details->header()->sectionSize(3), details->fontMetrics().horizontalAdvance(changed) + margins);
+    // All of them in sight, the names' too.
+    EXPECT_LE(details->header()->length(), details->viewport()->width());
+    EXPECT_GE(details->header()->sectionSize(0), details->fontMetrics().horizontalAdvance(QStringLiteral("отчёт.pdf")) * 2);
     dialog.reject();
     removeTranslations();
 }

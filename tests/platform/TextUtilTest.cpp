@@ -55,6 +55,25 @@ TEST(TextUtil, NumbersAndBooleans)
     EXPECT_EQ(parseBoolText(QStringLiteral("yes")), std::nullopt);
 }
 
+TEST(TextUtil, QuotedNamesNestAsRussianTypographyDoes)
+{
+    struct Case {
+        const char* name;
+        const char* quoted;
+    } cases[] = {
+        {"Каменск-Озёрный", "«Каменск-Озёрный»"},
+        {"Клуб «Малахит»", "«Клуб „Малахит“»"},
+        {"«Малахит»", "«Малахит»"},
+        {"«Клуб» и «Ко»", "«„Клуб“ и „Ко“»"},
+        {"ООО \"Ромашка\"", "«ООО „Ромашка“»"},
+        {"\"Ромашка\"", "«Ромашка»"},
+        {"Театр «Сказка «Теремок»»", "«Театр „Сказка „Теремок““»"},
+        {"", "«»"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quotedName(QString::fromUtf8(c.name)), QString::fromUtf8(c.quoted)) << c.name;
+}
+
 TEST(DateUtil, DayNumbers)
 {
     EXPECT_EQ(toDayNumber(QDate(1899, 12, 30)), 0.0);

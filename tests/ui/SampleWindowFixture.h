@@ -21,12 +21,14 @@
 
 class SampleWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { makeSample(5); }
+    // The suite's sample folder made with `seed` (make-sample's own is 1).
+    static void makeSample(std::uint64_t seed)
     {
         programs = std::make_unique<QTemporaryDir>();
         region = std::make_unique<sample::SampleRegion>();
         QString error;
-        ASSERT_TRUE(sample::makeSampleFolder({programs->path(), {}, sample::SampleSize::Small, 5}, region.get(),
+        ASSERT_TRUE(sample::makeSampleFolder({programs->path(), {}, sample::SampleSize::Small, seed}, region.get(),
                                              &error))
             << error.toStdString();
     }

@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
+#include "platform/TextUtil.h"
 #include "ui/MainWindow.h"
 
 #include <QToolButton>
@@ -40,7 +41,7 @@ void TArticles::sSpeedButton8Click()
     if (!town || !town->Options || !dm || dm->InfoTown() != town)
         return;
     try {
-        OpenHelpFile(*town, town->Options->Help, dm->QAdr, Files, QStringLiteral("Справка «%1»").arg(town->Name));
+        OpenHelpFile(*town, town->Options->Help, dm->QAdr, Files, QStringLiteral("Справка ") + platform::quotedName(town->Name));
     } catch (const platform::DbError& e) {
         platform::showMessage(QStringLiteral("Справка не открылась: ") + DatabaseFailureText(e, QStringLiteral("info.db")),
                               platform::MessageIcon::Error);

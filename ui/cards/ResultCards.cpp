@@ -93,8 +93,9 @@ void addPhone(RichContent& c, const TPhone& p, int organisationId)
     }
     if (icon >= 0)
         AddCardIcon(c, icon, begun ? kRichContinue : RVPara::Phone);
-    // A kind without an icon and without a comment runs on in the line before.
-    c.addText(QStringLiteral(" "), RVText::Phone);
+    // A kind without an icon and without a comment runs on in the line before;
+    // an icon stays with its number.
+    c.addText(QStringLiteral(" "), RVText::Phone).joinsNext = icon >= 0;
     if (p.Kind == QStringLiteral("@"))
         c.addLink(p.Number, RVText::EMail, 0);
     else if (p.Kind == QStringLiteral("w"))
@@ -178,21 +179,30 @@ void addMessage(RichContent& body, const QStringList& lines)
 
 } // namespace
 
-void AddAddressText(RichContent& c, const TAdr& a)
+QString AddAddressText(RichContent& c, const TAdr& a, bool withParts)
 {
     QString line = a.Street;
     if (!a.Number.isEmpty())
         line += QStringLiteral(", ") + a.Number;
-    // Each part of the address keeps together on its line ("офис 15" never
-    // parts), whatever follows it.
+    // Each part of the address keeps together on its line (a street with its
+    // house, "офис 15"), whatever follows it.
     if (a.IdMap.isValid())
         c.addLink(line, RVText::Addr, a.IdMap.Value, QString(), RVPara::Address).unbroken = true;
     else
         c.addText(line, RVText::AddrNoJump, RVPara::Address, -1).unbroken = true;
-    if (!a.AdrPre.isEmpty())
-        c.addText(QStringLiteral(" (") + a.AdrPre + QStringLiteral(") "), RVText::AddrNoJump).unbroken = true;
-    if (!a.AdrPost.isEmpty())
-        c.addText(QStringLiteral(" - ") + a.AdrPost, RVText::AddrNoJump).unbroken = true;
+    if (!withParts)
+        return line;
+    if (!a.AdrPre.isEmpty()) {
+        const QString pre = QStringLiteral(" (") + a.AdrPre + QStringLiteral(") ");
+        c.addText(pre, RVText::AddrNoJump).unbroken = true;
+        line += pre;
+    }
+    if (!a.AdrPost.isEmpty()) {
+        const QString post = QStringLiteral(" - ") + a.AdrPost;
+        c.addText(post, RVText::AddrNoJump).unbroken = true;
+        line += post;
+    }
+    return line;
 }
 
 TCardLook TCardLook::FromOptions(const TOptions& o)

@@ -82,9 +82,10 @@ QStringList ResultMessageLines(int mode);
 // image) when it does not decode.
 QImage HeaderPictureImage(const QByteArray& bytes);
 
-// The address line of a card or a coupon: the street and number as a link to
-// the building (plain "addr No Jump" without one), the texts before and after.
-void AddAddressText(platform::RichContent& cell, const TAdr& address);
+// The address line of a card, a coupon or a printed card: the street and
+// number as a link to the building (plain "addr No Jump" without one), the
+// texts before and after unless `withParts` is off; returns the text added.
+QString AddAddressText(platform::RichContent& cell, const TAdr& address, bool withParts = true);
 
 // Replaces `body` with the page.
 void BuildResultsPage(platform::RichContent& body, const TResults& results, const TResultsPage& page,

@@ -40,36 +40,16 @@ RichTextStyle textStyle(const char* name, const QColor& color = Qt::black)
     return s;
 }
 
-QString addressLine(const TAdr& a)
-{
-    return a.Number.isEmpty() ? a.Street : a.Street + QStringLiteral(", ") + a.Number;
-}
-
-// The address in the second cell of its row, each part kept together on its
-// line as on the card; returns the printed text.
+// The address in the second cell of its row, its parts kept together as on
+// the card; returns the printed text.
 QString addAddress(RichContent& c, const TAdr& a, const QString& homeTown)
 {
     if (!homeTown.isEmpty() && a.Street == homeTown + u'.') {
         c.addText(a.Street, RVText::AddrNoJump, RVPara::Address, -1).unbroken = true;
         return a.Street;
     }
-    QString printed = addressLine(a);
-    if (!a.IdMap.isValid()) {
-        c.addText(printed, RVText::AddrNoJump, RVPara::Address, -1).unbroken = true;
-        return printed;
-    }
-    c.addLink(printed, RVText::Addr, a.IdMap.Value, QString(), RVPara::Address).unbroken = true;
-    if (!a.AdrPre.isEmpty()) {
-        const QString pre = QStringLiteral(" (") + a.AdrPre + QStringLiteral(") ");
-        c.addText(pre, RVText::AddrNoJump).unbroken = true;
-        printed += pre;
-    }
-    if (!a.AdrPost.isEmpty()) {
-        const QString post = QStringLiteral(" - ") + a.AdrPost;
-        c.addText(post, RVText::AddrNoJump).unbroken = true;
-        printed += post;
-    }
-    return printed;
+    // The texts before and after go with a building on the map only.
+    return AddAddressText(c, a, a.IdMap.isValid());
 }
 
 // Paper has no kind icons: the kind of a telephone or a fax is written out.
@@ -96,7 +76,8 @@ void addPhones(RichContent& c, const std::vector<TPhone>& phones, bool fresh)
             para = kRichContinue;
         }
         if (const QString prefix = kindPrefix(p.Kind); !prefix.isEmpty()) {
-            c.addText(prefix, RVText::PhoneComment, para);
+            // The label stays with its number.
+            c.addText(prefix, RVText::PhoneComment, para).joinsNext = true;
             para = kRichContinue;
         }
         c.addText(p.Number + u' ', RVText::Phone, para);

@@ -320,8 +320,8 @@ void TRealEstateView::sbNedvFindClick()
     }
     for (auto [box, price] : {std::pair{seNedvPriceBeg, &search.PriceFrom}, std::pair{seNedvPriceEnd, &search.PriceTo}})
         if (!readPrice(*box, *price)) {
-            platform::showMessage(QStringLiteral("«") + platform::trimText(box->text()) +
-                                      QStringLiteral("» — не число. Цена пишется числом тысяч рублей."),
+            platform::showMessage(platform::quotedName(platform::trimText(box->text())) +
+                                      QStringLiteral(" — не число. Цена пишется числом тысяч рублей."),
                                   platform::MessageIcon::Error);
             box->setFocus();
             return;

@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/TextUtil.h"
 #include "ui/cards/ResultCards.h"
 #include "ui/splash/EffectLabel.h"
 #include "ui/splash/SplashArt.h"
@@ -409,7 +410,7 @@ void TSplash::BannerClick(int place)
     try {
         const QString title = OrganisationTitle(DataModule1->QAdr, id);
         OpenHelpFile(FTown, id, DataModule1->QAdr, files,
-                     title.isEmpty() ? QStringLiteral("Справка") : QStringLiteral("Справка «%1»").arg(title));
+                     title.isEmpty() ? QStringLiteral("Справка") : QStringLiteral("Справка ") + platform::quotedName(title));
     } catch (const platform::Error& e) {
         qCWarning(lcUi) << "the help file of organisation" << id << "cannot be opened:" << e.what();
     }

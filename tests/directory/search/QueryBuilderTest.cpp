@@ -211,7 +211,7 @@ TEST_F(QueryBuilderFixture, ConditionHoldsOnlyPlaceholdersAndTheValuesAreBound)
     expected.emplace_back(QStringLiteral("%1234%"));
     EXPECT_EQ(f.WhereParams, expected);
     EXPECT_EQ(base().ResultCaption,
-              QStringLiteral("Вы искали: ключевое слово обеды ужины, название \"Уют\", пр-т Мира, 5,  т. 12-34"));
+              QStringLiteral("Вы искали: ключевое слово обеды ужины, название \"Уют\", пр-т Мира, 5,  т.\u00A012-34"));
     EXPECT_EQ(city->dm.QMain.sql(), SearchStatement(f.Where));
 }
 
@@ -219,7 +219,7 @@ TEST_F(QueryBuilderFixture, CaptionNamesEveryBoxInItsOrder)
 {
     city->search({"кафе", "уют", "1-2", "Кафе", "пр-т Мира", "5", "www", "mail"});
     EXPECT_EQ(base().ResultCaption, QStringLiteral("Вы искали: ключевое слово кафе, название уют, пр-т Мира, 5,  в рубрике "
-                                                   "Кафе,  т. 1-2,  сайт www,  почта mail"));
+                                                   "Кафе,  т.\u00A01-2,  сайт www,  почта mail"));
 }
 
 TEST_F(QueryBuilderFixture, TypedTextNeverBecomesSql)
@@ -266,10 +266,10 @@ TEST_F(QueryBuilderFixture, TextsLeftEmptyByTheBuilderSearchNothingAndForgetTheC
     const Leftover leftovers[] = {
         {{"   "}, "Вы искали: "},
         {{"\"\""}, "Вы искали: ключевое слово \"\""},
-        {{{}, {}, "- - -"}, "Вы искали:  т. - - -"},
+        {{{}, {}, "- - -"}, "Вы искали:  т.\u00A0- - -"},
         {{{}, {}, {}, {}, "  ", " "}, "Вы искали: "},
         {{" \" ", "\"", "\"-\"", "  ", "\"", " ", "\"", " "},
-         "Вы искали: ключевое слово  \" , название \", \",  т. \"-\",  сайт \""},
+         "Вы искали: ключевое слово  \" , название \", \",  т.\u00A0\"-\",  сайт \""},
     };
     for (const Leftover& t : leftovers) {
         // The cards show again, under a caption that says what was typed.

@@ -34,8 +34,9 @@ protected:
             files.insert(p, b);
             return true;
         };
-        f.Open = [this](const QString& p, const QString&) {
+        f.Open = [this](const QString& p, const QString& name) {
             opened << p;
+            names << name;
             return true;
         };
         town = &openCity(region->cities[1].name);
@@ -50,12 +51,14 @@ protected:
                            .asInt();
         EXPECT_TRUE(town->Base->SelectMain(id));
         opened.clear();
+        names.clear();
         return *town->Base->Results.front()->Main;
     }
 
     TTown* town = nullptr;
     QHash<QString, QByteArray> files;
     QStringList opened;
+    QStringList names; // as the viewer's messages name what it opens
     bool viewerHolds = false;
 };
 
@@ -93,6 +96,15 @@ TEST_F(Articles, AnArticleIsWrittenFreshOrReopenedWhileTheViewerHoldsIt)
     EXPECT_EQ(files.value(path), QByteArray("held"));
     EXPECT_EQ(opened.size(), 3);
     EXPECT_EQ(town->Base->TempFiles.size(), 1);
+}
+
+// A name with quotes of its own is quoted as Russian typography does.
+TEST_F(Articles, AnArticleIsNamedWithItsQuotesNested)
+{
+    TMain& m = withArticle();
+    m.Title = QStringLiteral("Клуб «Малахит»");
+    window->Articles->ShowArticle(*town, m);
+    EXPECT_EQ(names.value(0), QStringLiteral("Статья «Клуб „Малахит“»"));
 }
 
 TEST_F(Articles, ANamedButEmptyArticleIsReportedAndNoFileIsLeft)

@@ -23,6 +23,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -391,4 +393,50 @@ TEST_F(PrintWindow, ACancelledPrintDialogOrAPrinterThatFailsKeepsThePreview)
     };
     window->MapTools->N3->trigger();
     EXPECT_EQ(previews, 1);
+}
+
+// The sample the user lays out with make-sample.
+class PrintedSample : public PrintWindow {
+protected:
+    static void SetUpTestSuite() { makeSample(1); }
+};
+
+// The printed directory of a long list reads as the cards do: a street keeps
+// its house and a telephone label its number on one line of the paper.
+TEST_F(PrintedSample, AddressesKeepTheirHouseAndLabelsTheirNumber)
+{
+    const QString name = QStringLiteral("Заречный");
+    ASSERT_NE(region->city(name), nullptr);
+    if (town->Name != name)
+        town = &openCity(name);
+    search(QStringLiteral("о"));
+    window->Cards->SpeedButton1Click();
+    const QString pdf = out.filePath(QStringLiteral("list.pdf"));
+    inPreview = [&](TfPrintSpravPreview& p) { printTo(p, pdf); };
+    window->MapTools->N3->trigger();
+    ASSERT_EQ(previews, 1);
+    if (const QString folder = qEnvironmentVariable("MIRVTL_LAYOUT_SHOTS"); !folder.isEmpty())
+        QFile::copy(pdf, QDir(folder).filePath(QStringLiteral("directory.pdf")));
+
+    QStringList streets;
+    for (const TResultPtr& r : town->Base->Results)
+        if (r && r->Expanded)
+            for (const TAdr& a : r->Main->Addresses)
+                if (!a.Number.isEmpty())
+                    streets << a.Street + u',';
+    ASSERT_GT(streets.size(), 100);
+    const QStringList lines =
+        pdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
+            .split(u'\n');
+    static const QRegularExpression bareLabel(QStringLiteral("(^|\\s)[тф]\\.$"));
+    QStringList torn, bare;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (std::any_of(streets.begin(), streets.end(), [&](const QString& s) { return line.endsWith(s); }))
+            torn << line;
+        if (line.contains(bareLabel))
+            bare << line;
+    }
+    EXPECT_TRUE(torn.isEmpty()) << torn.size() << " streets without their house, as " << torn.front().toStdString();
+    EXPECT_TRUE(bare.isEmpty()) << bare.size() << " labels without their number, as " << bare.front().toStdString();
 }

@@ -3,6 +3,7 @@
 // was typed into the shared boxes.
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
+#include "platform/RichRender.h"
 #include "platform/RichView.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/ui/CardModelUtil.h"
@@ -10,15 +11,19 @@
 #include "ui/MainWindow.h"
 #include "ui/widgets/PlaceholderEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QEventLoop>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +112,34 @@ TEST_F(SearchPanel, FindListsTheFoundOrganisationsUnderTheCaption)
     window->Search->sEMegaFind->setText(QString());
     window->Search->sBFind->click();
     EXPECT_EQ(shownLines().value(0), QStringLiteral("Вы искали: ключевое слово  \" "));
+}
+
+// A caption that wraps keeps the telephone's label with its number.
+TEST_F(SearchPanel, TheCaptionKeepsTheTelephoneLabelWithItsNumber)
+{
+    open(1);
+    type(window->Search->sEMegaFind, QStringLiteral("аптека"));
+    type(window->Search->sEPhone, QStringLiteral("12-84-03"));
+    window->Search->sBFind->click();
+    const platform::RichDocument& model = window->Cards->rvFull->shownModel();
+    ASSERT_FALSE(model.body.items.empty());
+    ASSERT_TRUE(cardmodel::shownLines(model.body).value(0).endsWith(QStringLiteral("12-84-03")));
+    // Wide enough for the caption up to the label, not for its number.
+    const platform::RichParaStyle& para = model.styles()->paraStyle(RVPara::Title);
+    const QFontMetricsF metrics(platform::richCharFormat(model.styles()->textStyle(RVText::LastCaption)).font());
+    const double width = para.leftIndent + para.rightIndent +
+                         metrics.horizontalAdvance(QStringLiteral("Вы искали: ключевое слово аптека,  т.")) + 4;
+    const platform::RichRendering r = platform::renderRichDocument(model, width);
+    r.document->setTextWidth(width);
+    r.document->documentLayout()->documentSize();
+    const QString text = r.document->toPlainText();
+    const auto lineOf = [&](const QString& part) {
+        const int pos = int(text.indexOf(part));
+        const QTextBlock block = r.document->findBlock(pos);
+        return block.blockNumber() * 1000 + block.layout()->lineForTextPosition(pos - block.position()).lineNumber();
+    };
+    EXPECT_NE(lineOf(QStringLiteral("Вы искали")), lineOf(QStringLiteral("12-84-03"))) << "the caption wraps";
+    EXPECT_EQ(lineOf(QStringLiteral("т.")), lineOf(QStringLiteral("12-84-03")));
 }
 
 TEST_F(SearchPanel, EnterFindsAndEscapeClearsOnTheSearchTab)

@@ -14,6 +14,9 @@
 #include "tests/support/PngBytes.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
+#include "ui/banners/Banners.h"
+#include "ui/maptools/LineMashtab.h"
+#include "ui/maptools/ToolPanel.h"
 #include "ui/splash/EffectLabel.h"
 #include "ui/splash/SplashArt.h"
 #include "ui/splash/SplashForm.h"
@@ -25,6 +28,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -206,6 +210,55 @@ TEST_F(Splash, TheUpdaterWaitsForTheSplashAndTheWindowTakesTheKeyboard)
     EXPECT_EQ(started.size(), 2);
     QCoreApplication::processEvents();
     EXPECT_EQ(started.size(), 2);
+}
+
+// While the splash is up nothing of the window answers a click, the banner,
+// the panel pictures, the map scale and the drag bar included; once it has
+// gone the same clicks do.
+TEST_F(Splash, NothingOfTheWindowAnswersWhileItIsUp)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(dm.World.LoadTown(name(1), false));
+    TSplash* s = splash(1);
+    ASSERT_TRUE(s && s->isVisible());
+    ASSERT_FALSE(window->isEnabled());
+    TBase& base = *town(1).Base;
+    ASSERT_FALSE(base.Banners.empty());
+    ASSERT_EQ(base.PanelAds.size(), 2u);
+    TBanners& b = *window->Banners;
+    TLineMashtab& scale = *town(1).ScaleBar;
+    QWidget* track = scale.Piece(TLineMashtab::TrackPiece);
+    QWidget* bar = window->Tools->sDragBar1;
+    const auto clickAll = [&] {
+        QTest::mousePress(b.BannerImage, Qt::RightButton);
+        QTest::mouseClick(b.BannerImage, Qt::LeftButton);
+        QTest::mouseClick(b.ImPanel, Qt::LeftButton);
+        QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(track->width() / 2, track->height() - 2));
+        const QPoint grab(10, 5), to = grab + QPoint(40, 30);
+        QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    };
+    const int banner = base.BannerIndex, thumb = scale.ThumbY();
+    const QPoint panel = window->Tools->sToolPanel->pos();
+    const QString listed = base.ResultCaption;
+    clickAll();
+    EXPECT_EQ(base.BannerIndex, banner);
+    EXPECT_EQ(base.ResultCaption, listed);
+    EXPECT_EQ(scale.ThumbY(), thumb);
+    EXPECT_EQ(window->Tools->sToolPanel->pos(), panel);
+
+    QTest::keyClick(s, Qt::Key_Return);
+    ASSERT_TRUE(window->isEnabled());
+    clickAll();
+    EXPECT_NE(base.BannerIndex, banner);
+    ASSERT_EQ(base.Results.size(), 1u);
+    EXPECT_EQ(base.Results.front()->Main->Id, base.PanelAds[0].IdMain);
+    EXPECT_NE(scale.ThumbY(), thumb);
+    EXPECT_EQ(window->Tools->sToolPanel->pos(), panel + QPoint(40, 30));
 }
 
 // A city without tips: the tips area stays hidden when loading ends, the
