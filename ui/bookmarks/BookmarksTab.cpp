@@ -88,6 +88,11 @@ void TBookmarksTab::askAndStore(const QString& title, const QString& start,
         } catch (const platform::DbError& e) {
             platform::showMessage(QStringLiteral("Закладка не сохранена: ") + DatabaseFailureText(e, QStringLiteral("user.db")),
                                   platform::MessageIcon::Error);
+            // Damage closes the file: nothing more is written into it.
+            if (DataModule1)
+                DataModule1->NoteUserFailure(e);
+            if (!userDatabase(world_))
+                return;
             name = platform::inputText(title, kPrompt, *name);
         }
     }
@@ -101,7 +106,9 @@ void TBookmarksTab::AddBookmark()
         return;
     platform::DbConnection* user = userDatabase(world_);
     if (!user) {
-        platform::showMessage(QStringLiteral("Закладка не сохранена: нет доступа к файлу user.db города ") + town->Name,
+        platform::showMessage(QStringLiteral("Закладка не сохранена: ") +
+                                  (DataModule1 ? DataModule1->UserUnavailable(*town)
+                                               : QStringLiteral("нет доступа к файлу user.db города ") + town->Name),
                               platform::MessageIcon::Error);
         return;
     }
@@ -134,6 +141,8 @@ void TBookmarksTab::DeleteBookmark()
     } catch (const platform::DbError& e) {
         platform::showMessage(QStringLiteral("Закладка не удалена: ") + DatabaseFailureText(e, QStringLiteral("user.db")),
                               platform::MessageIcon::Error);
+        if (DataModule1)
+            DataModule1->NoteUserFailure(e);
     }
     reload();
 }
