@@ -59,6 +59,15 @@ TBookmarksTab::TBookmarksTab(QWidget& page, TWorld& world) : world_(world)
 void TBookmarksTab::ShowBookmarks(const TBase& base)
 {
     lbMapBookmark->clear();
+    // The bookmarks of a user.db that is not read: the line says why.
+    const TTown* town = world_.WindowTown();
+    if (const TDataModule1* dm = DataModule1; dm && town && town->Base.get() == &base && dm->UserTown() == town &&
+        !dm->UserVerdict().Whole() && dm->UserVerdict().Verdict != TDbVerdict::Kind::Stopped) {
+        const QString why = QStringLiteral("Закладки не читаются: ") + dm->UserUnavailable(*town);
+        auto* line = new QListWidgetItem(why, lbMapBookmark);
+        line->setFlags(Qt::ItemIsEnabled);
+        line->setToolTip(why);
+    }
     for (const TMapBookmark& b : base.Bookmarks) {
         auto* item = new QListWidgetItem(b.Name, lbMapBookmark);
         item->setData(Qt::UserRole, b.Id);

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -453,6 +454,10 @@ TEST_F(DamagedCity, ADamagedUserDbIsNeverWrittenIntoAndItsLastWholeCopyComesBack
         ASSERT_TRUE(open());
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_TRUE(messages.messages[0].text.startsWith(question)) << said(messages);
+        // The bookmark list says why it is empty.
+        ASSERT_EQ(window->MapBookmarks->lbMapBookmark->count(), 1);
+        EXPECT_EQ(window->MapBookmarks->lbMapBookmark->item(0)->text().toStdString(),
+                  "Закладки не читаются: файл user.db повреждён.");
         window->MapBookmarks->AddBookmark();
         EXPECT_EQ(messages.texts().back(), QStringLiteral("Закладка не сохранена: файл user.db повреждён."));
         EXPECT_FALSE(dm.ADOUserConnection.isOpen());
