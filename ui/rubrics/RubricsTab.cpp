@@ -79,7 +79,10 @@ void TRubricsTab::ShowTopics(TTown& town)
     sListBox1->clear();
     // A list that could not be read says why; the line carries no rubric.
     if (!town.Base->TopicsFailure.isEmpty()) {
-        auto* line = new QListWidgetItem(town.Base->TopicsFailure, sListBox1);
+        // A line for each part, so that it reads without scrolling the box.
+        QString text = town.Base->TopicsFailure;
+        text.replace(QStringLiteral(": "), QStringLiteral(":\n")).replace(QStringLiteral(". "), QStringLiteral(".\n"));
+        auto* line = new QListWidgetItem(text, sListBox1);
         line->setFlags(Qt::ItemIsEnabled);
         line->setToolTip(town.Base->TopicsFailure);
     }
