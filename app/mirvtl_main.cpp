@@ -38,8 +38,7 @@ int main(int argc, char** argv)
     window.BindSkinManager(dataModuleCustom.sSkinManager1);
     // The dialogs made at start-up, living for the program's life.
     TfUpdate updateForm;
-    const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
-                               [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
+    const TTownOpeners openers = WorldTownOpeners(world);
     platform::endEventLoopsOnTerm();
     window.ShowOnScreen();
     OpenLoadList(startup.LoadList, openers);

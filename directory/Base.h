@@ -33,6 +33,9 @@ public:
     // The organisations of Results and of the history's lists, each once.
     TMainRecords MainRecords;
     std::vector<TTopic> Topics;
+    // Why the rubric list is empty when info.db gave none ("Рубрики не
+    // читаются: …"); empty when the list was read.
+    QString TopicsFailure;
     std::vector<TTopic> UserTopics;
     std::vector<TTopic> FilteredTopics;
     std::vector<TStreet> Streets;
@@ -87,6 +90,7 @@ public:
 
     // Reopens the data module's organisation query with the one organisation
     // `id`; its after-open handler rebuilds Results. False, nothing run, when
-    // that query does not feed this base. A database error throws DbError.
+    // that query does not feed this base. A database error, or a verdict on
+    // info.db that lets no list be read from it, throws DbError.
     bool SelectMain(int id);
 };

@@ -2,6 +2,7 @@
 // and writing the user's settings when the program ends.
 #include "directory/CityWindow.h"
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/ErrorMessages.h"
 #include "directory/MapBlob.h"
 #include "directory/ServerRequests.h"
@@ -21,9 +22,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/TextUtil.h"
 #include "platform/Xml.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,6 +163,75 @@ void ReadSplashTexts(const platform::DbDataset& t, TSplashTexts& texts)
 void OpenTownRow(TDataModule1& dm)
 {
     dm.TblOptions.open(TownRowStatement(dm.ADOConnection1));
+}
+
+// The Town row the city opens with. A file without it (an empty file, one
+// without the Town table or its row) is damaged: `failure` says so as it says
+// any other failure of the file.
+bool OpenCityRow(TDataModule1& dm, QString& failure)
+{
+    try {
+        if (!dm.ADOConnection1.tableExists(QStringLiteral("Town")))
+            throw platform::DbError(SQLITE_CORRUPT, QStringLiteral("info.db holds no Town table"));
+        OpenTownRow(dm);
+        if (dm.TblOptions.isEmpty())
+            throw platform::DbError(SQLITE_CORRUPT, QStringLiteral("the Town table of info.db holds no row"));
+        return true;
+    } catch (const platform::DbError& e) {
+        dm.NoteInfoFailure(e);
+        failure = DatabaseFailureText(e, QStringLiteral("info.db"));
+        return false;
+    }
+}
+
+// The city's user.db connected, once its check of this opening found it
+// whole. A damaged one is told, above the splash, with the offer to put its
+// last whole copy in its place (or, with no copy, a new file), the damaged
+// file set aside; declined, nothing is read from it or written into it.
+void OpenUserData(TTown& town, TDataModule1& dm)
+{
+    if (dm.ConnectUser(town))
+        return;
+    const TDbVerdict verdict = dm.UserVerdict();
+    if (verdict.Verdict == TDbVerdict::Kind::Stopped || verdict.Whole())
+        return;
+    const QString lost = QStringLiteral("ваши комментарии, закладки и рубрики города ") + platform::quotedName(town.Name);
+    if (verdict.Verdict != TDbVerdict::Kind::Damaged) {
+        platform::showMessageInFront(QStringLiteral("Не прочитаны %1: ").arg(lost) +
+                                         verdict.Words(QStringLiteral("user.db")),
+                                     platform::MessageIcon::Error);
+        return;
+    }
+    const QString copy = UserCopyPath(town.Folder);
+    const bool hasCopy = platform::isRegularFile(copy);
+    const QString head = QStringLiteral("Файл user.db города ") + platform::quotedName(town.Name) +
+                         QStringLiteral(" повреждён: ваши комментарии, закладки и рубрики из него не читаются, и "
+                                        "ничего нового в него не записывается.");
+    const QString setAside = QStringLiteral("Повреждённый файл останется в папке города под именем user.db.damaged.");
+    const bool replace =
+        hasCopy ? platform::askInFront(head + QStringLiteral("\n\nВернуть их из копии от %1 — последней, что была "
+                                                             "целой? ")
+                                                  .arg(QFileInfo(copy).lastModified().toString(
+                                                      QStringLiteral("dd.MM.yyyy, HH:mm"))) +
+                                           setAside,
+                                       QStringLiteral("Вернуть из копии"), QStringLiteral("Не возвращать"))
+                : platform::askInFront(head + QStringLiteral(" Целой копии этого файла нет.\n\nЗавести новый файл? ") +
+                                           setAside,
+                                       QStringLiteral("Завести новый"), QStringLiteral("Не заводить"));
+    if (!replace)
+        return;
+    QString error;
+    if (!ReplaceDamagedUserDatabase(town.Folder, hasCopy, &error)) {
+        platform::showMessageInFront((hasCopy ? QStringLiteral("Копия не возвращена: ")
+                                              : QStringLiteral("Новый файл не заведён: ")) +
+                                         error,
+                                     platform::MessageIcon::Error);
+        return;
+    }
+    if (!dm.ConnectUser(town) && dm.UserVerdict().Verdict != TDbVerdict::Kind::Stopped)
+        platform::showMessageInFront(QStringLiteral("Не прочитаны %1: ").arg(lost) +
+                                         dm.UserVerdict().Words(QStringLiteral("user.db")),
+                                     platform::MessageIcon::Error);
 }
 
 // The data module's info.db moved to the city. A file that does not open is
@@ -301,8 +373,11 @@ bool TWorld::LoadTown(const QString& name, bool hideCloseButton)
 
     if (!ConnectCity(*dm, town, ErrorMessageIcon(3)))
         return false;
-    if (!RunStep("reading the Town row", [&] { OpenTownRow(*dm); }))
+    if (QString failure; !OpenCityRow(*dm, failure)) {
+        platform::showMessage(QStringLiteral("Не удалось открыть ") + platform::quotedName(town.Name) + QStringLiteral(": ") + failure,
+                              platform::MessageIcon::Error);
         return false;
+    }
 
     bool result = true;
     TSplashTexts texts;
@@ -450,8 +525,9 @@ void TWorld::SelectTown(const QString& name)
     if (town.Options)
         Window->PlaceDirectoryPanel(town.Options->SprPosition);
     Window->ShowNextBanner();
+    // transp.db as it is now, whole, or the reason why it gives no route.
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
-        dm.ConnectTransp(town);
+        OpenTownTransport(town, dm, {});
     town.ResetTransport(Window);
     if (town.Options && town.Options->Nedv)
         Window->ReopenNedvBase(town);
@@ -501,9 +577,10 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     if (!dm.TblOptions.isOpen() || dm.InfoTown() != this || !dm.TblOptions.hasColumn(QStringLiteral("~rowid")))
         OpenTownRow(dm);
     const TTownMapValues values = ReadTownRow(dm.TblOptions, world.GetSettingsFolder(), *this, *Options);
-    // The file is checked, where it must be, while the map loads; the first
-    // list waits for it.
+    // The files are checked, where they must be, while the map loads; the
+    // first lists wait for them.
     OpenKeywordIndex(*this, dm, world);
+    const bool userDb = StartCityChecks(*this, dm, world);
     step("6");
     step("7", {4}, values.PhoneKodeRead);
     TOptions& o = *Options;
@@ -580,14 +657,16 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     map.update();
     step("19");
 
-    // The user's own data: a missing user.db is made; the lists of info.db come
-    // whatever happens to it.
-    const bool userDb = EnsureUserDatabase(Folder);
+    // The user's own data: a missing user.db was made; the lists of info.db
+    // come whatever happens to it.
     step("20.1", {}, userDb);
     window.SplashProgress(*this, 101);
     if (userDb)
-        dm.ConnectUser(*this);
-    dm.OpenCityLists(*this);
+        OpenUserData(*this, dm);
+    if (const QString failure = dm.OpenCityLists(*this); !failure.isEmpty())
+        platform::showMessageInFront(
+            QStringLiteral("Не прочитаны ваши комментарии, закладки и рубрики города ") + platform::quotedName(Name) + QStringLiteral(": ") + failure,
+            platform::MessageIcon::Error);
     step("20.2");
     window.SplashProgress(*this, 102);
     Transport.reset();
@@ -628,6 +707,28 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     if (CheckDataVersion(requests, GetServerUrl(ProgramName), key, userId, Year, Month, world.LastUpdate))
         window.NewerDataOnServer();
     step("22");
+}
+
+bool StartCityChecks(TTown& town, TDataModule1& dm, const TWorld& world)
+{
+    dm.Checks.SetRecordFile(world.DatabaseCheckRecord());
+    if (town.Options) {
+        const TOptions& o = *town.Options;
+        const std::pair<bool, const char*> shipped[] = {
+            {o.Transp, "transp.db"}, {o.Nedv, "ndv.db"}, {o.Afisha || o.TVShow, "afisha.db"}};
+        for (const auto& [used, name] : shipped)
+            if (const QString file = platform::findEntryIgnoringCase(town.Folder, QLatin1String(name));
+                used && !file.isEmpty() && platform::isRegularFile(file))
+                dm.Checks.Start(file);
+    }
+    if (!EnsureUserDatabase(town.Folder))
+        return false;
+    TDbCheckRequest user;
+    user.Always = true;
+    user.Record = false;
+    user.CopyTo = UserCopyPath(town.Folder);
+    dm.Checks.Start(QDir(town.Folder).filePath(QStringLiteral("user.db")), user);
+    return true;
 }
 
 void OpenKeywordIndex(TTown& town, TDataModule1& dm, const TWorld& world)
@@ -706,6 +807,13 @@ QString TWorld::KeywordIndexFolder() const
     if (CacheFolder.isEmpty())
         return {};
     return QDir(CacheFolder).filePath(EditionFolderName(ProgramName) + QStringLiteral("/keywords"));
+}
+
+QString TWorld::DatabaseCheckRecord() const
+{
+    if (CacheFolder.isEmpty())
+        return {};
+    return QDir(CacheFolder).filePath(EditionFolderName(ProgramName) + QStringLiteral("/checked-databases"));
 }
 
 QString TWorld::GetSettingsFolder() const

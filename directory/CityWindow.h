@@ -86,6 +86,10 @@ public:
     // their hints; its list of the map's stops follows the current city.
     virtual void ResetTransportPage(TTown&) {}
 
+    // No city of the load list opened: the window is made usable and offers
+    // the list of the cities to open one.
+    virtual void ShowTownChooser() {}
+
     // ---- the splash of an opening city ----
     // Shows a new splash for `town` (freeing the one it had) and disables the
     // window until the splash ends. Throws when the splash cannot be made.

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -221,13 +222,45 @@ bool TDataModule1::ConnectInfo(TTown& town, QString* failure)
 bool TDataModule1::ConnectUser(TTown& town)
 {
     FUserTown = &town;
+    closeAll(userDatasets());
+    ADOUserConnection.close();
+    FUserVerdict = {};
+    const QString path = platform::findEntryIgnoringCase(town.Folder, QStringLiteral("user.db"));
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        // The user's own file: whole at this opening, never written into otherwise.
+        TDbCheckRequest userFile;
+        userFile.Record = false;
+        FUserVerdict = Checks.Verdict(path, userFile);
+        if (!FUserVerdict.Whole()) {
+            qCWarning(lcDirectory) << path << "is not connected --" << FUserVerdict.Detail;
+            return false;
+        }
+    }
     return connect(ADOUserConnection, userDatasets(), town, QStringLiteral("user.db"), platform::DbMode::ReadWrite);
 }
 
-bool TDataModule1::ConnectNedv(TTown& town)
+QString TDataModule1::UserUnavailable(const TTown& town) const
+{
+    if (FUserTown == &town && !FUserVerdict.Whole() && FUserVerdict.Verdict != TDbVerdict::Kind::Stopped)
+        return FUserVerdict.Words(QStringLiteral("user.db"));
+    return QStringLiteral("нет доступа к файлу user.db города ") + town.Name;
+}
+
+void TDataModule1::NoteUserFailure(const DbError& e)
+{
+    const int code = e.code() & 0xFF;
+    if ((code != SQLITE_CORRUPT && code != SQLITE_NOTADB) || !ADOUserConnection.isOpen())
+        return;
+    Checks.NoteFailure(ADOUserConnection.path(), e);
+    FUserVerdict = {TDbVerdict::Kind::Damaged, SQLITE_CORRUPT, e.message()};
+    closeAll(userDatasets());
+    ADOUserConnection.close();
+}
+
+bool TDataModule1::ConnectNedv(TTown& town, QString* failure)
 {
     FNedvTown = &town;
-    return connect(ADONedvConnect, nedvDatasets(), town, QStringLiteral("ndv.db"), platform::DbMode::Read);
+    return connect(ADONedvConnect, nedvDatasets(), town, QStringLiteral("ndv.db"), platform::DbMode::Read, failure);
 }
 
 void TDataModule1::DisconnectNedv()
@@ -251,10 +284,11 @@ void TDataModule1::Disconnect(const TTown& town)
     release(FTranspTown, ADOTranspConnect, transpDatasets());
 }
 
-bool TDataModule1::ConnectTransp(TTown& town)
+bool TDataModule1::ConnectTransp(TTown& town, QString* failure)
 {
     FTranspTown = &town;
-    return connect(ADOTranspConnect, transpDatasets(), town, QStringLiteral("transp.db"), platform::DbMode::Read);
+    return connect(ADOTranspConnect, transpDatasets(), town, QStringLiteral("transp.db"), platform::DbMode::Read,
+                   failure);
 }
 
 void TDataModule1::pushHistory(TTown& town)
@@ -469,15 +503,50 @@ void TDataModule1::NoteInfoFailure(const DbError& e)
         FDamagedInfo.insert(FInfoFile);
 }
 
-bool TDataModule1::InfoDamaged()
+TDbVerdict TDataModule1::InfoVerdict()
 {
     if (!ADOConnection1.isOpen())
-        return false;
-    // The check of the connected file, when the city it feeds has one.
-    const TKeywordIndex* check = FInfoTown ? FInfoTown->Keywords.get() : nullptr;
-    if (check && check->InfoDb() == ADOConnection1.path() && check->Check() == TInfoCheck::Damaged)
-        FDamagedInfo.insert(FInfoFile);
-    return FDamagedInfo.contains(FInfoFile);
+        return {};
+    const QString path = ADOConnection1.path();
+    // A file changed while it was checked, or since, is checked as it is now;
+    // one that changes at every check is given up on.
+    constexpr int checks = 3;
+    for (int check = 0; check < checks; ++check) {
+        if (FDamagedInfo.contains(FInfoFile))
+            return {TDbVerdict::Kind::Damaged, SQLITE_CORRUPT, QStringLiteral("showed damage before")};
+        TTown* town = FInfoTown;
+        const TKeywordIndex* index = town ? town->Keywords.get() : nullptr;
+        // No check of the city's opening: nothing is known against the file.
+        if (!index || index->InfoDb() != path)
+            return {};
+        const TKeywordIndexVersion version = index->Version();
+        QElapsedTimer waited;
+        waited.start();
+        const TDbCheckResult result = index->Check();
+        if (result.Outcome == TDbCheck::Stopped)
+            return {TDbVerdict::Kind::Stopped, 0, {}};
+        if (waited.elapsed() > 0)
+            qCInfo(lcDirectory) << "waited" << waited.elapsed() << "ms for the check of" << path;
+        if (result.Outcome == TDbCheck::Damaged) {
+            FDamagedInfo.insert(FInfoFile);
+            return TDbVerdict::Of(result);
+        }
+        const bool current = KeywordIndexVersionOf(path, version.DataDate) == version;
+        if (current && (result.Outcome == TDbCheck::Whole || !result.Changed))
+            return TDbVerdict::Of(result);
+        if (FInfoTown != town || town->Keywords.get() != index || !ADOConnection1.isOpen())
+            return {TDbVerdict::Kind::Stopped, 0, {}};
+        OpenKeywordIndex(*town, *this, World);
+    }
+    return {TDbVerdict::Kind::Unchecked, 0, QStringLiteral("%1 changed while it was checked, every time").arg(path)};
+}
+
+std::optional<DbError> TDataModule1::InfoRefusal()
+{
+    const TDbVerdict verdict = InfoVerdict();
+    if (verdict.Whole())
+        return std::nullopt;
+    return verdict.Error(QStringLiteral("info.db"));
 }
 
 std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }
@@ -490,23 +559,57 @@ bool TDataModule1::LoadMainDetails(TTown& town, TMain& main)
     source.Info = &ADOConnection1;
     source.User = ADOUserConnection.isOpen() && FUserTown == &town ? &ADOUserConnection : nullptr;
     source.Discont = town.Options && town.Options->Discont == 1;
+    // Details read from a file that is not whole could lack addresses.
+    if (InfoRefusal())
+        return false;
     return town.Base->LoadMainDetails(main.Id, main, source);
 }
 
-void TDataModule1::OpenCityLists(TTown& town)
+QString TDataModule1::OpenCityLists(TTown& town)
 {
-    const auto open = [](DbDataset& d) { RunStep("opening a list of the city", [&] { d.open(); }); };
+    QString userFailure;
     if (FUserTown == &town && ADOUserConnection.isOpen()) {
         if (town.Base)
             LoadCommentedIds(*town.Base, qUJumps);
-        for (DbDataset* d : {&TblUserTopic, &TblMapBookmark, &TblAdditional, &TblUJumps})
-            open(*d);
+        for (DbDataset* d : {&TblUserTopic, &TblMapBookmark, &TblAdditional, &TblUJumps}) {
+            try {
+                d->open();
+            } catch (const DbError& e) {
+                if (userFailure.isEmpty())
+                    userFailure = DatabaseFailureText(e, QStringLiteral("user.db"));
+                NoteUserFailure(e);
+                if (!ADOUserConnection.isOpen())
+                    break;
+            }
+        }
     }
-    // The directory's own lists do not wait for user.db; a damaged file
-    // gives none.
-    if (FInfoTown == &town && ADOConnection1.isOpen() && !InfoDamaged())
-        for (DbDataset* d : {&TblTopics, &TblStreetMap})
-            open(*d);
+    // The directory's own lists do not wait for user.db; a file that is not
+    // whole gives none, and the rubric list says why.
+    if (FInfoTown != &town || !ADOConnection1.isOpen() || !town.Base)
+        return userFailure;
+    TBase& base = *town.Base;
+    base.TopicsFailure.clear();
+    const auto refused = [&](const DbError& e) {
+        base.TopicsFailure = QStringLiteral("Рубрики не читаются: ") + DatabaseFailureText(e, QStringLiteral("info.db"));
+        if (Events.TopicsLoaded)
+            Events.TopicsLoaded(town);
+    };
+    if (const auto refusal = InfoRefusal()) {
+        refused(*refusal);
+        return userFailure;
+    }
+    for (DbDataset* d : {&TblTopics, &TblStreetMap}) {
+        try {
+            d->open();
+        } catch (const DbError& e) {
+            NoteInfoFailure(e);
+            if (d == &TblTopics)
+                refused(e);
+            else
+                qCWarning(lcDirectory) << "the streets of" << town.Name << "do not open --" << e.what();
+        }
+    }
+    return userFailure;
 }
 
 QString TDataModule1::Plural(int n, const QString& one, const QString& few, const QString& many)

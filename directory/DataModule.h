@@ -3,6 +3,7 @@
 // tables and queries over them, and the handlers that turn what a dataset
 // returned into the records of a city's TBase. Made once at start-up; the
 // connections move to another city when the current city changes.
+#include "directory/DatabaseCheck.h"
 #include "directory/World.h"
 #include "map/render/ZybIcon.h"
 #include "platform/Db.h"
@@ -39,6 +40,9 @@ public:
     TDataModule1& operator=(const TDataModule1&) = delete;
 
     TWorld World;
+    // The verdicts on the cities' transp.db, ndv.db, afisha.db and user.db;
+    // info.db's is its keyword index's (InfoVerdict).
+    TDatabaseChecks Checks;
     // The password setting of the city databases, handed to every connection
     // of info.db and transp.db. SQLite files carry none; it is never logged.
     QString DatabasePassword;
@@ -84,11 +88,21 @@ public:
     // closed and keep their statements; from then on their handlers feed this
     // city. False, the connection closed, when the file is missing or no
     // database; for info.db `failure` then tells the user what happened to
-    // the file. user.db is only ever opened when it exists.
+    // the file. user.db is only ever opened when it exists, and only once its
+    // verdict is whole (waited for): a damaged one is never written into;
+    // UserVerdict tells what kept it closed.
     bool ConnectInfo(TTown& town, QString* failure = nullptr);
     bool ConnectUser(TTown& town);
-    bool ConnectNedv(TTown& town);
-    bool ConnectTransp(TTown& town);
+    const TDbVerdict& UserVerdict() const { return FUserVerdict; }
+    // Why user.db of `town` takes no comment or bookmark, as the end of a
+    // message ("Комментарий не сохранён: " + this).
+    QString UserUnavailable(const TTown& town) const;
+    // A statement on user.db failed: damage SQLite reported closes the
+    // connection for good (for this version of the file), so that nothing is
+    // written into it.
+    void NoteUserFailure(const platform::DbError& e);
+    bool ConnectNedv(TTown& town, QString* failure = nullptr);
+    bool ConnectTransp(TTown& town, QString* failure = nullptr);
     // Lets go of ndv.db, its datasets closed, so that a module update may
     // replace the file; ConnectNedv opens it again.
     void DisconnectNedv();
@@ -124,11 +138,16 @@ public:
     // The file counts as damaged for the rest of the run, until another file
     // (another version of it) is put in its place and connected.
     void NoteInfoFailure(const platform::DbError& e);
-    // Whether the info.db connected now counts as damaged: SQLite reported
-    // damage in it, or the check of the city's opening found some. A check of
+    // The verdict on the info.db connected now: damaged when SQLite reported
+    // damage in it or the check of the city's opening found some. A check of
     // the file that still runs is waited for first (it ran while the city's
-    // map loaded): no list is read from a file that has not been checked.
-    bool InfoDamaged();
+    // map loaded; TDbCheckHandoff::Wait), and a file changed since its check
+    // is checked again: no list is read from a file that has not been found
+    // whole, nor from one that could not be checked.
+    TDbVerdict InfoVerdict();
+    // Nullopt when lists may be read from info.db; otherwise the error its
+    // readers report (TDbVerdict::Error).
+    std::optional<platform::DbError> InfoRefusal();
 
     // The details of one organisation of `town` from the connected databases;
     // false when `town` is not the city info.db is connected to.
@@ -136,8 +155,11 @@ public:
 
     // The lists a city builds when it opens: the user rubrics, bookmarks and
     // the user tables when user.db is connected for it, then the rubrics and
-    // streets of info.db. A table that does not open costs only its own list.
-    void OpenCityLists(TTown& town);
+    // streets of info.db, once its verdict lets them be read (else the rubric
+    // list tells why it is empty: TBase::TopicsFailure). A table that does not
+    // open costs only its own list. What the user is told of user.db's lists
+    // that did not open; empty when they did.
+    QString OpenCityLists(TTown& town);
 
     // The Russian plural form for a count: 1, 21 → one; 2..4, 22 → few; else many.
     static QString Plural(int n, const QString& one, const QString& few, const QString& many);
@@ -166,6 +188,7 @@ private:
     // in place of a damaged one is another file; and the files that showed damage.
     QString FInfoFile;
     QSet<QString> FDamagedInfo;
+    TDbVerdict FUserVerdict;
 };
 
 // The bytes of a blob field; none when it is null, missing or no blob.

@@ -1,5 +1,7 @@
 #include "directory/Startup.h"
 
+#include "directory/CityWindow.h"
+
 #include "directory/DataModule.h"
 #include "directory/ErrorMessages.h"
 #include "directory/MachineNumber.h"
@@ -233,13 +235,50 @@ void SettleActiveEntry(const TWorld& world, TLoadList& list)
     list.FoundActive = true;
 }
 
+TTownOpeners WorldTownOpeners(TWorld& world)
+{
+    TTownOpeners openers;
+    // A city whose splash texts failed opens all the same: it counts as opened.
+    openers.LoadTown = [&world](const QString& name, bool hide) {
+        world.LoadTown(name, hide);
+        const TTown* town = world.Town(world.FindTown(name));
+        return town && town->Loaded && world.CurrentTown() == town;
+    };
+    openers.AddTownTab = [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); };
+    openers.ChooseTown = [&world] {
+        if (world.Window)
+            world.Window->ShowTownChooser();
+    };
+    return openers;
+}
+
 void OpenLoadList(const TLoadList& list, const TTownOpeners& openers)
 {
-    for (const TLoadTowns& e : list.Entries) {
-        const auto& open = e.Active ? openers.LoadTown : openers.AddTownTab;
-        if (open)
-            open(e.Name, !e.Closable);
+    std::optional<std::size_t> failed;
+    bool opened = false;
+    for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+        const TLoadTowns& e = list.Entries[i];
+        if (!e.Active) {
+            if (openers.AddTownTab)
+                openers.AddTownTab(e.Name, !e.Closable);
+        } else if (openers.LoadTown) {
+            if (openers.LoadTown(e.Name, !e.Closable))
+                opened = true;
+            else
+                failed = i;
+        }
     }
+    if (opened || !openers.LoadTown)
+        return;
+    const std::size_t count = list.Entries.size();
+    if (failed)
+        for (std::size_t step = 1; step < count; ++step) {
+            const TLoadTowns& e = list.Entries[(*failed + step) % count];
+            if (openers.LoadTown(e.Name, !e.Closable))
+                return;
+        }
+    if (openers.ChooseTown)
+        openers.ChooseTown();
 }
 
 void SettleLastUpdate(TWorld& world)

@@ -83,13 +83,20 @@ QString SkinFile(const QString& programFolder, const QString& skinName);
 // a close button; when there is none, the first discovered city is appended so.
 void SettleActiveEntry(const TWorld& world, TLoadList& list);
 
-// Who opens the cities of the load list: the active entry in full, the others as
-// tabs that load on first use. Either may be unset.
+// Who opens the cities of the load list: the active entry in full (true when
+// the city opened), the others as tabs that load on first use, and the city
+// chooser shown when none opened. Any may be unset.
 struct TTownOpeners {
-    std::function<void(const QString& name, bool hideCloseButton)> LoadTown;
+    std::function<bool(const QString& name, bool hideCloseButton)> LoadTown;
     std::function<void(const QString& name, bool hideCloseButton)> AddTownTab;
+    std::function<void()> ChooseTown;
 };
-// Hands every entry, in list order, to its opener.
+// The openers of the cities of `world` in its window.
+TTownOpeners WorldTownOpeners(TWorld& world);
+// Hands every entry, in list order, to its opener. An active city that cannot
+// open (its message shown) hands its place to the next entry of the list that
+// can, then to those before it; when none opens, the city chooser shows: the
+// window is never left without a city or a way to choose one.
 void OpenLoadList(const TLoadList& list, const TTownOpeners& openers);
 
 // Without a date of the last update, the first day of the current city's data month.

@@ -57,6 +57,11 @@ public:
     std::unique_ptr<TFind> Find; // what was typed into the search boxes
     // The city's transport, made when it opens with transp.db; null without.
     std::unique_ptr<TTransport> Transport;
+    // Why a city with transp.db has no transport to list (the file damaged,
+    // not checked, or a statement of it failed), as the end of a message;
+    // empty otherwise. Told once at the first use after the opening.
+    QString TransportFailure;
+    bool TransportFailureTold = false;
     // The city's tab page and its map on it; both belong to the tab control.
     QPointer<QWidget> TabSheet;
     QPointer<TGeovant> Map;
@@ -100,6 +105,13 @@ public:
 // The map smoothing of the city's setting: 0 none, 1 default, 2 high speed,
 // 3 high quality, 4 anti-alias; other values leave the map's as it is.
 void ApplySmoothing(TGeovant& map, const TOptions& options);
+
+// The checks of the city's other databases begin while its map loads, so that
+// their first lists need not wait: transp.db, ndv.db and afisha.db when its
+// modules use them, and user.db (made first when missing), which is checked at
+// every opening and copied once found whole (UserCopyPath). True when the
+// city has its user.db.
+bool StartCityChecks(TTown& town, TDataModule1& dm, const TWorld& world);
 
 // The city's keyword index for the info.db the data module has open for it:
 // opened from the user's cache, where it stands for the file checked whole at

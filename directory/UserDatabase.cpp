@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cstdio>
+
 namespace {
 
 // Dates are stored as days since 1899-12-30 (REAL), as everywhere in the data.
@@ -35,6 +37,79 @@ void removeDatabaseFiles(const QString& path)
 } // namespace
 
 QString UserDatabaseScript() { return QString::fromUtf16(Script); }
+
+QString UserCopyPath(const QString& cityFolder) { return QDir(cityFolder).filePath(QStringLiteral("user.db.bak")); }
+
+QString DamagedUserPath(const QString& cityFolder)
+{
+    return QDir(cityFolder).filePath(QStringLiteral("user.db.damaged"));
+}
+
+namespace {
+
+// rename() replaces what stands under the new name in one step.
+bool renameOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The copy under a new name beside the target, byte for byte.
+QString copyBeside(const QString& copy, const QString& target)
+{
+    QString path;
+    {
+        QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
+        if (!temp.open())
+            return {};
+        path = temp.fileName();
+    }
+    if (!QFile::copy(copy, path)) {
+        QFile::remove(path);
+        return {};
+    }
+    return path;
+}
+
+} // namespace
+
+bool ReplaceDamagedUserDatabase(const QString& cityFolder, bool fromCopy, QString* error)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString target = QDir(cityFolder).filePath(QStringLiteral("user.db"));
+    const QString damaged = DamagedUserPath(cityFolder);
+    // The copy is made beside it first: a copy that cannot be read leaves
+    // the damaged file where it is.
+    QString replacement;
+    if (fromCopy) {
+        replacement = copyBeside(UserCopyPath(cityFolder), target);
+        if (replacement.isEmpty())
+            return fail(QStringLiteral("копия файла user.db не читается."));
+    }
+    // A journal left beside the damaged file belongs to it.
+    const QString journal = target + QStringLiteral("-journal");
+    const bool journalled = QFileInfo::exists(journal);
+    if (!renameOver(target, damaged)) {
+        if (!replacement.isEmpty())
+            QFile::remove(replacement);
+        return fail(QStringLiteral("не удалось переименовать файл user.db."));
+    }
+    if (journalled)
+        renameOver(journal, damaged + QStringLiteral("-journal"));
+    const bool placed = fromCopy ? renameOver(replacement, target) : EnsureUserDatabase(cityFolder);
+    if (placed)
+        return true;
+    if (!replacement.isEmpty())
+        QFile::remove(replacement);
+    renameOver(damaged, target);
+    if (journalled)
+        renameOver(damaged + QStringLiteral("-journal"), journal);
+    return fail(fromCopy ? QStringLiteral("не удалось записать файл user.db.")
+                         : QStringLiteral("не удалось создать файл user.db."));
+}
 
 bool EnsureUserDatabase(const QString& cityFolder)
 {

@@ -77,6 +77,9 @@ public:
     QString GetSettingsFolder() const;
     // "<cache>/<edition folder>/keywords"; empty without a cache folder.
     QString KeywordIndexFolder() const;
+    // "<cache>/<edition folder>/checked-databases": the versions of the
+    // cities' databases found whole; empty without a cache folder.
+    QString DatabaseCheckRecord() const;
     // Writes Options.xml: the whole document is built, then written atomically;
     // false, the old file kept, on any failure.
     bool SaveOptions(const QString& fileName) const;

@@ -22,6 +22,12 @@ MessageSink& currentSink()
     return sink;
 }
 
+QuestionSink& currentQuestionSink()
+{
+    static QuestionSink sink;
+    return sink;
+}
+
 QString& currentTitle()
 {
     static QString title;
@@ -130,6 +136,29 @@ bool confirmInFront(const QString& title, const QString& text, int inputDelayMs)
     box.setObjectName(QStringLiteral("FrontQuestionBox"));
     nameButtonsInRussian(box);
     return execInFront(box, inputDelayMs) == QMessageBox::Ok;
+}
+
+bool askInFront(const QString& text, const QString& yes, const QString& no, int inputDelayMs)
+{
+    if (currentSink()) {
+        currentSink()(text, MessageIcon::Question);
+        return currentQuestionSink() ? currentQuestionSink()(text) : false;
+    }
+    QMessageBox box(QMessageBox::Question, programTitle(), text, QMessageBox::NoButton);
+    box.setObjectName(QStringLiteral("FrontQuestionBox"));
+    QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
+    QPushButton* refuse = box.addButton(no, QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(refuse);
+    execInFront(box, inputDelayMs);
+    return box.clickedButton() == accept;
+}
+
+QuestionSink setQuestionSink(QuestionSink sink)
+{
+    QuestionSink previous = std::move(currentQuestionSink());
+    currentQuestionSink() = std::move(sink);
+    return previous;
 }
 
 bool showMessageWithAction(const QString& text, const QString& action, MessageIcon icon)

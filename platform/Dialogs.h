@@ -65,5 +65,13 @@ void showMessageInFront(const QString& text, MessageIcon icon = MessageIcon::Inf
                         int inputDelayMs = FrontInputDelayMs);
 // The same as an OK/Cancel question under `title`: true for OK.
 bool confirmInFront(const QString& title, const QString& text, int inputDelayMs = FrontInputDelayMs);
+// The same as a question with the buttons `yes` (the default) and `no`: true
+// for `yes`. With a message sink set, the sink hears the text and the
+// question sink answers (no answer without one).
+bool askInFront(const QString& text, const QString& yes, const QString& no, int inputDelayMs = FrontInputDelayMs);
+using QuestionSink = std::function<bool(const QString& text)>;
+// Answers askInFront in place of the user; an empty sink lets the user answer
+// again. Returns the previous sink.
+QuestionSink setQuestionSink(QuestionSink sink);
 
 } // namespace platform

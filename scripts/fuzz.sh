@@ -34,7 +34,7 @@ halibut_seed() {
 }
 halibut_seed short 1 3
 halibut_seed long 36 60
-for target in map_stream icon_library xml update_list city_info module_description rar_archive help_file; do
+for target in map_stream icon_library xml update_list city_info module_description rar_archive help_file city_database; do
   echo "fuzz: $target for ${seconds}s"
   LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp" QT_QPA_PLATFORM=offscreen \
     "$build/tools/fuzz/fuzz_$target" "$build/corpus/$target" -max_total_time="$seconds" \

@@ -12,7 +12,9 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -470,6 +472,18 @@ bool TForm1::ToolPanelShown() const
 void TForm1::ResetTransportPage(TTown& town)
 {
     Transport->ResetTransportPage(town);
+}
+
+void TForm1::ShowTownChooser()
+{
+    SetTownsEnabled(true);
+    // Once the window is up and drawn, the city menu drops from "Открыть"
+    // without a loop of its own: the start-up goes on meanwhile.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || !Towns->AddTab->isEnabled())
+            return;
+        Towns->TownMenu->popup(Towns->AddTab->mapToGlobal(QPoint(0, Towns->AddTab->height())));
+    });
 }
 
 void TForm1::ShowSplash(TTown& town, const TSplashTexts& texts)

@@ -153,6 +153,7 @@ public:
     void OpenSearchPanel() override;
     bool ToolPanelShown() const override;
     void ResetTransportPage(TTown& town) override;
+    void ShowTownChooser() override;
     void ShowSplash(TTown& town, const TSplashTexts& texts) override;
     void SplashProgress(TTown& town, int position) override;
     void SplashLoaded(TTown& town) override;

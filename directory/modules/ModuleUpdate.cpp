@@ -66,8 +66,11 @@ QUrl ModuleFileUrl(const QString& base, const QString& path)
 
 QStringList CityUserFiles(const QString& townKey)
 {
-    QStringList files{QStringLiteral("user.db"), QStringLiteral("user.db-journal"), QStringLiteral("user.db-wal"),
-                      QStringLiteral("user.db-shm")};
+    // With the last copy found whole and a damaged file set aside (UserDatabase.h).
+    QStringList files;
+    for (const char* name : {"user.db", "user.db.bak", "user.db.damaged"})
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            files << QLatin1String(name) + QLatin1String(suffix);
     if (!townKey.isEmpty())
         files << townKey + QStringLiteral(".xml");
     return files;

@@ -37,9 +37,11 @@ QUrl ModuleFileUrl(const QString& base, const QString& path);
 // The group caption of the dialog for a kind.
 QString ModuleCaption(TModuleKind kind);
 
-// The user's own files of a city folder, which no archive replaces: "user.db"
-// with the journal files SQLite keeps beside it, and the name of the settings
-// file of the city with the update key `townKey` (when one is given).
+// The user's own files of a city folder, which no archive replaces: "user.db",
+// its last copy found whole "user.db.bak" and a damaged one set aside
+// "user.db.damaged", each with the journal files SQLite keeps beside it, and
+// the name of the settings file of the city with the update key `townKey`
+// (when one is given).
 QStringList CityUserFiles(const QString& townKey);
 
 // An offer found by the check: what the dialog shows and what the download needs.

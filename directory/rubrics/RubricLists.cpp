@@ -61,8 +61,10 @@ TSearchRun ShowTopic(TDataModule1& dm, TTown& town, int id)
 
 TSearchRun ShowUserTopic(TDataModule1& dm, TTown& town, int id)
 {
-    if (!feedsInfo(dm, town) || dm.UserTown() != &town || !dm.ADOUserConnection.isOpen())
+    if (!feedsInfo(dm, town))
         return {};
+    if (dm.UserTown() != &town || !dm.ADOUserConnection.isOpen())
+        return {TSearchOutcome::Failed, QStringLiteral("Рубрика не открылась: ") + dm.UserUnavailable(town)};
     TBase& base = *town.Base;
     std::vector<int> ids;
     int links = 0;
@@ -74,12 +76,13 @@ TSearchRun ShowUserTopic(TDataModule1& dm, TTown& town, int id)
             if (const auto main = dm.qUJumps.row(r).field(0).toInt())
                 ids.push_back(*main);
     } catch (const platform::DbError& e) {
+        dm.NoteUserFailure(e);
         return failed(e, QStringLiteral("user.db"));
     }
-    // A list read from a damaged info.db could lack organisations: none is
-    // read, and the cards shown stay.
-    if (dm.InfoDamaged())
-        return failed(DamagedInfoError(dm), QStringLiteral("info.db"));
+    // A list read from an info.db that is not whole could lack organisations:
+    // none is read, and the cards shown stay.
+    if (const auto refusal = dm.InfoRefusal())
+        return failed(*refusal, QStringLiteral("info.db"));
     // A batch that fails gives the cards shown back, caption and all.
     auto previous = base.Results;
     const QString previousCaption = base.ResultCaption;

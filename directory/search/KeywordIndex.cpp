@@ -8,27 +8,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-void logCheck(const QString& infoDb, const TInfoCheckResult& check, qint64 ms)
-{
-    switch (check.Outcome) {
-    case TInfoCheck::Whole:
-        qCInfo(lcDirectory) << infoDb << "checked in" << ms << "ms: whole";
-        break;
-    case TInfoCheck::Damaged:
-        qCWarning(lcDirectory) << infoDb << "checked in" << ms << "ms: damaged --" << check.Detail;
-        break;
-    case TInfoCheck::Failed:
-        qCWarning(lcDirectory) << infoDb << "could not be checked --" << check.Detail;
-        break;
-    case TInfoCheck::Stopped:
-        break;
-    }
-}
-
-} // namespace
-
 TKeywordIndex::TKeywordIndex(QString infoDb, QString file, TKeywordIndexVersion version)
     : FInfoDb(std::move(infoDb)), FFile(std::move(file)), FVersion(std::move(version))
 {
@@ -46,23 +25,22 @@ void TKeywordIndex::Start()
 {
     if (FBuilding)
         return;
-    std::promise<TInfoCheck> checked;
-    FCheck = checked.get_future().share();
+    FCheck = std::make_shared<TDbCheckHandoff>();
     if (!FFile.isEmpty() && FIndex.Open(FFile, FVersion)) {
-        checked.set_value(TInfoCheck::Whole);
+        FCheck->Set({TDbCheck::Whole, 0, false, {}});
         return;
     }
     FBuilding = true;
     FBuild = std::jthread([this, infoDb = FInfoDb, file = FFile, version = FVersion,
-                           checked = std::move(checked)](std::stop_token stop) mutable {
+                           checked = FCheck](std::stop_token stop) {
         QElapsedTimer clock;
         clock.start();
-        const TInfoCheckResult check = CheckInfoDb(infoDb, version, stop);
-        logCheck(infoDb, check, clock.elapsed());
-        checked.set_value(check.Outcome);
+        const TDbCheckResult check = CheckDatabaseFile(infoDb, version, stop);
+        LogDatabaseCheck(infoDb, check, clock.elapsed());
+        checked->Set(check);
         // An index stands for its version checked whole.
-        TKeywordBuild result = check.Outcome == TInfoCheck::Stopped ? TKeywordBuild::Stopped : TKeywordBuild::Failed;
-        if (check.Outcome == TInfoCheck::Whole && !file.isEmpty()) {
+        TKeywordBuild result = check.Outcome == TDbCheck::Stopped ? TKeywordBuild::Stopped : TKeywordBuild::Failed;
+        if (check.Outcome == TDbCheck::Whole && !file.isEmpty()) {
             clock.restart();
             QString error;
             result = BuildKeywordIndexFile(infoDb, file, version, stop, &error);
@@ -75,7 +53,13 @@ void TKeywordIndex::Start()
     });
 }
 
-TInfoCheck TKeywordIndex::Check() const { return FCheck.valid() ? FCheck.get() : TInfoCheck::Failed; }
+TDbCheckResult TKeywordIndex::Check() const
+{
+    if (!FCheck)
+        return {};
+    const std::optional<TDbCheckResult> check = FCheck->Wait();
+    return check ? *check : TDbCheckResult{TDbCheck::Stopped, 0, false, {}};
+}
 
 void TKeywordIndex::finishBuild(TKeywordBuild result)
 {

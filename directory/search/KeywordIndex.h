@@ -7,6 +7,7 @@
 // handed back to the GUI thread. Until it is ready, and whenever it cannot be had (a cache
 // that cannot be written, a damaged file, info.db changed since), searches run
 // their statement alone.
+#include "directory/DatabaseCheck.h"
 #include "directory/search/KeywordIndexFile.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@
 #include <QStringList>
 
 #include <functional>
-#include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -37,9 +38,9 @@ public:
     bool Ready() const { return FIndex.IsOpen(); }
     bool Building() const { return FBuilding; }
     // How the check ended (Whole at once for an index found in the cache),
-    // waited for while it runs: the thread that asks runs nothing meanwhile.
-    // Failed before Start.
-    TInfoCheck Check() const;
+    // waited for while it runs (TDbCheckHandoff::Wait): Stopped when the
+    // program's loops ended first, Failed before Start.
+    TDbCheckResult Check() const;
 
     const QString& InfoDb() const { return FInfoDb; }
     const TKeywordIndexVersion& Version() const { return FVersion; }
@@ -62,7 +63,7 @@ private:
     TKeywordIndexVersion FVersion;
     TKeywordIndexFile FIndex;
     bool FBuilding = false;
-    std::shared_future<TInfoCheck> FCheck;
+    std::shared_ptr<TDbCheckHandoff> FCheck;
     // Lives on the GUI thread: the build's end is queued to it, and dropped
     // with it when the city closes first.
     QObject FReceiver;

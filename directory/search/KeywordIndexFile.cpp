@@ -240,40 +240,6 @@ QString KeywordMatchExpression(const QStringList& trigrams)
     return quoted.join(QStringLiteral(" AND "));
 }
 
-TInfoCheckResult CheckInfoDb(const QString& infoDb, const TKeywordIndexVersion& version, std::stop_token stop)
-{
-    if (KeywordIndexVersionOf(infoDb, version.DataDate) != version)
-        return {TInfoCheck::Failed, QStringLiteral("%1 is not the file the city opened").arg(infoDb)};
-    TInfoCheckResult result;
-    try {
-        platform::DbConnection db;
-        db.open(infoDb, platform::DbMode::Read);
-        // The check of the pages runs as one step of the statement, which a
-        // progress handler would not reach before the end.
-        const std::stop_callback interrupt(stop, [&db] { sqlite3_interrupt(db.handle()); });
-        // The first damage found is enough: the file counts as damaged.
-        const platform::DbValue first = db.scalar(QStringLiteral("PRAGMA quick_check(1)"));
-        // A stop asked for before the statement ran did not interrupt it.
-        if (stop.stop_requested())
-            return {TInfoCheck::Stopped, {}};
-        const auto* words = std::get_if<QString>(&first.data());
-        if (words && *words == QLatin1String("ok"))
-            result = {TInfoCheck::Whole, {}};
-        else
-            result = {TInfoCheck::Damaged, words ? *words : QStringLiteral("quick_check gave no answer")};
-    } catch (const platform::DbError& e) {
-        if (stop.stop_requested())
-            return {TInfoCheck::Stopped, {}};
-        const int code = e.code() & 0xFF;
-        return {code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? TInfoCheck::Damaged : TInfoCheck::Failed,
-                e.message()};
-    }
-    // Data replaced while they were checked are neither state checked.
-    if (result.Outcome == TInfoCheck::Whole && KeywordIndexVersionOf(infoDb, version.DataDate) != version)
-        return {TInfoCheck::Failed, QStringLiteral("%1 changed while it was checked").arg(infoDb)};
-    return result;
-}
-
 TKeywordBuild BuildKeywordIndexFile(const QString& infoDb, const QString& file, const TKeywordIndexVersion& version,
                                     std::stop_token stop, QString* error)
 {

@@ -63,30 +63,10 @@ enum class TKeywordBuild {
     Failed,  // info.db unreadable or changed meanwhile, the cache not writable
 };
 
-enum class TInfoCheck {
-    Whole,
-    Damaged, // what SQLite's own check of every page found wrong is in the detail
-    Failed,  // not checked: the file changed meanwhile or could not be read
-    Stopped, // asked to stop
-};
-
-struct TInfoCheckResult {
-    TInfoCheck Outcome = TInfoCheck::Failed;
-    QString Detail; // SQLite's words, for the log
-};
-
-// Whether `infoDb` at `version` is whole. A page whose cells a torn write or a
-// bad sector zeroed reads as valid rows, so that lists read from the file come
-// out short without an error; SQLite's check of the pages and their cells
-// (quick_check) finds such damage. It reads the whole file: it runs on the
-// keyword index's thread, once for each version of the file. Opens a
-// connection of its own; `stop` ends it early.
-TInfoCheckResult CheckInfoDb(const QString& infoDb, const TKeywordIndexVersion& version, std::stop_token stop);
-
 // Builds the index of `infoDb`, which must keep `version` while it is read,
 // into `file`: written under another name beside it and renamed into place once
 // complete, so that no reader ever sees half an index. An index of a version
-// stands for that version having passed CheckInfoDb: build one only then.
+// stands for that version having passed CheckDatabaseFile: build one only then.
 // Opens connections of its own and touches nothing else, so it may run on a
 // thread of its own; `stop` ends it early. `error` tells why it failed.
 TKeywordBuild BuildKeywordIndexFile(const QString& infoDb, const QString& file, const TKeywordIndexVersion& version,

@@ -3,20 +3,12 @@
 #include "directory/DataModule.h"
 #include "directory/DatabaseFailure.h"
 
-#include <sqlite3.h>
-
-platform::DbError DamagedInfoError(const TDataModule1& dm)
-{
-    return platform::DbError(SQLITE_CORRUPT, QStringLiteral("%1 showed damage before: no list is read from it")
-                                                 .arg(dm.ADOConnection1.path()));
-}
-
 TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
                              const QString& failure)
 {
     try {
-        if (dm.InfoDamaged())
-            throw DamagedInfoError(dm);
+        if (const auto refusal = dm.InfoRefusal())
+            throw *refusal;
         dm.QMain.open(statement, params);
     } catch (const platform::DbError& e) {
         dm.NoteInfoFailure(e);

@@ -22,10 +22,8 @@ struct TSearchRun {
 
 // Opens the organisation query with the statement; Failed, with the user's
 // message (`failure` and what happened; the database's own words go to the
-// log), when the statement does not run or the info.db showed damage before:
-// then the results and the history stay as they were.
+// log), when the statement does not run or the verdict on info.db lets no list
+// be read from it (TDataModule1::InfoRefusal): then the results and the
+// history stay as they were.
 TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
                              const QString& failure = QStringLiteral("Поиск не выполнен: "));
-
-// The error that a list read from an info.db that showed damage stands for.
-platform::DbError DamagedInfoError(const TDataModule1& dm);

@@ -4,8 +4,10 @@
 
 #include "directory/CityWindow.h"
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/Town.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 
 #include <QScopeGuard>
 
@@ -34,25 +36,41 @@ void TTown::ResetTransport(TCityWindow* window)
 void OpenTownTransport(TTown& town, TDataModule1& dm, const std::function<void(int)>& progress)
 {
     town.Transport.reset();
-    if (!dm.ConnectTransp(town)) {
+    town.TransportFailure.clear();
+    town.TransportFailureTold = false;
+    const QString file = platform::findEntryIgnoringCase(town.Folder, QStringLiteral("transp.db"));
+    const auto fail = [&](const platform::DbError& e) {
+        town.Transport.reset();
+        town.TransportFailure = DatabaseFailureText(e, QStringLiteral("transp.db"));
+        dm.Checks.NoteFailure(file, e);
+    };
+    // No route or stop is read from a file that is not whole: a short list
+    // would say nothing.
+    const TDbVerdict verdict = dm.Checks.Verdict(file);
+    if (verdict.Verdict == TDbVerdict::Kind::Stopped)
+        return;
+    if (!verdict.Whole()) {
+        fail(verdict.Error(QStringLiteral("transp.db")));
+        return;
+    }
+    if (QString failure; !dm.ConnectTransp(town, &failure)) {
         qCWarning(lcDirectory) << "the transport base of" << town.Name << "does not open";
+        town.TransportFailure = failure;
         return;
     }
     town.Transport = std::make_unique<TTransport>(dm.ADOTranspConnect);
     TTransport& t = *town.Transport;
-    // A loader that fails costs its own list; the city opens all the same.
-    const auto load = [&town](const char* what, auto step) {
-        try {
-            step();
-        } catch (const platform::DbError& e) {
-            qCWarning(lcDirectory) << "the transport" << what << "of" << town.Name << "do not load:" << e.what();
-        }
-    };
-    load("types", [&] { t.LoadTypes(); });
-    if (progress)
-        progress(103);
-    load("routes", [&] { t.LoadRoutes(); });
-    load("stops", [&] { t.LoadStations(); });
+    // A loader that fails would leave its list short: the city opens without
+    // transport, which says why at its first use.
+    try {
+        t.LoadTypes();
+        if (progress)
+            progress(103);
+        t.LoadRoutes();
+        t.LoadStations();
+    } catch (const platform::DbError& e) {
+        fail(e);
+    }
 }
 
 std::optional<QByteArray> ReadTimetable(platform::DbConnection& info)

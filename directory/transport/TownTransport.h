@@ -14,9 +14,10 @@ class DbConnection;
 }
 
 // Connects the data module's transport connection to the city's transp.db
-// and loads types, routes and stops into a new TTown::Transport; `progress`
-// hears 103 after the types. A file that does not open leaves the city
-// without a model; a loader that fails leaves its list empty. Nothing throws.
+// and loads types, routes and stops into a new TTown::Transport, once the
+// file's verdict is whole (waited for); `progress` hears 103 after the types.
+// A file that is not whole, does not open or whose loader fails leaves the
+// city without a model and TTown::TransportFailure saying why. Nothing throws.
 void OpenTownTransport(TTown& town, TDataModule1& dm, const std::function<void(int)>& progress);
 
 // The compiled help file of the "raspB" column; none when the column is

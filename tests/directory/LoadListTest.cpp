@@ -152,15 +152,60 @@ TEST(LoadList, EntriesGoToTheirOpenersInOrder)
     TLoadList list;
     list.Entries = {{A, false, false}, {B, true, false}, {C, false, true}};
     QStringList calls;
-    const auto record = [&](const char* what) {
-        return [&calls, what](const QString& name, bool hide) {
-            calls << QString::fromLatin1(what) + u' ' + name + (hide ? QStringLiteral(" no close") : QString());
-        };
+    TTownOpeners openers;
+    openers.LoadTown = [&calls](const QString& name, bool hide) {
+        calls << QStringLiteral("load ") + name + (hide ? QStringLiteral(" no close") : QString());
+        return true;
     };
-    OpenLoadList(list, {record("load"), record("tab")});
+    openers.AddTownTab = [&calls](const QString& name, bool hide) {
+        calls << QStringLiteral("tab ") + name + (hide ? QStringLiteral(" no close") : QString());
+    };
+    openers.ChooseTown = [&calls] { calls << QStringLiteral("choose"); };
+    OpenLoadList(list, openers);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("tab ") + A + QStringLiteral(" no close"),
                                   QStringLiteral("load ") + B + QStringLiteral(" no close"), QStringLiteral("tab ") + C}));
     calls.clear();
-    OpenLoadList(list, {record("load"), {}});
+    openers.AddTownTab = {};
+    OpenLoadList(list, openers);
     EXPECT_EQ(calls, QStringList{QStringLiteral("load ") + B + QStringLiteral(" no close")});
+}
+
+// A city that cannot open hands its place on: the next entries first, then
+// those before it, and the city chooser when none opens.
+TEST(LoadList, ACityThatCannotOpenHandsOnToTheNext)
+{
+    struct Case {
+        QStringList failing;
+        QStringList loads; // the cities tried, in order; "choose" for the chooser
+    };
+    const Case cases[] = {
+        {{B}, {B, C}},
+        {{B, C}, {B, C, A}},
+        {{A, B, C}, {B, C, A, QStringLiteral("choose")}},
+        {{}, {B}},
+    };
+    TLoadList list;
+    list.Entries = {{A, false, false}, {B, true, false}, {C, false, true}};
+    for (const Case& c : cases) {
+        QStringList calls;
+        TTownOpeners openers;
+        openers.LoadTown = [&](const QString& name, bool) {
+            calls << name;
+            return !c.failing.contains(name);
+        };
+        openers.ChooseTown = [&calls] { calls << QStringLiteral("choose"); };
+        OpenLoadList(list, openers);
+        EXPECT_EQ(calls, c.loads) << c.failing.join(u',').toStdString();
+    }
+    // A list without an active entry still leaves a way to choose.
+    list.Entries = {{A, false, false}};
+    QStringList calls;
+    TTownOpeners openers;
+    openers.LoadTown = [&calls](const QString& name, bool) {
+        calls << name;
+        return true;
+    };
+    openers.ChooseTown = [&calls] { calls << QStringLiteral("choose"); };
+    OpenLoadList(list, openers);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("choose")});
 }

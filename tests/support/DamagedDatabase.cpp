@@ -88,6 +88,9 @@ bool DamageLeafPages(const QString& path, const QString& table, TPageDamage dama
         case TPageDamage::TornSector:
             std::fill(file.bytes.begin() + end - 512, file.bytes.begin() + end, '\0');
             break;
+        case TPageDamage::ZeroedPage:
+            std::fill(file.bytes.begin() + h, file.bytes.begin() + end, '\0');
+            break;
         }
     }
     return writeFile(path, file.bytes);

@@ -7,6 +7,7 @@ enum class TPageDamage {
     Garbage,     // the cells overwritten with bytes of no meaning
     ZeroedCells, // the cells zeroed under the page's intact header and cell pointers
     TornSector,  // the page's last 512-byte sector zeroed, the rest of the page as it was
+    ZeroedPage,  // the whole page zeroed, its header with it
 };
 
 // Damages `count` leaf pages of the table `table` (a rowid table) in the file

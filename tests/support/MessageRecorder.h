@@ -1,6 +1,6 @@
 #pragma once
 // Records the messages the programs show instead of showing them, for as long as
-// it lives.
+// it lives; a question is recorded too and answered with `answer`.
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -20,7 +20,9 @@ public:
 
     std::vector<RecordedMessage> messages;
     std::vector<QString> texts() const;
+    bool answer = false;
 
 private:
     platform::MessageSink previous;
+    platform::QuestionSink previousQuestions;
 };

@@ -290,6 +290,8 @@ TEST_F(AfishaWindow, AGuideThatDoesNotReadGivesOneMessageInTheUsersWordsPerActio
         db.open(city->Folder + QStringLiteral("/afisha.db"), platform::DbMode::ReadWrite);
         db.execScript(QStringLiteral("ALTER TABLE measure_away RENAME TO measure;"));
     });
+    // The file changed: its check runs before the timers below are set.
+    ASSERT_TRUE(dm.Checks.Verdict(city->Folder + QStringLiteral("/afisha.db")).Whole());
     MessageRecorder messages;
     LogRecorder log;
     const QString failed = QStringLiteral("Афиша не читается: ошибка при работе с файлом afisha.db.");

@@ -48,8 +48,7 @@ TEST(ProgramWiring, TheWindowBindsEveryHookWithAHandler)
     world.AppDataFolder = settings.AppDataFolder;
     window.BindWorld();
     TfUpdate updateForm;
-    const TTownOpeners openers{[&world](const QString& name, bool hide) { world.LoadTown(name, hide); },
-                               [&world](const QString& name, bool hide) { world.AddTownTab(name, hide); }};
+    const TTownOpeners openers = WorldTownOpeners(world);
     OpenLoadList(startup.LoadList, openers);
     SettleLastUpdate(world);
 

@@ -179,8 +179,8 @@ void InfoCheck(benchmark::State& state)
 {
     LargeCity& c = city(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const TInfoCheckResult check = CheckInfoDb(c.file(), c.version(), {});
-        if (check.Outcome != TInfoCheck::Whole) {
+        const TDbCheckResult check = CheckDatabaseFile(c.file(), c.version(), {});
+        if (check.Outcome != TDbCheck::Whole) {
             state.SkipWithError(qPrintable(QStringLiteral("not whole: ") + check.Detail));
             break;
         }

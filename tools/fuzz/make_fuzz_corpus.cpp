@@ -1,7 +1,9 @@
 // Writes the seed corpora of the fuzz targets into sub-folders of the folder
 // given, one per target: sample inputs of every kind the readers meet, and a
 // few damaged ones.
+#include "directory/UserDatabase.h"
 #include "directory/descriptor/CityInfo.h"
+#include "platform/Db.h"
 #include "tests/support/ChmWriter.h"
 #include "tests/support/IconLibraryWriter.h"
 #include "tests/support/MapStreamWriter.h"
@@ -196,6 +198,35 @@ void helpFiles(const QDir& dir)
     put(dir, QStringLiteral("city-help"), sample::cityHelpFile(QStringLiteral("Каменск")));
 }
 
+// A new user.db, and a table of many pages with an index, whole and damaged.
+void cityDatabases(const QDir& dir)
+{
+    if (EnsureUserDatabase(dir.path()))
+        QFile::rename(dir.filePath(QStringLiteral("user.db")), dir.filePath(QStringLiteral("user-new")));
+    const QString many = dir.filePath(QStringLiteral("offers"));
+    {
+        platform::DbConnection db;
+        db.open(many, platform::DbMode::Create);
+        db.execScript(QStringLiteral("BEGIN; CREATE TABLE nedv (id INTEGER PRIMARY KEY, text TEXT, price REAL);"
+                                     "CREATE INDEX nedv_price ON nedv (price);"));
+        for (int i = 1; i <= 120; ++i)
+            db.exec(QStringLiteral("INSERT INTO nedv VALUES (?, ?, ?)"),
+                    {i, QStringLiteral("Квартира, ул. Садовая, %1").arg(i), 1000.0 + i});
+        db.execScript(QStringLiteral("COMMIT"));
+    }
+    QFile f(many);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = f.readAll();
+    // A page of its cells zeroed, and the file cut short.
+    if (bytes.size() > 3 * 4096) {
+        QByteArray zeroed = bytes;
+        zeroed.replace(2 * 4096 + 512, 4096 - 512, QByteArray(4096 - 512, '\0'));
+        put(dir, QStringLiteral("offers-zeroed"), zeroed);
+        put(dir, QStringLiteral("offers-cut"), bytes.left(bytes.size() - 4096));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,5 +247,6 @@ int main(int argc, char** argv)
     moduleDescriptions(folder(root, QStringLiteral("module_description")));
     rarArchives(folder(root, QStringLiteral("rar_archive")));
     helpFiles(folder(root, QStringLiteral("help_file")));
+    cityDatabases(folder(root, QStringLiteral("city_database")));
     return 0;
 }

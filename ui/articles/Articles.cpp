@@ -23,6 +23,8 @@ void TArticles::ShowArticle(TTown& town, const TMain& main)
     if (!dm || dm->InfoTown() != &town || main.FileName.isEmpty())
         return;
     try {
+        if (const auto refusal = dm->InfoRefusal())
+            throw *refusal;
         if (OpenArticle(town, main, dm->QAdr, Files) == TArticleOutcome::Opened)
             ReportArticle(town, main.Id, world_.UserId);
     } catch (const platform::DbError& e) {
@@ -41,6 +43,8 @@ void TArticles::sSpeedButton8Click()
     if (!town || !town->Options || !dm || dm->InfoTown() != town)
         return;
     try {
+        if (const auto refusal = dm->InfoRefusal())
+            throw *refusal;
         OpenHelpFile(*town, town->Options->Help, dm->QAdr, Files, QStringLiteral("Справка ") + platform::quotedName(town->Name));
     } catch (const platform::DbError& e) {
         platform::showMessage(QStringLiteral("Справка не открылась: ") + DatabaseFailureText(e, QStringLiteral("info.db")),

@@ -59,6 +59,15 @@ TBookmarksTab::TBookmarksTab(QWidget& page, TWorld& world) : world_(world)
 void TBookmarksTab::ShowBookmarks(const TBase& base)
 {
     lbMapBookmark->clear();
+    // The bookmarks of a user.db that is not read: the line says why.
+    const TTown* town = world_.WindowTown();
+    if (const TDataModule1* dm = DataModule1; dm && town && town->Base.get() == &base && dm->UserTown() == town &&
+        !dm->UserVerdict().Whole() && dm->UserVerdict().Verdict != TDbVerdict::Kind::Stopped) {
+        const QString why = QStringLiteral("Закладки не читаются: ") + dm->UserUnavailable(*town);
+        auto* line = new QListWidgetItem(why, lbMapBookmark);
+        line->setFlags(Qt::ItemIsEnabled);
+        line->setToolTip(why);
+    }
     for (const TMapBookmark& b : base.Bookmarks) {
         auto* item = new QListWidgetItem(b.Name, lbMapBookmark);
         item->setData(Qt::UserRole, b.Id);
@@ -88,6 +97,11 @@ void TBookmarksTab::askAndStore(const QString& title, const QString& start,
         } catch (const platform::DbError& e) {
             platform::showMessage(QStringLiteral("Закладка не сохранена: ") + DatabaseFailureText(e, QStringLiteral("user.db")),
                                   platform::MessageIcon::Error);
+            // Damage closes the file: nothing more is written into it.
+            if (DataModule1)
+                DataModule1->NoteUserFailure(e);
+            if (!userDatabase(world_))
+                return;
             name = platform::inputText(title, kPrompt, *name);
         }
     }
@@ -101,7 +115,9 @@ void TBookmarksTab::AddBookmark()
         return;
     platform::DbConnection* user = userDatabase(world_);
     if (!user) {
-        platform::showMessage(QStringLiteral("Закладка не сохранена: нет доступа к файлу user.db города ") + town->Name,
+        platform::showMessage(QStringLiteral("Закладка не сохранена: ") +
+                                  (DataModule1 ? DataModule1->UserUnavailable(*town)
+                                               : QStringLiteral("нет доступа к файлу user.db города ") + town->Name),
                               platform::MessageIcon::Error);
         return;
     }
@@ -134,6 +150,8 @@ void TBookmarksTab::DeleteBookmark()
     } catch (const platform::DbError& e) {
         platform::showMessage(QStringLiteral("Закладка не удалена: ") + DatabaseFailureText(e, QStringLiteral("user.db")),
                               platform::MessageIcon::Error);
+        if (DataModule1)
+            DataModule1->NoteUserFailure(e);
     }
     reload();
 }

@@ -87,7 +87,7 @@ void TCardComments::run(Operation op)
     // The user database of this city, writable; a read-only or missing file
     // is refused here rather than losing the comment later.
     if (dm->UserTown() != town || !dm->ADOUserConnection.isOpen()) {
-        platform::showMessage(QStringLiteral("Комментарий не сохранён: нет доступа к файлу user.db города ") + town->Name,
+        platform::showMessage(QStringLiteral("Комментарий не сохранён: ") + dm->UserUnavailable(*town),
                               platform::MessageIcon::Error);
         return;
     }
@@ -111,7 +111,9 @@ void TCardComments::run(Operation op)
         } catch (const platform::DbError& e) {
             platform::showMessage(QStringLiteral("Комментарий не сохранён: ") + DatabaseFailureText(e, QStringLiteral("user.db")),
                                   platform::MessageIcon::Error);
-            if (!written)
+            // Damage closes the file: nothing more is written into it.
+            dm->NoteUserFailure(e);
+            if (!written || !dm->ADOUserConnection.isOpen())
                 break;
             offered = written;
         }

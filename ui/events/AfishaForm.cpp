@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::uint32_t kBorderColor = 2433209;
 constexpr int kLeftPanelWidth = 200;
+const QString TvFailure = QStringLiteral("Телепрограмма не открылась: ");
 
 QToolButton* periodButton(QWidget* parent, const char* name, const QString& text, QButtonGroup* group)
 {
@@ -233,12 +234,23 @@ bool TfAfisha::FormShow()
     return true;
 }
 
-bool TfAfisha::LoadDB()
+bool TfAfisha::LoadDB(const QString& failure)
 {
     const TTown* city = town();
     try {
         if (!city)
             throw platform::DbError(0, QStringLiteral("no current city"));
+        // Nothing is listed from a file that is not whole: a short guide says nothing.
+        if (const QString file = TAfishaDb::DatabasePath(city->Folder); DataModule1 && platform::isRegularFile(file)) {
+            const TDbVerdict verdict = DataModule1->Checks.Verdict(file);
+            if (verdict.Verdict == TDbVerdict::Kind::Stopped)
+                return false;
+            if (!verdict.Whole()) {
+                Db.Close();
+                tellOnce(failure + verdict.Words(QStringLiteral("afisha.db")));
+                return false;
+            }
+        }
         Db.Connect(city->Folder, DataModule1 ? DataModule1->DatabasePassword : QString());
         return true;
     } catch (const platform::DbError& e) {
@@ -258,6 +270,7 @@ bool TfAfisha::LoadFilms(double periodStart, double periodEnd)
         Afisha.Measures = Db.LoadFilms(periodStart, periodEnd, Locale);
         return true;
     } catch (const platform::DbError& e) {
+        noteFailure(e);
         tellOnce(QStringLiteral("Афиша не читается: ") + DatabaseFailureText(e, QStringLiteral("afisha.db")));
         return false;
     }
@@ -266,6 +279,7 @@ bool TfAfisha::LoadFilms(double periodStart, double periodEnd)
 void TfAfisha::LoadTypesMeasure()
 {
     const auto report = [this](const platform::DbError& e) {
+        noteFailure(e);
         tellOnce(QStringLiteral("Афиша не читается: ") + DatabaseFailureText(e, QStringLiteral("afisha.db")));
     };
     try {
@@ -283,11 +297,17 @@ void TfAfisha::LoadTypesMeasure()
 
 int TfAfisha::GetCurrVersion()
 {
-    if (!Db.IsConnected() || (town() && Db.CityFolder() != town()->Folder)) {
-        const TTown* city = town();
+    const TTown* city = town();
+    if (!city)
+        return -1;
+    // A guide that is not whole has no version to trust: any update is newer.
+    if (const QString file = TAfishaDb::DatabasePath(city->Folder);
+        DataModule1 && platform::isRegularFile(file) && !DataModule1->Checks.Verdict(file).Whole()) {
+        Db.Close();
+        return -1;
+    }
+    if (!Db.IsConnected() || Db.CityFolder() != city->Folder) {
         try {
-            if (!city)
-                return -1;
             Db.Connect(city->Folder, DataModule1 ? DataModule1->DatabasePassword : QString());
         } catch (const platform::DbError&) {
             return -1;
@@ -298,14 +318,30 @@ int TfAfisha::GetCurrVersion()
 
 void TfAfisha::ShowTV()
 {
+    QByteArray programme;
     try {
-        const QString path = WriteTvProgramme(Db.TvProgramme());
-        if (!path.isEmpty())
-            platform::openDocument(path, QStringLiteral("Телепрограмма"));
+        programme = Db.TvProgramme();
     } catch (const platform::DbError& e) {
-        // No programme in this guide: nothing to open.
-        qCWarning(lcUi) << "the TV programme cannot be read:" << e.what();
+        noteFailure(e);
+        tellOnce(TvFailure + DatabaseFailureText(e, QStringLiteral("afisha.db")));
+        return;
     }
+    if (programme.isEmpty()) {
+        tellOnce(TvFailure + QStringLiteral("в файле afisha.db её нет."));
+        return;
+    }
+    const QString path = WriteTvProgramme(programme);
+    if (path.isEmpty()) {
+        tellOnce(TvFailure + QStringLiteral("её не удалось записать во временную папку."));
+        return;
+    }
+    platform::openDocument(path, QStringLiteral("Телепрограмма"));
+}
+
+void TfAfisha::noteFailure(const platform::DbError& e)
+{
+    if (DataModule1 && Db.IsConnected())
+        DataModule1->Checks.NoteFailure(Db.ADOAfishaConnect.path(), e);
 }
 
 void TfAfisha::CreateDoc(int mode)
@@ -468,7 +504,7 @@ void TfAfisha::TVProgramme()
         setVerAfs(version);
     CheckUpdateTV();
     // Without a window to close, a missing guide costs only the programme.
-    if (LoadDB())
+    if (LoadDB(TvFailure))
         ShowTV();
 }
 

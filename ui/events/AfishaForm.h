@@ -77,15 +77,16 @@ public:
     // opened (its message shown), and the window is to close.
     bool FormShow();
 
-    // (Re)connects the current city's afisha.db; on failure its message,
-    // once a showing, and false.
-    bool LoadDB();
+    // (Re)connects the current city's afisha.db once its verdict is whole
+    // (waited for); on failure its message (`failure` and why, for a file
+    // that is there), once a showing, and false.
+    bool LoadDB(const QString& failure = QStringLiteral("Афиша не читается: "));
     // Reads the events of the period into Afisha.Measures; false when they
     // could not be read (the list then stays as it was).
     bool LoadFilms(double periodStart, double periodEnd);
     void LoadTypesMeasure();
     int GetCurrVersion();
-    // Writes the TV programme and opens it; any failure ends it silently.
+    // Writes the TV programme and opens it; a failure is told.
     void ShowTV();
     void CreateDoc(int mode);
     void ShowFilmInfo(int id);
@@ -133,6 +134,8 @@ private:
     // A database message, shown once in one action of the user: one damage
     // may fail every query of it.
     void tellOnce(const QString& text);
+    // Damage SQLite reported in the guide's file counts against its version.
+    void noteFailure(const platform::DbError& e);
 
     TWorld& world_;
     QString shownCity_;      // the city folder of the last showing

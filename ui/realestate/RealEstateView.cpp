@@ -1,6 +1,7 @@
 #include "ui/realestate/RealEstateView.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/World.h"
 #include "directory/mapmarks/MapPins.h"
 #include "directory/realestate/NedvBase.h"
@@ -31,6 +32,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <sqlite3.h>
 
 using namespace formcontrols;
 
@@ -182,23 +185,52 @@ TTown* TRealEstateView::town() const
 void TRealEstateView::OpenNedvBase()
 {
     TTown* t = town();
-    if (!t || !DataModule1)
+    if (!t)
         return;
-    TBase& base = *t->Base;
+    // A base that keeps failing is told once; the heading says it meanwhile.
+    const QString before = t->Base->NedvText;
+    if (const QString failure = openBase(*t); !failure.isEmpty() && failure != before)
+        platform::showMessage(failure, platform::MessageIcon::Error);
+}
+
+QString TRealEstateView::openBase(TTown& t)
+{
+    if (!DataModule1)
+        return {};
+    TBase& base = *t.Base;
     TDataModule1& dm = *DataModule1;
     // No district of another city stays to be searched.
     for (QCheckBox* box : AreaBoxes)
         box->hide();
-    const QString file = platform::findEntryIgnoringCase(t->Folder, QStringLiteral("ndv.db"));
+    const QString file = platform::findEntryIgnoringCase(t.Folder, QStringLiteral("ndv.db"));
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         base.NedvText = MissingBase;
         scbNedvTypes->setEnabled(false);
         sbNedvFind->setEnabled(false);
-        return;
+        return {};
     }
+    // No type, district or agency of a file that is not whole is listed: a
+    // short list would say nothing.
+    const auto failed = [&](const QString& why) {
+        dm.DisconnectNedv();
+        base.NedvTypes.clear();
+        base.NedvAreas.clear();
+        base.NedvAgents.clear();
+        scbNedvTypes->clear();
+        scbAgent->clear();
+        scbNedvTypes->setEnabled(false);
+        sbNedvFind->setEnabled(false);
+        base.NedvText = QStringLiteral("Недвижимость не открылась: ") + why;
+        return base.NedvText;
+    };
+    const TDbVerdict verdict = dm.Checks.Verdict(file);
+    if (verdict.Verdict == TDbVerdict::Kind::Stopped)
+        return {};
+    if (!verdict.Whole())
+        return failed(verdict.Words(QStringLiteral("ndv.db")));
     try {
-        if (!dm.ConnectNedv(*t))
-            throw platform::DbError(0, QStringLiteral("ndv.db does not open"));
+        if (QString why; !dm.ConnectNedv(t, &why))
+            return failed(why);
         LoadNedvTypes(dm.ADONedv, base);
         scbNedvTypes->clear();
         for (const TNedvType& type : base.NedvTypes)
@@ -224,10 +256,11 @@ void TRealEstateView::OpenNedvBase()
         scbAgent->clear();
         for (const TNedvAgent& a : base.NedvAgents)
             scbAgent->addItem(a.Name);
-    } catch (const platform::Error& e) {
-        qCWarning(lcUi) << "the real-estate base of" << t->Name << "--" << e.what();
-        base.NedvText = NoConnection;
+    } catch (const platform::DbError& e) {
+        dm.Checks.NoteFailure(file, e);
+        return failed(DatabaseFailureText(e, QStringLiteral("ndv.db")));
     }
+    return {};
 }
 
 void TRealEstateView::ReopenNedvBase(TTown& town)
@@ -236,7 +269,7 @@ void TRealEstateView::ReopenNedvBase(TTown& town)
         return;
     const bool pageShown = window_.Tools->ToolPanelShown() && window_.Tools->sPageControl1->currentWidget() == window_.Tools->sTabSheet3;
     if (town.Base->NedvState != -1 || pageShown)
-        OpenNedvBase();
+        openBase(town);
 }
 
 int TRealEstateView::queryOffers(TTown& t, const TNedvStatement& statement)
@@ -244,15 +277,32 @@ int TRealEstateView::queryOffers(TTown& t, const TNedvStatement& statement)
     if (!DataModule1)
         return -1;
     TDataModule1& dm = *DataModule1;
-    if (dm.NedvTown() != &t || !dm.ADONedvConnect.isOpen())
-        OpenNedvBase();
+    if (dm.NedvTown() != &t || !dm.ADONedvConnect.isOpen()) {
+        if (const QString failure = openBase(t); !failure.isEmpty()) {
+            platform::showMessage(failure, platform::MessageIcon::Error);
+            return -1;
+        }
+    }
+    // Missing: the heading's words say what to do.
+    if (!dm.ADONedvConnect.isOpen()) {
+        platform::showMessage(t.Base && t.Base->NedvText == MissingBase ? MissingBase : NoConnection,
+                              platform::MessageIcon::Error);
+        return -1;
+    }
     try {
+        // The file connected may have been put in place since its base was opened.
+        if (const TDbVerdict verdict = dm.Checks.Verdict(dm.ADONedvConnect.path()); !verdict.Whole())
+            throw verdict.Error(QStringLiteral("ndv.db"));
         return OpenNedvOffers(dm, statement);
     } catch (const platform::DbError& e) {
-        qCWarning(lcUi) << "the real-estate offers of" << t.Name << "--" << e.what();
-        // The user is told in the words of the heading what is wrong with the base.
-        const bool missing = t.Base && t.Base->NedvText == MissingBase;
-        platform::showMessage(missing ? MissingBase : NoConnection, platform::MessageIcon::Error);
+        if ((e.code() & 0xFF) == SQLITE_INTERRUPT)
+            return -1;
+        dm.Checks.NoteFailure(dm.ADONedvConnect.path(), e);
+        const int code = e.code() & 0xFF;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            dm.DisconnectNedv();
+        platform::showMessage(QStringLiteral("Предложения не найдены: ") + DatabaseFailureText(e, QStringLiteral("ndv.db")),
+                              platform::MessageIcon::Error);
         return -1;
     }
 }

@@ -49,9 +49,10 @@ public:
     // The search controls go on the tool panel's page.
     void AddToolTab(QWidget& page);
 
-    // Connects the current city's ndv.db, loads its types, districts and
-    // agencies and prepares the search page; the outcome is the heading of
-    // the offers view.
+    // Connects the current city's ndv.db once its verdict is whole (waited
+    // for), loads its types, districts and agencies and prepares the search
+    // page; the outcome is the heading of the offers view. A base that fails
+    // lists nothing and says why, in a message the first time.
     void OpenNedvBase();
     // The city of the window became current again: its base is opened anew
     // when it was open, or when the search page shows.
@@ -78,6 +79,9 @@ public:
 
 private:
     TTown* town() const; // the current city, when it has its records
+    // OpenNedvBase without the message: what it would say, empty when the
+    // base opened (or is missing, which the heading says).
+    QString openBase(TTown& town);
     void drawNedv(TBase& base, int mode, bool keepScroll);
     // The offers' pins in place of the pins before, and the map drawn again.
     void pinOffers(TBase& base, TGeovant& map);

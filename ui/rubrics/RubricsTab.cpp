@@ -77,6 +77,15 @@ void TRubricsTab::ShowTopics(TTown& town)
         return;
     const QSignalBlocker quiet(sListBox1);
     sListBox1->clear();
+    // A list that could not be read says why; the line carries no rubric.
+    if (!town.Base->TopicsFailure.isEmpty()) {
+        // A line for each part, so that it reads without scrolling the box.
+        QString text = town.Base->TopicsFailure;
+        text.replace(QStringLiteral(": "), QStringLiteral(":\n")).replace(QStringLiteral(". "), QStringLiteral(".\n"));
+        auto* line = new QListWidgetItem(text, sListBox1);
+        line->setFlags(Qt::ItemIsEnabled);
+        line->setToolTip(town.Base->TopicsFailure);
+    }
     for (const TTopic& t : town.Base->Topics) {
         auto* item = new QListWidgetItem(t.Name, sListBox1);
         item->setData(TopicIdRole, t.Id);

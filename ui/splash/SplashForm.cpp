@@ -1,6 +1,7 @@
 #include "ui/splash/SplashForm.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/Startup.h"
 #include "directory/Town.h"
 #include "directory/articles/Articles.h"
@@ -408,9 +409,18 @@ void TSplash::BannerClick(int place)
         return opened;
     };
     try {
+        // Help read from a file that is not whole may be another's, or garbage.
+        if (const auto refusal = DataModule1->InfoRefusal())
+            throw *refusal;
         const QString title = OrganisationTitle(DataModule1->QAdr, id);
         OpenHelpFile(FTown, id, DataModule1->QAdr, files,
                      title.isEmpty() ? QStringLiteral("Справка") : QStringLiteral("Справка ") + platform::quotedName(title));
+    } catch (const platform::DbError& e) {
+        DataModule1->NoteInfoFailure(e);
+        // Over the splash, which stays on top until "Далее".
+        platform::showMessageInFront(QStringLiteral("Справка не открылась: ") +
+                                         DatabaseFailureText(e, QStringLiteral("info.db")),
+                                     platform::MessageIcon::Error);
     } catch (const platform::Error& e) {
         qCWarning(lcUi) << "the help file of organisation" << id << "cannot be opened:" << e.what();
     }

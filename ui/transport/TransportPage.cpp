@@ -89,6 +89,8 @@ void BuildTransportPage(RichContent& body, const TTransport* transport, const QS
         addHint(body, toolIcon);
         return;
     }
+    if (mode == TransportMode::Failed)
+        return;
     RichTable table = routeTable(mode == TransportMode::PlatformRoutes ? TransportTable::PlatformRoutes
                                                                        : TransportTable::StopRoutes);
     const int stopsTag =

@@ -1,6 +1,7 @@
 #include "ui/transport/TransportView.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/Town.h"
 #include "directory/World.h"
 #include "directory/transport/TownTransport.h"
@@ -35,6 +36,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 using namespace formcontrols;
 
@@ -236,7 +239,41 @@ TTown* TTransportView::town() const
 TTransport* TTransportView::transport() const
 {
     TTown* t = town();
-    return t ? t->Transport.get() : nullptr;
+    return t && t->TransportFailure.isEmpty() ? t->Transport.get() : nullptr;
+}
+
+TTransport* TTransportView::usable()
+{
+    if (TTransport* tr = transport())
+        return tr;
+    TTown* t = town();
+    if (!t || !t->Base || t->TransportFailure.isEmpty())
+        return nullptr;
+    const QString words = QStringLiteral("Транспорт не открылся: ") + t->TransportFailure;
+    t->Base->TransportText = words;
+    ShowTransport(TransportMode::Failed);
+    if (!t->TransportFailureTold) {
+        t->TransportFailureTold = true;
+        platform::showMessage(words, platform::MessageIcon::Error);
+    }
+    return nullptr;
+}
+
+void TTransportView::failed(TTown& t, const QString& what, const platform::DbError& e)
+{
+    const QString why = DatabaseFailureText(e, QStringLiteral("transp.db"));
+    const int code = e.code() & 0xFF;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+        if (DataModule1)
+            DataModule1->Checks.NoteFailure(DataModule1->ADOTranspConnect.path(), e);
+        t.TransportFailure = why;
+        t.TransportFailureTold = true;
+    }
+    if (t.Base) {
+        t.Base->TransportText = what + why;
+        ShowTransport(TransportMode::Failed);
+    }
+    platform::showMessage(what + why, platform::MessageIcon::Error);
 }
 
 QString TTransportView::boxText(const QComboBox& box)
@@ -332,11 +369,13 @@ void TTransportView::RouteRowClick(int routeId)
     if (!t || !t->Base)
         return;
     TMarshrut* route = ChExpandedMarsh(routeId);
-    if (route && route->Expanded && t->Transport) {
+    if (route && route->Expanded && transport()) {
         try {
             t->Transport->LoadRouteStops(*route);
         } catch (const platform::DbError& e) {
-            qCWarning(lcUi) << "the stops of route" << route->Name << "do not load:" << e.what();
+            route->Expanded = false;
+            failed(*t, QStringLiteral("Остановки маршрута не прочитаны: "), e);
+            return;
         }
     }
     if (t->Base->TransportMode != -1)
@@ -361,7 +400,8 @@ void TTransportView::TransportLink(const platform::RichHit& hit)
             try {
                 pinned = tr->ShowRouteOnMap(*route, *t->Base, map);
             } catch (const platform::DbError& e) {
-                qCWarning(lcUi) << "the stops of route" << route->Name << "do not load:" << e.what();
+                failed(*t, QStringLiteral("Остановки маршрута не прочитаны: "), e);
+                return;
             }
             if (!pinned.empty())
                 window_.ViewMapObj(pinned, map);
@@ -384,7 +424,8 @@ void TTransportView::stsTranspShow()
     for (QWidget* w : window_.Cards->ListButtons())
         w->setEnabled(false);
     TTown* t = town();
-    if (t && t->Base && t->Base->TransportMode == -1)
+    // Shown the first time, the page of a city whose transp.db gave nothing says why.
+    if (t && t->Base && t->Base->TransportMode == -1 && (usable() || t->TransportFailure.isEmpty()))
         ShowTransport(TransportMode::Hint);
     clearMapMarks();
 }
@@ -461,7 +502,9 @@ void TTransportView::scbStationKeyUp(TTransportComboBox& box, QKeyEvent& key)
             t->Find->StopText.clear();
         return;
     }
-    TTransport* tr = transport();
+    TTransport* tr = usable();
+    if (!tr && t && !t->TransportFailure.isEmpty())
+        return;
     if (isEnter(key)) {
         // An open list closes; its close-up chooses the stop of the text.
         if (box.view()->isVisible()) {
@@ -491,14 +534,14 @@ void TTransportView::scbStationCloseUp(TTransportComboBox& box)
 {
     if (box.currentIndex() >= 0)
         restoreText(box, box.currentText());
-    TTransport* tr = transport();
+    TTransport* tr = usable();
     if (TStations* stop = tr ? tr->StationByName(boxText(box)) : nullptr)
         ChooseStop(*stop, &box == scbStationA);
 }
 
 void TTransportView::sbStationClick(QToolButton& button)
 {
-    TTransport* tr = transport();
+    TTransport* tr = usable();
     const bool sideA = button.property("Tag").toInt() == 1;
     if (TStations* stop = tr ? tr->StationByName(boxText(*(sideA ? scbStationA : scbStationB))) : nullptr)
         ChooseStop(*stop, sideA);
@@ -520,7 +563,8 @@ void TTransportView::ChooseStop(TStations& stop, bool sideA)
     try {
         tr->FindRoutesByStation(stop);
     } catch (const platform::DbError& e) {
-        qCWarning(lcUi) << "the routes of stop" << stop.Name << "do not load:" << e.what();
+        failed(*t, QStringLiteral("Маршруты через остановку ") + platform::quotedName(stop.Name) + QStringLiteral(" не найдены: "), e);
+        return;
     }
     (sideA ? tr->StopA : tr->StopB) = &stop;
     tr->ClearExpanded();
@@ -538,7 +582,10 @@ void TTransportView::findPassage(TStations& a, TStations& b)
     try {
         tr->FindPassage(a, b);
     } catch (const platform::DbError& e) {
-        qCWarning(lcUi) << "the routes between" << a.Name << "and" << b.Name << "do not load:" << e.what();
+        // No route read is not "no route".
+        failed(*t, QStringLiteral("Проезд между остановками ") + platform::quotedName(a.Name) + QStringLiteral(" и ") +
+                       platform::quotedName(b.Name) + QStringLiteral(" не найден: "), e);
+        return;
     }
     t->Base->TransportText = TTransport::PassageHeading(a, b);
     ShowTransport(TransportMode::RouteList);
@@ -546,7 +593,7 @@ void TTransportView::findPassage(TStations& a, TStations& b)
 
 void TTransportView::sbFindMarshrutClick()
 {
-    TTransport* tr = transport();
+    TTransport* tr = usable();
     if (!tr)
         return;
     if (!tr->StopA || !tr->StopB) {
@@ -582,7 +629,7 @@ void TTransportView::scbMarshrutKeyUp(QKeyEvent& key)
         return;
     }
     TTown* t = town();
-    TTransport* tr = transport();
+    TTransport* tr = usable();
     if (!t || !t->Find || !tr)
         return;
     QComboBox& box = *scbMarshrut;
@@ -689,15 +736,19 @@ void TTransportView::slbStationsClick()
 bool TTransportView::StopClick(int clicked, int x, int y)
 {
     TTown* t = town();
-    if (!t || !t->Options || !t->Map || !t->Base || !t->Transport || clicked == -1)
+    if (!t || !t->Options || !t->Map || !t->Base || clicked == -1)
         return false;
-    if (!t->Options->Transp || t->Options->VerTrnsp != 2)
+    if (!t->Options->Transp || t->Options->VerTrnsp != 2 || (!t->Transport && t->TransportFailure.isEmpty()))
         return false;
     TGeovant& map = *t->Map;
     map.EditObject(clicked);
     if (!isStopName(map.BufferStreet))
         return false;
-    TTransport& tr = *t->Transport;
+    // A stop of a city whose transp.db gave nothing says why.
+    TTransport* usableTransport = usable();
+    if (!usableTransport)
+        return true;
+    TTransport& tr = *usableTransport;
     const TMapObjectId id(map.Buffer.ID);
     bool handled = false;
     for (const auto& station : tr.Stations)
@@ -710,7 +761,8 @@ bool TTransportView::StopClick(int clicked, int x, int y)
             try {
                 tr.FindRoutesByPlatform(*platform);
             } catch (const platform::DbError& e) {
-                qCWarning(lcUi) << "the routes of stop" << station->Name << "do not load:" << e.what();
+                failed(*t, QStringLiteral("Маршруты через остановку ") + platform::quotedName(station->Name) + QStringLiteral(" не найдены: "), e);
+                return true;
             }
             tr.ClearExpanded();
             t->Base->TransportText = QStringLiteral("Остановка: ") + station->Name;
@@ -731,9 +783,15 @@ void TTransportView::N13Click()
         return;
     std::optional<QByteArray> help;
     try {
+        if (const auto refusal = DataModule1->InfoRefusal())
+            throw *refusal;
         help = ReadTimetable(DataModule1->ADOConnection1);
     } catch (const platform::DbError& e) {
-        qCWarning(lcUi) << "the timetable of" << t->Name << "does not read:" << e.what();
+        DataModule1->NoteInfoFailure(e);
+        platform::showMessage(QStringLiteral("Расписание транспорта не открылось: ") +
+                                  DatabaseFailureText(e, QStringLiteral("info.db")),
+                              platform::MessageIcon::Error);
+        return;
     }
     if (!help)
         return;

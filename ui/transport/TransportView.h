@@ -27,6 +27,7 @@ struct TMarshrut;
 struct TStations;
 
 namespace platform {
+class DbError;
 class RichView;
 struct RichHit;
 } // namespace platform
@@ -117,7 +118,15 @@ protected:
 
 private:
     TTown* town() const;
+    // The city's transport to list from; null when it has none.
     TTransport* transport() const;
+    // The same for an action of the user: a city whose transp.db gave none
+    // says why in the view, and in a message the first time after its opening.
+    TTransport* usable();
+    // A statement of transp.db failed: the message says what was not found
+    // and why, and the view says it in place of a short or empty list.
+    // Damage leaves the city without transport for this opening.
+    void failed(TTown& town, const QString& what, const platform::DbError& e);
     // The box's text, never its hint.
     static QString boxText(const QComboBox& box);
     // Opens the box's list with eight empty items (first in the stop boxes,

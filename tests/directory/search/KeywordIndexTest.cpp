@@ -393,7 +393,7 @@ TEST_F(KeywordCity, ChangedDataWithTheirTimePutBackAreNoLongerAnsweredFor)
 TEST_F(KeywordCity, OnlyAFileCheckedWholeIsIndexed)
 {
     auto whole = readyIndex(indexFile());
-    EXPECT_EQ(whole->Check(), TInfoCheck::Whole);
+    EXPECT_EQ(whole->Check().Outcome, TDbCheck::Whole);
     EXPECT_TRUE(whole->Ready());
     whole.reset();
     QFile::remove(indexFile());
@@ -403,7 +403,7 @@ TEST_F(KeywordCity, OnlyAFileCheckedWholeIsIndexed)
     std::optional<TKeywordBuild> ended;
     damaged->OnBuilt = [&](TKeywordBuild b) { ended = b; };
     damaged->Start();
-    EXPECT_EQ(damaged->Check(), TInfoCheck::Damaged);
+    EXPECT_EQ(damaged->Check().Outcome, TDbCheck::Damaged);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 60000));
     EXPECT_EQ(*ended, TKeywordBuild::Failed);
     EXPECT_FALSE(damaged->Ready());
@@ -411,10 +411,10 @@ TEST_F(KeywordCity, OnlyAFileCheckedWholeIsIndexed)
 
     TKeywordIndexVersion before = version();
     before.StatusChanged -= 1;
-    EXPECT_EQ(CheckInfoDb(infoDb(), before, {}).Outcome, TInfoCheck::Failed);
+    EXPECT_EQ(CheckDatabaseFile(infoDb(), before, {}).Outcome, TDbCheck::Failed);
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(CheckInfoDb(infoDb(), version(), stop.get_token()).Outcome, TInfoCheck::Stopped);
+    EXPECT_EQ(CheckDatabaseFile(infoDb(), version(), stop.get_token()).Outcome, TDbCheck::Stopped);
 }
 
 // A lock that names no process, left by a power cut right after it was made,

@@ -20,7 +20,6 @@ struct CityFolder {
     QTemporaryDir dir;
     TTown town;
     TDataModule1 dm;
-    std::vector<int> progress;
 
     CityFolder()
     {
@@ -31,7 +30,7 @@ struct CityFolder {
     QString path() const { return QDir(dir.path()).filePath("transp.db"); }
     void open()
     {
-        OpenTownTransport(town, dm, [this](int p) { progress.push_back(p); });
+        OpenTownTransport(town, dm, {});
     }
 };
 
@@ -63,31 +62,34 @@ TEST(TownTransport, ABaseThatDoesNotOpenLeavesTheCityWithoutTransport)
     }
 }
 
-TEST(TownTransport, WhatLoadsStaysWhenAPartOfTheBaseIsMissing)
+// A list that does not load would leave the routes or stops short: the city
+// has no transport then, and the reason to tell.
+TEST(TownTransport, ABaseThatDoesNotLoadWholeLeavesTheReason)
 {
-    {
-        CityFolder c;
-        platform::DbConnection db;
-        db.open(c.path(), platform::DbMode::Create); // an empty database
-        db.close();
-        c.open();
-        ASSERT_TRUE(c.town.Transport);
-        EXPECT_TRUE(c.town.Transport->Routes.empty());
-        EXPECT_TRUE(c.town.Transport->Stations.empty());
-        EXPECT_EQ(c.progress, std::vector<int>{103});
-    }
-    {
-        CityFolder c;
-        sample::writeTranspDb(c.path(), twoStops());
-        platform::DbConnection db;
-        db.open(c.path(), platform::DbMode::ReadWrite);
-        db.exec("ALTER TABLE marshrut DROP COLUMN start");
-        db.close();
-        c.open();
-        ASSERT_TRUE(c.town.Transport);
-        EXPECT_TRUE(c.town.Transport->Routes.empty());
-        EXPECT_EQ(c.town.Transport->Stations.size(), 2u);
-        EXPECT_EQ(c.town.Transport->Types.size(), 1u);
+    struct Case {
+        std::function<void(const QString&)> make;
+        QString failure;
+    };
+    const Case cases[] = {
+        {[](const QString& path) {
+             platform::DbConnection db;
+             db.open(path, platform::DbMode::Create); // no table at all
+         },
+         "файл transp.db повреждён. Переустановите программу."},
+        {[](const QString& path) {
+             sample::writeTranspDb(path, twoStops());
+             platform::DbConnection db;
+             db.open(path, platform::DbMode::ReadWrite);
+             db.exec("ALTER TABLE marshrut DROP COLUMN start");
+         },
+         "ошибка при работе с файлом transp.db."},
+    };
+    for (const Case& c : cases) {
+        CityFolder city;
+        c.make(city.path());
+        city.open();
+        EXPECT_EQ(city.town.Transport, nullptr);
+        EXPECT_EQ(city.town.TransportFailure, c.failure);
     }
 }
 

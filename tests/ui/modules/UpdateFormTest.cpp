@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
 
 using Route = LoopbackHttpServer::Route;
 
@@ -206,14 +207,17 @@ TEST_F(UpdateFormTest, UpdateUnpacksAndTheModuleReopensOnTheNewData)
 TEST_F(UpdateFormTest, TheUsersOwnFilesOfTheCityStayAsTheyWere)
 {
     const QByteArray comments = "the user's comments and bookmarks";
-    {
-        QFile user(town.Folder + "/user.db");
+    const QByteArray copy = "the last copy of them found whole";
+    for (const auto& [name, bytes] : {std::pair{"/user.db", comments}, std::pair{"/user.db.bak", copy}}) {
+        QFile user(town.Folder + name);
         ASSERT_TRUE(user.open(QIODevice::WriteOnly));
-        user.write(comments);
+        user.write(bytes);
     }
     serveArchive(writeStoredRar({{"ndv.db", newNedv},
                                  {"USER.DB", "an empty user base"},
                                  {"user.db-journal", "a journal that would roll user.db back"},
+                                 {"user.db.bak", "another copy"},
+                                 {"User.db.damaged", "a file set aside"},
                                  {"Kamensk.xml", "<Options/>"},
                                  {"module.txt", "Модуль Nedv, версия 40."}}));
     const TModuleUpdateResult result = run();
@@ -221,9 +225,10 @@ TEST_F(UpdateFormTest, TheUsersOwnFilesOfTheCityStayAsTheyWere)
     EXPECT_EQ(messages.texts(), std::vector<QString>{Done});
     const auto files = cityFiles();
     EXPECT_EQ(files.value("user.db"), comments);
+    EXPECT_EQ(files.value("user.db.bak"), copy);
     EXPECT_EQ(files.value("ndv.db"), newNedv);
     EXPECT_EQ(files.value("module.txt"), QStringLiteral("Модуль Nedv, версия 40.").toUtf8());
-    for (const char* name : {"USER.DB", "user.db-journal", "Kamensk.xml", "kamensk.xml"})
+    for (const char* name : {"USER.DB", "user.db-journal", "User.db.damaged", "Kamensk.xml", "kamensk.xml"})
         EXPECT_FALSE(files.contains(name)) << name;
     // Nothing reads the description or the archive again: neither stays.
     for (const char* name : {"temp.upd", "upd.rar"})

@@ -319,18 +319,23 @@ TEST_F(RealEstate, AMissingOrDamagedBaseSaysSo)
         EXPECT_EQ(town.Base->NedvState, 2);
     }
 
-    // Not a database: the heading says the base does not connect.
+    // Not a database: said once as the page opens, the heading keeps saying
+    // it, and every search that would need it says it again.
     QFile junk(file);
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4096, 'x'));
     junk.close();
-    QTest::mouseClick(window->Tools->NedvBtn, Qt::LeftButton);
-    QTest::mouseClick(window->Tools->NedvBtn, Qt::LeftButton);
-    EXPECT_EQ(town.Base->NedvText, QStringLiteral("Невозможно подключиться к базе недвижимости"));
-    EXPECT_TRUE(shownDistricts().isEmpty());
+    const QString damaged = QStringLiteral("Недвижимость не открылась: файл ndv.db повреждён. Переустановите программу.");
     MessageRecorder messages;
+    QTest::mouseClick(window->Tools->NedvBtn, Qt::LeftButton);
+    QTest::mouseClick(window->Tools->NedvBtn, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{damaged});
+    EXPECT_EQ(town.Base->NedvText, damaged);
+    EXPECT_TRUE(shownDistricts().isEmpty());
+    EXPECT_FALSE(nedv().sbNedvFind->isEnabled());
+    messages.messages.clear();
     ASSERT_TRUE(clickItem(QStringLiteral("Показать все объявления")));
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Невозможно подключиться к базе недвижимости")});
+    EXPECT_EQ(messages.texts(), std::vector<QString>{damaged});
 }
 
 TEST_F(RealEstate, TheUpdateButtonInstallsANewerBaseAndOpensItAgain)
