@@ -1,6 +1,7 @@
 #include "platform/HelpWindow.h"
 
 #include "platform/Dialogs.h"
+#include "platform/HtmlCost.h"
 #include "platform/Log.h"
 #include "platform/Shell.h"
 
@@ -11,9 +12,11 @@
 #include <QHash>
 #include <QImageReader>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
@@ -44,6 +47,11 @@ constexpr qint64 MaxPagePixels = 32ll << 20;
 constexpr qint64 MaxPageReading = 128ll << 20;
 // A size a page gives a picture is kept within this many pixels a side.
 constexpr double MaxPictureSide = 16384;
+// What a page may cost the window before Qt is given it: about a second of
+// its thread at one go, style sheets included, and a hundred megabytes or so.
+// Real help pages come nowhere near; a page that would is not shown.
+constexpr qsizetype MaxPageCharacters = 2 << 20;
+constexpr HtmlLimits PageLimits{.micros = 1e6, .elements = 100000, .depth = 512, .tableDepth = 12};
 
 bool isWebLink(const QUrl& url)
 {
@@ -70,6 +78,34 @@ QString damagedPage(const QString& path)
 {
     return QStringLiteral("<html><body><p>Страница «%1» не читается: файл справки повреждён.</p></body></html>")
         .arg(path.toHtmlEscaped());
+}
+
+QString tooComplexPage(const QString& path)
+{
+    return QStringLiteral("<html><body><p>Страница «%1» не может быть показана: она слишком велика или сложна.</p></body></html>")
+        .arg(path.toHtmlEscaped());
+}
+
+QString notAPage(const QString& path)
+{
+    return QStringLiteral("<html><body><p>Страница «%1» не может быть показана: это не страница, а файл другого вида.</p>"
+                          "</body></html>")
+        .arg(path.toHtmlEscaped());
+}
+
+// A picture of the file a link opens as a page: the picture alone.
+QString picturePage(const QUrl& picture)
+{
+    return QStringLiteral("<html><body><img src=\"%1\"></body></html>").arg(picture.toString().toHtmlEscaped());
+}
+
+// Pictures and other files that are no page: shown as text, a page would
+// show their bytes.
+bool isNoPage(const QString& path, const QByteArray& bytes)
+{
+    static const QRegularExpression pictureName(QStringLiteral("\\.(png|jpe?g|gif|bmp|ico|svgz?|tiff?|webp)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    return pictureName.match(path).hasMatch() || bytes.left(4096).contains('\0');
 }
 
 // The bytes a "data:" address carries in itself.
@@ -306,12 +342,17 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     // for here as a picture is a background.
     const std::optional<QString> path = FFile ? insideFile(name) : std::nullopt;
     switch (type) {
-    case QTextDocument::HtmlResource:
-    case QTextDocument::MarkdownResource:
+    case QTextDocument::HtmlResource: {
         startPage();
-        if (const std::optional<QByteArray> bytes = path ? FFile->read(*path, &FBudget) : std::nullopt)
-            return ChmFile::decodeText(*bytes);
-        return path && FFile->contains(*path) ? damagedPage(*path) : missingPage(path.value_or(name.toString()));
+        const std::optional<QByteArray> bytes = path ? FFile->read(*path, &FBudget) : std::nullopt;
+        if (!bytes)
+            return path && FFile->contains(*path) ? damagedPage(*path) : missingPage(path.value_or(name.toString()));
+        if (rasterKind(*bytes))
+            return picturePage(pageUrl(*path));
+        if (isNoPage(*path, *bytes))
+            return notAPage(*path);
+        return measuredPage(*path, ChmFile::decodeText(*bytes));
+    }
     case QTextDocument::StyleSheetResource: {
         // A style sheet is read once a page, however many names it is imported by.
         const std::optional<ChmSpan> span = path ? FFile->span(*path) : std::nullopt;
@@ -319,7 +360,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
             return QString(u""_s);
         FStyleSheets.insert(*span);
         const std::optional<QByteArray> bytes = FFile->read(*path, &FBudget);
-        return bytes ? ChmFile::decodeText(*bytes) : QString(u""_s);
+        return bytes ? affordedStyleSheet(*path, ChmFile::decodeText(*bytes)) : QString(u""_s);
     }
     case QTextDocument::ImageResource:
         if (const std::optional<QPixmap> background = picture(name))
@@ -329,6 +370,45 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     default:
         return (path ? FFile->read(*path, &FBudget) : std::nullopt).value_or(QByteArray(""));
     }
+}
+
+QString HelpBrowser::measuredPage(const QString& path, QString html)
+{
+    FPageMicrosLeft = 0;
+    if (html.size() > MaxPageCharacters) {
+        qCDebug(lcPlatform) << "the help page" << path << "has" << html.size() << "characters";
+        return tooComplexPage(path);
+    }
+    FPageCost = measureHtml(html, PageLimits);
+    if (!FPageCost.withinLimits) {
+        qCDebug(lcPlatform) << "the help page" << path << "would cost the window more than it may:" << FPageCost.elements
+                            << "elements," << FPageCost.depth << "deep," << FPageCost.tableDepth << "tables deep";
+        return tooComplexPage(path);
+    }
+    FPageMicrosLeft = PageLimits.micros - FPageCost.micros;
+    return html;
+}
+
+QString HelpBrowser::affordedStyleSheet(const QString& path, QString sheet)
+{
+    double micros = styleSheetMicros(sheet, FPageCost);
+    const bool keeps = !FPageCost.keepsWhiteSpace && keepsWhiteSpace(sheet);
+    if (keeps)
+        micros += FPageCost.keptMicros - FPageCost.micros;
+    if (micros > FPageMicrosLeft) {
+        qCDebug(lcPlatform) << "the style sheet" << path << "would take its help page past what it may cost";
+        return QString(u""_s);
+    }
+    FPageMicrosLeft -= micros;
+    FPageCost.keepsWhiteSpace = FPageCost.keepsWhiteSpace || keeps;
+    return sheet;
+}
+
+void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType)
+{
+    // A page of the file is HTML whatever it is named: Qt would read one
+    // named ".md" as Markdown, which the page's measure does not know.
+    QTextBrowser::doSetSource(name, QTextDocument::HtmlResource);
 }
 
 HelpWindow::HelpWindow(ChmFile file, const QString& path, const QString& name)
@@ -409,6 +489,12 @@ void HelpWindow::showFile()
     setWindowTitle(FFile.title().isEmpty() ? FName : FFile.title() + QStringLiteral(" — Справка"));
     Contents->clear();
     fillContents(nullptr, FFile.contents());
+    if (FFile.contentsCut()) {
+        auto* last = new QTreeWidgetItem(Contents);
+        last->setText(0, QStringLiteral("Содержание показано не целиком: в нём больше %1 строк.")
+                             .arg(QLocale(QLocale::Russian).toString(ChmFile::MaxContentsTopics)));
+        last->setFlags(Qt::ItemIsEnabled);
+    }
     Contents->expandToDepth(0);
     // One page needs no contents beside it.
     Contents->setVisible(topicCount(FFile.contents()) > 1);

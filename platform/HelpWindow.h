@@ -3,6 +3,7 @@
 // none: the file's contents beside its pages, which show with their links and
 // pictures; back, forward and the home page as a help viewer has them.
 #include "platform/Chm.h"
+#include "platform/HtmlCost.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -38,6 +39,7 @@ public:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
 private:
     // The path inside the file a name of a page stands for; none for a name
@@ -47,6 +49,12 @@ private:
     // A page is read: what the one before decoded and spent is let go.
     void startPage();
     std::optional<QPixmap> decodePicture(const QByteArray& bytes);
+    // The page as it is given to Qt: itself, or a message in its place when
+    // it would cost the window more than a page may.
+    QString measuredPage(const QString& path, QString html);
+    // A style sheet of the page, or none when it would take the page past
+    // what it may cost.
+    QString affordedStyleSheet(const QString& path, QString sheet);
 
     const ChmFile* FFile = nullptr;
     // The page's pictures, by where their bytes lie (or by their "data:" address).
@@ -54,6 +62,8 @@ private:
     QSet<ChmSpan> FStyleSheets;
     qint64 FPixels = 0;
     ChmReadBudget FBudget;
+    HtmlCost FPageCost;
+    double FPageMicrosLeft = 0;
 };
 
 class HelpWindow : public QWidget {

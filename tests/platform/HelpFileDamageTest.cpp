@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/HelpWindow.h"
 #include "platform/Shell.h"
+#include "platform/Termination.h"
 #include "tests/platform/HelpFilesFixture.h"
 #include "tests/support/ChmWriter.h"
 #include "tests/support/FolderOpens.h"
@@ -13,20 +14,29 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextFrame>
+#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -418,4 +428,178 @@ TEST_F(HelpFileDamageTest, ABackgroundThatIsNotServedIsNone)
     w->Browser->setSource(HelpBrowser::pageUrl(QStringLiteral("/outside.html")));
     EXPECT_TRUE(w->Browser->toPlainText().contains(QStringLiteral("Чужой фон")));
     EXPECT_EQ(w->Browser->document()->rootFrame()->frameFormat().background().style(), Qt::NoBrush);
+}
+
+namespace {
+
+QString repeated(const QString& part, int times)
+{
+    QString out;
+    out.reserve(part.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+QByteArray onePage(const QString& body, const std::vector<::ChmFile>& more = {})
+{
+    std::vector<::ChmFile> files{{QStringLiteral("/index.html"), helpPage(QStringLiteral("Страница"), body)}};
+    files.insert(files.end(), more.begin(), more.end());
+    return writeChm(files, QStringLiteral("Страница"), QStringLiteral("/index.html"));
+}
+
+// A help file whose contents list `topics` lines, one page for all of them.
+QByteArray longContents(int topics)
+{
+    const QString line = QStringLiteral("<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Раздел справки\">"
+                                        "<param name=\"Local\" value=\"index.html\"></OBJECT>\n");
+    const QByteArray contents =
+        platform::toCp1251(QStringLiteral("<HTML><BODY><UL>\n") + repeated(line, topics) + QStringLiteral("</UL></BODY></HTML>"));
+    // Without "#SYSTEM" the contents are the first ".hhc" the listing names,
+    // which lists by name: this one before the writer's own.
+    return writeChm({{QStringLiteral("/index.html"), helpPage(QStringLiteral("Страница"), QStringLiteral("<p>Текст</p>"))},
+                     {QStringLiteral("/a.hhc"), contents}},
+                    QStringLiteral("Страница"), QStringLiteral("/index.html"), {.withSystem = false});
+}
+
+qint64 peakRssMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
+// A help file of one of the kinds that cost Qt far more than their bytes,
+// and what its window must show of it.
+struct CostlyFile {
+    const char* name;
+    std::function<QByteArray()> file;
+    // Done on the shown window first (a click on a link).
+    std::function<void(HelpWindow&)> act;
+    std::function<bool(HelpWindow&)> showsAsItMust;
+};
+
+const char TooComplex[] = "Страница «/index.html» не может быть показана: она слишком велика или сложна.";
+
+bool saysTooComplex(HelpWindow& w)
+{
+    return w.Browser->toPlainText() == QString::fromUtf8(TooComplex);
+}
+
+// In a process of its own: the file is opened as the program opens it, its
+// window watched while it shows and lays its page out, and SIGTERM sent
+// while it does. The window's thread never stops for a second, SIGTERM ends
+// the wait within one, and the process takes less than 300 MB.
+int showCostly(const CostlyFile& c, const QString& path)
+{
+    alarm(60); // a window that never shows fails the row instead of hanging it
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(c.file()) <= 0)
+            return 2;
+    }
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    platform::endEventLoopsOnTerm();
+    const qint64 before = peakRssMegabytes();
+
+    using Clock = std::chrono::steady_clock;
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    const Clock::time_point start = Clock::now();
+    std::atomic<Clock::time_point> termSent{};
+    std::thread term([&] {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(700));
+        termSent = Clock::now();
+        ::kill(::getpid(), SIGTERM);
+    });
+    sinceTick.start();
+    tick.start();
+    platform::openDocument(path, QStringLiteral("Справка «Каменск»"));
+    HelpWindow* w = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        w = w ? w : qobject_cast<HelpWindow*>(shown);
+    if (w && c.act)
+        c.act(*w);
+    longest = std::max(longest, sinceTick.restart());
+    QEventLoop wait;
+    wait.exec();
+    const Clock::time_point ended = Clock::now();
+    term.join();
+    longest = std::max(longest, sinceTick.restart());
+    const auto termMs = std::chrono::duration_cast<std::chrono::milliseconds>(ended - termSent.load()).count();
+    const qint64 peak = peakRssMegabytes();
+    const bool shows = w && c.showsAsItMust(*w);
+    std::fprintf(stderr, "%s: longest stop %lld ms, SIGTERM acted on after %lld ms, peak %lld MB (%lld before), shown as it must: %d\n",
+                 c.name, qint64(longest), qint64(termMs), peak, before, int(shows));
+    if (w && !shows) {
+        const int lines = w->Contents->topLevelItemCount();
+        std::fprintf(stderr, "shown: %s; %d lines of contents, the last: %s\n", qPrintable(w->Browser->toPlainText().left(200)),
+                     lines, lines ? qPrintable(w->Contents->topLevelItem(lines - 1)->text(0)) : "");
+    }
+    return shows && longest < 1000 && termMs < 1000 && peak < 300 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+} // namespace
+
+TEST_F(HelpFileDamageTest, APageThatWouldCostTheWindowFarMoreThanItIsWorthIsNotLaidOut)
+{
+    const QByteArray picture = pngBytes(40, 30, Qt::darkGreen);
+    const CostlyFile files[] = {
+        {"20 nested tables", [] { return onePage(repeated(QStringLiteral("<table><tr><td>"), 20) + QStringLiteral("ячейка")); }, {},
+         saysTooComplex},
+        {"30 nested tables", [] { return onePage(repeated(QStringLiteral("<table><tr><td>"), 30) + QStringLiteral("ячейка")); }, {},
+         saysTooComplex},
+        {"10,000 nested blocks", [] { return onePage(repeated(QStringLiteral("<div>"), 10000) + QStringLiteral("текст")); }, {},
+         saysTooComplex},
+        {"50,000 nested inline elements", [] { return onePage(repeated(QStringLiteral("<b>"), 50000) + QStringLiteral("текст")); }, {},
+         saysTooComplex},
+        {"a 4 MB page of paragraphs", [] { return onePage(repeated(QStringLiteral("<p>x"), 1 << 20)); }, {},
+         saysTooComplex},
+        {"100,000 cells",
+         [] {
+             return onePage(QStringLiteral("<table>") + repeated(QStringLiteral("<tr>") + repeated(QStringLiteral("<td>x</td>"), 10) + QStringLiteral("</tr>"), 10000) +
+                            QStringLiteral("</table>"));
+         },
+         {}, saysTooComplex},
+        {"500,000 contents entries", [] { return longContents(500000); }, {},
+         [](HelpWindow& w) {
+             const int n = w.Contents->topLevelItemCount();
+             return n == platform::ChmFile::MaxContentsTopics + 1 &&
+                    w.Contents->topLevelItem(n - 1)->text(0) ==
+                        QStringLiteral("Содержание показано не целиком: в нём больше 20") + QChar(0xA0) +
+                            QStringLiteral("000 строк.") &&
+                    w.Browser->toPlainText() == QStringLiteral("Текст");
+         }},
+        {"a link to a picture of the file",
+         [picture] {
+             return onePage(QStringLiteral("<p><a href=\"img/a.png\">Рисунок</a></p>"), {{QStringLiteral("/img/a.png"), picture}});
+         },
+         [](HelpWindow& w) {
+             QTextCursor at = w.Browser->document()->find(QStringLiteral("Рисунок"));
+             at.setPosition(at.selectionStart() + 1);
+             QTest::mouseClick(w.Browser->viewport(), Qt::LeftButton, {}, w.Browser->cursorRect(at).center());
+         },
+         [](HelpWindow& w) {
+             const std::optional<QPixmap> shown = w.Browser->picture(QUrl(QStringLiteral("chm:/img/a.png")));
+             return w.currentPage() == QStringLiteral("/img/a.png") && !w.Browser->toPlainText().contains(QStringLiteral("PNG")) &&
+                    shown && shown->size() == QSize(40, 30);
+         }},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const CostlyFile& c : files) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(std::exit(showCostly(c, Dir.filePath(QStringLiteral("costly.chm")))),
+                    ::testing::ExitedWithCode(EXIT_SUCCESS), "");
+    }
 }

@@ -1,0 +1,710 @@
+#include "platform/HtmlCost.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// What Qt 6 spent, in microseconds of one core of a desktop machine: the
+// largest of what each kind of structure cost it, a thousand to a million
+// times over, so that a page is never cheaper here than to Qt.
+constexpr double ParseCharacter = 0.05; // each character of the page, markup included
+constexpr double ParseElement = 10;
+constexpr double AncestorStep = 0.08;   // an element for each element around it
+constexpr double ListItemPair = 0.04;   // two items of one list
+// Laid out, each of these doubles with every table around it.
+constexpr double LayoutCharacter = 1.2;
+constexpr double LayoutElement = 25;    // a paragraph, a line break, an inline element
+constexpr double LayoutCell = 30;       // a table cell, beside its element
+// Style sheets: a rule's cost on an element grows with the element's depth,
+// and with its square when the rule names elements around it.
+constexpr double SheetCharacter = 0.1;
+constexpr double NamedRule = 0.5;           // a rule for elements of one name, on one of them
+constexpr double NamedRuleDepth = 0.01;
+constexpr double OtherRule = 0.05;          // a rule for any element (a class, an attribute), on one
+constexpr double OtherRuleDepth = 0.03;
+constexpr double EveryRuleDepth = 0.2;      // "*", which holds for each element
+constexpr double DeclarationApplied = 0.05; // each declaration of a rule, once it matched
+constexpr double AroundDepthSquare = 0.07;  // a rule naming elements around, as it looks for them
+
+// Qt takes a column span up to this.
+constexpr qint64 MaxColumnSpan = 20480;
+
+enum class Kind : quint8 {
+    Other, Table, Tr, Td, Th, Thead, Tbody, Tfoot, Caption, P, Li, Ul, Ol, Dl, Dt, Dd, Body, Head, Pre, Style,
+    Void, // an element Qt never lets hold others
+};
+// As Qt's parser has them, which is what its paragraphs follow.
+enum class Display : quint8 { Inline, Block, Table, None };
+
+struct Element {
+    Kind kind;
+    Display display;
+};
+
+const QHash<QString, Element>& elementTable()
+{
+    static const QHash<QString, Element> table = [] {
+        QHash<QString, Element> t;
+        const auto put = [&t](const char* names, Kind kind, Display display) {
+            for (const QString& n : QString::fromLatin1(names).split(u' '))
+                t.insert(n, {kind, display});
+        };
+        put("a address b big br cite code dfn em font html i img kbd nobr s samp small span strong sub sup tt u var",
+            Kind::Other, Display::Inline);
+        put("blockquote center div h1 h2 h3 h4 h5 h6", Kind::Other, Display::Block);
+        put("link script title", Kind::Other, Display::None);
+        put("thead", Kind::Thead, Display::Table);
+        put("tbody", Kind::Tbody, Display::Table);
+        put("tfoot", Kind::Tfoot, Display::Table);
+        t.insert(QStringLiteral("table"), {Kind::Table, Display::Table});
+        t.insert(QStringLiteral("tr"), {Kind::Tr, Display::Table});
+        t.insert(QStringLiteral("td"), {Kind::Td, Display::Block});
+        t.insert(QStringLiteral("th"), {Kind::Th, Display::Block});
+        t.insert(QStringLiteral("caption"), {Kind::Caption, Display::Block});
+        t.insert(QStringLiteral("p"), {Kind::P, Display::Block});
+        t.insert(QStringLiteral("li"), {Kind::Li, Display::Block});
+        t.insert(QStringLiteral("ul"), {Kind::Ul, Display::Block});
+        t.insert(QStringLiteral("ol"), {Kind::Ol, Display::Block});
+        t.insert(QStringLiteral("dl"), {Kind::Dl, Display::Block});
+        t.insert(QStringLiteral("dt"), {Kind::Dt, Display::Block});
+        t.insert(QStringLiteral("dd"), {Kind::Dd, Display::Block});
+        t.insert(QStringLiteral("body"), {Kind::Body, Display::Block});
+        t.insert(QStringLiteral("qt"), {Kind::Body, Display::Block});
+        t.insert(QStringLiteral("head"), {Kind::Head, Display::None});
+        t.insert(QStringLiteral("pre"), {Kind::Pre, Display::Block});
+        t.insert(QStringLiteral("style"), {Kind::Style, Display::None});
+        // img, br and meta are inline or hidden, hr a paragraph of its own.
+        t.insert(QStringLiteral("img"), {Kind::Void, Display::Inline});
+        t.insert(QStringLiteral("br"), {Kind::Void, Display::Inline});
+        t.insert(QStringLiteral("meta"), {Kind::Void, Display::None});
+        t.insert(QStringLiteral("hr"), {Kind::Void, Display::Block});
+        return t;
+    }();
+    return table;
+}
+
+// Where Qt's parser lets an element stand.
+bool allowedIn(Kind kind, Kind parent)
+{
+    switch (kind) {
+    case Kind::Dd:
+    case Kind::Dt:
+        return parent == Kind::Dl;
+    case Kind::Tr:
+        return parent == Kind::Table || parent == Kind::Thead || parent == Kind::Tbody || parent == Kind::Tfoot;
+    case Kind::Th:
+    case Kind::Td:
+        return parent == Kind::Tr;
+    case Kind::Thead:
+    case Kind::Tbody:
+    case Kind::Tfoot:
+    case Kind::Caption:
+        return parent == Kind::Table;
+    case Kind::Body:
+        return parent != Kind::Head;
+    default:
+        return true;
+    }
+}
+
+// Characters Qt reads in place of their numbers from 128 to 159.
+const char16_t WindowsLatin1[32] = {0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The page read as Qt's parser reads it: its tags, words, attributes and
+// character references end where Qt's end, so that the elements it finds are
+// Qt's. The tree is kept as the path from the root to the element that takes
+// what comes next: Qt's parser only ever adds to that element or to one
+// around it.
+class Measure {
+public:
+    Measure(QStringView html, const HtmlLimits& limits) : T(html), Limits(limits)
+    {
+        Stack.push_back({});
+        // A page Qt's own editor wrote keeps its white space.
+        Cost.keepsWhiteSpace = html.contains(u"qrichtext", Qt::CaseInsensitive);
+        Parse = ParseCharacter * double(T.size());
+    }
+
+    HtmlCost run()
+    {
+        while (Pos < T.size() && Cost.withinLimits) {
+            const QChar c = T[Pos++];
+            if (c == u'<') {
+                endStyleText(Pos - 1);
+                tag();
+                check();
+            } else {
+                text(c);
+                if ((Pos & 0xFFF) == 0)
+                    check();
+            }
+        }
+        if (!Cost.withinLimits)
+            return Cost;
+        endStyleText(Pos);
+        while (Stack.size() > 1)
+            pop();
+        endPart();
+        for (std::size_t i = 0; i < NameList.size(); ++i)
+            Cost.byName.insert(NameList[i], NameDepths[i]);
+        for (const auto& [from, to] : StyleTexts) {
+            const QStringView css = T.mid(from, to - from);
+            Parse += styleSheetMicros(css, Cost);
+            Cost.keepsWhiteSpace = Cost.keepsWhiteSpace || keepsWhiteSpace(css);
+        }
+        check();
+        return Cost;
+    }
+
+private:
+    struct Open {
+        int name = -1; // the root has none
+        Kind kind = Kind::Other;
+        Display display = Display::Inline;
+        bool keep = false; // inside <pre>
+        int tables = 0;    // tables on the path, this one included
+        int table = -1;    // the nearest of them, in Tables
+        int list = -1;     // the nearest list, in ListItems
+    };
+    struct TableShape {
+        qint64 rows = 0;
+        qint64 columns = 0; // of the row being read
+        qint64 widest = 0;
+        qint64 spanned = 0; // columns that cells spanning rows take in the rows below
+        qint64 cells = 0;
+        bool shown = true;
+    };
+    // What is being laid out at one go: a table with all it holds, or a
+    // paragraph outside tables; with white space as the page has it, and kept.
+    struct Part {
+        double collapsed = 0;
+        double kept = 0;
+    };
+
+    bool at(QChar c, qsizetype ahead = 0) const { return Pos + ahead < T.size() && T[Pos + ahead] == c; }
+
+    void eatSpace()
+    {
+        while (Pos < T.size() && T[Pos].isSpace() && T[Pos] != QChar::ParagraphSeparator)
+            ++Pos;
+    }
+
+    // After "&": the character a numeric reference stands for; "&" for any
+    // other, which Qt either reads as a character or leaves as it stands.
+    QString entity()
+    {
+        const qsizetype recover = Pos;
+        qsizetype length = 0;
+        bool error = false;
+        while (Pos < T.size()) {
+            const QChar c = T[Pos++];
+            if (c.isSpace() || Pos - recover > 9) {
+                error = true;
+                break;
+            }
+            if (c == u';')
+                break;
+            ++length;
+        }
+        if (!error && length > 1 && T[recover] == u'#') {
+            QStringView number = T.mid(recover + 1, length - 1);
+            int base = 10;
+            if (number[0].toLower() == u'x') {
+                number = number.mid(1);
+                base = 16;
+            }
+            bool ok = false;
+            uint code = number.toUInt(&ok, base);
+            if (ok) {
+                if (code >= 0x80 && code < 0xA0)
+                    code = WindowsLatin1[code - 0x80];
+                return QStringView{QChar::fromUcs4(code)}.toString();
+            }
+        }
+        Pos = recover;
+        return QStringLiteral("&");
+    }
+
+    QString word()
+    {
+        QString w;
+        if (at(u'"')) {
+            ++Pos;
+            while (Pos < T.size()) {
+                const QChar c = T[Pos++];
+                if (c == u'"')
+                    break;
+                if (c == u'&')
+                    w += entity();
+                else
+                    w += c;
+            }
+        } else if (at(u'\'')) {
+            ++Pos;
+            while (Pos < T.size()) {
+                const QChar c = T[Pos++];
+                if (c == u'\'' && T[Pos - 2] != u'\\')
+                    break;
+                w += c;
+            }
+        } else {
+            while (Pos < T.size()) {
+                const QChar c = T[Pos++];
+                if (c == u'>' || (c == u'/' && at(u'>')) || c == u'<' || c == u'=' || c.isSpace()) {
+                    --Pos;
+                    break;
+                }
+                if (c == u'&')
+                    w += entity();
+                else
+                    w += c;
+            }
+        }
+        return w;
+    }
+
+    int nameId(const QString& name)
+    {
+        const auto known = Names.constFind(name);
+        if (known != Names.cend())
+            return *known;
+        const int id = int(NameList.size());
+        Names.insert(name, id);
+        NameList.push_back(name);
+        NameDepths.push_back({});
+        OnStack.push_back(0);
+        return id;
+    }
+
+    void tag()
+    {
+        InSpace = false;
+        eatSpace();
+        if (at(u'!')) {
+            ++Pos;
+            if (at(u'-') && at(u'-', 1)) {
+                const qsizetype end = T.indexOf(u"-->", Pos + 2);
+                Pos = end >= 0 ? end + 3 : T.size();
+            } else {
+                while (Pos < T.size() && T[Pos++] != u'>') {
+                }
+            }
+            // A comment leaves the text around it one text.
+            if (StyleFrom >= 0 || StyleResumes)
+                StyleFrom = Pos;
+            return;
+        }
+        StyleResumes = false;
+        if (at(u'/')) {
+            closeTag();
+            return;
+        }
+        openTag();
+    }
+
+    void closeTag()
+    {
+        ++Pos;
+        const QString name = word().toLower().trimmed();
+        while (Pos < T.size() && T[Pos++] != u'>') {
+        }
+        const auto known = Names.constFind(name);
+        if (known == Names.cend() || OnStack[std::size_t(*known)] == 0)
+            return;
+        while (Stack.back().name != *known)
+            pop();
+        pop();
+    }
+
+    void openTag()
+    {
+        const QString name = word().toLower();
+        const auto known = elementTable().constFind(name);
+        const Element element = known != elementTable().cend() ? *known : Element{Kind::Other, Display::Inline};
+        qint64 rowSpan = 1;
+        qint64 columnSpan = 1;
+        bool keepsSpace = false;
+        bool attributed = false;
+        if (Pos < T.size() && T[Pos].isSpace())
+            attributed = attributes(element.kind, rowSpan, columnSpan, keepsSpace);
+        Cost.keepsWhiteSpace = Cost.keepsWhiteSpace || keepsSpace;
+
+        // The element Qt puts it in, adding the table and row a cell lacks.
+        std::size_t parent = Stack.size() - 1;
+        if (element.kind == Kind::Td && RowsOnPath == 0) {
+            push(nameId(QStringLiteral("table")), {Kind::Table, Display::Inline}, true);
+            push(nameId(QStringLiteral("tr")), {Kind::Tr, Display::Inline}, true);
+            parent = Stack.size() - 1;
+        } else if (element.kind == Kind::Tr && Stack.back().tables == 0) {
+            push(nameId(QStringLiteral("table")), {Kind::Table, Display::Inline}, true);
+            parent = Stack.size() - 1;
+        }
+        if (element.kind == Kind::P) {
+            std::size_t p = parent;
+            while (p && Stack[p].display != Display::Block)
+                --p;
+            if (p && Stack[p].kind == Kind::P)
+                parent = p;
+        }
+        if ((element.kind == Kind::P || element.kind == Kind::Li) && Stack[parent].kind == element.kind)
+            --parent;
+        while (parent && !allowedIn(element.kind, Stack[parent].kind))
+            --parent;
+        while (Stack.size() - 1 > parent)
+            pop();
+
+        bool closed = false;
+        while (Pos < T.size() && T[Pos] != u'>') {
+            if (T[Pos] == u'/')
+                closed = true;
+            ++Pos;
+        }
+        ++Pos;
+        push(nameId(name), element, false, rowSpan, columnSpan, attributed);
+        // A tag of no name stands for text: Qt adds what follows beside it.
+        if (element.kind == Kind::Void || closed || name.isEmpty())
+            pop();
+        else if (element.kind == Kind::Style)
+            StyleFrom = Pos;
+    }
+
+    // The attributes as Qt reads them; of them, the spans of a cell.
+    bool attributes(Kind kind, qint64& rowSpan, qint64& columnSpan, bool& keepsSpace)
+    {
+        bool any = false;
+        while (Pos < T.size()) {
+            eatSpace();
+            if (at(u'>') || at(u'/'))
+                break;
+            const QString key = word().toLower();
+            if (key.isEmpty())
+                break;
+            QString value = QStringLiteral("1");
+            eatSpace();
+            if (at(u'=')) {
+                ++Pos;
+                eatSpace();
+                value = word();
+            }
+            if (value.isEmpty())
+                continue;
+            any = true;
+            bool ok = false;
+            if ((kind == Kind::Td || kind == Kind::Th) && key == QLatin1String("rowspan")) {
+                const int span = value.toInt(&ok);
+                if (ok)
+                    rowSpan = std::max(1, span);
+            } else if ((kind == Kind::Td || kind == Kind::Th) && key == QLatin1String("colspan")) {
+                const int span = value.toInt(&ok);
+                if (ok)
+                    columnSpan = std::clamp<qint64>(span, 1, MaxColumnSpan);
+            } else if (key == QLatin1String("style")) {
+                keepsSpace = keepsSpace || keepsWhiteSpace(value);
+            }
+        }
+        return any;
+    }
+
+    void push(int name, Element element, bool added, qint64 rowSpan = 1, qint64 columnSpan = 1, bool attributed = false)
+    {
+        const Open& parent = Stack.back();
+        Open o;
+        o.name = name;
+        o.kind = element.kind;
+        // Qt shows nothing inside a hidden element, but the table and row it
+        // adds for a cell show whatever they stand in.
+        o.display = !added && parent.display == Display::None ? Display::None : element.display;
+        o.keep = parent.keep || element.kind == Kind::Pre;
+        o.tables = parent.tables + (element.kind == Kind::Table ? 1 : 0);
+        o.table = parent.table;
+        o.list = parent.list;
+        const bool shown = o.display != Display::None;
+        if (element.kind == Kind::Table) {
+            o.table = int(Tables.size());
+            Tables.push_back({});
+            Tables.back().shown = shown;
+        } else if (element.kind == Kind::Ul || element.kind == Kind::Ol) {
+            o.list = int(ListItems.size());
+            ListItems.push_back(0);
+        } else if (element.kind == Kind::Li && o.list >= 0) {
+            const qint64 n = ListItems[std::size_t(o.list)]++;
+            Parse += ListItemPair * double(2 * n + 1);
+        }
+        const int depth = int(Stack.size());
+        Cost.depth = std::max(Cost.depth, depth);
+        Cost.tableDepth = std::max(Cost.tableDepth, o.tables);
+        ++Cost.elements;
+        const auto count = [depth](HtmlDepths& d) {
+            ++d.count;
+            d.depths += depth;
+            d.squares += double(depth) * depth;
+        };
+        count(NameDepths[std::size_t(name)]);
+        count(Cost.all);
+        if (attributed)
+            count(Cost.attributed);
+        Parse += ParseElement + AncestorStep * depth;
+        if (shown) {
+            // A paragraph or a table outside tables is laid out on its own.
+            if (parent.tables == 0 && (o.display != Display::Inline || o.kind == Kind::Table))
+                endPart();
+            const double weight = double(1ll << std::min(o.tables, 40));
+            add(LayoutElement * weight);
+            if (o.table >= 0 && (element.kind == Kind::Tr || element.kind == Kind::Td || element.kind == Kind::Th)) {
+                TableShape& t = Tables[std::size_t(o.table)];
+                if (element.kind == Kind::Tr) {
+                    t.widest = std::max(t.widest, t.columns);
+                    t.columns = 0;
+                    ++t.rows;
+                } else if (Stack.back().kind == Kind::Tr) {
+                    t.columns += columnSpan;
+                    if (rowSpan > 1)
+                        t.spanned += columnSpan;
+                    ++t.cells;
+                    add(LayoutCell * weight);
+                }
+            }
+        }
+        Stack.push_back(o);
+        ++OnStack[std::size_t(name)];
+        RowsOnPath += o.kind == Kind::Tr ? 1 : 0;
+    }
+
+    void pop()
+    {
+        const Open o = Stack.back();
+        Stack.pop_back();
+        --OnStack[std::size_t(o.name)];
+        RowsOnPath -= o.kind == Kind::Tr ? 1 : 0;
+        if (o.display == Display::None)
+            return;
+        if (o.kind == Kind::Table) {
+            // Qt fills each row up to the widest, spans taken into account.
+            TableShape& t = Tables[std::size_t(o.table)];
+            const qint64 grid = t.rows * (std::max(t.widest, t.columns) + t.spanned);
+            const qint64 cells = std::max(grid, t.cells);
+            add(LayoutCell * double(cells - t.cells) * double(1ll << std::min(o.tables, 40)));
+            Cost.cells += cells;
+        }
+        if ((o.tables == 0 && o.display != Display::Inline) || (o.kind == Kind::Table && o.tables == 1))
+            endPart();
+    }
+
+    void add(double micros)
+    {
+        Current.collapsed += micros;
+        Current.kept += micros;
+    }
+
+    void endPart()
+    {
+        Largest.collapsed = std::max(Largest.collapsed, Current.collapsed);
+        Largest.kept = std::max(Largest.kept, Current.kept);
+        Current = {};
+    }
+
+    void text(QChar c)
+    {
+        const Open& o = Stack.back();
+        if (o.display == Display::None)
+            return;
+        const double weight = double(1ll << std::min(o.tables, 40));
+        if (!c.isSpace()) {
+            add(LayoutCharacter * weight);
+            InSpace = false;
+            return;
+        }
+        if (o.keep) {
+            keptSpace(c, o.tables, weight, true);
+            return;
+        }
+        // Qt makes one space of a run of them, unless a style keeps them.
+        if (!InSpace)
+            Current.collapsed += LayoutCharacter * weight;
+        InSpace = true;
+        keptSpace(c, o.tables, weight, false);
+    }
+
+    // White space kept as it stands: a line break ends a paragraph.
+    void keptSpace(QChar c, int tables, double weight, bool always)
+    {
+        const bool lineEnd = c == u'\n' || c == QChar::ParagraphSeparator;
+        if (!lineEnd) {
+            Current.kept += LayoutCharacter * weight;
+            if (always)
+                Current.collapsed += LayoutCharacter * weight;
+            return;
+        }
+        if (tables > 0) {
+            Current.kept += LayoutElement * weight;
+            if (always)
+                Current.collapsed += LayoutElement * weight;
+            return;
+        }
+        Largest.kept = std::max(Largest.kept, Current.kept);
+        Current.kept = 0;
+        if (always) {
+            Largest.collapsed = std::max(Largest.collapsed, Current.collapsed);
+            Current.collapsed = 0;
+        }
+    }
+
+    // The text of a style element, which Qt reads as a style sheet, ends at
+    // the next tag (comments aside).
+    void endStyleText(qsizetype at)
+    {
+        if (StyleFrom < 0)
+            return;
+        if (at > StyleFrom)
+            StyleTexts.emplace_back(StyleFrom, at);
+        StyleFrom = -1;
+        StyleResumes = true;
+    }
+
+    void finish()
+    {
+        Cost.keptMicros = Parse + std::max(Largest.kept, Current.kept);
+        Cost.micros = Cost.keepsWhiteSpace ? Cost.keptMicros : Parse + std::max(Largest.collapsed, Current.collapsed);
+    }
+
+    void check()
+    {
+        finish();
+        if (Cost.micros > Limits.micros || Cost.elements > Limits.elements || Cost.depth > Limits.depth ||
+            Cost.tableDepth > Limits.tableDepth)
+            Cost.withinLimits = false;
+    }
+
+    QStringView T;
+    const HtmlLimits Limits;
+    qsizetype Pos = 0;
+    HtmlCost Cost;
+    double Parse = 0;
+    Part Current;
+    Part Largest;
+    bool InSpace = false;
+    std::vector<Open> Stack;
+    int RowsOnPath = 0;
+    std::vector<TableShape> Tables;
+    std::vector<qint64> ListItems;
+    QHash<QString, int> Names;
+    std::vector<QString> NameList;
+    std::vector<HtmlDepths> NameDepths;
+    std::vector<int> OnStack;
+    qsizetype StyleFrom = -1;
+    bool StyleResumes = false;
+    std::vector<std::pair<qsizetype, qsizetype>> StyleTexts;
+};
+
+bool isCombinator(QChar c)
+{
+    return c.isSpace() || c == u'>' || c == u'+' || c == u'~';
+}
+
+// What trying one rule (its selectors before "{", its declarations) costs.
+double ruleMicros(QStringView selectors, qsizetype declarations, const HtmlCost& page)
+{
+    double micros = 0;
+    for (QStringView selector : selectors.split(u',')) {
+        selector = selector.trimmed();
+        if (selector.isEmpty())
+            continue;
+        // Qt tries a rule on the elements its last part names, or on all of
+        // them; of these it holds for those with attributes when it asks for
+        // a class, an id or an attribute. An escape may spell anything.
+        qsizetype last = selector.size();
+        while (last > 0 && !isCombinator(selector[last - 1]))
+            --last;
+        const bool around = last > 0;
+        const QStringView part = selector.mid(last);
+        qsizetype nameEnd = 0;
+        while (nameEnd < part.size() && (part[nameEnd].isLetterOrNumber() || part[nameEnd] == u'-' || part[nameEnd] == u'_'))
+            ++nameEnd;
+        const bool escaped = selector.contains(u'\\');
+        const bool qualified = !escaped && (part.contains(u'.') || part.contains(u'#') || part.contains(u'['));
+        const double applied = DeclarationApplied * double(declarations);
+        if (nameEnd > 0 && !escaped) {
+            const HtmlDepths d = page.byName.value(part.left(nameEnd).toString().toLower());
+            micros += double(d.count) * (NamedRule + applied) + NamedRuleDepth * d.depths;
+            if (around)
+                micros += AroundDepthSquare * d.squares;
+            continue;
+        }
+        const HtmlDepths& tried = page.all;
+        const HtmlDepths& held = qualified ? page.attributed : page.all;
+        micros += double(tried.count) * OtherRule + OtherRuleDepth * tried.depths + double(held.count) * applied;
+        if (!qualified)
+            micros += EveryRuleDepth * held.depths;
+        if (around)
+            micros += AroundDepthSquare * held.squares;
+    }
+    return micros;
+}
+
+} // namespace
+
+HtmlCost measureHtml(QStringView html, const HtmlLimits& limits)
+{
+    return Measure(html, limits).run();
+}
+
+double styleSheetMicros(QStringView css, const HtmlCost& page)
+{
+    double micros = SheetCharacter * double(css.size());
+    qsizetype from = 0; // where the selectors of the next rule begin
+    qsizetype i = 0;
+    const auto skipComment = [&css, &i] {
+        const qsizetype end = css.indexOf(u"*/", i + 2);
+        i = end < 0 ? css.size() : end + 2;
+    };
+    while (i < css.size()) {
+        const QChar c = css[i];
+        if (c == u'/' && i + 1 < css.size() && css[i + 1] == u'*') {
+            skipComment();
+        } else if (c == u'{') {
+            const QStringView selectors = css.mid(from, i - from).trimmed();
+            if (selectors.startsWith(u'@')) {
+                // "@media …": the rules inside are read as rules.
+                from = ++i;
+                continue;
+            }
+            // The declarations, up to the brace that closes them.
+            qsizetype declarations = 1;
+            int depth = 1;
+            ++i;
+            while (i < css.size() && depth > 0) {
+                if (css[i] == u'/' && i + 1 < css.size() && css[i + 1] == u'*') {
+                    skipComment();
+                    continue;
+                }
+                if (css[i] == u'{')
+                    ++depth;
+                else if (css[i] == u'}')
+                    --depth;
+                else if (css[i] == u';')
+                    ++declarations;
+                ++i;
+            }
+            micros += ruleMicros(selectors, declarations, page);
+            from = i;
+        } else if (c == u'}' || c == u';') {
+            from = ++i;
+        } else {
+            ++i;
+        }
+    }
+    return micros;
+}
+
+bool keepsWhiteSpace(QStringView css)
+{
+    // An escape may spell the property too.
+    return css.contains(u"white-space", Qt::CaseInsensitive) || css.contains(u'\\');
+}
+
+} // namespace platform
