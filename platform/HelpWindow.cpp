@@ -47,11 +47,15 @@ constexpr qint64 MaxPagePixels = 32ll << 20;
 constexpr qint64 MaxPageReading = 128ll << 20;
 // A size a page gives a picture is kept within this many pixels a side.
 constexpr double MaxPictureSide = 16384;
-// What a page may cost the window before Qt is given it: about a second of
-// its thread at one go, style sheets included, and a hundred megabytes or so.
-// Real help pages come nowhere near; a page that would is not shown.
+// What a page may cost the window, which Qt keeps busy while it parses the
+// page and lays its largest part out, with no event seen in between: the
+// page is parsed twice (to be measured, then shown), so about a second of
+// its thread at most, and a hundred megabytes or so. Real help pages come
+// nowhere near; a page that would is not shown.
 constexpr qsizetype MaxPageCharacters = 2 << 20;
-constexpr HtmlLimits PageLimits{.micros = 1e6, .elements = 100000, .depth = 512, .tableDepth = 12};
+constexpr HtmlLimits ParseLimits{.micros = 300000, .elements = 100000, .depth = 512};
+constexpr double MaxLayoutMicros = 400000;
+constexpr int MaxTableDepth = 10;
 
 bool isWebLink(const QUrl& url)
 {
@@ -244,6 +248,7 @@ void HelpBrowser::startPage()
 {
     FPictures.clear();
     FStyleSheets.clear();
+    FStyleSheetsGiven.clear();
     FPixels = 0;
     FBudget = {MaxPageReading};
 }
@@ -330,7 +335,7 @@ std::optional<QString> HelpBrowser::insideFile(const QUrl& name) const
     if (isHelpFileLink(name))
         return ChmFile::insidePath(name.toString()).section(u'#', 0, 0);
     if (name.isRelative())
-        return ChmFile::insidePath(name.path(), source().path()).section(u'#', 0, 0);
+        return ChmFile::insidePath(name.path(), FPagePath).section(u'#', 0, 0);
     return std::nullopt;
 }
 
@@ -354,13 +359,18 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
         return measuredPage(*path, ChmFile::decodeText(*bytes));
     }
     case QTextDocument::StyleSheetResource: {
-        // A style sheet is read once a page, however many names it is imported by.
+        // A style sheet is taken once a parse, however many names it is
+        // imported by; it is read and weighed once a page.
         const std::optional<ChmSpan> span = path ? FFile->span(*path) : std::nullopt;
-        if (!span || FStyleSheets.contains(*span))
+        if (!span || FStyleSheetsGiven.contains(*span))
             return QString(u""_s);
-        FStyleSheets.insert(*span);
+        FStyleSheetsGiven.insert(*span);
+        if (const auto known = FStyleSheets.constFind(*span); known != FStyleSheets.cend())
+            return *known;
         const std::optional<QByteArray> bytes = FFile->read(*path, &FBudget);
-        return bytes ? affordedStyleSheet(*path, ChmFile::decodeText(*bytes)) : QString(u""_s);
+        const QString sheet = bytes ? affordedStyleSheet(*path, ChmFile::decodeText(*bytes)) : QString(u""_s);
+        FStyleSheets.insert(*span, sheet);
+        return sheet;
     }
     case QTextDocument::ImageResource:
         if (const std::optional<QPixmap> background = picture(name))
@@ -374,33 +384,48 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 
 QString HelpBrowser::measuredPage(const QString& path, QString html)
 {
-    FPageMicrosLeft = 0;
+    FPagePath = path;
+    FParseMicrosLeft = 0;
     if (html.size() > MaxPageCharacters) {
         qCDebug(lcPlatform) << "the help page" << path << "has" << html.size() << "characters";
         return tooComplexPage(path);
     }
-    FPageCost = measureHtml(html, PageLimits);
+    FPageCost = measureHtml(html, ParseLimits);
     if (!FPageCost.withinLimits) {
-        qCDebug(lcPlatform) << "the help page" << path << "would cost the window more than it may:" << FPageCost.elements
-                            << "elements," << FPageCost.depth << "deep," << FPageCost.tableDepth << "tables deep";
+        qCDebug(lcPlatform) << "the help page" << path << "would take too long to parse:" << FPageCost.elements
+                            << "elements," << FPageCost.depth << "deep";
         return tooComplexPage(path);
     }
-    FPageMicrosLeft = PageLimits.micros - FPageCost.micros;
+    FParseMicrosLeft = ParseLimits.micros - FPageCost.micros;
+    // Qt builds the page once here, without laying it out: the document it
+    // makes tells what laying it out costs, its style sheets taken into
+    // account, tables where Qt puts them.
+    const LayoutCost layout = [&] {
+        QTextDocument trial(this);
+        const QUrl url = pageUrl(path);
+        trial.setMetaInformation(QTextDocument::DocumentUrl, url.toString());
+        trial.setBaseUrl(url.adjusted(QUrl::RemoveFilename));
+        trial.setHtml(html);
+        return measureLayout(trial);
+    }();
+    FStyleSheetsGiven.clear();
+    if (layout.micros > MaxLayoutMicros || layout.tableDepth > MaxTableDepth) {
+        qCDebug(lcPlatform) << "the help page" << path << "would take too long to lay out:" << layout.cells << "cells,"
+                            << layout.tableDepth << "tables deep";
+        return tooComplexPage(path);
+    }
     return html;
 }
 
 QString HelpBrowser::affordedStyleSheet(const QString& path, QString sheet)
 {
-    double micros = styleSheetMicros(sheet, FPageCost);
-    const bool keeps = !FPageCost.keepsWhiteSpace && keepsWhiteSpace(sheet);
-    if (keeps)
-        micros += FPageCost.keptMicros - FPageCost.micros;
-    if (micros > FPageMicrosLeft) {
-        qCDebug(lcPlatform) << "the style sheet" << path << "would take its help page past what it may cost";
+    const double micros = styleSheetMicros(sheet, FPageCost);
+    if (micros > FParseMicrosLeft) {
+        qCDebug(lcPlatform) << "the style sheet" << path << "would take its help page too long to parse";
         return QString(u""_s);
     }
-    FPageMicrosLeft -= micros;
-    FPageCost.keepsWhiteSpace = FPageCost.keepsWhiteSpace || keeps;
+    FParseMicrosLeft -= micros;
+    FPageCost.keepsWhiteSpace = FPageCost.keepsWhiteSpace || keepsWhiteSpace(sheet);
     return sheet;
 }
 

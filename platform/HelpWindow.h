@@ -50,20 +50,25 @@ private:
     void startPage();
     std::optional<QPixmap> decodePicture(const QByteArray& bytes);
     // The page as it is given to Qt: itself, or a message in its place when
-    // it would cost the window more than a page may.
+    // it would keep the window busy longer than a page may.
     QString measuredPage(const QString& path, QString html);
-    // A style sheet of the page, or none when it would take the page past
-    // what it may cost.
+    // A style sheet of the page, or none when it would take the page's
+    // parsing past what it may cost.
     QString affordedStyleSheet(const QString& path, QString sheet);
 
     const ChmFile* FFile = nullptr;
     // The page's pictures, by where their bytes lie (or by their "data:" address).
     QHash<QString, std::optional<QPixmap>> FPictures;
-    QSet<ChmSpan> FStyleSheets;
+    // The page's style sheets as Qt is given them, by where they lie, and
+    // those it took in the parse going on.
+    QHash<ChmSpan, QString> FStyleSheets;
+    QSet<ChmSpan> FStyleSheetsGiven;
+    // The page shown, or being measured: relative names are its neighbours.
+    QString FPagePath;
     qint64 FPixels = 0;
     ChmReadBudget FBudget;
     HtmlCost FPageCost;
-    double FPageMicrosLeft = 0;
+    double FParseMicrosLeft = 0;
 };
 
 class HelpWindow : public QWidget {

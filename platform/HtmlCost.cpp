@@ -1,5 +1,10 @@
 #include "platform/HtmlCost.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
 #include <algorithm>
 #include <vector>
 
@@ -10,13 +15,15 @@ namespace {
 // largest of what each kind of structure cost it, a thousand to a million
 // times over, so that a page is never cheaper here than to Qt.
 constexpr double ParseCharacter = 0.05; // each character of the page, markup included
-constexpr double ParseElement = 10;
+constexpr double ParseElement = 10;     // or a paragraph of white space kept
 constexpr double AncestorStep = 0.08;   // an element for each element around it
 constexpr double ListItemPair = 0.04;   // two items of one list
+constexpr double ParseCell = 10;        // a cell of a table's rows filled up to the widest
 // Laid out, each of these doubles with every table around it.
 constexpr double LayoutCharacter = 1.2;
-constexpr double LayoutElement = 25;    // a paragraph, a line break, an inline element
-constexpr double LayoutCell = 30;       // a table cell, beside its element
+constexpr double LayoutLine = 25;       // a paragraph, or a line break in one
+constexpr double LayoutFragment = 3;    // a run of text of one format, a picture
+constexpr double LayoutCell = 30;
 // Style sheets: a rule's cost on an element grows with the element's depth,
 // and with its square when the rule names elements around it.
 constexpr double SheetCharacter = 0.1;
@@ -125,7 +132,7 @@ public:
     Measure(QStringView html, const HtmlLimits& limits) : T(html), Limits(limits)
     {
         Stack.push_back({});
-        // A page Qt's own editor wrote keeps its white space.
+        // A page as Qt's own editor writes it keeps its white space.
         Cost.keepsWhiteSpace = html.contains(u"qrichtext", Qt::CaseInsensitive);
         Parse = ParseCharacter * double(T.size());
     }
@@ -149,14 +156,12 @@ public:
         endStyleText(Pos);
         while (Stack.size() > 1)
             pop();
-        endPart();
         for (std::size_t i = 0; i < NameList.size(); ++i)
             Cost.byName.insert(NameList[i], NameDepths[i]);
-        for (const auto& [from, to] : StyleTexts) {
-            const QStringView css = T.mid(from, to - from);
-            Parse += styleSheetMicros(css, Cost);
-            Cost.keepsWhiteSpace = Cost.keepsWhiteSpace || keepsWhiteSpace(css);
-        }
+        for (const auto& [from, to] : StyleTexts)
+            Cost.keepsWhiteSpace = Cost.keepsWhiteSpace || keepsWhiteSpace(T.mid(from, to - from));
+        for (const auto& [from, to] : StyleTexts)
+            Parse += styleSheetMicros(T.mid(from, to - from), Cost);
         check();
         return Cost;
     }
@@ -167,8 +172,7 @@ private:
         Kind kind = Kind::Other;
         Display display = Display::Inline;
         bool keep = false; // inside <pre>
-        int tables = 0;    // tables on the path, this one included
-        int table = -1;    // the nearest of them, in Tables
+        int table = -1;    // the nearest table, in Tables
         int list = -1;     // the nearest list, in ListItems
     };
     struct TableShape {
@@ -177,13 +181,6 @@ private:
         qint64 widest = 0;
         qint64 spanned = 0; // columns that cells spanning rows take in the rows below
         qint64 cells = 0;
-        bool shown = true;
-    };
-    // What is being laid out at one go: a table with all it holds, or a
-    // paragraph outside tables; with white space as the page has it, and kept.
-    struct Part {
-        double collapsed = 0;
-        double kept = 0;
     };
 
     bool at(QChar c, qsizetype ahead = 0) const { return Pos + ahead < T.size() && T[Pos + ahead] == c; }
@@ -283,7 +280,6 @@ private:
 
     void tag()
     {
-        InSpace = false;
         eatSpace();
         if (at(u'!')) {
             ++Pos;
@@ -340,7 +336,7 @@ private:
             push(nameId(QStringLiteral("table")), {Kind::Table, Display::Inline}, true);
             push(nameId(QStringLiteral("tr")), {Kind::Tr, Display::Inline}, true);
             parent = Stack.size() - 1;
-        } else if (element.kind == Kind::Tr && Stack.back().tables == 0) {
+        } else if (element.kind == Kind::Tr && TablesOnPath == 0) {
             push(nameId(QStringLiteral("table")), {Kind::Table, Display::Inline}, true);
             parent = Stack.size() - 1;
         }
@@ -420,24 +416,31 @@ private:
         // adds for a cell show whatever they stand in.
         o.display = !added && parent.display == Display::None ? Display::None : element.display;
         o.keep = parent.keep || element.kind == Kind::Pre;
-        o.tables = parent.tables + (element.kind == Kind::Table ? 1 : 0);
         o.table = parent.table;
         o.list = parent.list;
-        const bool shown = o.display != Display::None;
         if (element.kind == Kind::Table) {
             o.table = int(Tables.size());
             Tables.push_back({});
-            Tables.back().shown = shown;
         } else if (element.kind == Kind::Ul || element.kind == Kind::Ol) {
             o.list = int(ListItems.size());
             ListItems.push_back(0);
         } else if (element.kind == Kind::Li && o.list >= 0) {
             const qint64 n = ListItems[std::size_t(o.list)]++;
             Parse += ListItemPair * double(2 * n + 1);
+        } else if (element.kind == Kind::Tr && o.table >= 0) {
+            TableShape& t = Tables[std::size_t(o.table)];
+            t.widest = std::max(t.widest, t.columns);
+            t.columns = 0;
+            ++t.rows;
+        } else if ((element.kind == Kind::Td || element.kind == Kind::Th) && parent.kind == Kind::Tr && o.table >= 0) {
+            TableShape& t = Tables[std::size_t(o.table)];
+            t.columns += columnSpan;
+            if (rowSpan > 1)
+                t.spanned += columnSpan;
+            ++t.cells;
         }
         const int depth = int(Stack.size());
         Cost.depth = std::max(Cost.depth, depth);
-        Cost.tableDepth = std::max(Cost.tableDepth, o.tables);
         ++Cost.elements;
         const auto count = [depth](HtmlDepths& d) {
             ++d.count;
@@ -449,30 +452,10 @@ private:
         if (attributed)
             count(Cost.attributed);
         Parse += ParseElement + AncestorStep * depth;
-        if (shown) {
-            // A paragraph or a table outside tables is laid out on its own.
-            if (parent.tables == 0 && (o.display != Display::Inline || o.kind == Kind::Table))
-                endPart();
-            const double weight = double(1ll << std::min(o.tables, 40));
-            add(LayoutElement * weight);
-            if (o.table >= 0 && (element.kind == Kind::Tr || element.kind == Kind::Td || element.kind == Kind::Th)) {
-                TableShape& t = Tables[std::size_t(o.table)];
-                if (element.kind == Kind::Tr) {
-                    t.widest = std::max(t.widest, t.columns);
-                    t.columns = 0;
-                    ++t.rows;
-                } else if (Stack.back().kind == Kind::Tr) {
-                    t.columns += columnSpan;
-                    if (rowSpan > 1)
-                        t.spanned += columnSpan;
-                    ++t.cells;
-                    add(LayoutCell * weight);
-                }
-            }
-        }
         Stack.push_back(o);
         ++OnStack[std::size_t(name)];
         RowsOnPath += o.kind == Kind::Tr ? 1 : 0;
+        TablesOnPath += o.kind == Kind::Table ? 1 : 0;
     }
 
     void pop()
@@ -481,77 +464,24 @@ private:
         Stack.pop_back();
         --OnStack[std::size_t(o.name)];
         RowsOnPath -= o.kind == Kind::Tr ? 1 : 0;
-        if (o.display == Display::None)
-            return;
+        TablesOnPath -= o.kind == Kind::Table ? 1 : 0;
         if (o.kind == Kind::Table) {
-            // Qt fills each row up to the widest, spans taken into account.
-            TableShape& t = Tables[std::size_t(o.table)];
+            // Qt makes each row as wide as the widest, spans taken into account.
+            const TableShape& t = Tables[std::size_t(o.table)];
             const qint64 grid = t.rows * (std::max(t.widest, t.columns) + t.spanned);
-            const qint64 cells = std::max(grid, t.cells);
-            add(LayoutCell * double(cells - t.cells) * double(1ll << std::min(o.tables, 40)));
-            Cost.cells += cells;
+            Parse += ParseCell * double(std::max(grid, t.cells));
         }
-        if ((o.tables == 0 && o.display != Display::Inline) || (o.kind == Kind::Table && o.tables == 1))
-            endPart();
     }
 
-    void add(double micros)
-    {
-        Current.collapsed += micros;
-        Current.kept += micros;
-    }
-
-    void endPart()
-    {
-        Largest.collapsed = std::max(Largest.collapsed, Current.collapsed);
-        Largest.kept = std::max(Largest.kept, Current.kept);
-        Current = {};
-    }
-
+    // A line end of the text is a paragraph where white space is kept.
     void text(QChar c)
     {
-        const Open& o = Stack.back();
-        if (o.display == Display::None)
+        if (Stack.back().display == Display::None || (c != u'\n' && c != QChar::ParagraphSeparator))
             return;
-        const double weight = double(1ll << std::min(o.tables, 40));
-        if (!c.isSpace()) {
-            add(LayoutCharacter * weight);
-            InSpace = false;
-            return;
-        }
-        if (o.keep) {
-            keptSpace(c, o.tables, weight, true);
-            return;
-        }
-        // Qt makes one space of a run of them, unless a style keeps them.
-        if (!InSpace)
-            Current.collapsed += LayoutCharacter * weight;
-        InSpace = true;
-        keptSpace(c, o.tables, weight, false);
-    }
-
-    // White space kept as it stands: a line break ends a paragraph.
-    void keptSpace(QChar c, int tables, double weight, bool always)
-    {
-        const bool lineEnd = c == u'\n' || c == QChar::ParagraphSeparator;
-        if (!lineEnd) {
-            Current.kept += LayoutCharacter * weight;
-            if (always)
-                Current.collapsed += LayoutCharacter * weight;
-            return;
-        }
-        if (tables > 0) {
-            Current.kept += LayoutElement * weight;
-            if (always)
-                Current.collapsed += LayoutElement * weight;
-            return;
-        }
-        Largest.kept = std::max(Largest.kept, Current.kept);
-        Current.kept = 0;
-        if (always) {
-            Largest.collapsed = std::max(Largest.collapsed, Current.collapsed);
-            Current.collapsed = 0;
-        }
+        if (Stack.back().keep)
+            Parse += ParseElement;
+        else
+            ++Cost.lineEnds;
     }
 
     // The text of a style element, which Qt reads as a style sheet, ends at
@@ -566,17 +496,10 @@ private:
         StyleResumes = true;
     }
 
-    void finish()
-    {
-        Cost.keptMicros = Parse + std::max(Largest.kept, Current.kept);
-        Cost.micros = Cost.keepsWhiteSpace ? Cost.keptMicros : Parse + std::max(Largest.collapsed, Current.collapsed);
-    }
-
     void check()
     {
-        finish();
-        if (Cost.micros > Limits.micros || Cost.elements > Limits.elements || Cost.depth > Limits.depth ||
-            Cost.tableDepth > Limits.tableDepth)
+        Cost.micros = Parse + (Cost.keepsWhiteSpace ? ParseElement * double(Cost.lineEnds) : 0);
+        if (Cost.micros > Limits.micros || Cost.elements > Limits.elements || Cost.depth > Limits.depth)
             Cost.withinLimits = false;
     }
 
@@ -585,11 +508,9 @@ private:
     qsizetype Pos = 0;
     HtmlCost Cost;
     double Parse = 0;
-    Part Current;
-    Part Largest;
-    bool InSpace = false;
     std::vector<Open> Stack;
     int RowsOnPath = 0;
+    int TablesOnPath = 0;
     std::vector<TableShape> Tables;
     std::vector<qint64> ListItems;
     QHash<QString, int> Names;
@@ -656,6 +577,8 @@ HtmlCost measureHtml(QStringView html, const HtmlLimits& limits)
 double styleSheetMicros(QStringView css, const HtmlCost& page)
 {
     double micros = SheetCharacter * double(css.size());
+    if (!page.keepsWhiteSpace && keepsWhiteSpace(css))
+        micros += ParseElement * double(page.lineEnds);
     qsizetype from = 0; // where the selectors of the next rule begin
     qsizetype i = 0;
     const auto skipComment = [&css, &i] {
@@ -705,6 +628,54 @@ bool keepsWhiteSpace(QStringView css)
 {
     // An escape may spell the property too.
     return css.contains(u"white-space", Qt::CaseInsensitive) || css.contains(u'\\');
+}
+
+} // namespace platform
+
+namespace platform {
+namespace {
+
+// A paragraph: its characters, its line breaks, and the runs of one format
+// (a picture among them).
+double blockMicros(const QTextBlock& block)
+{
+    double micros = LayoutCharacter * block.length() + LayoutLine * (1 + block.text().count(QChar::LineSeparator));
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+        micros += LayoutFragment;
+    return micros;
+}
+
+// A frame inside `depth` frames (tables, and frames that float beside the
+// text, laid out with all they hold).
+double frameMicros(const QTextFrame* frame, int depth, LayoutCost& cost)
+{
+    cost.tableDepth = std::max(cost.tableDepth, depth);
+    const double weight = double(1ll << std::min(depth, 40));
+    double micros = 0;
+    if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
+        const qint64 cells = qint64(table->rows()) * table->columns();
+        cost.cells += cells;
+        micros += LayoutCell * weight * double(cells);
+    }
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame* child = it.currentFrame())
+            micros += frameMicros(child, depth + 1, cost);
+        else
+            micros += weight * blockMicros(it.currentBlock());
+    }
+    return micros;
+}
+
+} // namespace
+
+LayoutCost measureLayout(const QTextDocument& document)
+{
+    LayoutCost cost;
+    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const double part = it.currentFrame() ? frameMicros(it.currentFrame(), 1, cost) : blockMicros(it.currentBlock());
+        cost.micros = std::max(cost.micros, part);
+    }
+    return cost;
 }
 
 } // namespace platform

@@ -519,7 +519,7 @@ int showCostly(const CostlyFile& c, const QString& path)
     const Clock::time_point start = Clock::now();
     std::atomic<Clock::time_point> termSent{};
     std::thread term([&] {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(700));
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(400));
         termSent = Clock::now();
         ::kill(::getpid(), SIGTERM);
     });

@@ -1,0 +1,125 @@
+#include "platform/HtmlCost.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const HtmlLimits Unbounded{.micros = 1e18, .elements = 1ll << 40, .depth = 1 << 30};
+
+QString repeated(const QString& part, int times)
+{
+    QString out;
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+} // namespace
+
+// Elements nest as Qt's parser nests them: the ones it closes by itself, the
+// table and row it adds for a cell outside them, names spelt with references
+// or quotes, and nothing in a comment.
+TEST(HtmlCostTest, ElementsNestAsQtsParserNestsThem)
+{
+    const struct {
+        const char* page;
+        int depth;
+        qint64 elements;
+    } cases[] = {
+        {"<p>a<p>b<p>c", 1, 3},
+        {"<ul><li>a<li>b<li>c</ul>", 2, 4},
+        {"<div><div><div>a", 3, 3},
+        {"<p><b>a<p><b>b<p><b>c", 2, 6},
+        {"<div><b>a<div><b>b", 4, 4},
+        {"<td>a", 3, 3},
+        {"<tr><td>a<td>b", 3, 4},
+        {"<table><tr><td>a<td>b<tr><td>c", 3, 6},
+        {"<table><tr><td><table><tr><td>a", 6, 6},
+        {"<t&#100;>a", 3, 3},
+        {"<\"div\"><'div'>a", 2, 2},
+        {"<!-- <div><div> --><! <div> >a", 0, 0},
+        {"<br><img src=a><hr><meta><div/><span/>a", 1, 6},
+        {"<b>a</i></b><b>b</b><b>c", 1, 3},
+        {"<dl><dd>a<dt>b<dd>c</dl><dd>d", 2, 5},
+        {"<ul><li><ul><li><ul><li>a", 6, 6},
+        {"< >a<>b<div>c", 1, 3},
+        {"<link rel=stylesheet href=a.css><div><div>a", 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const HtmlCost cost = measureHtml(QString::fromUtf8(c.page), Unbounded);
+        EXPECT_EQ(cost.depth, c.depth);
+        EXPECT_EQ(cost.elements, c.elements);
+    }
+}
+
+// What Qt's parser spends growing faster than the page: elements deep
+// inside others, items of one list, rows filled up to the widest, lines of
+// white space kept, style rules tried on elements deep down.
+TEST(HtmlCostTest, TheCostGrowsAsQtsDoes)
+{
+    const auto micros = [](const QString& page) { return measureHtml(page, Unbounded).micros; };
+    const double flat = micros(repeated(QStringLiteral("<div>a</div>"), 2000));
+    EXPECT_GT(micros(repeated(QStringLiteral("<div>a"), 2000)), 2 * flat) << "nested";
+    EXPECT_GT(micros(QStringLiteral("<ul>") + repeated(QStringLiteral("<li>a"), 4000) + QStringLiteral("</ul>")),
+              2 * micros(repeated(QStringLiteral("<ul>") + repeated(QStringLiteral("<li>a"), 40) + QStringLiteral("</ul>"), 100)))
+        << "one list";
+    EXPECT_GT(micros(QStringLiteral("<table><tr><td colspan=20000>a") + repeated(QStringLiteral("<tr><td>b"), 10)),
+              100 * micros(QStringLiteral("<table><tr><td colspan=2>a") + repeated(QStringLiteral("<tr><td>b"), 10)))
+        << "rows filled up";
+    const QString lines = repeated(QStringLiteral("строка\n"), 10000);
+    EXPECT_GT(micros(QStringLiteral("<pre>") + lines + QStringLiteral("</pre>")), 2 * micros(QStringLiteral("<p>") + lines + QStringLiteral("</p>"))) << "kept white space";
+    EXPECT_GT(micros(QStringLiteral("<p style=\"white-space: pre\">") + lines + QStringLiteral("</p>")), 2 * micros(QStringLiteral("<p>") + lines + QStringLiteral("</p>")));
+
+    const HtmlCost deep = measureHtml(repeated(QStringLiteral("<div>"), 100) + repeated(QStringLiteral("<p>a"), 1000), Unbounded);
+    const HtmlCost shallow = measureHtml(repeated(QStringLiteral("<p>a"), 1000), Unbounded);
+    const QString everything = repeated(QStringLiteral("* { color: red }\n"), 100);
+    EXPECT_GT(styleSheetMicros(everything, deep), 10 * styleSheetMicros(everything, shallow));
+    EXPECT_GT(styleSheetMicros(everything, shallow), 10 * styleSheetMicros(repeated(QStringLiteral("h1 { color: red }\n"), 100), shallow))
+        << "a rule is tried on the elements it names";
+    EXPECT_GT(styleSheetMicros(repeated(QStringLiteral("x p { color: red }\n"), 100), deep),
+              10 * styleSheetMicros(repeated(QStringLiteral("p { color: red }\n"), 100), deep))
+        << "a rule naming elements around walks up";
+    EXPECT_GT(styleSheetMicros(QStringLiteral("body { white-space: pre }"), measureHtml(QStringLiteral("<p>") + lines, Unbounded)),
+              micros(QStringLiteral("<p>") + lines))
+        << "a sheet keeping white space makes paragraphs of the lines";
+}
+
+TEST(HtmlCostTest, MeasuringStopsAtALimit)
+{
+    const QString page = repeated(QStringLiteral("<div>"), 100000);
+    const HtmlCost cost = measureHtml(page, {.micros = 1e18, .elements = 1ll << 40, .depth = 600});
+    EXPECT_FALSE(cost.withinLimits);
+    EXPECT_EQ(cost.depth, 601);
+    EXPECT_FALSE(measureHtml(page, {.micros = 300000, .elements = 1ll << 40, .depth = 1 << 30}).withinLimits);
+    EXPECT_FALSE(measureHtml(repeated(QStringLiteral("<br>"), 1000), {.micros = 1e18, .elements = 999, .depth = 10}).withinLimits);
+    EXPECT_TRUE(measureHtml(repeated(QStringLiteral("<br>"), 999), {.micros = 1e18, .elements = 999, .depth = 10}).withinLimits);
+}
+
+// Laid out, a table's content costs twice over for each table around it,
+// tables counted where Qt's document puts them: a table that follows the
+// rows of another stands in its last cell, and the next one inside that.
+TEST(HtmlCostTest, ALayoutCostsAsTheDocumentQtBuiltIsNested)
+{
+    const auto layout = [](const QString& html) {
+        QTextDocument document;
+        document.setHtml(html);
+        return measureLayout(document);
+    };
+    const LayoutCost chain = layout(repeated(QStringLiteral("<table><tr><td>"), 6) + QStringLiteral("a"));
+    EXPECT_EQ(chain.tableDepth, 6);
+    EXPECT_EQ(chain.cells, 6);
+    const LayoutCost siblings =
+        layout(QStringLiteral("<table><tr><td>a</td></tr>") + repeated(QStringLiteral("<table><tr><td>b</table>"), 5));
+    EXPECT_EQ(siblings.tableDepth, 6);
+    EXPECT_NEAR(siblings.micros, chain.micros, chain.micros / 4);
+    EXPECT_GT(layout(QStringLiteral("<table><tr><td>") + repeated(QStringLiteral("a "), 10000)).micros,
+              1.5 * layout(repeated(QStringLiteral("a "), 10000)).micros);
+    // Outside tables the paragraphs are laid out one by one.
+    const LayoutCost paragraphs = layout(repeated(QStringLiteral("<p>a b c d"), 10000));
+    EXPECT_LT(paragraphs.micros, layout(QStringLiteral("<p>a b c d")).micros * 2);
+    EXPECT_EQ(layout(QStringLiteral("<table><tr><td colspan=200>a<tr><td>b<tr><td>c</table>")).cells, 600);
+}
