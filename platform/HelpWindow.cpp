@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -45,17 +46,22 @@ constexpr qint64 MaxPicturePixels = 16ll << 20;
 constexpr qint64 MaxPagePixels = 32ll << 20;
 // What one page, with its style sheets and pictures, may read and decode.
 constexpr qint64 MaxPageReading = 128ll << 20;
-// A size a page gives a picture is kept within this many pixels a side.
-constexpr double MaxPictureSide = 16384;
 // What a page may cost the window, which Qt keeps busy while it parses the
 // page and lays its largest part out, with no event seen in between: the
-// page is parsed twice (to be measured, then shown), so about a second of
-// its thread at most, and a hundred megabytes or so. Real help pages come
-// nowhere near; a page that would is not shown.
+// page is parsed twice (to be measured, then shown) and laid out once, so
+// about a second of its thread at most, and a hundred megabytes or so. Real
+// help pages come nowhere near; a page that would is not shown.
 constexpr qsizetype MaxPageCharacters = 2 << 20;
-constexpr HtmlLimits ParseLimits{.micros = 300000, .elements = 100000, .depth = 512};
-constexpr double MaxLayoutMicros = 400000;
+constexpr HtmlLimits ParseLimits{.micros = 200000, .elements = 100000, .depth = 512};
+constexpr double MaxLayoutMicros = 1000000;
+// A page laid out slower than this has its scroll bar from the start.
+constexpr double SlowLayoutMicros = 30000;
 constexpr int MaxTableDepth = 10;
+// Qt's layout never ends on a page taller than about 8.4 million pixels.
+constexpr double MaxPageHeight = 8e6;
+// Ctrl and the mouse wheel make a page's text up to this many times the
+// size it starts at, and no larger than keeps the page within that height.
+constexpr double MaxZoom = 2;
 
 bool isWebLink(const QUrl& url)
 {
@@ -169,13 +175,14 @@ QSizeF laidOutSize(const QTextImageFormat& format, QSizeF own)
     };
     const std::optional<double> w = given(QTextFormat::ImageWidth);
     const std::optional<double> h = given(QTextFormat::ImageHeight);
+    QSizeF size = own;
     if (w && h)
-        return {*w, *h};
-    if (w)
-        return {*w, own.width() > 0 ? *w * own.height() / own.width() : own.height()};
-    if (h)
-        return {own.height() > 0 ? *h * own.width() / own.height() : own.width(), *h};
-    return own;
+        size = {*w, *h};
+    else if (w)
+        size = {*w, own.width() > 0 ? *w * own.height() / own.width() : own.height()};
+    else if (h)
+        size = {own.height() > 0 ? *h * own.width() / own.height() : own.width(), *h};
+    return {std::min(size.width(), MaxPictureSide), std::min(size.height(), MaxPictureSide)};
 }
 
 // The pictures of a help page, laid out and drawn from what the browser
@@ -251,6 +258,7 @@ void HelpBrowser::startPage()
     FStyleSheetsGiven.clear();
     FPixels = 0;
     FBudget = {MaxPageReading};
+    FSlowPage = false;
 }
 
 QMimeData* HelpBrowser::createMimeDataFromSelection() const
@@ -349,14 +357,21 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     switch (type) {
     case QTextDocument::HtmlResource: {
         startPage();
-        const std::optional<QByteArray> bytes = path ? FFile->read(*path, &FBudget) : std::nullopt;
-        if (!bytes)
-            return path && FFile->contains(*path) ? damagedPage(*path) : missingPage(path.value_or(name.toString()));
-        if (rasterKind(*bytes))
-            return picturePage(pageUrl(*path));
-        if (isNoPage(*path, *bytes))
-            return notAPage(*path);
-        return measuredPage(*path, ChmFile::decodeText(*bytes));
+        const QString page = [&] {
+            const std::optional<QByteArray> bytes = path ? FFile->read(*path, &FBudget) : std::nullopt;
+            if (!bytes)
+                return path && FFile->contains(*path) ? damagedPage(*path) : missingPage(path.value_or(name.toString()));
+            if (rasterKind(*bytes))
+                return picturePage(pageUrl(*path));
+            if (isNoPage(*path, *bytes))
+                return notAPage(*path);
+            return measuredPage(*path, ChmFile::decodeText(*bytes));
+        }();
+        // Qt lays a page out again when its scroll bar shows, and once more
+        // at the width it then has: a page that takes long to lay out has it
+        // from the start.
+        setVerticalScrollBarPolicy(FSlowPage ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        return page;
     }
     case QTextDocument::StyleSheetResource: {
         // A style sheet is taken once a parse, however many names it is
@@ -405,6 +420,7 @@ QString HelpBrowser::measuredPage(const QString& path, QString html)
         const QUrl url = pageUrl(path);
         trial.setMetaInformation(QTextDocument::DocumentUrl, url.toString());
         trial.setBaseUrl(url.adjusted(QUrl::RemoveFilename));
+        trial.setDefaultFont(unzoomedFont());
         trial.setHtml(html);
         return measureLayout(trial);
     }();
@@ -414,19 +430,62 @@ QString HelpBrowser::measuredPage(const QString& path, QString html)
                             << layout.tableDepth << "tables deep";
         return tooComplexPage(path);
     }
+    if (layout.height > MaxPageHeight) {
+        qCDebug(lcPlatform) << "the help page" << path << "may be" << layout.height << "pixels tall";
+        return tooComplexPage(path);
+    }
+    FPageTextHeight = layout.textHeight;
+    FPageOtherHeight = layout.height - layout.textHeight;
+    // Zoomed in past what the page may take, it shows smaller.
+    const double size = font().pointSizeF();
+    if (FStartingPointSize > 0 && size > maxPointSize())
+        zoomInF(float(maxPointSize() - size));
+    FSlowPage = layout.micros > SlowLayoutMicros;
     return html;
 }
 
 QString HelpBrowser::affordedStyleSheet(const QString& path, QString sheet)
 {
-    const double micros = styleSheetMicros(sheet, FPageCost);
+    HtmlCost taken = FPageCost;
+    const double micros = styleSheetMicros(sheet, FPageCost) + displayMicros(sheet, taken);
     if (micros > FParseMicrosLeft) {
         qCDebug(lcPlatform) << "the style sheet" << path << "would take its help page too long to parse";
         return QString(u""_s);
     }
     FParseMicrosLeft -= micros;
+    FPageCost = taken;
     FPageCost.keepsWhiteSpace = FPageCost.keepsWhiteSpace || keepsWhiteSpace(sheet);
     return sheet;
+}
+
+void HelpBrowser::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QTextBrowser::wheelEvent(event);
+        return;
+    }
+    // Qt would zoom without end, and a page grows taller as it does.
+    const double size = font().pointSizeF();
+    if (FStartingPointSize <= 0)
+        FStartingPointSize = size;
+    const double wanted = size + event->angleDelta().y() / 120.0;
+    if (size > 0 && wanted > 0)
+        zoomInF(float(std::max(std::min(wanted, maxPointSize()), std::min(size, wanted)) - size));
+    event->accept();
+}
+
+QFont HelpBrowser::unzoomedFont() const
+{
+    QFont f = document()->defaultFont();
+    if (FStartingPointSize > 0)
+        f.setPointSizeF(FStartingPointSize);
+    return f;
+}
+
+double HelpBrowser::maxPointSize() const
+{
+    const double room = FPageTextHeight > 0 ? (MaxPageHeight - FPageOtherHeight) / FPageTextHeight : MaxZoom;
+    return FStartingPointSize * std::clamp(room, 1.0, MaxZoom);
 }
 
 void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType)
@@ -523,6 +582,7 @@ void HelpWindow::showFile()
     Contents->expandToDepth(0);
     // One page needs no contents beside it.
     Contents->setVisible(topicCount(FFile.contents()) > 1);
+    qobject_cast<QSplitter*>(Contents->parentWidget())->refresh();
     HomeAction->setEnabled(!FFile.homePage().isEmpty());
     BackAction->setEnabled(false);
     ForwardAction->setEnabled(false);

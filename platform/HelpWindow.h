@@ -40,6 +40,7 @@ public:
 protected:
     QMimeData* createMimeDataFromSelection() const override;
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // The path inside the file a name of a page stands for; none for a name
@@ -55,6 +56,9 @@ private:
     // A style sheet of the page, or none when it would take the page's
     // parsing past what it may cost.
     QString affordedStyleSheet(const QString& path, QString sheet);
+    QFont unzoomedFont() const;
+    // The largest the text may be zoomed to on the page shown.
+    double maxPointSize() const;
 
     const ChmFile* FFile = nullptr;
     // The page's pictures, by where their bytes lie (or by their "data:" address).
@@ -69,6 +73,13 @@ private:
     ChmReadBudget FBudget;
     HtmlCost FPageCost;
     double FParseMicrosLeft = 0;
+    // The size of the text before the user zoomed, and what the page shown
+    // takes of its height with its lines, which grow with the text, and
+    // with the rest.
+    double FStartingPointSize = 0;
+    double FPageTextHeight = 0;
+    double FPageOtherHeight = 0;
+    bool FSlowPage = false;        // laid out slowly
 };
 
 class HelpWindow : public QWidget {

@@ -1,39 +1,60 @@
 #include "platform/HtmlCost.h"
 
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// What Qt 6 spent, in microseconds of one core of a desktop machine: the
-// largest of what each kind of structure cost it, a thousand to a million
-// times over, so that a page is never cheaper here than to Qt.
-constexpr double ParseCharacter = 0.05; // each character of the page, markup included
-constexpr double ParseElement = 10;     // or a paragraph of white space kept
-constexpr double AncestorStep = 0.08;   // an element for each element around it
-constexpr double ListItemPair = 0.04;   // two items of one list
-constexpr double ParseCell = 10;        // a cell of a table's rows filled up to the widest
+// What Qt 6 spent, in microseconds of one core of a desktop machine, each
+// kind of structure measured a thousand to a million times over, and a
+// third added. Parsing is counted once; laying out, for twice what one
+// layout took (a text browser lays its page out again as its scroll bar
+// shows).
+constexpr double ParseCharacter = 0.03; // each character of the page, markup included
+constexpr double ParseElement = 5.5;    // or a paragraph of white space kept
+constexpr double AncestorStep = 0.05;   // an element for each element around it
+constexpr double ListItemPair = 0.02;   // two items of one list
+constexpr double ParseCell = 2.5;       // a cell of a table's rows filled up to the widest
+constexpr double ParseAttribute = 2;
+constexpr double ParseAddress = 3.2;    // an attribute naming a page or a picture
+constexpr double ParseDeclaration = 2;  // of a style attribute
+// A picture is put in by moving over its paragraph so far: for each
+// character and each run of text before it there.
+constexpr double PictureCharacter = 0.032;
+constexpr double PictureFragment = 0.075;
 // Laid out, each of these doubles with every table around it.
-constexpr double LayoutCharacter = 1.2;
-constexpr double LayoutLine = 25;       // a paragraph, or a line break in one
-constexpr double LayoutFragment = 3;    // a run of text of one format, a picture
-constexpr double LayoutCell = 30;
+constexpr double LayoutCharacter = 0.5;
+constexpr double LayoutWideCharacter = 1.5; // a character of Chinese or Japanese
+constexpr double LayoutLine = 6;            // a paragraph, or a line break in one
+constexpr double LayoutFragment = 3.5;      // a run of text of one format, a picture
+constexpr double LayoutCell = 10;
+// A word is broken into lines by trying it from each line's start: for each
+// two of its characters, and for each of its characters and runs of text.
+constexpr double WordSquare = 0.00019;
+constexpr double WordFragment = 0.0055;
+// Each line beside what floats: for each picture or table floating there.
+constexpr double FloatLine = 0.06;
+// A word too long for a line is broken into lines of about this many characters.
+constexpr double LongWordLine = 40;
 // Style sheets: a rule's cost on an element grows with the element's depth,
 // and with its square when the rule names elements around it.
 constexpr double SheetCharacter = 0.1;
-constexpr double NamedRule = 0.5;           // a rule for elements of one name, on one of them
+constexpr double NamedRule = 0.05;         // a rule for elements of one name, on one of them
 constexpr double NamedRuleDepth = 0.01;
-constexpr double OtherRule = 0.05;          // a rule for any element (a class, an attribute), on one
-constexpr double OtherRuleDepth = 0.03;
-constexpr double EveryRuleDepth = 0.2;      // "*", which holds for each element
-constexpr double DeclarationApplied = 0.05; // each declaration of a rule, once it matched
-constexpr double AroundDepthSquare = 0.07;  // a rule naming elements around, as it looks for them
+constexpr double OtherRule = 0.1;          // a rule for any element (a class, an attribute), on one
+constexpr double OtherRuleDepth = 0.02;
+constexpr double EveryRuleDepth = 0.09;    // "*", which holds for each element
+constexpr double DeclarationApplied = 0.3; // each declaration of a rule, once it matched
+constexpr double AroundDepthSquare = 0.04; // a rule naming elements around, as it looks for them
 
 // Qt takes a column span up to this.
 constexpr qint64 MaxColumnSpan = 20480;
@@ -144,6 +165,7 @@ public:
             if (c == u'<') {
                 endStyleText(Pos - 1);
                 tag();
+                InText = false;
                 check();
             } else {
                 text(c);
@@ -162,6 +184,8 @@ public:
             Cost.keepsWhiteSpace = Cost.keepsWhiteSpace || keepsWhiteSpace(T.mid(from, to - from));
         for (const auto& [from, to] : StyleTexts)
             Parse += styleSheetMicros(T.mid(from, to - from), Cost);
+        for (const auto& [from, to] : StyleTexts)
+            Parse += displayMicros(T.mid(from, to - from), Cost);
         check();
         return Cost;
     }
@@ -172,6 +196,12 @@ private:
         Kind kind = Kind::Other;
         Display display = Display::Inline;
         bool keep = false; // inside <pre>
+        bool displayed = false; // its style may say how it shows
+        // For a paragraph's element: the text and runs it holds outside the
+        // paragraphs inside it, which join should a style sheet hide those.
+        qint64 characters = 0;
+        qint64 fragments = 0;
+        std::size_t block = 0; // the nearest such element, in Stack
         int table = -1;    // the nearest table, in Tables
         int list = -1;     // the nearest list, in ListItems
     };
@@ -325,9 +355,11 @@ private:
         qint64 rowSpan = 1;
         qint64 columnSpan = 1;
         bool keepsSpace = false;
+        bool displayed = false;
         bool attributed = false;
+        QStringList selectors;
         if (Pos < T.size() && T[Pos].isSpace())
-            attributed = attributes(element.kind, rowSpan, columnSpan, keepsSpace);
+            attributed = attributes(element.kind, rowSpan, columnSpan, keepsSpace, displayed, selectors);
         Cost.keepsWhiteSpace = Cost.keepsWhiteSpace || keepsSpace;
 
         // The element Qt puts it in, adding the table and row a cell lacks.
@@ -361,7 +393,9 @@ private:
             ++Pos;
         }
         ++Pos;
-        push(nameId(name), element, false, rowSpan, columnSpan, attributed);
+        push(nameId(name), element, false, rowSpan, columnSpan, attributed, displayed, selectors);
+        if (name == QLatin1String("img"))
+            picture();
         // A tag of no name stands for text: Qt adds what follows beside it.
         if (element.kind == Kind::Void || closed || name.isEmpty())
             pop();
@@ -370,7 +404,7 @@ private:
     }
 
     // The attributes as Qt reads them; of them, the spans of a cell.
-    bool attributes(Kind kind, qint64& rowSpan, qint64& columnSpan, bool& keepsSpace)
+    bool attributes(Kind kind, qint64& rowSpan, qint64& columnSpan, bool& keepsSpace, bool& displayed, QStringList& selectors)
     {
         bool any = false;
         while (Pos < T.size()) {
@@ -390,6 +424,9 @@ private:
             if (value.isEmpty())
                 continue;
             any = true;
+            Parse += key == QLatin1String("href") || key == QLatin1String("src") || key == QLatin1String("background")
+                         ? ParseAddress
+                         : ParseAttribute;
             bool ok = false;
             if ((kind == Kind::Td || kind == Kind::Th) && key == QLatin1String("rowspan")) {
                 const int span = value.toInt(&ok);
@@ -400,16 +437,27 @@ private:
                 if (ok)
                     columnSpan = std::clamp<qint64>(span, 1, MaxColumnSpan);
             } else if (key == QLatin1String("style")) {
+                Parse += ParseDeclaration * double(1 + value.count(u';'));
                 keepsSpace = keepsSpace || keepsWhiteSpace(value);
+                displayed = displayed || displayChange(value) != DisplayChange::None;
+            } else if (key == QLatin1String("class")) {
+                for (const QString& c : value.toLower().split(u' ', Qt::SkipEmptyParts))
+                    selectors << u'.' + c;
+            } else if (key == QLatin1String("id")) {
+                selectors << u'#' + value.toLower();
             }
         }
         return any;
     }
 
-    void push(int name, Element element, bool added, qint64 rowSpan = 1, qint64 columnSpan = 1, bool attributed = false)
+    void push(int name, Element element, bool added, qint64 rowSpan = 1, qint64 columnSpan = 1, bool attributed = false,
+              bool displayed = false, const QStringList& selectors = {})
     {
         const Open& parent = Stack.back();
         Open o;
+        o.displayed = displayed;
+        o.block = (element.display == Display::Block || element.display == Display::Table) && !displayed ? Stack.size()
+                                                                                                     : parent.block;
         o.name = name;
         o.kind = element.kind;
         // Qt shows nothing inside a hidden element, but the table and row it
@@ -451,8 +499,11 @@ private:
         count(Cost.all);
         if (attributed)
             count(Cost.attributed);
+        for (const QString& selector : selectors)
+            count(Cost.bySelector[selector]);
         Parse += ParseElement + AncestorStep * depth;
         Stack.push_back(o);
+        bounds(o);
         ++OnStack[std::size_t(name)];
         RowsOnPath += o.kind == Kind::Tr ? 1 : 0;
         TablesOnPath += o.kind == Kind::Table ? 1 : 0;
@@ -462,6 +513,7 @@ private:
     {
         const Open o = Stack.back();
         Stack.pop_back();
+        bounds(o);
         --OnStack[std::size_t(o.name)];
         RowsOnPath -= o.kind == Kind::Tr ? 1 : 0;
         TablesOnPath -= o.kind == Kind::Table ? 1 : 0;
@@ -473,9 +525,54 @@ private:
         }
     }
 
+    // Where a paragraph starts or ends the one before ends, unless a style
+    // may have the element shown otherwise; elsewhere its format changes.
+    void bounds(const Open& o)
+    {
+        if (o.display != Display::Block && o.display != Display::Table) {
+            addFragment();
+        } else if (!o.displayed) {
+            Characters = 0;
+            Fragments = 0;
+        }
+        InText = false;
+    }
+
+    Open& block() { return Stack[Stack.back().block]; }
+
+    void addFragment()
+    {
+        ++Fragments;
+        ++block().fragments;
+        ++FragmentsUnbroken;
+    }
+
+    // A picture costs what precedes it in its paragraph; and should a style
+    // sheet hide elements, all its element holds outside others; and should
+    // one show them inline, all the page before it.
+    void picture()
+    {
+        const auto micros = [](qint64 characters, qint64 fragments) {
+            return PictureCharacter * double(characters) + PictureFragment * double(fragments);
+        };
+        const double here = micros(Characters, Fragments);
+        Parse += here;
+        Cost.hidingMicros += micros(block().characters, block().fragments) - here;
+        Cost.displayMicros += micros(CharactersUnbroken, FragmentsUnbroken) - here;
+        for (qint64* n : {&Characters, &Fragments, &block().characters, &block().fragments, &CharactersUnbroken, &FragmentsUnbroken})
+            ++*n;
+    }
+
     // A line end of the text is a paragraph where white space is kept.
     void text(QChar c)
     {
+        if (!InText) {
+            addFragment();
+            InText = true;
+        }
+        ++Characters;
+        ++block().characters;
+        ++CharactersUnbroken;
         if (Stack.back().display == Display::None || (c != u'\n' && c != QChar::ParagraphSeparator))
             return;
         if (Stack.back().keep)
@@ -519,6 +616,13 @@ private:
     std::vector<int> OnStack;
     qsizetype StyleFrom = -1;
     bool StyleResumes = false;
+    // What the paragraph being read holds so far, and all paragraphs since
+    // the page's start.
+    qint64 Characters = 0;
+    qint64 Fragments = 0;
+    qint64 CharactersUnbroken = 0;
+    qint64 FragmentsUnbroken = 0;
+    bool InText = false;
     std::vector<std::pair<qsizetype, qsizetype>> StyleTexts;
 };
 
@@ -536,31 +640,42 @@ double ruleMicros(QStringView selectors, qsizetype declarations, const HtmlCost&
         if (selector.isEmpty())
             continue;
         // Qt tries a rule on the elements its last part names, or on all of
-        // them; of these it holds for those with attributes when it asks for
-        // a class, an id or an attribute. An escape may spell anything.
+        // them; it holds for those of the class or id it asks for, or for
+        // those with attributes when it asks for one. An escape may spell
+        // anything.
         qsizetype last = selector.size();
         while (last > 0 && !isCombinator(selector[last - 1]))
             --last;
         const bool around = last > 0;
         const QStringView part = selector.mid(last);
-        qsizetype nameEnd = 0;
-        while (nameEnd < part.size() && (part[nameEnd].isLetterOrNumber() || part[nameEnd] == u'-' || part[nameEnd] == u'_'))
-            ++nameEnd;
+        const auto nameLength = [&part](qsizetype from) {
+            qsizetype end = from;
+            while (end < part.size() && (part[end].isLetterOrNumber() || part[end] == u'-' || part[end] == u'_'))
+                ++end;
+            return end - from;
+        };
+        const qsizetype nameEnd = nameLength(0);
         const bool escaped = selector.contains(u'\\');
         const bool qualified = !escaped && (part.contains(u'.') || part.contains(u'#') || part.contains(u'['));
         const double applied = DeclarationApplied * double(declarations);
-        if (nameEnd > 0 && !escaped) {
-            const HtmlDepths d = page.byName.value(part.left(nameEnd).toString().toLower());
-            micros += double(d.count) * (NamedRule + applied) + NamedRuleDepth * d.depths;
-            if (around)
-                micros += AroundDepthSquare * d.squares;
-            continue;
+        const HtmlDepths named = nameEnd > 0 && !escaped ? page.byName.value(part.left(nameEnd).toString().toLower()) : page.all;
+        const HtmlDepths& tried = named;
+        HtmlDepths held = qualified ? page.attributed : named;
+        if (qualified && !part.contains(u'[')) {
+            // The first class or id it asks for.
+            qsizetype at = 0;
+            while (at < part.size() && part[at] != u'.' && part[at] != u'#')
+                ++at;
+            if (at < part.size())
+                held = page.bySelector.value(part.mid(at, 1 + nameLength(at + 1)).toString().toLower());
         }
-        const HtmlDepths& tried = page.all;
-        const HtmlDepths& held = qualified ? page.attributed : page.all;
-        micros += double(tried.count) * OtherRule + OtherRuleDepth * tried.depths + double(held.count) * applied;
-        if (!qualified)
-            micros += EveryRuleDepth * held.depths;
+        if (held.count > named.count)
+            held = named;
+        if (nameEnd > 0 && !escaped)
+            micros += double(tried.count) * NamedRule + NamedRuleDepth * tried.depths;
+        else
+            micros += double(tried.count) * OtherRule + OtherRuleDepth * tried.depths + EveryRuleDepth * held.depths;
+        micros += double(held.count) * applied;
         if (around)
             micros += AroundDepthSquare * held.squares;
     }
@@ -630,40 +745,239 @@ bool keepsWhiteSpace(QStringView css)
     return css.contains(u"white-space", Qt::CaseInsensitive) || css.contains(u'\\');
 }
 
+DisplayChange displayChange(QStringView css)
+{
+    // An escape may spell anything.
+    if (css.contains(u'\\'))
+        return DisplayChange::Joins;
+    DisplayChange change = DisplayChange::None;
+    for (qsizetype at = css.indexOf(u"display", 0, Qt::CaseInsensitive); at >= 0;
+         at = css.indexOf(u"display", at + 7, Qt::CaseInsensitive)) {
+        qsizetype i = at + 7;
+        while (i < css.size() && (css[i].isSpace() || css[i] == u':'))
+            ++i;
+        qsizetype end = i;
+        while (end < css.size() && (css[end].isLetterOrNumber() || css[end] == u'-'))
+            ++end;
+        const QStringView value = css.mid(i, end - i);
+        if (value.compare(u"none", Qt::CaseInsensitive) == 0)
+            change = DisplayChange::Hides;
+        else if (value.compare(u"block", Qt::CaseInsensitive) != 0 && value.compare(u"list-item", Qt::CaseInsensitive) != 0)
+            return DisplayChange::Joins;
+    }
+    return change;
+}
+
+double displayMicros(QStringView css, HtmlCost& page)
+{
+    const DisplayChange change = displayChange(css);
+    const double due = change == DisplayChange::Joins ? page.displayMicros
+                       : change == DisplayChange::Hides ? page.hidingMicros
+                                                        : 0;
+    const double more = std::max(0.0, due - page.displayCharged);
+    page.displayCharged += more;
+    return more;
+}
+
 } // namespace platform
 
 namespace platform {
 namespace {
 
-// A paragraph: its characters, its line breaks, and the runs of one format
-// (a picture among them).
-double blockMicros(const QTextBlock& block)
+// Where Qt may break a line: at a space or a line break, and between
+// ideographs (which cost more).
+bool ideograph(char16_t c)
 {
-    double micros = LayoutCharacter * block.length() + LayoutLine * (1 + block.text().count(QChar::LineSeparator));
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-        micros += LayoutFragment;
-    return micros;
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
-// A frame inside `depth` frames (tables, and frames that float beside the
-// text, laid out with all they hold).
-double frameMicros(const QTextFrame* frame, int depth, LayoutCost& cost)
+bool breaksLine(char16_t c)
 {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+           ideograph(c);
+}
+
+struct Paragraph {
+    double micros = 0;
+    double lines = 0;  // as many as it may take: a word a line, long words broken
+    qint64 floats = 0; // pictures floating from it
+    double height = 0;     // the most its margins and pictures may take
+    double textHeight = 0; // and its lines, a character a line
+};
+
+// What the document is laid out in: the fonts of its formats, as tall as
+// their lines are.
+struct Fonts {
+    const QTextDocument& document;
+    QHash<int, double> lineSpacings;
+
+    double lineSpacing(int formatIndex, const QTextCharFormat& format)
+    {
+        const auto known = lineSpacings.constFind(formatIndex);
+        if (known != lineSpacings.cend())
+            return *known;
+        const double spacing = QFontMetricsF(format.font().resolve(document.defaultFont())).lineSpacing();
+        lineSpacings.insert(formatIndex, spacing);
+        return spacing;
+    }
+};
+
+// A length a format gives, however large, as the height it may add: Qt
+// scales margins with the screen's resolution, up to twice.
+double extent(double length)
+{
+    return std::isfinite(length) ? 2 * std::abs(length) : std::numeric_limits<double>::infinity();
+}
+
+bool floats(const QTextDocument& document, const QTextCharFormat& format)
+{
+    if (!format.isImageFormat())
+        return false;
+    const auto* frame = qobject_cast<const QTextFrame*>(document.object(format.objectIndex()));
+    return frame && frame->frameFormat().position() != QTextFrameFormat::InFlow;
+}
+
+// A paragraph: its characters, its line breaks, the runs of one format (a
+// picture among them), and its words.
+Paragraph paragraph(Fonts& fonts, const QTextBlock& block)
+{
+    const QTextDocument& document = fonts.document;
+    Paragraph p;
+    p.micros = LayoutLine;
+    p.lines = 1;
+    const QTextBlockFormat format = block.blockFormat();
+    double lineSpacing = fonts.lineSpacing(block.charFormatIndex(), block.charFormat());
+    double word = 0;          // characters of the word being read
+    double wordFragments = 0; // and the runs of text it spans
+    const auto endWord = [&] {
+        p.micros += WordSquare * word * word + WordFragment * word * wordFragments;
+        if (word > 0)
+            p.lines += 1 + word / LongWordLine;
+        word = 0;
+        wordFragments = 0;
+    };
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        p.micros += LayoutFragment;
+        const QTextCharFormat charFormat = fragment.charFormat();
+        if (floats(document, charFormat))
+            ++p.floats;
+        lineSpacing = std::max(lineSpacing, fonts.lineSpacing(fragment.charFormatIndex(), charFormat));
+        if (charFormat.isImageFormat()) {
+            // As tall as it is given, or as tall as a picture may be.
+            const QTextImageFormat image = charFormat.toImageFormat();
+            const double given = image.hasProperty(QTextFormat::ImageHeight) ? image.height() : MaxPictureSide;
+            p.height += std::isfinite(given) ? std::clamp(given, 0.0, MaxPictureSide) : MaxPictureSide;
+        }
+        bool counted = false;
+        for (const QChar c : fragment.text()) {
+            if (breaksLine(c.unicode())) {
+                endWord();
+                counted = false;
+                if (c == QChar::LineSeparator) {
+                    p.micros += LayoutLine;
+                    ++p.lines;
+                }
+                if (ideograph(c.unicode()))
+                    p.micros += LayoutWideCharacter;
+            } else {
+                if (!counted) {
+                    ++wordFragments;
+                    counted = true;
+                }
+                ++word;
+            }
+            p.micros += LayoutCharacter;
+        }
+    }
+    endWord();
+    const double line = std::max(lineSpacing, format.lineHeight(lineSpacing, 1));
+    p.height += extent(format.topMargin()) + extent(format.bottomMargin());
+    p.textHeight = double(std::max(1, block.length())) * (std::isfinite(line) ? line : std::numeric_limits<double>::infinity());
+    return p;
+}
+
+// What a frame adds to the height of what it holds: its margins, padding
+// and border, and for a table those of each cell.
+double frameHeight(const QTextFrame* frame)
+{
+    const QTextFrameFormat format = frame->frameFormat();
+    double height = extent(format.topMargin()) + extent(format.bottomMargin()) + 2 * extent(format.padding()) +
+                    2 * extent(format.border());
+    if (format.height().type() == QTextLength::FixedLength)
+        height += extent(format.height().rawValue());
+    const auto* table = qobject_cast<const QTextTable*>(frame);
+    if (!table)
+        return height;
+    const QTextTableFormat tableFormat = table->format();
+    const double around = extent(tableFormat.cellSpacing()) + 2 * extent(tableFormat.cellPadding()) + 2 * extent(tableFormat.border());
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            height += around + extent(cellFormat.topPadding()) + extent(cellFormat.bottomPadding()) +
+                      extent(cellFormat.topBorder()) + extent(cellFormat.bottomBorder());
+        }
+    }
+    return height;
+}
+
+// The frame's own paragraphs and the frames in it, laid out with what
+// floats beside them inside `depth` frames (tables, and frames that float
+// beside the text, laid out with all they hold); the frames it holds are
+// laid out at one go, its own paragraphs a few at a time in the document's
+// frame, whose largest part `largest` tells. A line asks each float of its
+// frame laid out so far, of its cell in a table; the document's frame keeps
+// all it laid out when it lays out anew.
+double frameMicros(Fonts& fonts, const QTextFrame* frame, int depth, LayoutCost& cost, double* largest = nullptr)
+{
+    cost.height += frameHeight(frame);
     cost.tableDepth = std::max(cost.tableDepth, depth);
     const double weight = double(1ll << std::min(depth, 40));
     double micros = 0;
-    if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
+    const auto* table = qobject_cast<const QTextTable*>(frame);
+    if (table) {
         const qint64 cells = qint64(table->rows()) * table->columns();
         cost.cells += cells;
         micros += LayoutCell * weight * double(cells);
     }
+    double lines = 0;
+    double floating = 0;
+    double beside = 0; // lines times floats in cells
+    int cell = -1;
     for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
-        if (const QTextFrame* child = it.currentFrame())
-            micros += frameMicros(child, depth + 1, cost);
-        else
-            micros += weight * blockMicros(it.currentBlock());
+        double part = 0;
+        if (const QTextFrame* child = it.currentFrame()) {
+            part = frameMicros(fonts, child, depth + 1, cost);
+            if (child->frameFormat().position() != QTextFrameFormat::InFlow)
+                ++floating;
+        } else {
+            const QTextBlock block = it.currentBlock();
+            if (table) {
+                const QTextTableCell at = table->cellAt(block.position());
+                const int index = at.row() * table->columns() + at.column();
+                if (index != cell)
+                    floating = 0;
+                cell = index;
+            }
+            const Paragraph p = paragraph(fonts, block);
+            cost.height += p.height + p.textHeight;
+            cost.textHeight += p.textHeight;
+            part = weight * p.micros;
+            lines += p.lines;
+            floating += double(p.floats);
+            beside += floating * p.lines;
+        }
+        micros += part;
+        if (largest)
+            *largest = std::max(*largest, part);
     }
-    return micros;
+    beside = weight * FloatLine * (table ? beside : floating * lines);
+    if (largest)
+        *largest += beside;
+    return micros + beside;
 }
 
 } // namespace
@@ -671,10 +985,8 @@ double frameMicros(const QTextFrame* frame, int depth, LayoutCost& cost)
 LayoutCost measureLayout(const QTextDocument& document)
 {
     LayoutCost cost;
-    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
-        const double part = it.currentFrame() ? frameMicros(it.currentFrame(), 1, cost) : blockMicros(it.currentBlock());
-        cost.micros = std::max(cost.micros, part);
-    }
+    Fonts fonts{document, {}};
+    frameMicros(fonts, document.rootFrame(), 0, cost, &cost.micros);
     return cost;
 }
 

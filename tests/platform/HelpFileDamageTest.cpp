@@ -11,6 +11,9 @@
 #include "tests/support/FolderOpens.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/sample/AdvertsUnit.h"
+#include "tests/support/sample/SampleRegion.h"
+#include "tests/support/sample/TranspDbUnit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +26,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -572,6 +577,8 @@ TEST_F(HelpFileDamageTest, APageThatWouldCostTheWindowFarMoreThanItIsWorthIsNotL
                             QStringLiteral("</table>"));
          },
          {}, saysTooComplex},
+        {"a page 40 million pixels tall",
+         [] { return onePage(repeated(QStringLiteral("<p style=\"margin-top: 10000px\">x"), 4000)); }, {}, saysTooComplex},
         {"500,000 contents entries", [] { return longContents(500000); }, {},
          [](HelpWindow& w) {
              const int n = w.Contents->topLevelItemCount();
@@ -602,4 +609,65 @@ TEST_F(HelpFileDamageTest, APageThatWouldCostTheWindowFarMoreThanItIsWorthIsNotL
         EXPECT_EXIT(std::exit(showCostly(c, Dir.filePath(QStringLiteral("costly.chm")))),
                     ::testing::ExitedWithCode(EXIT_SUCCESS), "");
     }
+}
+
+// What real help files hold shows as it is: the sample's help and
+// timetable, a page of a few hundred kilobytes laid out in tables with a
+// style sheet, floating pictures, a long list and a table of data, and
+// contents of thousands of lines.
+TEST_F(HelpFileDamageTest, PagesAndContentsOfTheSizesRealFilesHaveShowWhole)
+{
+    const auto shownWhole = [](HelpWindow& w) {
+        const QString text = w.Browser->toPlainText();
+        return !text.contains(QStringLiteral("не может быть показана")) && !text.contains(QStringLiteral("повреждена"));
+    };
+
+    HelpWindow* help = show(write(QStringLiteral("help.chm"), sample::cityHelpFile(QStringLiteral("Каменск"))));
+    ASSERT_TRUE(help);
+    for (int i = 0; i < help->Contents->topLevelItemCount(); ++i) {
+        emit help->Contents->itemClicked(help->Contents->topLevelItem(i), 0);
+        EXPECT_TRUE(shownWhole(*help)) << help->currentPage().toStdString();
+    }
+
+    const sample::SampleRegion region = sample::planRegion(sample::SampleSize::Small, 1);
+    HelpWindow* timetable = show(write(QStringLiteral("timetable.chm"), sample::sampleTimetable(region, region.cities.back())));
+    ASSERT_TRUE(timetable);
+    EXPECT_TRUE(shownWhole(*timetable));
+    EXPECT_FALSE(timetable->Browser->document()->rootFrame()->childFrames().isEmpty()) << "its table";
+
+    QString sheet;
+    for (int i = 0; i < 40; ++i)
+        sheet += QStringLiteral(".part%1 { margin-left: %1px; color: #336699 }\n").arg(i);
+    sheet += QStringLiteral(".noprint { display: none }\np { margin: 4px 0 }\np.note { color: #800000 }\n");
+    QString body = QStringLiteral("<table width=\"100%\"><tr><td width=\"20%\">Разделы</td><td><table width=\"100%\"><tr><td>");
+    for (int i = 0; i < 2000; ++i)
+        body += QStringLiteral("<p class=\"part%1\">Абзац %2 справки о том, как найти организацию по её названию, <b>адресу</b> "
+                               "или телефону: <a href=\"page%2.html\">подробнее</a>.</p>\n")
+                    .arg(i % 40)
+                    .arg(i);
+    for (int i = 0; i < 20; ++i)
+        body += QStringLiteral("<p><img src=\"img/a.png\" align=\"left\" width=\"40\" height=\"30\">Рисунок %1</p>").arg(i);
+    body += QStringLiteral("<ul>") + repeated(QStringLiteral("<li>Пункт списка</li>"), 300) + QStringLiteral("</ul>");
+    body += QStringLiteral("<table border=\"1\">") +
+            repeated(QStringLiteral("<tr>") + repeated(QStringLiteral("<td>ячейка</td>"), 5) + QStringLiteral("</tr>"), 200) +
+            QStringLiteral("</table><p class=\"note\">Последний абзац.</p></td></tr></table></td></tr></table>");
+    const QByteArray page = platform::toCp1251(
+        QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+                       "<title>Страница</title><link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"></head><body>%1</body></html>")
+            .arg(body));
+    EXPECT_GT(page.size(), 300 * 1024);
+    HelpWindow* big = show(write(QStringLiteral("big.chm"),
+                                 writeChm({{QStringLiteral("/index.html"), page},
+                                           {QStringLiteral("/style.css"), sheet.toUtf8()},
+                                           {QStringLiteral("/img/a.png"), pngBytes(40, 30, Qt::darkGreen)}},
+                                          QStringLiteral("Страница"), QStringLiteral("/index.html"))));
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(shownWhole(*big));
+    const QTextCursor last = big->Browser->document()->find(QStringLiteral("Последний абзац."));
+    ASSERT_FALSE(last.isNull());
+    EXPECT_EQ(last.charFormat().foreground().color(), QColor(0x80, 0, 0)) << "its style sheet";
+
+    HelpWindow* contents = show(write(QStringLiteral("contents.chm"), longContents(5000)));
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->Contents->topLevelItemCount(), 5000);
 }

@@ -86,6 +86,18 @@ TEST(HtmlCostTest, TheCostGrowsAsQtsDoes)
     EXPECT_GT(styleSheetMicros(QStringLiteral("body { white-space: pre }"), measureHtml(QStringLiteral("<p>") + lines, Unbounded)),
               micros(QStringLiteral("<p>") + lines))
         << "a sheet keeping white space makes paragraphs of the lines";
+
+    const QString text = repeated(QStringLiteral("слово "), 10000);
+    const QString pictures = repeated(QStringLiteral("<img src=\"a.png\">"), 100);
+    EXPECT_GT(micros(text + pictures), 10 * micros(text + QStringLiteral("<p>") + pictures)) << "pictures after text in their paragraph";
+    EXPECT_GT(micros(text + QStringLiteral("<p style=\"display: inline\">") + pictures), 10 * micros(text + QStringLiteral("<p>") + pictures));
+    const HtmlCost apart = measureHtml(text + QStringLiteral("<p>") + pictures, Unbounded);
+    EXPECT_GT(apart.displayMicros, 10 * apart.micros) << "what they cost should a sheet join the paragraphs";
+    EXPECT_GT(micros(QStringLiteral("<style>p { display: inline }</style>") + text + QStringLiteral("<p>") + pictures), 10 * apart.micros);
+    // Hidden elements join only the text around them.
+    EXPECT_LT(micros(QStringLiteral("<style>.x { display: none }</style>") + text + QStringLiteral("<p>") + pictures), 2 * apart.micros);
+    EXPECT_GT(micros(QStringLiteral("<style>.x { display: none }</style>") + text + QStringLiteral("<div class=x>x</div>") + pictures),
+              10 * apart.micros);
 }
 
 TEST(HtmlCostTest, MeasuringStopsAtALimit)
@@ -122,4 +134,33 @@ TEST(HtmlCostTest, ALayoutCostsAsTheDocumentQtBuiltIsNested)
     const LayoutCost paragraphs = layout(repeated(QStringLiteral("<p>a b c d"), 10000));
     EXPECT_LT(paragraphs.micros, layout(QStringLiteral("<p>a b c d")).micros * 2);
     EXPECT_EQ(layout(QStringLiteral("<table><tr><td colspan=200>a<tr><td>b<tr><td>c</table>")).cells, 600);
+    // A word is tried from each line it spans; a line asks what floats beside it.
+    EXPECT_GT(layout(QString(20000, u'x')).micros, 5 * layout(repeated(QStringLiteral("xxxxxxxxx "), 2000)).micros);
+    const QString lines = QStringLiteral("<p>") + repeated(QStringLiteral("строка<br>"), 5000);
+    EXPECT_GT(layout(repeated(QStringLiteral("<p><img align=left width=10 height=10>а"), 300) + lines).micros,
+              5 * layout(repeated(QStringLiteral("<p><img width=10 height=10>а"), 300) + lines).micros);
+}
+
+// A document is at most as tall as a line for each of its characters, at the
+// largest of its fonts, with its margins, pictures and cells' padding; its
+// lines, which grow with its text, apart.
+TEST(HtmlCostTest, ADocumentIsNoTallerThanALineACharacter)
+{
+    const auto measured = [](const QString& html) {
+        QTextDocument document;
+        document.setHtml(html);
+        const LayoutCost cost = measureLayout(document);
+        document.setTextWidth(1);
+        EXPECT_LE(document.size().height(), cost.height) << qPrintable(html.left(80));
+        return cost;
+    };
+    const auto height = [&measured](const QString& html) { return measured(html).height; };
+    const LayoutCost plain = measured(repeated(QStringLiteral("слово "), 500));
+    EXPECT_GT(plain.textHeight, 0.9 * plain.height);
+    EXPECT_GT(height(QStringLiteral("<p style=\"line-height: 1000%\">") + repeated(QStringLiteral("слово "), 500)), 9 * plain.height);
+    EXPECT_GT(height(QStringLiteral("<p style=\"font-size: 100px\">") + repeated(QStringLiteral("слово "), 500)), 4 * plain.height);
+    const LayoutCost margins = measured(repeated(QStringLiteral("<p style=\"margin-top: 1000px\">x"), 100));
+    EXPECT_GT(margins.height - margins.textHeight, 100 * 1000);
+    EXPECT_GT(height(QStringLiteral("<table cellpadding=1000>") + repeated(QStringLiteral("<tr><td>x"), 100)), 100 * 2000);
+    EXPECT_GE(height(repeated(QStringLiteral("<img src=\"a.png\">"), 10)), 10 * MaxPictureSide);
 }
