@@ -577,6 +577,8 @@ void HelpWindow::showFile()
         auto* last = new QTreeWidgetItem(Contents);
         last->setText(0, QStringLiteral("Содержание показано не целиком: в нём больше %1 строк.")
                              .arg(QLocale(QLocale::Russian).toString(ChmFile::MaxContentsTopics)));
+        // The contents are narrow: the line is cut short there.
+        last->setToolTip(0, last->text(0));
         last->setFlags(Qt::ItemIsEnabled);
     }
     Contents->expandToDepth(0);

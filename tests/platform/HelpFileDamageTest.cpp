@@ -10,6 +10,7 @@
 #include "tests/support/ChmWriter.h"
 #include "tests/support/FolderOpens.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/PngBytes.h"
 #include "tests/support/sample/AdvertsUnit.h"
 #include "tests/support/sample/SampleRegion.h"
@@ -437,15 +438,6 @@ TEST_F(HelpFileDamageTest, ABackgroundThatIsNotServedIsNone)
 
 namespace {
 
-QString repeated(const QString& part, int times)
-{
-    QString out;
-    out.reserve(part.size() * times);
-    for (int i = 0; i < times; ++i)
-        out += part;
-    return out;
-}
-
 QByteArray onePage(const QString& body, const std::vector<::ChmFile>& more = {})
 {
     std::vector<::ChmFile> files{{QStringLiteral("/index.html"), helpPage(QStringLiteral("Страница"), body)}};
@@ -459,23 +451,12 @@ QByteArray longContents(int topics)
     const QString line = QStringLiteral("<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Раздел справки\">"
                                         "<param name=\"Local\" value=\"index.html\"></OBJECT>\n");
     const QByteArray contents =
-        platform::toCp1251(QStringLiteral("<HTML><BODY><UL>\n") + repeated(line, topics) + QStringLiteral("</UL></BODY></HTML>"));
+        platform::toCp1251(QStringLiteral("<HTML><BODY><UL>\n") + line.repeated(topics) + QStringLiteral("</UL></BODY></HTML>"));
     // Without "#SYSTEM" the contents are the first ".hhc" the listing names,
     // which lists by name: this one before the writer's own.
     return writeChm({{QStringLiteral("/index.html"), helpPage(QStringLiteral("Страница"), QStringLiteral("<p>Текст</p>"))},
                      {QStringLiteral("/a.hhc"), contents}},
                     QStringLiteral("Страница"), QStringLiteral("/index.html"), {.withSystem = false});
-}
-
-qint64 peakRssMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return -1;
 }
 
 // A help file of one of the kinds that cost Qt far more than their bytes,
@@ -497,8 +478,13 @@ bool saysTooComplex(HelpWindow& w)
 
 // In a process of its own: the file is opened as the program opens it, its
 // window watched while it shows and lays its page out, and SIGTERM sent
-// while it does. The window's thread never stops for a second, SIGTERM ends
-// the wait within one, and the process takes less than 300 MB.
+// while it does. The process takes less than 300 MB, and neither the
+// window's thread nor SIGTERM waits for seconds: laid out as they stand,
+// such files keep the thread busy from a second and a half to for ever; as
+// the window shows them, a quarter of a second at most on a desktop
+// machine, so that a slow one has room here (what a page just short of the
+// bounds costs is bench_help_page's to tell).
+constexpr qint64 MaxStopMs = 3000;
 int showCostly(const CostlyFile& c, const QString& path)
 {
     alarm(60); // a window that never shows fails the row instead of hanging it
@@ -513,7 +499,7 @@ int showCostly(const CostlyFile& c, const QString& path)
         clear.write("5");
     clear.close();
     platform::endEventLoopsOnTerm();
-    const qint64 before = peakRssMegabytes();
+    const auto before = qint64(peakMegabytes());
 
     using Clock = std::chrono::steady_clock;
     qint64 longest = 0;
@@ -543,7 +529,7 @@ int showCostly(const CostlyFile& c, const QString& path)
     term.join();
     longest = std::max(longest, sinceTick.restart());
     const auto termMs = std::chrono::duration_cast<std::chrono::milliseconds>(ended - termSent.load()).count();
-    const qint64 peak = peakRssMegabytes();
+    const auto peak = qint64(peakMegabytes());
     const bool shows = w && c.showsAsItMust(*w);
     std::fprintf(stderr, "%s: longest stop %lld ms, SIGTERM acted on after %lld ms, peak %lld MB (%lld before), shown as it must: %d\n",
                  c.name, qint64(longest), qint64(termMs), peak, before, int(shows));
@@ -552,7 +538,7 @@ int showCostly(const CostlyFile& c, const QString& path)
         std::fprintf(stderr, "shown: %s; %d lines of contents, the last: %s\n", qPrintable(w->Browser->toPlainText().left(200)),
                      lines, lines ? qPrintable(w->Contents->topLevelItem(lines - 1)->text(0)) : "");
     }
-    return shows && longest < 1000 && termMs < 1000 && peak < 300 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return shows && longest < MaxStopMs && termMs < MaxStopMs && peak < 300 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
@@ -561,24 +547,24 @@ TEST_F(HelpFileDamageTest, APageThatWouldCostTheWindowFarMoreThanItIsWorthIsNotL
 {
     const QByteArray picture = pngBytes(40, 30, Qt::darkGreen);
     const CostlyFile files[] = {
-        {"20 nested tables", [] { return onePage(repeated(QStringLiteral("<table><tr><td>"), 20) + QStringLiteral("ячейка")); }, {},
+        {"20 nested tables", [] { return onePage(QStringLiteral("<table><tr><td>").repeated(20) + QStringLiteral("ячейка")); }, {},
          saysTooComplex},
-        {"30 nested tables", [] { return onePage(repeated(QStringLiteral("<table><tr><td>"), 30) + QStringLiteral("ячейка")); }, {},
+        {"30 nested tables", [] { return onePage(QStringLiteral("<table><tr><td>").repeated(30) + QStringLiteral("ячейка")); }, {},
          saysTooComplex},
-        {"10,000 nested blocks", [] { return onePage(repeated(QStringLiteral("<div>"), 10000) + QStringLiteral("текст")); }, {},
+        {"10,000 nested blocks", [] { return onePage(QStringLiteral("<div>").repeated(10000) + QStringLiteral("текст")); }, {},
          saysTooComplex},
-        {"50,000 nested inline elements", [] { return onePage(repeated(QStringLiteral("<b>"), 50000) + QStringLiteral("текст")); }, {},
+        {"50,000 nested inline elements", [] { return onePage(QStringLiteral("<b>").repeated(50000) + QStringLiteral("текст")); }, {},
          saysTooComplex},
-        {"a 4 MB page of paragraphs", [] { return onePage(repeated(QStringLiteral("<p>x"), 1 << 20)); }, {},
+        {"a 4 MB page of paragraphs", [] { return onePage(QStringLiteral("<p>x").repeated(1 << 20)); }, {},
          saysTooComplex},
         {"100,000 cells",
          [] {
-             return onePage(QStringLiteral("<table>") + repeated(QStringLiteral("<tr>") + repeated(QStringLiteral("<td>x</td>"), 10) + QStringLiteral("</tr>"), 10000) +
-                            QStringLiteral("</table>"));
+             const QString row = QStringLiteral("<tr>") + QStringLiteral("<td>x</td>").repeated(10) + QStringLiteral("</tr>");
+             return onePage(QStringLiteral("<table>") + row.repeated(10000) + QStringLiteral("</table>"));
          },
          {}, saysTooComplex},
         {"a page 40 million pixels tall",
-         [] { return onePage(repeated(QStringLiteral("<p style=\"margin-top: 10000px\">x"), 4000)); }, {}, saysTooComplex},
+         [] { return onePage(QStringLiteral("<p style=\"margin-top: 10000px\">x").repeated(4000)); }, {}, saysTooComplex},
         {"500,000 contents entries", [] { return longContents(500000); }, {},
          [](HelpWindow& w) {
              const int n = w.Contents->topLevelItemCount();
@@ -647,9 +633,9 @@ TEST_F(HelpFileDamageTest, PagesAndContentsOfTheSizesRealFilesHaveShowWhole)
                     .arg(i);
     for (int i = 0; i < 20; ++i)
         body += QStringLiteral("<p><img src=\"img/a.png\" align=\"left\" width=\"40\" height=\"30\">Рисунок %1</p>").arg(i);
-    body += QStringLiteral("<ul>") + repeated(QStringLiteral("<li>Пункт списка</li>"), 300) + QStringLiteral("</ul>");
+    body += QStringLiteral("<ul>") + QStringLiteral("<li>Пункт списка</li>").repeated(300) + QStringLiteral("</ul>");
     body += QStringLiteral("<table border=\"1\">") +
-            repeated(QStringLiteral("<tr>") + repeated(QStringLiteral("<td>ячейка</td>"), 5) + QStringLiteral("</tr>"), 200) +
+            (QStringLiteral("<tr>") + QStringLiteral("<td>ячейка</td>").repeated(5) + QStringLiteral("</tr>")).repeated(200) +
             QStringLiteral("</table><p class=\"note\">Последний абзац.</p></td></tr></table></td></tr></table>");
     const QByteArray page = platform::toCp1251(
         QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"

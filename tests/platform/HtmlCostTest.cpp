@@ -9,14 +9,6 @@ namespace {
 
 const HtmlLimits Unbounded{.micros = 1e18, .elements = 1ll << 40, .depth = 1 << 30};
 
-QString repeated(const QString& part, int times)
-{
-    QString out;
-    for (int i = 0; i < times; ++i)
-        out += part;
-    return out;
-}
-
 } // namespace
 
 // Elements nest as Qt's parser nests them: the ones it closes by itself, the
@@ -62,33 +54,33 @@ TEST(HtmlCostTest, ElementsNestAsQtsParserNestsThem)
 TEST(HtmlCostTest, TheCostGrowsAsQtsDoes)
 {
     const auto micros = [](const QString& page) { return measureHtml(page, Unbounded).micros; };
-    const double flat = micros(repeated(QStringLiteral("<div>a</div>"), 2000));
-    EXPECT_GT(micros(repeated(QStringLiteral("<div>a"), 2000)), 2 * flat) << "nested";
-    EXPECT_GT(micros(QStringLiteral("<ul>") + repeated(QStringLiteral("<li>a"), 4000) + QStringLiteral("</ul>")),
-              2 * micros(repeated(QStringLiteral("<ul>") + repeated(QStringLiteral("<li>a"), 40) + QStringLiteral("</ul>"), 100)))
+    const double flat = micros(QStringLiteral("<div>a</div>").repeated(2000));
+    EXPECT_GT(micros(QStringLiteral("<div>a").repeated(2000)), 2 * flat) << "nested";
+    EXPECT_GT(micros(QStringLiteral("<ul>") + QStringLiteral("<li>a").repeated(4000) + QStringLiteral("</ul>")),
+              2 * micros((QStringLiteral("<ul>") + QStringLiteral("<li>a").repeated(40) + QStringLiteral("</ul>")).repeated(100)))
         << "one list";
-    EXPECT_GT(micros(QStringLiteral("<table><tr><td colspan=20000>a") + repeated(QStringLiteral("<tr><td>b"), 10)),
-              100 * micros(QStringLiteral("<table><tr><td colspan=2>a") + repeated(QStringLiteral("<tr><td>b"), 10)))
+    EXPECT_GT(micros(QStringLiteral("<table><tr><td colspan=20000>a") + QStringLiteral("<tr><td>b").repeated(10)),
+              100 * micros(QStringLiteral("<table><tr><td colspan=2>a") + QStringLiteral("<tr><td>b").repeated(10)))
         << "rows filled up";
-    const QString lines = repeated(QStringLiteral("строка\n"), 10000);
+    const QString lines = QStringLiteral("строка\n").repeated(10000);
     EXPECT_GT(micros(QStringLiteral("<pre>") + lines + QStringLiteral("</pre>")), 2 * micros(QStringLiteral("<p>") + lines + QStringLiteral("</p>"))) << "kept white space";
     EXPECT_GT(micros(QStringLiteral("<p style=\"white-space: pre\">") + lines + QStringLiteral("</p>")), 2 * micros(QStringLiteral("<p>") + lines + QStringLiteral("</p>")));
 
-    const HtmlCost deep = measureHtml(repeated(QStringLiteral("<div>"), 100) + repeated(QStringLiteral("<p>a"), 1000), Unbounded);
-    const HtmlCost shallow = measureHtml(repeated(QStringLiteral("<p>a"), 1000), Unbounded);
-    const QString everything = repeated(QStringLiteral("* { color: red }\n"), 100);
+    const HtmlCost deep = measureHtml(QStringLiteral("<div>").repeated(100) + QStringLiteral("<p>a").repeated(1000), Unbounded);
+    const HtmlCost shallow = measureHtml(QStringLiteral("<p>a").repeated(1000), Unbounded);
+    const QString everything = QStringLiteral("* { color: red }\n").repeated(100);
     EXPECT_GT(styleSheetMicros(everything, deep), 10 * styleSheetMicros(everything, shallow));
-    EXPECT_GT(styleSheetMicros(everything, shallow), 10 * styleSheetMicros(repeated(QStringLiteral("h1 { color: red }\n"), 100), shallow))
+    EXPECT_GT(styleSheetMicros(everything, shallow), 10 * styleSheetMicros(QStringLiteral("h1 { color: red }\n").repeated(100), shallow))
         << "a rule is tried on the elements it names";
-    EXPECT_GT(styleSheetMicros(repeated(QStringLiteral("x p { color: red }\n"), 100), deep),
-              10 * styleSheetMicros(repeated(QStringLiteral("p { color: red }\n"), 100), deep))
+    EXPECT_GT(styleSheetMicros(QStringLiteral("x p { color: red }\n").repeated(100), deep),
+              10 * styleSheetMicros(QStringLiteral("p { color: red }\n").repeated(100), deep))
         << "a rule naming elements around walks up";
     EXPECT_GT(styleSheetMicros(QStringLiteral("body { white-space: pre }"), measureHtml(QStringLiteral("<p>") + lines, Unbounded)),
               micros(QStringLiteral("<p>") + lines))
         << "a sheet keeping white space makes paragraphs of the lines";
 
-    const QString text = repeated(QStringLiteral("слово "), 10000);
-    const QString pictures = repeated(QStringLiteral("<img src=\"a.png\">"), 100);
+    const QString text = QStringLiteral("слово ").repeated(10000);
+    const QString pictures = QStringLiteral("<img src=\"a.png\">").repeated(100);
     EXPECT_GT(micros(text + pictures), 10 * micros(text + QStringLiteral("<p>") + pictures)) << "pictures after text in their paragraph";
     EXPECT_GT(micros(text + QStringLiteral("<p style=\"display: inline\">") + pictures), 10 * micros(text + QStringLiteral("<p>") + pictures));
     const HtmlCost apart = measureHtml(text + QStringLiteral("<p>") + pictures, Unbounded);
@@ -102,13 +94,13 @@ TEST(HtmlCostTest, TheCostGrowsAsQtsDoes)
 
 TEST(HtmlCostTest, MeasuringStopsAtALimit)
 {
-    const QString page = repeated(QStringLiteral("<div>"), 100000);
+    const QString page = QStringLiteral("<div>").repeated(100000);
     const HtmlCost cost = measureHtml(page, {.micros = 1e18, .elements = 1ll << 40, .depth = 600});
     EXPECT_FALSE(cost.withinLimits);
     EXPECT_EQ(cost.depth, 601);
     EXPECT_FALSE(measureHtml(page, {.micros = 300000, .elements = 1ll << 40, .depth = 1 << 30}).withinLimits);
-    EXPECT_FALSE(measureHtml(repeated(QStringLiteral("<br>"), 1000), {.micros = 1e18, .elements = 999, .depth = 10}).withinLimits);
-    EXPECT_TRUE(measureHtml(repeated(QStringLiteral("<br>"), 999), {.micros = 1e18, .elements = 999, .depth = 10}).withinLimits);
+    EXPECT_FALSE(measureHtml(QStringLiteral("<br>").repeated(1000), {.micros = 1e18, .elements = 999, .depth = 10}).withinLimits);
+    EXPECT_TRUE(measureHtml(QStringLiteral("<br>").repeated(999), {.micros = 1e18, .elements = 999, .depth = 10}).withinLimits);
 }
 
 // Laid out, a table's content costs twice over for each table around it,
@@ -121,24 +113,24 @@ TEST(HtmlCostTest, ALayoutCostsAsTheDocumentQtBuiltIsNested)
         document.setHtml(html);
         return measureLayout(document);
     };
-    const LayoutCost chain = layout(repeated(QStringLiteral("<table><tr><td>"), 6) + QStringLiteral("a"));
+    const LayoutCost chain = layout(QStringLiteral("<table><tr><td>").repeated(6) + QStringLiteral("a"));
     EXPECT_EQ(chain.tableDepth, 6);
     EXPECT_EQ(chain.cells, 6);
     const LayoutCost siblings =
-        layout(QStringLiteral("<table><tr><td>a</td></tr>") + repeated(QStringLiteral("<table><tr><td>b</table>"), 5));
+        layout(QStringLiteral("<table><tr><td>a</td></tr>") + QStringLiteral("<table><tr><td>b</table>").repeated(5));
     EXPECT_EQ(siblings.tableDepth, 6);
     EXPECT_NEAR(siblings.micros, chain.micros, chain.micros / 4);
-    EXPECT_GT(layout(QStringLiteral("<table><tr><td>") + repeated(QStringLiteral("a "), 10000)).micros,
-              1.5 * layout(repeated(QStringLiteral("a "), 10000)).micros);
+    EXPECT_GT(layout(QStringLiteral("<table><tr><td>") + QStringLiteral("a ").repeated(10000)).micros,
+              1.5 * layout(QStringLiteral("a ").repeated(10000)).micros);
     // Outside tables the paragraphs are laid out one by one.
-    const LayoutCost paragraphs = layout(repeated(QStringLiteral("<p>a b c d"), 10000));
+    const LayoutCost paragraphs = layout(QStringLiteral("<p>a b c d").repeated(10000));
     EXPECT_LT(paragraphs.micros, layout(QStringLiteral("<p>a b c d")).micros * 2);
     EXPECT_EQ(layout(QStringLiteral("<table><tr><td colspan=200>a<tr><td>b<tr><td>c</table>")).cells, 600);
     // A word is tried from each line it spans; a line asks what floats beside it.
-    EXPECT_GT(layout(QString(20000, u'x')).micros, 5 * layout(repeated(QStringLiteral("xxxxxxxxx "), 2000)).micros);
-    const QString lines = QStringLiteral("<p>") + repeated(QStringLiteral("строка<br>"), 5000);
-    EXPECT_GT(layout(repeated(QStringLiteral("<p><img align=left width=10 height=10>а"), 300) + lines).micros,
-              5 * layout(repeated(QStringLiteral("<p><img width=10 height=10>а"), 300) + lines).micros);
+    EXPECT_GT(layout(QString(20000, u'x')).micros, 5 * layout(QStringLiteral("xxxxxxxxx ").repeated(2000)).micros);
+    const QString lines = QStringLiteral("<p>") + QStringLiteral("строка<br>").repeated(5000);
+    EXPECT_GT(layout(QStringLiteral("<p><img align=left width=10 height=10>а").repeated(300) + lines).micros,
+              5 * layout(QStringLiteral("<p><img width=10 height=10>а").repeated(300) + lines).micros);
 }
 
 // A document is at most as tall as a line for each of its characters, at the
@@ -155,12 +147,12 @@ TEST(HtmlCostTest, ADocumentIsNoTallerThanALineACharacter)
         return cost;
     };
     const auto height = [&measured](const QString& html) { return measured(html).height; };
-    const LayoutCost plain = measured(repeated(QStringLiteral("слово "), 500));
+    const LayoutCost plain = measured(QStringLiteral("слово ").repeated(500));
     EXPECT_GT(plain.textHeight, 0.9 * plain.height);
-    EXPECT_GT(height(QStringLiteral("<p style=\"line-height: 1000%\">") + repeated(QStringLiteral("слово "), 500)), 9 * plain.height);
-    EXPECT_GT(height(QStringLiteral("<p style=\"font-size: 100px\">") + repeated(QStringLiteral("слово "), 500)), 4 * plain.height);
-    const LayoutCost margins = measured(repeated(QStringLiteral("<p style=\"margin-top: 1000px\">x"), 100));
+    EXPECT_GT(height(QStringLiteral("<p style=\"line-height: 1000%\">") + QStringLiteral("слово ").repeated(500)), 9 * plain.height);
+    EXPECT_GT(height(QStringLiteral("<p style=\"font-size: 100px\">") + QStringLiteral("слово ").repeated(500)), 4 * plain.height);
+    const LayoutCost margins = measured(QStringLiteral("<p style=\"margin-top: 1000px\">x").repeated(100));
     EXPECT_GT(margins.height - margins.textHeight, 100 * 1000);
-    EXPECT_GT(height(QStringLiteral("<table cellpadding=1000>") + repeated(QStringLiteral("<tr><td>x"), 100)), 100 * 2000);
-    EXPECT_GE(height(repeated(QStringLiteral("<img src=\"a.png\">"), 10)), 10 * MaxPictureSide);
+    EXPECT_GT(height(QStringLiteral("<table cellpadding=1000>") + QStringLiteral("<tr><td>x").repeated(100)), 100 * 2000);
+    EXPECT_GE(height(QStringLiteral("<img src=\"a.png\">").repeated(10)), 10 * MaxPictureSide);
 }

@@ -12,6 +12,7 @@
 #include "platform/HelpWindow.h"
 #include "platform/HtmlCost.h"
 #include "tests/support/ChmWriter.h"
+#include "tests/support/PeakMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,38 +31,17 @@
 
 namespace {
 
-QString repeated(const QString& part, qint64 times)
-{
-    QString out;
-    out.reserve(qsizetype(part.size() * times));
-    for (qint64 i = 0; i < times; ++i)
-        out += part;
-    return out;
-}
-
 QString words(qint64 characters)
 {
-    return repeated(QStringLiteral("слово "), characters / 6);
+    return QStringLiteral("слово ").repeated(characters / 6);
 }
 
 using Page = std::function<QString(qint64)>;
 
-// The most the process has held so far, as the kernel tells it.
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
 const std::vector<std::pair<const char*, Page>>& pages()
 {
     static const std::vector<std::pair<const char*, Page>> all = {
-        {"NestedTables", [](qint64 n) { return repeated(QStringLiteral("<table border=1><tr><td>"), n) + u'x'; }},
+        {"NestedTables", [](qint64 n) { return QStringLiteral("<table border=1><tr><td>").repeated(n) + u'x'; }},
         {"TableTree",
          [](qint64 n) {
              QString cell = QStringLiteral("x");
@@ -69,55 +49,92 @@ const std::vector<std::pair<const char*, Page>>& pages()
                  cell = QStringLiteral("<table border=1><tr><td>%1</td><td>%1</td></tr></table>").arg(cell);
              return cell;
          }},
-        {"TextInThreeTables", [](qint64 n) { return repeated(QStringLiteral("<table width=\"100%\"><tr><td>"), 3) + words(n); }},
+        {"TextInThreeTables", [](qint64 n) { return QStringLiteral("<table width=\"100%\"><tr><td>").repeated(3) + words(n); }},
         {"ParagraphsInTwoTables",
-         [](qint64 n) { return repeated(QStringLiteral("<table><tr><td>"), 2) + repeated(QStringLiteral("<p>абзац"), n); }},
-        {"NestedBlocks", [](qint64 n) { return repeated(QStringLiteral("<div>"), n) + u'x'; }},
-        {"NestedInline", [](qint64 n) { return repeated(QStringLiteral("<b>"), n) + u'x'; }},
-        {"NestedLists", [](qint64 n) { return repeated(QStringLiteral("<ul><li>"), n) + u'x'; }},
-        {"Paragraphs", [](qint64 n) { return repeated(QStringLiteral("<p>абзац"), n); }},
-        {"LineBreaks", [](qint64 n) { return repeated(QStringLiteral("строка<br>"), n); }},
+         [](qint64 n) { return QStringLiteral("<table><tr><td>").repeated(2) + QStringLiteral("<p>абзац").repeated(n); }},
+        {"NestedBlocks", [](qint64 n) { return QStringLiteral("<div>").repeated(n) + u'x'; }},
+        {"NestedInline", [](qint64 n) { return QStringLiteral("<b>").repeated(n) + u'x'; }},
+        {"NestedLists", [](qint64 n) { return QStringLiteral("<ul><li>").repeated(n) + u'x'; }},
+        {"Paragraphs", [](qint64 n) { return QStringLiteral("<p>абзац").repeated(n); }},
+        {"LineBreaks", [](qint64 n) { return QStringLiteral("строка<br>").repeated(n); }},
         {"OneParagraph", [](qint64 n) { return words(n); }},
         {"Cells",
          [](qint64 n) {
-             return QStringLiteral("<table border=1>") + repeated(QStringLiteral("<tr>") + repeated(QStringLiteral("<td>x</td>"), 10), n / 10) + QStringLiteral("</table>");
+             const QString row = QStringLiteral("<tr>") + QStringLiteral("<td>x</td>").repeated(10);
+             return QStringLiteral("<table border=1>") + row.repeated(n / 10) + QStringLiteral("</table>");
          }},
-        {"ListItems", [](qint64 n) { return QStringLiteral("<ol>") + repeated(QStringLiteral("<li>пункт"), n) + QStringLiteral("</ol>"); }},
+        {"ListItems", [](qint64 n) { return QStringLiteral("<ol>") + QStringLiteral("<li>пункт").repeated(n) + QStringLiteral("</ol>"); }},
         {"WideRow",
          [](qint64 n) {
-             return QStringLiteral("<table border=1><tr><td colspan=20480>x</td></tr>") + repeated(QStringLiteral("<tr><td>y</td></tr>"), n) +
+             return QStringLiteral("<table border=1><tr><td colspan=20480>x</td></tr>") + QStringLiteral("<tr><td>y</td></tr>").repeated(n) +
                     QStringLiteral("</table>");
          }},
-        {"KeptLines", [](qint64 n) { return QStringLiteral("<pre>") + repeated(QStringLiteral("строка\n"), n) + QStringLiteral("</pre>"); }},
+        {"KeptLines", [](qint64 n) { return QStringLiteral("<pre>") + QStringLiteral("строка\n").repeated(n) + QStringLiteral("</pre>"); }},
         {"KeptLinesInATable",
-         [](qint64 n) { return QStringLiteral("<table><tr><td><pre>") + repeated(QStringLiteral("строка\n"), n) + QStringLiteral("</pre></table>"); }},
+         [](qint64 n) { return QStringLiteral("<table><tr><td><pre>") + QStringLiteral("строка\n").repeated(n) + QStringLiteral("</pre></table>"); }},
         {"EveryElementRules",
          [](qint64 n) {
-             return QStringLiteral("<style>") + repeated(QStringLiteral("* { color: navy }\n"), n) + QStringLiteral("</style>") +
-                    repeated(QStringLiteral("<div>"), 32) + repeated(QStringLiteral("<p>абзац"), 1000);
+             return QStringLiteral("<style>") + QStringLiteral("* { color: navy }\n").repeated(n) + QStringLiteral("</style>") +
+                    QStringLiteral("<div>").repeated(32) + QStringLiteral("<p>абзац").repeated(1000);
          }},
         {"PicturesAfterText",
-         [](qint64 n) { return words(100000) + repeated(QStringLiteral("<img width=10 height=10>"), n); }},
+         [](qint64 n) { return words(100000) + QStringLiteral("<img width=10 height=10>").repeated(n); }},
         {"FloatingPictures",
          [](qint64 n) {
-             return repeated(QStringLiteral("<p><img align=left width=10 height=10>x"), n) + QStringLiteral("<p>") +
-                    repeated(QStringLiteral("строка<br>"), 5000);
+             return QStringLiteral("<p><img align=left width=10 height=10>x").repeated(n) + QStringLiteral("<p>") +
+                    QStringLiteral("строка<br>").repeated(5000);
          }},
-        {"LongWords", [](qint64 n) { return repeated(QString(n - 1, u'x') + u' ', 400000 / n); }},
-        {"WordsOfRuns", [](qint64 n) { return repeated(repeated(QStringLiteral("<b>x</b>y"), n / 2) + u' ', 40000 / n); }},
-        {"TextInParagraphs", [](qint64 n) { return repeated(QStringLiteral("<p>") + words(1000), n); }},
+        {"LongWords", [](qint64 n) { return (QString(n - 1, u'x') + u' ').repeated(400000 / n); }},
+        {"WordsOfRuns", [](qint64 n) { return (QStringLiteral("<b>x</b>y").repeated(n / 2) + u' ').repeated(40000 / n); }},
+        {"TextInParagraphs", [](qint64 n) { return (QStringLiteral("<p>") + words(1000)).repeated(n); }},
         {"NarrowColumn",
          [](qint64 n) {
              return QStringLiteral("<table border=1><tr><td width=1>") + words(n) + QStringLiteral("</td><td>x</td></tr></table>");
          }},
         {"RulesWalkingUp",
          [](qint64 n) {
-             return QStringLiteral("<style>") + repeated(QStringLiteral("x * { color: navy }\n"), n) + QStringLiteral("</style>") +
-                    repeated(QStringLiteral("<div>"), 32) + repeated(QStringLiteral("<p>абзац"), 1000);
+             return QStringLiteral("<style>") + QStringLiteral("x * { color: navy }\n").repeated(n) + QStringLiteral("</style>") +
+                    QStringLiteral("<div>").repeated(32) + QStringLiteral("<p>абзац").repeated(1000);
          }},
     };
     return all;
 }
+
+// Made before a window is: `longestStop`, once the window shows, waits until
+// its layout is done (half a second without a stop) and tells the longest
+// the thread went without an event since the watch was made, in milliseconds.
+class StopWatch {
+public:
+    StopWatch()
+    {
+        FTick.setInterval(5);
+        QObject::connect(&FTick, &QTimer::timeout, [this] {
+            const qint64 gap = FSinceTick.restart();
+            FLongest = std::max(FLongest, gap);
+            if (gap > 30)
+                FQuiet.restart();
+            else if (FQuiet.elapsed() > 500)
+                FWait.quit();
+        });
+        FSinceTick.start();
+        FQuiet.start();
+    }
+
+    qint64 longestStop()
+    {
+        FLongest = std::max(FLongest, FSinceTick.restart());
+        FTick.start();
+        FWait.exec();
+        return FLongest;
+    }
+
+private:
+    qint64 FLongest = 0;
+    QElapsedTimer FSinceTick;
+    QElapsedTimer FQuiet;
+    QEventLoop FWait;
+    QTimer FTick;
+};
 
 void BM_HelpPage(benchmark::State& state, const Page& page)
 {
@@ -137,22 +154,7 @@ void BM_HelpPage(benchmark::State& state, const Page& page)
     }
     bool shown = false;
     for (auto _ : state) {
-        qint64 longest = 0;
-        QElapsedTimer sinceTick;
-        QElapsedTimer quiet;
-        QEventLoop wait;
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 gap = sinceTick.restart();
-            longest = std::max(longest, gap);
-            if (gap > 30)
-                quiet.restart();
-            else if (quiet.elapsed() > 500)
-                wait.quit();
-        });
-        sinceTick.start();
-        quiet.start();
+        StopWatch watch;
         std::optional<platform::ChmFile> file = platform::ChmFile::open(path);
         if (!file) {
             state.SkipWithError("the help file does not open");
@@ -160,9 +162,7 @@ void BM_HelpPage(benchmark::State& state, const Page& page)
         }
         platform::HelpWindow window(std::move(*file), path, QStringLiteral("Справка"));
         window.show();
-        longest = std::max(longest, sinceTick.restart());
-        tick.start();
-        wait.exec();
+        const qint64 longest = watch.longestStop();
         shown = !window.Browser->toPlainText().contains(QStringLiteral("не может быть показана"));
         state.SetIterationTime(double(longest) / 1000);
     }
@@ -183,30 +183,12 @@ void BM_QtPage(benchmark::State& state, const Page& page)
         return platform::measureLayout(trial);
     }();
     for (auto _ : state) {
-        qint64 longest = 0;
-        QElapsedTimer sinceTick;
-        QElapsedTimer quiet;
-        QEventLoop wait;
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 gap = sinceTick.restart();
-            longest = std::max(longest, gap);
-            if (gap > 30)
-                quiet.restart();
-            else if (quiet.elapsed() > 500)
-                wait.quit();
-        });
-        sinceTick.start();
-        quiet.start();
+        StopWatch watch;
         QTextBrowser browser;
         browser.resize(800, 600);
         browser.setHtml(html);
         browser.show();
-        longest = std::max(longest, sinceTick.restart());
-        tick.start();
-        wait.exec();
-        state.SetIterationTime(double(longest) / 1000);
+        state.SetIterationTime(double(watch.longestStop()) / 1000);
     }
     state.counters["parse"] = parse.micros / 1000;
     state.counters["layout"] = layout.micros / 1000;
