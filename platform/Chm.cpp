@@ -45,6 +45,11 @@ constexpr quint64 MaxDecodeLead = 4ull << 20;
 constexpr qsizetype MaxResetTableSize = 1000000;
 // Contents nested deeper than this are laid out at this depth.
 constexpr std::size_t MaxContentsDepth = 32;
+// Of a contents file only this much is read: far more than the lines the
+// contents keep take.
+constexpr qint64 MaxContentsSize = 8 << 20;
+// A line of the contents longer than this is cut short.
+constexpr qsizetype MaxTopicName = 500;
 
 // The names under which the decompressor opens the help file and the file an
 // extraction writes; it opens nothing else.
@@ -108,7 +113,7 @@ bool isPage(const QString& path)
 
 } // namespace
 
-std::vector<ChmTopic> ChmFile::parseContents(const QString& html)
+std::vector<ChmTopic> ChmFile::parseContents(const QString& html, bool* cut)
 {
     static const QRegularExpression tag(QStringLiteral("<(/?)(ul|object|param)\\b([^>]*)>"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -117,6 +122,9 @@ std::vector<ChmTopic> ChmFile::parseContents(const QString& html)
     std::vector<std::vector<ChmTopic>*> levels{&root};
     std::optional<ChmTopic> open;
     int tooDeep = 0; // lists opened below the deepest level, laid out on it
+    int topics = 0;
+    if (cut)
+        *cut = false;
     for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const bool closing = !m.captured(1).isEmpty();
@@ -137,8 +145,17 @@ std::vector<ChmTopic> ChmFile::parseContents(const QString& html)
             if (!closing && m.captured(3).contains(QLatin1String("text/sitemap"), Qt::CaseInsensitive))
                 open = ChmTopic{};
             else if (closing && open) {
-                if (!open->name.isEmpty() || !open->path.isEmpty())
+                if (!open->name.isEmpty() || !open->path.isEmpty()) {
+                    if (topics == MaxContentsTopics) {
+                        if (cut)
+                            *cut = true;
+                        break;
+                    }
+                    if (open->name.size() > MaxTopicName)
+                        open->name = open->name.left(MaxTopicName - 1) + u'…';
                     levels.back()->push_back(std::move(*open));
+                    ++topics;
+                }
                 open.reset();
             }
         } else if (open && !closing) {
@@ -171,7 +188,8 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     bool open(const QString& path);
-    std::optional<QByteArray> read(const QString& path, ChmReadBudget* budget);
+    // The file at `path`, or its first `limit` bytes.
+    std::optional<QByteArray> read(const QString& path, ChmReadBudget* budget, qint64 limit = MaxObjectSize);
     bool contains(const QString& path) const { return FFiles.contains(lookupKey(path)); }
     std::optional<ChmSpan> span(const QString& path) const;
     // The files of the listing, in its order.
@@ -205,8 +223,9 @@ private:
 
     // Whether the listing puts a file of the uncompressed section inside the help file.
     bool isInside(const mschmd_file* file) const;
-    // The bytes of such a file; none when it is not inside or is too large.
-    std::optional<QByteArray> storedBytes(const mschmd_file* file) const;
+    // The bytes of such a file, or its first `limit`; none when it is not
+    // inside or is too large.
+    std::optional<QByteArray> storedBytes(const mschmd_file* file, qint64 limit = MaxObjectSize) const;
     void readCompressedSection();
     // Where the decompressor starts decoding afresh to reach `offset` of the
     // compressed section: the reset point its reset table gives, or the start.
@@ -300,10 +319,12 @@ int ChmFile::Reader::readFile(mspack_file* handle, void* buffer, int bytes)
 int ChmFile::Reader::writeFile(mspack_file* handle, void* buffer, int bytes)
 {
     MemoryFile* file = reinterpret_cast<MemoryFile*>(handle);
-    if (!file->output || bytes < 0 || bytes > file->room - file->output->size())
+    if (!file->output || bytes < 0)
         return -1;
-    file->output->append(static_cast<const char*>(buffer), bytes);
-    return bytes;
+    // What fits is kept: a read of the file's start ends the extraction here.
+    const qint64 fits = std::min<qint64>(bytes, file->room - file->output->size());
+    file->output->append(static_cast<const char*>(buffer), qsizetype(fits));
+    return fits == bytes ? bytes : -1;
 }
 
 int ChmFile::Reader::seekFile(mspack_file* handle, off_t offset, int mode)
@@ -414,11 +435,11 @@ bool ChmFile::Reader::isInside(const mschmd_file* file) const
            file->offset <= size - start && file->length <= size - start - file->offset;
 }
 
-std::optional<QByteArray> ChmFile::Reader::storedBytes(const mschmd_file* file) const
+std::optional<QByteArray> ChmFile::Reader::storedBytes(const mschmd_file* file, qint64 limit) const
 {
     if (!isInside(file) || file->length > MaxObjectSize)
         return std::nullopt;
-    return FBytes.mid(FHeader->sec0.offset + file->offset, qsizetype(file->length));
+    return FBytes.mid(FHeader->sec0.offset + file->offset, qsizetype(std::min<qint64>(file->length, limit)));
 }
 
 void ChmFile::Reader::readCompressedSection()
@@ -497,7 +518,7 @@ std::optional<ChmSpan> ChmFile::Reader::span(const QString& path) const
     return ChmSpan{int(file->section->id), qint64(file->offset), qint64(file->length)};
 }
 
-std::optional<QByteArray> ChmFile::Reader::read(const QString& path, ChmReadBudget* budget)
+std::optional<QByteArray> ChmFile::Reader::read(const QString& path, ChmReadBudget* budget, qint64 limit)
 {
     mschmd_file* file = FFiles.value(lookupKey(path));
     if (!file)
@@ -516,8 +537,10 @@ std::optional<QByteArray> ChmFile::Reader::read(const QString& path, ChmReadBudg
         budget->bytes -= qint64(cost);
         return true;
     };
-    if (file->section->id == 0)
-        return isInside(file) && afford(quint64(file->length)) ? storedBytes(file) : std::nullopt;
+    const qint64 wanted = std::min<qint64>(file->length, limit);
+    if (file->section->id == 0) {
+        return isInside(file) && afford(quint64(wanted)) ? storedBytes(file, wanted) : std::nullopt;
+    }
     if (file->offset < 0 || quint64(file->offset) > FCompressedLength ||
         quint64(file->length) > FCompressedLength - quint64(file->offset)) {
         qCWarning(lcPlatform) << "a help file puts" << path << "outside its compressed section";
@@ -543,14 +566,20 @@ std::optional<QByteArray> ChmFile::Reader::read(const QString& path, ChmReadBudg
                               << "bytes past its reset point";
         return std::nullopt;
     }
-    if (!afford(offset - from + quint64(file->length)))
+    if (!afford(offset - from + quint64(wanted)))
         return std::nullopt;
     QByteArray bytes;
-    bytes.reserve(qsizetype(file->length));
+    bytes.reserve(qsizetype(wanted));
     FOutput = &bytes;
-    FOutputRoom = file->length;
+    FOutputRoom = wanted;
     const int error = FDecompressor->extract(FDecompressor, file, OutputName);
     FOutput = nullptr;
+    if (wanted < file->length && bytes.size() == wanted) {
+        // The extraction was ended in the middle: the next read starts afresh.
+        if (!restartDecoder())
+            return std::nullopt;
+        return bytes;
+    }
     if (error != MSPACK_ERR_OK || bytes.size() != file->length) {
         // A failed extraction drops the decompressor's decoding state.
         FDecodedTo.reset();
@@ -653,8 +682,12 @@ void ChmFile::readSystem()
 
 void ChmFile::readContents(const QString& path)
 {
-    if (const std::optional<QByteArray> bytes = read(path))
-        FContents = parseContents(decodeText(*bytes));
+    const std::optional<QByteArray> bytes = FReader->read(path, nullptr, MaxContentsSize);
+    if (!bytes)
+        return;
+    FContents = parseContents(decodeText(*bytes), &FContentsCut);
+    const std::optional<ChmSpan> whole = span(path);
+    FContentsCut = FContentsCut || (whole && whole->length > bytes->size());
 }
 
 QString ChmFile::firstPage() const

@@ -66,13 +66,20 @@ public:
     // The page the file opens on, "/index.html"; empty when it has no page.
     QString homePage() const { return FHome; }
     const std::vector<ChmTopic>& contents() const { return FContents; }
+    // Whether the contents file holds more than `contents()` keeps: more
+    // lines than `MaxContentsTopics`, or more than is read of it.
+    bool contentsCut() const { return FContentsCut; }
+    // A window fills the lines of the contents in one go: no help file
+    // needs more of them.
+    static constexpr int MaxContentsTopics = 20000;
 
     // A page or style sheet as text: in the charset it declares (UTF-8 or the
     // Windows code page), else in the Windows code page help files are written in.
     static QString decodeText(const QByteArray& bytes);
     // The contents file (a site map: lists of <OBJECT type="text/sitemap">
-    // with their "Name" and "Local"), nested as its lists are.
-    static std::vector<ChmTopic> parseContents(const QString& html);
+    // with their "Name" and "Local"), nested as its lists are; its first
+    // `MaxContentsTopics` lines, `cut` telling whether there were more.
+    static std::vector<ChmTopic> parseContents(const QString& html, bool* cut = nullptr);
     // A path as links and the contents give it ("page.html", "ms-its:x.chm::/a/b.htm",
     // "sub\\c.htm") as a path inside the file, relative to the folder of `from`.
     static QString insidePath(const QString& link, const QString& from = QStringLiteral("/"));
@@ -88,6 +95,7 @@ private:
     QString FTitle;
     QString FHome;
     std::vector<ChmTopic> FContents;
+    bool FContentsCut = false;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/HelpWindow.h"
 
 #include "platform/Dialogs.h"
+#include "platform/HtmlCost.h"
 #include "platform/Log.h"
 #include "platform/Shell.h"
 
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
@@ -26,6 +28,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -43,8 +46,22 @@ constexpr qint64 MaxPicturePixels = 16ll << 20;
 constexpr qint64 MaxPagePixels = 32ll << 20;
 // What one page, with its style sheets and pictures, may read and decode.
 constexpr qint64 MaxPageReading = 128ll << 20;
-// A size a page gives a picture is kept within this many pixels a side.
-constexpr double MaxPictureSide = 16384;
+// What a page may cost the window, which Qt keeps busy while it parses the
+// page and lays its largest part out, with no event seen in between: the
+// page is parsed twice (to be measured, then shown) and laid out once, so
+// about a second of its thread at most, and a hundred megabytes or so. Real
+// help pages come nowhere near; a page that would is not shown.
+constexpr qsizetype MaxPageCharacters = 2 << 20;
+constexpr HtmlLimits ParseLimits{.micros = 200000, .elements = 100000, .depth = 512};
+constexpr double MaxLayoutMicros = 1000000;
+// A page laid out slower than this has its scroll bar from the start.
+constexpr double SlowLayoutMicros = 30000;
+constexpr int MaxTableDepth = 10;
+// Qt's layout never ends on a page taller than about 8.4 million pixels.
+constexpr double MaxPageHeight = 8e6;
+// Ctrl and the mouse wheel make a page's text up to this many times the
+// size it starts at, and no larger than keeps the page within that height.
+constexpr double MaxZoom = 2;
 
 bool isWebLink(const QUrl& url)
 {
@@ -83,6 +100,34 @@ QString damagedPage(const QString& path)
 {
     return QStringLiteral("<html><body><p>Страница «%1» не читается: файл справки повреждён.</p></body></html>")
         .arg(path.toHtmlEscaped());
+}
+
+QString tooComplexPage(const QString& path)
+{
+    return QStringLiteral("<html><body><p>Страница «%1» не может быть показана: она слишком велика или сложна.</p></body></html>")
+        .arg(path.toHtmlEscaped());
+}
+
+QString notAPage(const QString& path)
+{
+    return QStringLiteral("<html><body><p>Страница «%1» не может быть показана: это не страница, а файл другого вида.</p>"
+                          "</body></html>")
+        .arg(path.toHtmlEscaped());
+}
+
+// A picture of the file a link opens as a page: the picture alone.
+QString picturePage(const QUrl& picture)
+{
+    return QStringLiteral("<html><body><img src=\"%1\"></body></html>").arg(picture.toString().toHtmlEscaped());
+}
+
+// Pictures and other files that are no page: shown as text, a page would
+// show their bytes.
+bool isNoPage(const QString& path, const QByteArray& bytes)
+{
+    static const QRegularExpression pictureName(QStringLiteral("\\.(png|jpe?g|gif|bmp|ico|svgz?|tiff?|webp)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    return pictureName.match(path).hasMatch() || bytes.left(4096).contains('\0');
 }
 
 // The bytes a "data:" address carries in itself.
@@ -142,13 +187,14 @@ QSizeF laidOutSize(const QTextImageFormat& format, QSizeF own)
     };
     const std::optional<double> w = given(QTextFormat::ImageWidth);
     const std::optional<double> h = given(QTextFormat::ImageHeight);
+    QSizeF size = own;
     if (w && h)
-        return {*w, *h};
-    if (w)
-        return {*w, own.width() > 0 ? *w * own.height() / own.width() : own.height()};
-    if (h)
-        return {own.height() > 0 ? *h * own.width() / own.height() : own.width(), *h};
-    return own;
+        size = {*w, *h};
+    else if (w)
+        size = {*w, own.width() > 0 ? *w * own.height() / own.width() : own.height()};
+    else if (h)
+        size = {own.height() > 0 ? *h * own.width() / own.height() : own.width(), *h};
+    return {std::min(size.width(), MaxPictureSide), std::min(size.height(), MaxPictureSide)};
 }
 
 // The pictures of a help page, laid out and drawn from what the browser
@@ -221,8 +267,10 @@ void HelpBrowser::startPage()
 {
     FPictures.clear();
     FStyleSheets.clear();
+    FStyleSheetsGiven.clear();
     FPixels = 0;
     FBudget = {MaxPageReading};
+    FSlowPage = false;
 }
 
 QMimeData* HelpBrowser::createMimeDataFromSelection() const
@@ -307,7 +355,7 @@ std::optional<QString> HelpBrowser::insideFile(const QUrl& name) const
     if (isHelpFileLink(name))
         return ChmFile::insidePath(name.toString()).section(u'#', 0, 0);
     if (name.isRelative())
-        return ChmFile::insidePath(name.path(), source().path()).section(u'#', 0, 0);
+        return ChmFile::insidePath(name.path(), FPagePath).section(u'#', 0, 0);
     return std::nullopt;
 }
 
@@ -319,20 +367,37 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     // for here as a picture is a background.
     const std::optional<QString> path = FFile ? insideFile(name) : std::nullopt;
     switch (type) {
-    case QTextDocument::HtmlResource:
-    case QTextDocument::MarkdownResource:
+    case QTextDocument::HtmlResource: {
         startPage();
-        if (const std::optional<QByteArray> bytes = path ? FFile->read(*path, &FBudget) : std::nullopt)
-            return ChmFile::decodeText(*bytes);
-        return path && FFile->contains(*path) ? damagedPage(*path) : missingPage(path.value_or(name.toString()));
+        const QString page = [&] {
+            const std::optional<QByteArray> bytes = path ? FFile->read(*path, &FBudget) : std::nullopt;
+            if (!bytes)
+                return path && FFile->contains(*path) ? damagedPage(*path) : missingPage(path.value_or(name.toString()));
+            if (rasterKind(*bytes))
+                return picturePage(pageUrl(*path));
+            if (isNoPage(*path, *bytes))
+                return notAPage(*path);
+            return measuredPage(*path, ChmFile::decodeText(*bytes));
+        }();
+        // Qt lays a page out again when its scroll bar shows, and once more
+        // at the width it then has: a page that takes long to lay out has it
+        // from the start.
+        setVerticalScrollBarPolicy(FSlowPage ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        return page;
+    }
     case QTextDocument::StyleSheetResource: {
-        // A style sheet is read once a page, however many names it is imported by.
+        // A style sheet is taken once a parse, however many names it is
+        // imported by; it is read and weighed once a page.
         const std::optional<ChmSpan> span = path ? FFile->span(*path) : std::nullopt;
-        if (!span || FStyleSheets.contains(*span))
+        if (!span || FStyleSheetsGiven.contains(*span))
             return QString(u""_s);
-        FStyleSheets.insert(*span);
+        FStyleSheetsGiven.insert(*span);
+        if (const auto known = FStyleSheets.constFind(*span); known != FStyleSheets.cend())
+            return *known;
         const std::optional<QByteArray> bytes = FFile->read(*path, &FBudget);
-        return bytes ? ChmFile::decodeText(*bytes) : QString(u""_s);
+        const QString sheet = bytes ? affordedStyleSheet(*path, ChmFile::decodeText(*bytes)) : QString(u""_s);
+        FStyleSheets.insert(*span, sheet);
+        return sheet;
     }
     case QTextDocument::ImageResource:
         if (const std::optional<QPixmap> background = picture(name))
@@ -342,6 +407,104 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     default:
         return (path ? FFile->read(*path, &FBudget) : std::nullopt).value_or(QByteArray(""));
     }
+}
+
+QString HelpBrowser::measuredPage(const QString& path, QString html)
+{
+    FPagePath = path;
+    FParseMicrosLeft = 0;
+    if (html.size() > MaxPageCharacters) {
+        qCDebug(lcPlatform) << "the help page" << path << "has" << html.size() << "characters";
+        return tooComplexPage(path);
+    }
+    FPageCost = measureHtml(html, ParseLimits);
+    if (!FPageCost.withinLimits) {
+        qCDebug(lcPlatform) << "the help page" << path << "would take too long to parse:" << FPageCost.elements
+                            << "elements," << FPageCost.depth << "deep";
+        return tooComplexPage(path);
+    }
+    FParseMicrosLeft = ParseLimits.micros - FPageCost.micros;
+    // Qt builds the page once here, without laying it out: the document it
+    // makes tells what laying it out costs, its style sheets taken into
+    // account, tables where Qt puts them.
+    const LayoutCost layout = [&] {
+        QTextDocument trial(this);
+        const QUrl url = pageUrl(path);
+        trial.setMetaInformation(QTextDocument::DocumentUrl, url.toString());
+        trial.setBaseUrl(url.adjusted(QUrl::RemoveFilename));
+        trial.setDefaultFont(unzoomedFont());
+        trial.setHtml(html);
+        return measureLayout(trial);
+    }();
+    FStyleSheetsGiven.clear();
+    if (layout.micros > MaxLayoutMicros || layout.tableDepth > MaxTableDepth) {
+        qCDebug(lcPlatform) << "the help page" << path << "would take too long to lay out:" << layout.cells << "cells,"
+                            << layout.tableDepth << "tables deep";
+        return tooComplexPage(path);
+    }
+    if (layout.height > MaxPageHeight) {
+        qCDebug(lcPlatform) << "the help page" << path << "may be" << layout.height << "pixels tall";
+        return tooComplexPage(path);
+    }
+    FPageTextHeight = layout.textHeight;
+    FPageOtherHeight = layout.height - layout.textHeight;
+    // Zoomed in past what the page may take, it shows smaller.
+    const double size = font().pointSizeF();
+    if (FStartingPointSize > 0 && size > maxPointSize())
+        zoomInF(float(maxPointSize() - size));
+    FSlowPage = layout.micros > SlowLayoutMicros;
+    return html;
+}
+
+QString HelpBrowser::affordedStyleSheet(const QString& path, QString sheet)
+{
+    HtmlCost taken = FPageCost;
+    const double micros = styleSheetMicros(sheet, FPageCost) + displayMicros(sheet, taken);
+    if (micros > FParseMicrosLeft) {
+        qCDebug(lcPlatform) << "the style sheet" << path << "would take its help page too long to parse";
+        return QString(u""_s);
+    }
+    FParseMicrosLeft -= micros;
+    FPageCost = taken;
+    FPageCost.keepsWhiteSpace = FPageCost.keepsWhiteSpace || keepsWhiteSpace(sheet);
+    return sheet;
+}
+
+void HelpBrowser::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QTextBrowser::wheelEvent(event);
+        return;
+    }
+    // Qt would zoom without end, and a page grows taller as it does.
+    const double size = font().pointSizeF();
+    if (FStartingPointSize <= 0)
+        FStartingPointSize = size;
+    const double wanted = size + event->angleDelta().y() / 120.0;
+    if (size > 0 && wanted > 0)
+        zoomInF(float(std::max(std::min(wanted, maxPointSize()), std::min(size, wanted)) - size));
+    event->accept();
+}
+
+QFont HelpBrowser::unzoomedFont() const
+{
+    QFont f = document()->defaultFont();
+    if (FStartingPointSize > 0)
+        f.setPointSizeF(FStartingPointSize);
+    return f;
+}
+
+double HelpBrowser::maxPointSize() const
+{
+    const double room = FPageTextHeight > 0 ? (MaxPageHeight - FPageOtherHeight) / FPageTextHeight : MaxZoom;
+    return FStartingPointSize * std::clamp(room, 1.0, MaxZoom);
+}
+
+void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType)
+{
+    // A page of the file is HTML whatever it is named: Qt would read one
+    // named ".md" as Markdown, which the page's measure does not know.
+    QTextBrowser::doSetSource(name, QTextDocument::HtmlResource);
 }
 
 HelpWindow::HelpWindow(ChmFile file, const QString& path, const QString& name)
@@ -422,9 +585,18 @@ void HelpWindow::showFile()
     setWindowTitle(helpCaption(FFile.title(), FName));
     Contents->clear();
     fillContents(nullptr, FFile.contents());
+    if (FFile.contentsCut()) {
+        auto* last = new QTreeWidgetItem(Contents);
+        last->setText(0, QStringLiteral("Содержание показано не целиком: в нём больше %1 строк.")
+                             .arg(QLocale(QLocale::Russian).toString(ChmFile::MaxContentsTopics)));
+        // The contents are narrow: the line is cut short there.
+        last->setToolTip(0, last->text(0));
+        last->setFlags(Qt::ItemIsEnabled);
+    }
     Contents->expandToDepth(0);
     // One page needs no contents beside it.
     Contents->setVisible(topicCount(FFile.contents()) > 1);
+    qobject_cast<QSplitter*>(Contents->parentWidget())->refresh();
     HomeAction->setEnabled(!FFile.homePage().isEmpty());
     BackAction->setEnabled(false);
     ForwardAction->setEnabled(false);

@@ -3,6 +3,7 @@
 // none: the file's contents beside its pages, which show with their links and
 // pictures; back, forward and the home page as a help viewer has them.
 #include "platform/Chm.h"
+#include "platform/HtmlCost.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -38,6 +39,8 @@ public:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // The path inside the file a name of a page stands for; none for a name
@@ -47,13 +50,36 @@ private:
     // A page is read: what the one before decoded and spent is let go.
     void startPage();
     std::optional<QPixmap> decodePicture(const QByteArray& bytes);
+    // The page as it is given to Qt: itself, or a message in its place when
+    // it would keep the window busy longer than a page may.
+    QString measuredPage(const QString& path, QString html);
+    // A style sheet of the page, or none when it would take the page's
+    // parsing past what it may cost.
+    QString affordedStyleSheet(const QString& path, QString sheet);
+    QFont unzoomedFont() const;
+    // The largest the text may be zoomed to on the page shown.
+    double maxPointSize() const;
 
     const ChmFile* FFile = nullptr;
     // The page's pictures, by where their bytes lie (or by their "data:" address).
     QHash<QString, std::optional<QPixmap>> FPictures;
-    QSet<ChmSpan> FStyleSheets;
+    // The page's style sheets as Qt is given them, by where they lie, and
+    // those it took in the parse going on.
+    QHash<ChmSpan, QString> FStyleSheets;
+    QSet<ChmSpan> FStyleSheetsGiven;
+    // The page shown, or being measured: relative names are its neighbours.
+    QString FPagePath;
     qint64 FPixels = 0;
     ChmReadBudget FBudget;
+    HtmlCost FPageCost;
+    double FParseMicrosLeft = 0;
+    // The size of the text before the user zoomed, and what the page shown
+    // takes of its height with its lines, which grow with the text, and
+    // with the rest.
+    double FStartingPointSize = 0;
+    double FPageTextHeight = 0;
+    double FPageOtherHeight = 0;
+    bool FSlowPage = false;        // laid out slowly
 };
 
 class HelpWindow : public QWidget {

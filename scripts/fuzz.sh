@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each on its seed corpus: ten
 # seconds each by default (CI, so that the fuzz build cannot break unnoticed),
-# FUZZ_SECONDS each when set. A finding stops the script with the fuzzer's
-# report; its input is written into the build folder.
+# FUZZ_SECONDS each when set. An input that takes a target more than ten
+# seconds, or the target more than 2 GB, is a finding as a crash is. A finding
+# stops the script with the fuzzer's report; its input is written into the
+# build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -38,7 +40,7 @@ for target in map_stream icon_library xml update_list city_info module_descripti
   echo "fuzz: $target for ${seconds}s"
   LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp" QT_QPA_PLATFORM=offscreen \
     "$build/tools/fuzz/fuzz_$target" "$build/corpus/$target" -max_total_time="$seconds" \
-    -artifact_prefix="$build/finding-$target-" -print_final_stats=1 2>"$build/fuzz-$target.log" \
+    -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/finding-$target-" -print_final_stats=1 2>"$build/fuzz-$target.log" \
     || { tail -n 60 "$build/fuzz-$target.log"; exit 1; }
   grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$build/fuzz-$target.log" || true
 done

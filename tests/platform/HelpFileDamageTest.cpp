@@ -5,28 +5,44 @@
 #include "platform/Cp1251.h"
 #include "platform/HelpWindow.h"
 #include "platform/Shell.h"
+#include "platform/Termination.h"
 #include "tests/platform/HelpFilesFixture.h"
 #include "tests/support/ChmWriter.h"
 #include "tests/support/FolderOpens.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/sample/AdvertsUnit.h"
+#include "tests/support/sample/SampleRegion.h"
+#include "tests/support/sample/TranspDbUnit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextFrame>
+#include <QTextTable>
+#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -418,4 +434,226 @@ TEST_F(HelpFileDamageTest, ABackgroundThatIsNotServedIsNone)
     w->Browser->setSource(HelpBrowser::pageUrl(QStringLiteral("/outside.html")));
     EXPECT_TRUE(w->Browser->toPlainText().contains(QStringLiteral("Чужой фон")));
     EXPECT_EQ(w->Browser->document()->rootFrame()->frameFormat().background().style(), Qt::NoBrush);
+}
+
+namespace {
+
+QByteArray onePage(const QString& body, const std::vector<::ChmFile>& more = {})
+{
+    std::vector<::ChmFile> files{{QStringLiteral("/index.html"), helpPage(QStringLiteral("Страница"), body)}};
+    files.insert(files.end(), more.begin(), more.end());
+    return writeChm(files, QStringLiteral("Страница"), QStringLiteral("/index.html"));
+}
+
+// A help file whose contents list `topics` lines, one page for all of them.
+QByteArray longContents(int topics)
+{
+    const QString line = QStringLiteral("<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Раздел справки\">"
+                                        "<param name=\"Local\" value=\"index.html\"></OBJECT>\n");
+    const QByteArray contents =
+        platform::toCp1251(QStringLiteral("<HTML><BODY><UL>\n") + line.repeated(topics) + QStringLiteral("</UL></BODY></HTML>"));
+    // Without "#SYSTEM" the contents are the first ".hhc" the listing names,
+    // which lists by name: this one before the writer's own.
+    return writeChm({{QStringLiteral("/index.html"), helpPage(QStringLiteral("Страница"), QStringLiteral("<p>Текст</p>"))},
+                     {QStringLiteral("/a.hhc"), contents}},
+                    QStringLiteral("Страница"), QStringLiteral("/index.html"), {.withSystem = false});
+}
+
+// A help file of one of the kinds that cost Qt far more than their bytes,
+// and what its window must show of it.
+struct CostlyFile {
+    const char* name;
+    std::function<QByteArray()> file;
+    // Done on the shown window first (a click on a link).
+    std::function<void(HelpWindow&)> act;
+    std::function<bool(HelpWindow&)> showsAsItMust;
+};
+
+const char TooComplex[] = "Страница «/index.html» не может быть показана: она слишком велика или сложна.";
+
+bool saysTooComplex(HelpWindow& w)
+{
+    return w.Browser->toPlainText() == QString::fromUtf8(TooComplex);
+}
+
+// In a process of its own: the file is opened as the program opens it, its
+// window watched while it shows and lays its page out, and SIGTERM sent
+// while it does. The process takes less than 300 MB, and neither the
+// window's thread nor SIGTERM waits for seconds: laid out as they stand,
+// such files keep the thread busy from a second and a half to for ever; as
+// the window shows them, a quarter of a second at most on a desktop
+// machine, so that a slow one has room here (what a page just short of the
+// bounds costs is bench_help_page's to tell).
+constexpr qint64 MaxStopMs = 3000;
+int showCostly(const CostlyFile& c, const QString& path)
+{
+    alarm(60); // a window that never shows fails the row instead of hanging it
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(c.file()) <= 0)
+            return 2;
+    }
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    platform::endEventLoopsOnTerm();
+    const auto before = qint64(peakMegabytes());
+
+    using Clock = std::chrono::steady_clock;
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    const Clock::time_point start = Clock::now();
+    std::atomic<Clock::time_point> termSent{};
+    std::thread term([&] {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(400));
+        termSent = Clock::now();
+        ::kill(::getpid(), SIGTERM);
+    });
+    sinceTick.start();
+    tick.start();
+    platform::openDocument(path, QStringLiteral("Справка «Каменск»"));
+    HelpWindow* w = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        w = w ? w : qobject_cast<HelpWindow*>(shown);
+    if (w && c.act)
+        c.act(*w);
+    longest = std::max(longest, sinceTick.restart());
+    QEventLoop wait;
+    wait.exec();
+    const Clock::time_point ended = Clock::now();
+    term.join();
+    longest = std::max(longest, sinceTick.restart());
+    const auto termMs = std::chrono::duration_cast<std::chrono::milliseconds>(ended - termSent.load()).count();
+    const auto peak = qint64(peakMegabytes());
+    const bool shows = w && c.showsAsItMust(*w);
+    std::fprintf(stderr, "%s: longest stop %lld ms, SIGTERM acted on after %lld ms, peak %lld MB (%lld before), shown as it must: %d\n",
+                 c.name, qint64(longest), qint64(termMs), peak, before, int(shows));
+    if (w && !shows) {
+        const int lines = w->Contents->topLevelItemCount();
+        std::fprintf(stderr, "shown: %s; %d lines of contents, the last: %s\n", qPrintable(w->Browser->toPlainText().left(200)),
+                     lines, lines ? qPrintable(w->Contents->topLevelItem(lines - 1)->text(0)) : "");
+    }
+    return shows && longest < MaxStopMs && termMs < MaxStopMs && peak < 300 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+} // namespace
+
+TEST_F(HelpFileDamageTest, APageThatWouldCostTheWindowFarMoreThanItIsWorthIsNotLaidOut)
+{
+    const QByteArray picture = pngBytes(40, 30, Qt::darkGreen);
+    const CostlyFile files[] = {
+        {"20 nested tables", [] { return onePage(QStringLiteral("<table><tr><td>").repeated(20) + QStringLiteral("ячейка")); }, {},
+         saysTooComplex},
+        {"30 nested tables", [] { return onePage(QStringLiteral("<table><tr><td>").repeated(30) + QStringLiteral("ячейка")); }, {},
+         saysTooComplex},
+        {"10,000 nested blocks", [] { return onePage(QStringLiteral("<div>").repeated(10000) + QStringLiteral("текст")); }, {},
+         saysTooComplex},
+        {"50,000 nested inline elements", [] { return onePage(QStringLiteral("<b>").repeated(50000) + QStringLiteral("текст")); }, {},
+         saysTooComplex},
+        {"a 4 MB page of paragraphs", [] { return onePage(QStringLiteral("<p>x").repeated(1 << 20)); }, {},
+         saysTooComplex},
+        {"100,000 cells",
+         [] {
+             const QString row = QStringLiteral("<tr>") + QStringLiteral("<td>x</td>").repeated(10) + QStringLiteral("</tr>");
+             return onePage(QStringLiteral("<table>") + row.repeated(10000) + QStringLiteral("</table>"));
+         },
+         {}, saysTooComplex},
+        {"a page 40 million pixels tall",
+         [] { return onePage(QStringLiteral("<p style=\"margin-top: 10000px\">x").repeated(4000)); }, {}, saysTooComplex},
+        {"500,000 contents entries", [] { return longContents(500000); }, {},
+         [](HelpWindow& w) {
+             const int n = w.Contents->topLevelItemCount();
+             return n == platform::ChmFile::MaxContentsTopics + 1 &&
+                    w.Contents->topLevelItem(n - 1)->text(0) ==
+                        QStringLiteral("Содержание показано не целиком: в нём больше 20") + QChar(0xA0) +
+                            QStringLiteral("000 строк.") &&
+                    w.Browser->toPlainText() == QStringLiteral("Текст");
+         }},
+        {"a link to a picture of the file",
+         [picture] {
+             return onePage(QStringLiteral("<p><a href=\"img/a.png\">Рисунок</a></p>"), {{QStringLiteral("/img/a.png"), picture}});
+         },
+         [](HelpWindow& w) {
+             QTextCursor at = w.Browser->document()->find(QStringLiteral("Рисунок"));
+             at.setPosition(at.selectionStart() + 1);
+             QTest::mouseClick(w.Browser->viewport(), Qt::LeftButton, {}, w.Browser->cursorRect(at).center());
+         },
+         [](HelpWindow& w) {
+             const std::optional<QPixmap> shown = w.Browser->picture(QUrl(QStringLiteral("chm:/img/a.png")));
+             return w.currentPage() == QStringLiteral("/img/a.png") && !w.Browser->toPlainText().contains(QStringLiteral("PNG")) &&
+                    shown && shown->size() == QSize(40, 30);
+         }},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const CostlyFile& c : files) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(std::exit(showCostly(c, Dir.filePath(QStringLiteral("costly.chm")))),
+                    ::testing::ExitedWithCode(EXIT_SUCCESS), "");
+    }
+}
+
+// What real help files hold shows as it is: the sample's help and
+// timetable, a page of a few hundred kilobytes laid out in tables with a
+// style sheet, floating pictures, a long list and a table of data, and
+// contents of thousands of lines.
+TEST_F(HelpFileDamageTest, PagesAndContentsOfTheSizesRealFilesHaveShowWhole)
+{
+    const auto shownWhole = [](HelpWindow& w) {
+        const QString text = w.Browser->toPlainText();
+        return !text.contains(QStringLiteral("не может быть показана")) && !text.contains(QStringLiteral("повреждена"));
+    };
+
+    HelpWindow* help = show(write(QStringLiteral("help.chm"), sample::cityHelpFile(QStringLiteral("Каменск"))));
+    ASSERT_TRUE(help);
+    for (int i = 0; i < help->Contents->topLevelItemCount(); ++i) {
+        emit help->Contents->itemClicked(help->Contents->topLevelItem(i), 0);
+        EXPECT_TRUE(shownWhole(*help)) << help->currentPage().toStdString();
+    }
+
+    const sample::SampleRegion region = sample::planRegion(sample::SampleSize::Small, 1);
+    HelpWindow* timetable = show(write(QStringLiteral("timetable.chm"), sample::sampleTimetable(region, region.cities.back())));
+    ASSERT_TRUE(timetable);
+    EXPECT_TRUE(shownWhole(*timetable));
+    EXPECT_FALSE(timetable->Browser->document()->rootFrame()->childFrames().isEmpty()) << "its table";
+
+    QString sheet;
+    for (int i = 0; i < 40; ++i)
+        sheet += QStringLiteral(".part%1 { margin-left: %1px; color: #336699 }\n").arg(i);
+    sheet += QStringLiteral(".noprint { display: none }\np { margin: 4px 0 }\np.note { color: #800000 }\n");
+    QString body = QStringLiteral("<table width=\"100%\"><tr><td width=\"20%\">Разделы</td><td><table width=\"100%\"><tr><td>");
+    for (int i = 0; i < 2000; ++i)
+        body += QStringLiteral("<p class=\"part%1\">Абзац %2 справки о том, как найти организацию по её названию, <b>адресу</b> "
+                               "или телефону: <a href=\"page%2.html\">подробнее</a>.</p>\n")
+                    .arg(i % 40)
+                    .arg(i);
+    for (int i = 0; i < 20; ++i)
+        body += QStringLiteral("<p><img src=\"img/a.png\" align=\"left\" width=\"40\" height=\"30\">Рисунок %1</p>").arg(i);
+    body += QStringLiteral("<ul>") + QStringLiteral("<li>Пункт списка</li>").repeated(300) + QStringLiteral("</ul>");
+    body += QStringLiteral("<table border=\"1\">") +
+            (QStringLiteral("<tr>") + QStringLiteral("<td>ячейка</td>").repeated(5) + QStringLiteral("</tr>")).repeated(200) +
+            QStringLiteral("</table><p class=\"note\">Последний абзац.</p></td></tr></table></td></tr></table>");
+    const QByteArray page = platform::toCp1251(
+        QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+                       "<title>Страница</title><link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"></head><body>%1</body></html>")
+            .arg(body));
+    EXPECT_GT(page.size(), 300 * 1024);
+    HelpWindow* big = show(write(QStringLiteral("big.chm"),
+                                 writeChm({{QStringLiteral("/index.html"), page},
+                                           {QStringLiteral("/style.css"), sheet.toUtf8()},
+                                           {QStringLiteral("/img/a.png"), pngBytes(40, 30, Qt::darkGreen)}},
+                                          QStringLiteral("Страница"), QStringLiteral("/index.html"))));
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(shownWhole(*big));
+    const QTextCursor last = big->Browser->document()->find(QStringLiteral("Последний абзац."));
+    ASSERT_FALSE(last.isNull());
+    EXPECT_EQ(last.charFormat().foreground().color(), QColor(0x80, 0, 0)) << "its style sheet";
+
+    HelpWindow* contents = show(write(QStringLiteral("contents.chm"), longContents(5000)));
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->Contents->topLevelItemCount(), 5000);
 }

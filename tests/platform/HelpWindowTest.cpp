@@ -8,6 +8,7 @@
 #include "tests/support/sample/AdvertsUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,43 @@ TEST_F(HelpWindowTest, TheCaptionIsTheFilesTitleOrWhatTheUserOpened)
                                 QStringLiteral("Статья «Аптека на Садовой»"));
     ASSERT_TRUE(untitled);
     EXPECT_EQ(untitled->windowTitle(), QStringLiteral("Статья «Аптека на Садовой»"));
+}
+
+// Ctrl and the wheel enlarge a page's text up to twice its size, and a long
+// page less: no further than its lines stay within what Qt lays out.
+TEST_F(HelpWindowTest, ZoomingStopsBeforeAPageGrowsTooTall)
+{
+    QString text;
+    for (int i = 0; i < 6000; ++i)
+        text += QStringLiteral("<p>Абзац справки о том, как найти организацию по её названию, адресу или телефону.</p>");
+    const std::vector<::ChmFile> files = {
+        {QStringLiteral("/index.html"), helpPage(QStringLiteral("П"), QStringLiteral("<p>Текст</p><p><a href=\"long.html\">Далее</a></p>")),
+         QStringLiteral("Начало")},
+        {QStringLiteral("/long.html"), helpPage(QStringLiteral("Д"), text), QStringLiteral("Длинная")}};
+    HelpWindow* w = show(write(QStringLiteral("zoom.chm"), writeChm(files, QStringLiteral("П"), QStringLiteral("/index.html"))));
+    ASSERT_TRUE(w);
+    const double start = w->Browser->font().pointSizeF();
+    const auto wheel = [w](int notches) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent e(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w->Browser->viewport(), &e);
+        }
+    };
+    wheel(100);
+    EXPECT_DOUBLE_EQ(w->Browser->font().pointSizeF(), 2 * start);
+    wheel(-3);
+    EXPECT_DOUBLE_EQ(w->Browser->font().pointSizeF(), 2 * start - 3);
+    // The long page shows smaller, and grows no further than it may.
+    emit w->Contents->itemClicked(w->Contents->topLevelItem(1), 0);
+    ASSERT_EQ(w->currentPage(), QStringLiteral("/long.html"));
+    const double allowed = w->Browser->font().pointSizeF();
+    EXPECT_LT(allowed, 2 * start - 3);
+    EXPECT_GT(allowed, start);
+    wheel(100);
+    EXPECT_DOUBLE_EQ(w->Browser->font().pointSizeF(), allowed);
+    wheel(-100);
+    EXPECT_GT(w->Browser->font().pointSizeF(), 0);
 }
 
 TEST(ChmFile, ReadsItsTitleHomePageAndNestedContents)

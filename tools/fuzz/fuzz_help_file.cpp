@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the help window as a compiled help file from city
 // data or a module: opening it, its title, home page and contents, and every
-// page shown and painted in the window as the user sees it, with its pictures,
-// backgrounds and style sheets, must end, in bounded time and memory.
+// page it names (the home page, each line of the contents, each ".htm" and
+// ".html" file of its listing) shown in the window with its text zoomed as
+// far as the window lets it, laid out, scrolled to its end and painted there,
+// and drawn from its top, with its pictures, backgrounds and style sheets,
+// must end, in bounded time and memory.
 #include "platform/Chm.h"
 #include "platform/HelpWindow.h"
 
@@ -12,6 +15,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static int argc = 1;
     static char name[] = "fuzz_help_file";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: the pointing device the wheel events bring is its
+    // child, and would be destroyed after what it is listed in.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     static QTemporaryDir root;
     const QString path = root.filePath(QStringLiteral("help.chm"));
     QFile f(path);
@@ -53,14 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (file.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) || file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
             pages << file;
     pages.removeDuplicates();
-    // Enough pages to reach every part of the reader, not a whole manual.
-    pages = pages.mid(0, 8);
 
     // The window as the program shows it: laid out, scrolled to the end and
     // drawn there; the page's top drawn as a whole.
     platform::HelpWindow window(std::move(*chm), path, QStringLiteral("Справка"));
     window.resize(640, 480);
     window.show();
+    for (int i = 0; i < 20; ++i) {
+        QWheelEvent zoom(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window.Browser->viewport(), &zoom);
+    }
     QImage canvas(640, 2000, QImage::Format_ARGB32_Premultiplied);
     for (const QString& page : pages) {
         if (page.isEmpty())

@@ -196,6 +196,16 @@ void helpFiles(const QDir& dir)
                               "<img src=\"data:image/png;base64,AAAA\"><link rel=stylesheet href=\"file:///dev/zero\">")}},
                  title, home, {.compressed = true}));
     put(dir, QStringLiteral("city-help"), sample::cityHelpFile(QStringLiteral("Каменск")));
+    // A page of the structures that cost the window most, each short of its bound.
+    QByteArray costly = "<style>.h { display: none } p.i { display: inline } * { color: navy } x * { color: red }</style>";
+    for (int i = 0; i < 9; ++i)
+        costly += "<table border=1 cellpadding=3><tr><td colspan=20>";
+    costly += "<p style=\"line-height: 300%; margin-top: 50px\">" + QByteArray(2000, 'x') + "</p>";
+    for (int i = 0; i < 20; ++i)
+        costly += "<p class=i><img align=left width=10 height=10 src=\"img/p.png\">a<div class=h>b</div><img src=\"img/p.png\">";
+    costly += "<ul><li>a<li>b<li><ol><li>c</ol></ul><pre>a\nb\nc</pre><b><i><u>d</u></i></b>";
+    put(dir, QStringLiteral("costly"),
+        writeChm({{home, page(costly.constData())}, {QStringLiteral("/img/p.png"), picture}}, title, home, {.compressed = true}));
 }
 
 // A new user.db, and a table of many pages with an index, whole and damaged.
