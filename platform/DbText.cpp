@@ -130,7 +130,10 @@ bool nextQuickFolded(const unsigned char*& p, const unsigned char* end, char16_t
     } else {
         return false;
     }
-    out = static_cast<char16_t>(QChar::toUpper(char32_t(u)));
+    if (u >= 0x0400 && u <= 0x045F) // the Cyrillic letters of Russian and its neighbours
+        out = u >= 0x0450 ? u - 0x50 : u >= 0x0430 ? u - 0x20 : u;
+    else
+        out = static_cast<char16_t>(QChar::toUpper(char32_t(u)));
     return true;
 }
 
@@ -146,6 +149,25 @@ bool quickFold(const unsigned char* p, const unsigned char* end, std::u16string&
         out.push_back(u);
     }
     return true;
+}
+
+// nextQuickFolded with the characters of nearly every stored text, ASCII
+// and the Cyrillic letters of U+0400..U+045F, decoded and folded in place.
+inline bool nextFolded(const unsigned char*& p, const unsigned char* end, char16_t& out)
+{
+    const unsigned c = p[0];
+    if (c < 0x80) {
+        out = static_cast<char16_t>(c - 'a' < 26u ? c - 0x20 : c);
+        ++p;
+        return true;
+    }
+    if ((c == 0xD0 || (c == 0xD1 && end - p >= 2 && p[1] < 0xA0)) && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        const auto u = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+        out = u >= 0x0450 ? u - 0x50 : u >= 0x0430 ? u - 0x20 : u;
+        p += 2;
+        return true;
+    }
+    return nextQuickFolded(p, end, out);
 }
 
 enum class QuickMatch { Yes, No, Unknown };
@@ -174,11 +196,17 @@ QuickMatch matchQuick(const std::vector<LikeItem>& items, const unsigned char* t
             }
             const unsigned char* next = ti;
             char16_t unit;
-            if (!nextQuickFolded(next, end, unit))
+            if (!nextFolded(next, end, unit))
                 return QuickMatch::Unknown;
             if (it.kind == LikeItem::One || it.unit == unit) {
                 ti = next;
                 ++pi;
+                continue;
+            }
+            if (starItem != none && ti == starText) {
+                // The first item after the '%' fails here: the next try starts
+                // one character on, which is read already.
+                ti = starText = next;
                 continue;
             }
         }
@@ -186,7 +214,7 @@ QuickMatch matchQuick(const std::vector<LikeItem>& items, const unsigned char* t
             return QuickMatch::No;
         pi = starItem + 1;
         char16_t skipped;
-        if (!nextQuickFolded(starText, end, skipped))
+        if (!nextFolded(starText, end, skipped))
             return QuickMatch::Unknown;
         ti = starText;
     }
@@ -228,11 +256,6 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return; // NULL, as for any comparison with NULL
-    const int limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
-    if (sqlite3_value_bytes(argv[0]) > limit) {
-        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
-        return;
-    }
     std::optional<char32_t> escape;
     if (argc == 3) {
         const QList<uint> e = valueText(argv[2]).toUcs4();
@@ -250,6 +273,11 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
     std::unique_ptr<LikePattern> fresh;
     if (!cached || cached->escape != escape || cached->source != source) {
+        // A pattern is measured once, as it is compiled.
+        if (source.size() > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+            sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+            return;
+        }
         fresh = std::make_unique<LikePattern>(compile(valueText(argv[0]), escape));
         cached = fresh.get();
     }
@@ -262,26 +290,6 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
-// compareText's order for the characters of nearly every stored text (ASCII,
-// the Russian alphabet and Ё, the signs of Latin-1, the dashes, quotes and
-// "№" of names), weighed without building upper-case copies; -1 for any
-// other character, whose comparison is left to compareText itself.
-int quickWeight(char16_t c)
-{
-    if (c < 0x80)
-        return c >= u'a' && c <= u'z' ? c - 0x20 : c;
-    if (c >= 0x0410 && c <= 0x042F)
-        return 0x20000 + (c - 0x0410) * 2;
-    if (c >= 0x0430 && c <= 0x044F)
-        return 0x20000 + (c - 0x0430) * 2;
-    if (c == 0x0401 || c == 0x0451)
-        return 0x20000 + (0x0415 - 0x0410) * 2 + 1; // right after Е
-    // Signs that have no case: the Latin-1 ones but the micro sign, whose
-    // upper case is a Greek letter, and the general punctuation.
-    if ((c >= 0x00A0 && c <= 0x00BF && c != 0x00B5) || (c >= 0x2010 && c <= 0x205E) || c == 0x2116)
-        return c;
-    return -1;
-}
 
 // One character of one to three UTF-8 bytes (ASCII, Cyrillic, the signs of
 // names); false for longer or damaged sequences.
@@ -319,8 +327,8 @@ int ruNoCase(void*, int bytes1, const void* text1, int bytes2, const void* text2
         char16_t ca, cb;
         int wa = -1, wb = -1;
         if (nextShortChar(a, endA, ca) && nextShortChar(b, endB, cb)) {
-            wa = quickWeight(ca);
-            wb = quickWeight(cb);
+            wa = quickCompareWeight(ca);
+            wb = quickCompareWeight(cb);
         }
         if (wa < 0 || wb < 0)
             return compareText(QString::fromUtf8(static_cast<const char*>(text1), bytes1),

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using namespace platform;
 
 namespace {
@@ -95,6 +97,17 @@ TEST_F(SqlText, LikeInStatementsFollowsTheTable)
     EXPECT_EQ(db.scalar("SELECT 'Ёлка' NOT LIKE 'ёЛ%'"), DbValue(0));
     EXPECT_EQ(db.scalar("SELECT 1234 LIKE '%23%'"), DbValue(1));
     EXPECT_THROW(db.scalar("SELECT 'a' LIKE 'a' ESCAPE 'xy'"), DbError);
+}
+
+TEST_F(SqlText, APatternLongerThanTheConnectionAllowsFailsTheStatement)
+{
+    insert({"ёлка", "ель", "сосна"});
+    sqlite3_limit(db.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 8);
+    EXPECT_EQ(names("SELECT name FROM t WHERE name LIKE ? ORDER BY id", {"%ел%"}), QStringList{"ель"}); // 6 bytes
+    EXPECT_EQ(names("SELECT name FROM t WHERE name LIKE ? ORDER BY id", {"ЕЛЬ%"}), QStringList{"ель"}); // 7 bytes
+    EXPECT_THROW(names("SELECT name FROM t WHERE name LIKE ?", {"%ёлка"}), DbError); // 9 bytes
+    // Also when a shorter pattern came first in the statement.
+    EXPECT_THROW(names("SELECT name FROM t WHERE name LIKE ? OR name LIKE ?", {"%ел%", "%ёлка"}), DbError);
 }
 
 TEST_F(SqlText, UserTextWithWildcardsMatchesOnlyAsTyped)
