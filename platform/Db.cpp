@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -361,6 +362,8 @@ std::optional<double> DbField::toDayNumber() const
     return std::nullopt;
 }
 
+const DbValue& DbField::stored() const { return FValue ? *FValue : nullValue(); }
+
 void DbField::requirePresent() const
 {
     if (isMissing())
@@ -457,7 +460,7 @@ void DbConnection::open(const QString& path, DbMode mode, const DbOptions& optio
     // SQLite would wait on a FIFO for ever: only a regular file is a database.
     if (QFileInfo(path).exists() && !isRegularFile(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("cannot open %1: it is no regular file").arg(path));
-    int flags = SQLITE_OPEN_EXRESCODE;
+    int flags = SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case DbMode::Read:
         flags |= SQLITE_OPEN_READONLY;
@@ -480,6 +483,11 @@ void DbConnection::open(const QString& path, DbMode mode, const DbOptions& optio
         throwSqlite(db.get(), r, context);
     if (mode != DbMode::Read && sqlite3_db_readonly(db.get(), "main") == 1)
         throw DbError(SQLITE_READONLY, context + QStringLiteral(": the file can only be read"));
+    // A file only read is searched again and again: its connection keeps up
+    // to 16 MB of the pages it read (SQLite's default is 2 MB), so that the
+    // pages of one search's candidates stay in memory through the search.
+    if (mode == DbMode::Read)
+        runToEnd(db.get(), prepare(db.get(), QStringLiteral("PRAGMA cache_size = -16384")).get());
     {
         // SQLite reads the file only when first asked; ask now, so that a file
         // that is no database fails here.
@@ -618,10 +626,25 @@ void DbDataset::fetch(DbConnection& connection, const QString& sql, const DbPara
 
 void DbDataset::open()
 {
+    // The rows of the last open are let go only once the new ones are in:
+    // the new rows then take fresh memory in one run rather than the gaps
+    // the old ones leave, and a list as long as the last one reserves its
+    // room at once.
+    std::vector<DbValue> previous;
+    previous.swap(FValues);
+    FValues.reserve(previous.size());
     close();
     if (!FConnection)
         throw DbError(0, QStringLiteral("the dataset has no connection"));
     fetch(*FConnection, FSql, FParams);
+    if (FOrder) {
+        try {
+            putInOrder(FOrder(*this));
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
     FOpen = true;
     FCurrent = 0;
     if (FAfterOpen)
@@ -630,9 +653,30 @@ void DbDataset::open()
 
 void DbDataset::open(const QString& sql, const DbParams& params)
 {
+    open(sql, params, {});
+}
+
+void DbDataset::open(const QString& sql, const DbParams& params, Order order)
+{
     FSql = sql;
     FParams = params;
+    FOrder = std::move(order);
     open();
+}
+
+void DbDataset::putInOrder(std::vector<int> order)
+{
+    const auto rows = static_cast<std::size_t>(FRowCount);
+    std::vector<char> taken(rows, 0);
+    if (order.size() != rows ||
+        !std::all_of(order.begin(), order.end(), [&](int r) {
+            return r >= 0 && static_cast<std::size_t>(r) < rows && !std::exchange(taken[static_cast<std::size_t>(r)], 1);
+        })) {
+        close();
+        throw DbError(0, QStringLiteral("the order of the rows is no order of every row once"));
+    }
+    // The rows stay where they were fetched; only their numbers move.
+    FRowOrder = std::move(order);
 }
 
 void DbDataset::close()
@@ -641,6 +685,7 @@ void DbDataset::close()
     FColumns.clear();
     FColumnIndex.clear();
     FValues.clear();
+    FRowOrder.clear();
     FRowCount = 0;
     FCurrent = 0;
 }
@@ -653,6 +698,14 @@ bool DbDataset::seek(int row)
     }
     FCurrent = row;
     return true;
+}
+
+std::vector<int> DbDataset::rowsAsStored() const
+{
+    std::vector<int> rows(static_cast<std::size_t>(FRowCount));
+    for (int r = 0; r < FRowCount; ++r)
+        rows[FRowOrder.empty() ? static_cast<std::size_t>(r) : static_cast<std::size_t>(FRowOrder[static_cast<std::size_t>(r)])] = r;
+    return rows;
 }
 
 DbRow DbDataset::row(int index) const
@@ -670,7 +723,8 @@ const DbValue* DbDataset::valueAt(int row, int column) const
         return nullptr;
     if (row < 0 || row >= recordCount())
         return &nullValue();
-    return &FValues[static_cast<std::size_t>(row) * static_cast<std::size_t>(columnCount()) +
+    const int stored = FRowOrder.empty() ? row : FRowOrder[static_cast<std::size_t>(row)];
+    return &FValues[static_cast<std::size_t>(stored) * static_cast<std::size_t>(columnCount()) +
                     static_cast<std::size_t>(column)];
 }
 

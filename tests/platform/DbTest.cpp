@@ -6,6 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -294,6 +298,49 @@ TEST_F(Db, AfterOpenHookRunsOnEveryOpen)
     topics.setAfterOpen([](DbDataset&) { throw DbError(0, "handler failed"); });
     EXPECT_THROW(topics.open("SELECT * FROM Topics"), DbError);
     EXPECT_TRUE(topics.isOpen());
+}
+
+TEST_F(Db, AnOrderGivenAtOpenPutsTheRowsInItsOrderOnEveryOpen)
+{
+    DbConnection c;
+    c.open(makeDatabase("t.db", "CREATE TABLE t(a, b); INSERT INTO t VALUES (1, 'в'), (2, 'а'), (3, 'б'), (4, 'а');"),
+           DbMode::ReadWrite);
+    // Descending by b, equal b by a: what the hook sees, and every access.
+    const auto byB = [](const DbDataset& set) {
+        std::vector<int> rows(static_cast<std::size_t>(set.recordCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+        std::stable_sort(rows.begin(), rows.end(), [&](int x, int y) {
+            return set.row(x).field("b").asText() > set.row(y).field("b").asText();
+        });
+        return rows;
+    };
+    const auto column = [](DbDataset& set) {
+        QList<int> a;
+        for (set.first(); !set.eof(); set.next())
+            a << set.field("a").asInt();
+        return a;
+    };
+    DbDataset set(&c);
+    QList<int> hooked;
+    set.setAfterOpen([&](DbDataset& s) { hooked = column(s); });
+    set.open("SELECT a, b FROM t ORDER BY a", {}, byB);
+    EXPECT_EQ(hooked, (QList<int>{1, 3, 2, 4}));
+    EXPECT_EQ(set.row(3).field("a").asInt(), 4);
+    // Rows 0..3 lie as fetched: 1, 2, 3, 4.
+    EXPECT_EQ(set.rowsAsStored(), (std::vector<int>{0, 2, 1, 3}));
+    c.exec("INSERT INTO t VALUES (0, 'я')");
+    set.open();
+    EXPECT_EQ(hooked, (QList<int>{0, 1, 3, 2, 4}));
+    set.open("SELECT a, b FROM t ORDER BY a");
+    EXPECT_EQ(hooked, (QList<int>{0, 1, 2, 3, 4})) << "a new statement comes without the order";
+    EXPECT_EQ(set.rowsAsStored(), (std::vector<int>{0, 1, 2, 3, 4}));
+
+    for (const std::vector<int>& wrong : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{0, 1, 2, 3, 3},
+                                          std::vector<int>{0, 1, 2, 3, 5}, std::vector<int>{0, 1, 2, 3, -1}}) {
+        EXPECT_THROW(set.open("SELECT a, b FROM t", {}, [&](const DbDataset&) { return wrong; }), DbError);
+        EXPECT_FALSE(set.isOpen());
+        EXPECT_EQ(set.recordCount(), 0);
+    }
 }
 
 TEST_F(Db, TransactionsRollBackUnlessCommitted)
