@@ -90,13 +90,13 @@ TResultPtr readResult(const DbRow& row, const TMainColumns& c, TBase& base, bool
     return r;
 }
 
-// "3;5;" as the user-rubric column holds them; a piece that is no number is skipped.
+// "3;5;" as the user-rubric column holds them; a slot that is no number is skipped.
 std::vector<int> userTopicIds(const QString& text)
 {
     std::vector<int> ids;
-    const QStringList pieces = text.split(u';');
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-        if (const auto v = platform::parseInt32(pieces[i]))
+    const QStringList items = text.split(u';');
+    for (qsizetype i = 0; i + 1 < items.size(); ++i)
+        if (const auto v = platform::parseInt32(items[i]))
             ids.push_back(*v);
     return ids;
 }
@@ -293,22 +293,26 @@ void TDataModule1::QMainAfterOpen(const DbDataset& set, TTown& town)
     if (!set.isEmpty()) {
         if (Events.ProgressStart)
             Events.ProgressStart(set.recordCount());
-        base.Results.reserve(static_cast<std::size_t>(set.recordCount()));
+        // The rows are read in the order they lie in memory, each card put
+        // where its row stands.
+        base.Results.resize(static_cast<std::size_t>(set.recordCount()));
         const TMainColumns columns(set);
         platform::SkippedRows skipped(lcDirectory(), "the result list");
-        for (int r = 0; r < set.recordCount(); ++r) {
+        int done = 0;
+        for (const int r : set.rowsAsStored()) {
             try {
                 TResultPtr m = readResult(set.row(r), columns, base, areaFilter);
                 m->Expandable = !suppress || m->Main->Header.isEmpty();
                 m->Main->Commented = base.IsCommented(m->Main->Id);
-                base.Results.push_back(std::move(m));
+                base.Results[static_cast<std::size_t>(r)] = std::move(m);
             } catch (const DbError& e) {
                 // Left out: every consumer of the list walks it without gaps.
                 skipped.add(e);
             }
             if (Events.Progress)
-                Events.Progress(r + 1);
+                Events.Progress(++done);
         }
+        std::erase(base.Results, nullptr);
         if (Events.ProgressEnd)
             Events.ProgressEnd();
         if (set.recordCount() == 1)
@@ -478,6 +482,15 @@ bool TDataModule1::InfoDamaged()
     if (check && check->InfoDb() == ADOConnection1.path() && check->Check() == TInfoCheck::Damaged)
         FDamagedInfo.insert(FInfoFile);
     return FDamagedInfo.contains(FInfoFile);
+}
+
+const QStringList& ResultListColumns()
+{
+    // TMainColumns' columns of info.db's Main; the user lists add their own two.
+    static const QStringList columns{QStringLiteral("Id"),   QStringLiteral("Title"), QStringLiteral("Header"),
+                                     QStringLiteral("HeaderB"), QStringLiteral("File"), QStringLiteral("Memo"),
+                                     QStringLiteral("Color"), QStringLiteral("ids")};
+    return columns;
 }
 
 std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }

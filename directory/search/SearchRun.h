@@ -26,6 +26,10 @@ struct TSearchRun {
 // then the results and the history stay as they were.
 TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
                              const QString& failure = QStringLiteral("Поиск не выполнен: "));
+// The same, with the statement's rows put in `order`'s order.
+TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
+                             platform::DbDataset::Order order,
+                             const QString& failure = QStringLiteral("Поиск не выполнен: "));
 
 // The error that a list read from an info.db that showed damage stands for.
 platform::DbError DamagedInfoError(const TDataModule1& dm);

@@ -6,6 +6,7 @@
 #include "directory/search/KeywordIndex.h"
 #include "directory/search/QueryBuilder.h"
 #include "tests/support/DamagedDatabase.h"
+#include "tests/support/JoinedSearch.h"
 #include "tests/support/SearchedTown.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleRegion.h"
@@ -101,6 +102,8 @@ protected:
         return {alone, narrowed};
     }
 
+    void indexedAgreesWithJoined(int searches, bool lookups);
+
     QTemporaryDir dir;
     TDataModule1 dm;
     TTown town;
@@ -140,10 +143,15 @@ TEST(KeywordTrigrams, EveryRunBetweenWildcardsFoldedAsLikeComparesIt)
 // Random keywords of one to three words cut from the texts of every one of the
 // six columns, in mixed letter case, with Е and Ё swapped, wildcards, digits
 // and telephone fragments, and words found nowhere.
-TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder)
+// Random keywords from the city's texts, mangled and mixed with noise, each
+// searched without the index and with it: the same outcome, and the ids the
+// joined statement finds in its order. `lookups`: whether the narrowed
+// statement looks each organisation's rows up.
+void KeywordCity::indexedAgreesWithJoined(int searches, bool lookups)
 {
     auto index = readyIndex(indexFile());
     ASSERT_TRUE(index->Ready());
+    ASSERT_EQ(OrganisationRowsIndexed(dm.ADOConnection1), lookups);
 
     // column -> (organisation, text)
     std::array<std::vector<std::pair<qint64, QString>>, 6> texts;
@@ -194,7 +202,8 @@ TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder)
 
     std::array<int, 6> hits{};
     int narrowed = 0, found = 0;
-    constexpr int Searches = 900;
+    const int Searches = searches;
+    bool looked = false;
     for (int i = 0; i < Searches; ++i) {
         const std::size_t column = static_cast<std::size_t>(i) % texts.size();
         const QString& text = texts[column][below(texts[column].size())].second;
@@ -213,8 +222,11 @@ TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder)
         SCOPED_TRACE(keyword.toStdString());
         const auto [alone, indexed] = bothWays(keyword, index);
         ASSERT_EQ(alone, indexed);
-        if (index->Candidates(town.Find->WhereKeywords))
+        ASSERT_EQ(alone.ids, JoinedSearchIds(dm.ADOConnection1, *town.Find));
+        if (index->Candidates(town.Find->WhereKeywords)) {
             ++narrowed;
+            looked = looked || dm.QMain.sql().contains(QStringLiteral("Jumps.Id_Main = Main.Id"));
+        }
         if (!alone.ids.empty()) {
             ++found;
             ++hits[column];
@@ -225,7 +237,20 @@ TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder)
     EXPECT_GT(narrowed, Searches / 2);
     EXPECT_GT(found, Searches / 4);
     for (std::size_t c = 0; c < hits.size(); ++c)
-        EXPECT_GT(hits[c], 10) << "column " << c;
+        EXPECT_GT(hits[c], searches / 90) << "column " << c;
+    EXPECT_EQ(looked, lookups);
+}
+
+TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder) { indexedAgreesWithJoined(900, true); }
+
+TEST_F(KeywordCity, WithoutIndexesByOrganisationTheNarrowedSearchReadsWholeListsAndFindsTheSame)
+{
+    {
+        DbConnection db;
+        db.open(infoDb(), DbMode::ReadWrite);
+        db.execScript(QStringLiteral("DROP INDEX JumpsMain; DROP INDEX AdrMain; DROP INDEX PhonesAdr;"));
+    }
+    indexedAgreesWithJoined(300, false);
 }
 
 TEST_F(KeywordCity, ExtrasAreFoundThroughTheIndex)
