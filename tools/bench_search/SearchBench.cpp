@@ -5,9 +5,10 @@
 // the same file, and, for words of three letters or more, beside a plain FTS5
 // trigram query that returns the organisations holding the words. The shell
 // has neither the Cyrillic LIKE nor the RU_NOCASE collation, so it gets the
-// built-in ones, which take Cyrillic letters in their case: "а" finds a few
-// organisations fewer there (those with the letter only as "А"), the other
-// words the same.
+// built-in ones, which take Cyrillic letters in their case: it finds only the
+// organisations holding a word as typed ("а" a few fewer, those with the
+// letter only as "А"; "ремонт" less than half, most names having "Ремонт"),
+// at about the same cost, as it tests every joined row either way.
 //
 // The keyword search runs also narrowed by the city's keyword index, on the
 // city of 50,000 organisations and on one of 200,000 (the argument); building
