@@ -20,6 +20,7 @@
 #include "directory/search/KeywordIndex.h"
 #include "directory/search/QueryBuilder.h"
 #include "tests/support/JoinedSearch.h"
+#include "tests/support/KeywordCases.h"
 #include "tests/support/SearchedTown.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleStreets.h"
@@ -276,64 +277,30 @@ void PlainFts(benchmark::State& state, const Fill& fill)
                       "organisations", QStringLiteral("ATTACH '%1' AS plain;").arg(c.plainFile()));
 }
 
-// Every keyword of the search tests, the keywords of this benchmark and some
-// of the city's own house numbers and telephones (those of addresses whose
-// street the list lacks among them), alone and beside other boxes, searched
-// as the program does (without its index and with it) and through the joined
+// Every keyword of the search tests and of this benchmark, and some of the
+// city's own house numbers and telephones (those of addresses whose street the
+// list lacks among them), alone and beside other boxes, searched as the
+// program does (without its index and with it) and through the joined
 // statement: the organisations found and their order must be the same.
 void SameAsJoined(benchmark::State& state)
 {
     LargeCity& c = city(static_cast<int>(state.range(0)));
-    const auto first = [&c](const QString& sql) {
-        const platform::DbDataset set = c.dm.ADOConnection1.query(sql);
-        return set.isEmpty() ? QString() : set.row(0).field(0).asText();
-    };
-    const QString unlistedNumber =
-        first(QStringLiteral("SELECT Number FROM Adr WHERE Id_Street NOT IN (SELECT id FROM Streets) LIMIT 1"));
-    const QString unlistedPhone = first(QStringLiteral(
-        "SELECT Phone FROM Adr JOIN Phones ON Phones.Id_Adr = Adr.Id WHERE Id_Street NOT IN (SELECT id FROM Streets) LIMIT 1"));
-    const QString phone = first(QStringLiteral("SELECT Phone FROM Phones WHERE length(Phone) = 6 LIMIT 1"));
-    QStringList keywords{
-        "аптека", "АПТЕКА", "банкеты", "а", "ар", "мира", "12а", "2233", "обеды ужины", "уют обеды", "  кафе  ", "14",
-        "77б", "9988", "цветы", "садовая", "финанс", "Ремонт двигателей", "ремонт автосервис", "ремонт",
-        "Аптека Здоровье", "ёлки", "СТРАССЕ", "strasse", "coffee TIME", "ёжик", "ежик", "2233445", "912-000",
-        "ЁЛОЧКА кафе", "ёлочка ёлки", "3.5", "12К1", "к_фе%сыт", "[к]афе", "100%"};
-    keywords << unlistedNumber << unlistedPhone.mid(1, 4) << phone.mid(1, 4) << c.house;
-    struct Beside {
-        QString title = {}, phone = {}, topic = {}, street = {}, number = {};
-    };
-    // The other boxes beside the broad words and some selective ones.
-    const QStringList together{"а", "ар", "ремонт", "Аптека Здоровье", "кафе", "мира", unlistedNumber, phone.mid(1, 4)};
-    const Beside besides[] = {{{}, {}, "Аптеки"}, {{}, phone.mid(1, 3)}, {{}, {}, {}, c.street},
-                              {{}, {}, {}, c.street, c.house}, {"кафе"}, {{}, {}, {}, {}, unlistedNumber}};
-    std::vector<std::pair<QString, Beside>> cases;
-    for (const QString& keyword : keywords)
-        cases.push_back({keyword, {}});
-    for (const QString& keyword : together)
-        for (const Beside& b : besides)
-            cases.push_back({keyword, b});
+    const std::vector<TKeywordCase> cases = KeywordCases(c.dm.ADOConnection1);
     int searches = 0;
     QStringList differ;
     for (auto _ : state) {
-        for (const auto& [keyword, b] : cases) {
+        for (const TKeywordCase& k : cases) {
             TFind& f = *c.town.Find;
             std::optional<std::vector<int>> joined;
             for (const bool indexed : {false, true}) {
                 c.useIndex(indexed);
-                f = TFind();
-                f.Mega = keyword;
-                f.Title = b.title;
-                f.Phone = b.phone;
-                f.Topic = b.topic;
-                f.Street = b.street;
-                f.Number = b.number;
+                k.FillIn(f);
                 const TSearchRun run = RunSearch(c.dm, c.town);
                 ++searches;
                 if (!joined)
                     joined = JoinedSearchIds(c.dm.ADOConnection1, f);
                 if (run.Outcome == TSearchOutcome::Failed || ResultIds(*c.town.Base) != *joined)
-                    differ << keyword + u'|' + b.title + u'|' + b.phone + u'|' + b.topic + u'|' + b.street + u'|' +
-                                  b.number + (indexed ? QStringLiteral(" (index)") : QString());
+                    differ << k.Text() + (indexed ? QStringLiteral(" (index)") : QString());
             }
         }
         c.useIndex(false);

@@ -7,6 +7,7 @@
 #include "directory/search/QueryBuilder.h"
 #include "tests/support/DamagedDatabase.h"
 #include "tests/support/JoinedSearch.h"
+#include "tests/support/KeywordCases.h"
 #include "tests/support/SearchedTown.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleRegion.h"
@@ -251,6 +252,37 @@ TEST_F(KeywordCity, WithoutIndexesByOrganisationTheNarrowedSearchReadsWholeLists
         db.execScript(QStringLiteral("DROP INDEX JumpsMain; DROP INDEX AdrMain; DROP INDEX PhonesAdr;"));
     }
     indexedAgreesWithJoined(300, false);
+}
+
+// The keywords the tests type and the benchmark times, alone and beside other
+// boxes, house numbers of addresses whose street the list lacks among them:
+// what the joined statement finds, in its order, with the index and without.
+TEST_F(KeywordCity, EveryKeywordCaseFindsWhatTheJoinedStatementFinds)
+{
+    auto index = readyIndex(indexFile());
+    ASSERT_TRUE(index->Ready());
+    const std::vector<TKeywordCase> cases = KeywordCases(dm.ADOConnection1);
+    int found = 0, narrowed = 0;
+    for (const TKeywordCase& c : cases) {
+        SCOPED_TRACE(c.Text().toStdString());
+        for (const bool indexed : {false, true}) {
+            town.Keywords = indexed ? std::move(index) : nullptr;
+            c.FillIn(*town.Find);
+            const TSearchRun run = RunSearch(dm, town);
+            ASSERT_NE(run.Outcome, TSearchOutcome::Failed) << run.Error.toStdString();
+            EXPECT_EQ(ResultIds(*town.Base), JoinedSearchIds(dm.ADOConnection1, *town.Find)) << indexed;
+            if (indexed) {
+                narrowed += town.Keywords->Candidates(town.Find->WhereKeywords) ? 1 : 0;
+                index = std::move(town.Keywords);
+            } else {
+                found += town.Base->Results.empty() ? 0 : 1;
+            }
+        }
+    }
+    // The cases mean something only when many find organisations and the
+    // index narrows most of them.
+    EXPECT_GT(found, static_cast<int>(cases.size()) / 2);
+    EXPECT_GT(narrowed, static_cast<int>(cases.size()) / 2);
 }
 
 TEST_F(KeywordCity, ExtrasAreFoundThroughTheIndex)
