@@ -390,7 +390,7 @@ QString searchStatement(const TWhereByTable& where, int narrowing, const TSearch
 {
     const QString among =
         narrowing > 0 ? QStringLiteral("IN (SELECT value FROM json_each(?%1))").arg(narrowing) : QString();
-    const TRowsReached reached{among, narrowing > 0 && shape.Lookups};
+    const TRowsReached reached{among, shape.Lookups && (narrowing > 0 || shape.MostHoldTheKeyword)};
     QStringList all{where.Main};
     if (!among.isEmpty())
         all += QStringLiteral("Main.Id ") + among;
@@ -622,7 +622,30 @@ bool OrganisationRowsIndexed(platform::DbConnection& db)
            indexed(QStringLiteral("Phones"), QStringLiteral("Id_Adr"));
 }
 
-TSearchShape SearchShapeOf(platform::DbConnection& db, bool narrowed)
+bool MostHoldTheKeyword(platform::DbConnection& db, const TFind& find)
+{
+    const QStringList& keyword = find.WhereByTable.Keyword;
+    if (keyword.size() != KeywordColumns.size())
+        return false;
+    // The note's and the title's tests come first and name the first values.
+    const QString own = u'(' + keyword[0] + QStringLiteral(") or (") + keyword[1] + u')';
+    const auto values = static_cast<std::size_t>(own.count(u'?'));
+    if (values > find.WhereParams.size())
+        return false;
+    platform::DbParams params;
+    for (std::size_t i = 0; i < values; ++i)
+        params.add(find.WhereParams[i]);
+    constexpr int Sample = 256;
+    const platform::DbValue lacking = db.scalar(
+        QStringLiteral("SELECT count(*) FROM (SELECT Main.MEMO, Main.Title FROM Main LIMIT %1) AS Main WHERE NOT (%2)")
+            .arg(Sample)
+            .arg(own),
+        params);
+    const auto* count = std::get_if<qint64>(&lacking.data());
+    return count && *count <= Sample / 4;
+}
+
+TSearchShape SearchShapeOf(platform::DbConnection& db, const TFind& find, bool narrowed)
 {
     // What cannot be learnt of the file leaves the statement as it is
     // without it: the statement then reports what is wrong with the file.
@@ -633,7 +656,8 @@ TSearchShape SearchShapeOf(platform::DbConnection& db, bool narrowed)
         shape.Columns.clear();
     }
     try {
-        shape.Lookups = narrowed && OrganisationRowsIndexed(db);
+        shape.MostHoldTheKeyword = !narrowed && MostHoldTheKeyword(db, find);
+        shape.Lookups = (narrowed || shape.MostHoldTheKeyword) && OrganisationRowsIndexed(db);
     } catch (const platform::DbError&) {
         shape.Lookups = false;
     }
@@ -644,6 +668,17 @@ TSearchShape SearchShapeOf(platform::DbConnection& db, bool narrowed)
         shape.Kept = false;
     }
     return shape;
+}
+
+void PrepareSearch(TDataModule1& dm)
+{
+    if (dm.InfoDamaged() || !dm.ADOConnection1.isOpen())
+        return;
+    try {
+        KeepSearchableOrganisations(dm.ADOConnection1);
+    } catch (const platform::DbError& e) {
+        qCWarning(lcDirectory) << "the organisations with a rubric and an address are not kept --" << e.what();
+    }
 }
 
 QStringList SearchColumns(platform::DbConnection& db)
@@ -700,7 +735,7 @@ TSearchRun RunSearch(TDataModule1& dm, TTown& town)
     if (town.Keywords && !find.WhereKeywords.isEmpty())
         candidates = town.Keywords->Candidates(find.WhereKeywords);
     const TSearchShape shape =
-        dm.InfoDamaged() ? TSearchShape{} : SearchShapeOf(dm.ADOConnection1, candidates.has_value());
+        dm.InfoDamaged() ? TSearchShape{} : SearchShapeOf(dm.ADOConnection1, find, candidates.has_value());
     TSearchRun run;
     if (candidates) {
         platform::DbParams narrowed = params;

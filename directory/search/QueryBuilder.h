@@ -75,12 +75,15 @@ TBuildResult BuildWhere(TFind& find, TBase& base, const TStatementLimits& limits
 // (SearchShapeOf): with every column of Main when Columns is empty, else
 // those; a narrowed statement that looks each organisation's rubric links,
 // addresses and telephones up by its id (Lookups, for a file that
-// OrganisationRowsIndexed); the organisations that have a rubric and an
-// address on a known street taken from the kept table of
+// OrganisationRowsIndexed), and so does the statement not narrowed when
+// nearly every organisation holds the keyword in its own note or title
+// (MostHoldTheKeyword), leaving few to look up; the organisations that have
+// a rubric and an address on a known street taken from the kept table of
 // KeepSearchableOrganisations (Kept) rather than read anew.
 struct TSearchShape {
     QStringList Columns;
     bool Lookups = false;
+    bool MostHoldTheKeyword = false;
     bool Kept = false;
 };
 
@@ -95,10 +98,21 @@ QString SearchStatement(const TFind& find, const TSearchShape& shape = {});
 // through): it finds the same as SearchStatement whenever the list holds every
 // organisation that one finds.
 QString NarrowedSearchStatement(const TFind& find, const TSearchShape& shape = {});
-// The shape for the file of `db`, for a narrowed statement or not; keeps the
-// table of the searchable organisations up to date. What cannot be learnt of
-// the file is left as for a statement that reads everything itself.
-TSearchShape SearchShapeOf(platform::DbConnection& db, bool narrowed);
+// The shape for the file of `db` and the condition BuildWhere left in
+// `find`, for a narrowed statement or not; keeps the table of the searchable
+// organisations up to date. What cannot be learnt of the file is left as for
+// a statement that reads everything itself.
+TSearchShape SearchShapeOf(platform::DbConnection& db, const TFind& find, bool narrowed);
+// Whether at most a quarter of the first 256 organisations lack the keyword
+// of `find` in their note and title (false without a keyword): a word so
+// common (one letter) that looking up the other columns of the few that lack
+// it costs less than reading those columns whole.
+bool MostHoldTheKeyword(platform::DbConnection& db, const TFind& find);
+// Readies the data module's info.db for "Найти" while nobody waits on it
+// (as a city opens): the kept table of KeepSearchableOrganisations, which the
+// first search would read otherwise. Nothing for an info.db that showed
+// damage or that cannot be read.
+void PrepareSearch(TDataModule1& dm);
 // Whether the file's Jumps and Adr have an index by organisation and Phones
 // one by address, through which the rows of one organisation are found.
 bool OrganisationRowsIndexed(platform::DbConnection& db);

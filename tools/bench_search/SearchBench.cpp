@@ -242,7 +242,7 @@ void Statement(benchmark::State& state, const Fill& fill)
     for (const platform::DbValue& v : find.WhereParams)
         params.add(v);
     platform::DbDataset set(&c.dm.ADOConnection1);
-    const QString statement = SearchStatement(find, SearchShapeOf(c.dm.ADOConnection1, false));
+    const QString statement = SearchStatement(find, SearchShapeOf(c.dm.ADOConnection1, find, false));
     for (auto _ : state)
         set.open(statement, params, SearchOrder());
     state.counters["organisations"] = set.recordCount();

@@ -262,7 +262,7 @@ TEST_F(KeywordCity, EveryKeywordCaseFindsWhatTheJoinedStatementFinds)
     auto index = readyIndex(indexFile());
     ASSERT_TRUE(index->Ready());
     const std::vector<TKeywordCase> cases = KeywordCases(dm.ADOConnection1);
-    int found = 0, narrowed = 0;
+    int found = 0, narrowed = 0, lookedUp = 0;
     for (const TKeywordCase& c : cases) {
         SCOPED_TRACE(c.Text().toStdString());
         for (const bool indexed : {false, true}) {
@@ -276,6 +276,11 @@ TEST_F(KeywordCity, EveryKeywordCaseFindsWhatTheJoinedStatementFinds)
                 index = std::move(town.Keywords);
             } else {
                 found += town.Base->Results.empty() ? 0 : 1;
+                // A word nearly every organisation holds in its own note or
+                // title: the others' rubrics and addresses are looked up.
+                const bool looked = dm.QMain.sql().contains(QStringLiteral("Jumps.Id_Main = Main.Id"));
+                EXPECT_EQ(looked, MostHoldTheKeyword(dm.ADOConnection1, *town.Find));
+                lookedUp += looked ? 1 : 0;
             }
         }
     }
@@ -283,6 +288,18 @@ TEST_F(KeywordCity, EveryKeywordCaseFindsWhatTheJoinedStatementFinds)
     // index narrows most of them.
     EXPECT_GT(found, static_cast<int>(cases.size()) / 2);
     EXPECT_GT(narrowed, static_cast<int>(cases.size()) / 2);
+    EXPECT_GT(lookedUp, 3);
+    EXPECT_LT(lookedUp, static_cast<int>(cases.size()) / 4);
+    const auto most = [&](const char* keyword) {
+        *town.Find = TFind();
+        town.Find->Mega = QString::fromUtf8(keyword);
+        BuildWhere(*town.Find, *town.Base);
+        return MostHoldTheKeyword(dm.ADOConnection1, *town.Find);
+    };
+    EXPECT_TRUE(most("а"));
+    EXPECT_FALSE(most("ъ"));
+    EXPECT_FALSE(most("ремонт"));
+    EXPECT_FALSE(most(""));
 }
 
 TEST_F(KeywordCity, ExtrasAreFoundThroughTheIndex)

@@ -231,7 +231,7 @@ TEST_F(QueryBuilderFixture, ConditionHoldsOnlyPlaceholdersAndTheValuesAreBound)
     EXPECT_EQ(f.WhereParams, expected);
     EXPECT_EQ(base().ResultCaption,
               QStringLiteral("Вы искали: ключевое слово обеды ужины, название \"Уют\", пр-т Мира, 5,  т. 12-34"));
-    EXPECT_EQ(city->dm.QMain.sql(), SearchStatement(f, SearchShapeOf(city->dm.ADOConnection1, false)));
+    EXPECT_EQ(city->dm.QMain.sql(), SearchStatement(f, SearchShapeOf(city->dm.ADOConnection1, f, false)));
     for (const char* typed : {"обеды", "Уют", "Мира", "1234"})
         EXPECT_FALSE(city->dm.QMain.sql().contains(QString::fromUtf8(typed))) << typed;
 }
@@ -346,7 +346,7 @@ TEST_F(QueryBuilderFixture, TypedTextNeverBecomesSql)
                 plain[i] = QChar(static_cast<char16_t>(u'a' + i % 26));
         city->search({plain, plain, plain, plain, plain, plain, plain, plain});
         const QString plainWhere = find().Where;
-        const QString plainStatement = SearchStatement(find(), SearchShapeOf(city->dm.ADOConnection1, false));
+        const QString plainStatement = SearchStatement(find(), SearchShapeOf(city->dm.ADOConnection1, find(), false));
 
         const TSearchRun run = city->search({text, text, text, text, text, text, text, text});
         EXPECT_EQ(run.Outcome, TSearchOutcome::NothingFound) << run.Error.toStdString();
