@@ -298,7 +298,11 @@ void TDataModule1::QMainAfterOpen(const DbDataset& set, TTown& town)
         base.Results.resize(static_cast<std::size_t>(set.recordCount()));
         const TMainColumns columns(set);
         platform::SkippedRows skipped(lcDirectory(), "the result list");
+        // The bar moves by twentieths of the list: every step of it costs a
+        // text and a redraw, too much for each of 50,000 rows.
+        const int step = std::max(1, set.recordCount() / 20);
         int done = 0;
+        bool gaps = false;
         for (const int r : set.rowsAsStored()) {
             try {
                 TResultPtr m = readResult(set.row(r), columns, base, areaFilter);
@@ -308,11 +312,13 @@ void TDataModule1::QMainAfterOpen(const DbDataset& set, TTown& town)
             } catch (const DbError& e) {
                 // Left out: every consumer of the list walks it without gaps.
                 skipped.add(e);
+                gaps = true;
             }
-            if (Events.Progress)
-                Events.Progress(++done);
+            if (++done % step == 0 && Events.Progress)
+                Events.Progress(done);
         }
-        std::erase(base.Results, nullptr);
+        if (gaps)
+            std::erase(base.Results, nullptr);
         if (Events.ProgressEnd)
             Events.ProgressEnd();
         if (set.recordCount() == 1)

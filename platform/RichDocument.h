@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -152,6 +153,8 @@ public:
     int columns() const { return columns_; }
     // Appends a row of empty cells; returns its number.
     int addRow();
+    // Room for `count` rows in all, so that adding them moves no cell.
+    void reserveRows(int count) { cells_.reserve(std::size_t(std::max(count, 0)) * std::size_t(columns_)); }
     // Throws std::out_of_range for a cell outside the table.
     RichCell& cell(int row, int column);
     const RichCell& cell(int row, int column) const;
