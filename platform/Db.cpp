@@ -600,17 +600,21 @@ void DbDataset::fetch(DbConnection& connection, const QString& sql, const DbPara
         if (!index.contains(key))
             index.insert(key, c);
     }
-    // The rows go where the last open kept them: a dataset reopened with a
-    // list of the same size allocates it once.
-    std::vector<DbValue> values;
-    values.swap(FValues);
-    values.clear();
+    // The first block grows as a short list needs; the next ones, of a long
+    // list, take their whole room at once.
+    std::vector<std::vector<DbValue>> blocks;
     RecentTexts recent(columns);
     int rowCount = 0;
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         if (rowCount == std::numeric_limits<int>::max())
             throw DbError(0, QStringLiteral("too many rows"));
+        if (static_cast<std::size_t>(rowCount) % RowsPerBlock == 0) {
+            blocks.emplace_back();
+            if (rowCount > 0)
+                blocks.back().reserve(RowsPerBlock * static_cast<std::size_t>(columns));
+        }
+        std::vector<DbValue>& values = blocks.back();
         for (int c = 0; c < columns; ++c)
             values.push_back(sqlite3_column_type(s.get(), c) == SQLITE_TEXT ? DbValue(recent.text(s.get(), c))
                                                                             : columnValue(s.get(), c));
@@ -620,7 +624,7 @@ void DbDataset::fetch(DbConnection& connection, const QString& sql, const DbPara
         throwSqlite(db, rc, QStringLiteral("query failed"));
     FColumns = std::move(names);
     FColumnIndex = std::move(index);
-    FValues = std::move(values);
+    FBlocks = std::move(blocks);
     FRowCount = rowCount;
 }
 
@@ -628,11 +632,9 @@ void DbDataset::open()
 {
     // The rows of the last open are let go only once the new ones are in:
     // the new rows then take fresh memory in one run rather than the gaps
-    // the old ones leave, and a list as long as the last one reserves its
-    // room at once.
-    std::vector<DbValue> previous;
-    previous.swap(FValues);
-    FValues.reserve(previous.size());
+    // the old ones leave.
+    std::vector<std::vector<DbValue>> previous;
+    previous.swap(FBlocks);
     close();
     if (!FConnection)
         throw DbError(0, QStringLiteral("the dataset has no connection"));
@@ -684,7 +686,7 @@ void DbDataset::close()
     FOpen = false;
     FColumns.clear();
     FColumnIndex.clear();
-    FValues.clear();
+    FBlocks.clear();
     FRowOrder.clear();
     FRowCount = 0;
     FCurrent = 0;
@@ -723,9 +725,9 @@ const DbValue* DbDataset::valueAt(int row, int column) const
         return nullptr;
     if (row < 0 || row >= recordCount())
         return &nullValue();
-    const int stored = FRowOrder.empty() ? row : FRowOrder[static_cast<std::size_t>(row)];
-    return &FValues[static_cast<std::size_t>(stored) * static_cast<std::size_t>(columnCount()) +
-                    static_cast<std::size_t>(column)];
+    const auto stored = static_cast<std::size_t>(FRowOrder.empty() ? row : FRowOrder[static_cast<std::size_t>(row)]);
+    return &FBlocks[stored / RowsPerBlock][stored % RowsPerBlock * static_cast<std::size_t>(columnCount()) +
+                                           static_cast<std::size_t>(column)];
 }
 
 DbField DbDataset::field(const QString& name) const { return DbField(name, valueAt(FCurrent, columnIndex(name))); }

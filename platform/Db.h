@@ -315,8 +315,12 @@ private:
     bool FOpen = false;
     QStringList FColumns;
     QHash<QString, int> FColumnIndex; // folded name -> first column
-    std::vector<DbValue> FValues; // row by row, columnCount() values each
-    std::vector<int> FRowOrder;   // where each row stands in FValues; empty as fetched
+    // The rows as fetched, columnCount() values each, in blocks of
+    // RowsPerBlock rows: a long list grows block by block, never moving the
+    // rows read before.
+    static constexpr std::size_t RowsPerBlock = 4096;
+    std::vector<std::vector<DbValue>> FBlocks;
+    std::vector<int> FRowOrder;   // where each row stands in FBlocks; empty as fetched
     int FRowCount = 0;
     int FCurrent = 0;
 };

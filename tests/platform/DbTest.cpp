@@ -335,6 +335,28 @@ TEST_F(Db, AnOrderGivenAtOpenPutsTheRowsInItsOrderOnEveryOpen)
     EXPECT_EQ(hooked, (QList<int>{0, 1, 2, 3, 4})) << "a new statement comes without the order";
     EXPECT_EQ(set.rowsAsStored(), (std::vector<int>{0, 1, 2, 3, 4}));
 
+    // A list long enough to be kept in several blocks of rows, read as
+    // fetched and reversed, every value where its row is.
+    c.exec("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 10004) "
+           "INSERT INTO t SELECT i, 'r' || i FROM n");
+    const auto reversed = [](const DbDataset& s) {
+        std::vector<int> rows(static_cast<std::size_t>(s.recordCount()));
+        std::iota(rows.rbegin(), rows.rend(), 0);
+        return rows;
+    };
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse);
+        set.open("SELECT a, b FROM t ORDER BY a", {}, reverse ? DbDataset::Order(reversed) : DbDataset::Order());
+        ASSERT_EQ(set.recordCount(), 10005);
+        int wrongRows = 0;
+        for (int r = 0; r < set.recordCount(); ++r) {
+            const int a = reverse ? 10004 - r : r;
+            const DbRow row = set.row(r);
+            wrongRows += row.field("a").asInt() == a && (a < 5 || row.field("b").asText() == u'r' + QString::number(a)) ? 0 : 1;
+        }
+        EXPECT_EQ(wrongRows, 0);
+    }
+
     for (const std::vector<int>& wrong : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{0, 1, 2, 3, 3},
                                           std::vector<int>{0, 1, 2, 3, 5}, std::vector<int>{0, 1, 2, 3, -1}}) {
         EXPECT_THROW(set.open("SELECT a, b FROM t", {}, [&](const DbDataset&) { return wrong; }), DbError);
