@@ -14,6 +14,7 @@
 #include "directory/comments/UserComments.h"
 #include "directory/descriptor/Edition.h"
 #include "directory/rubrics/RubricLists.h"
+#include "directory/search/QueryBuilder.h"
 #include "directory/descriptor/Scrambler.h"
 #include "directory/transport/TownTransport.h"
 #include "map/control/Geovant.h"
@@ -693,6 +694,9 @@ void TTown::Open(TDataModule1& dm, TWorld& world)
     const TSearchRun autoLoad = ShowAutoLoad(dm, *this);
     if (autoLoad.Outcome == TSearchOutcome::Failed)
         platform::showMessageInFront(autoLoad.Error, platform::MessageIcon::Error);
+    else
+        // Read now, while the splash waits, rather than by the first search.
+        PrepareSearch(dm);
     if (Base)
         Base->ResultMode = autoLoad.Outcome == TSearchOutcome::Found ? 1
             : autoLoad.Outcome == TSearchOutcome::Failed            ? AutoLoadFailedMode

@@ -91,13 +91,13 @@ TResultPtr readResult(const DbRow& row, const TMainColumns& c, TBase& base, bool
     return r;
 }
 
-// "3;5;" as the user-rubric column holds them; a piece that is no number is skipped.
+// "3;5;" as the user-rubric column holds them; a slot that is no number is skipped.
 std::vector<int> userTopicIds(const QString& text)
 {
     std::vector<int> ids;
-    const QStringList pieces = text.split(u';');
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-        if (const auto v = platform::parseInt32(pieces[i]))
+    const QStringList items = text.split(u';');
+    for (qsizetype i = 0; i + 1 < items.size(); ++i)
+        if (const auto v = platform::parseInt32(items[i]))
             ids.push_back(*v);
     return ids;
 }
@@ -327,22 +327,32 @@ void TDataModule1::QMainAfterOpen(const DbDataset& set, TTown& town)
     if (!set.isEmpty()) {
         if (Events.ProgressStart)
             Events.ProgressStart(set.recordCount());
-        base.Results.reserve(static_cast<std::size_t>(set.recordCount()));
+        // The rows are read in the order they lie in memory, each card put
+        // where its row stands.
+        base.Results.resize(static_cast<std::size_t>(set.recordCount()));
         const TMainColumns columns(set);
         platform::SkippedRows skipped(lcDirectory(), "the result list");
-        for (int r = 0; r < set.recordCount(); ++r) {
+        // The bar moves by twentieths of the list: every step of it costs a
+        // text and a redraw, too much for each of 50,000 rows.
+        const int step = std::max(1, set.recordCount() / 20);
+        int done = 0;
+        bool gaps = false;
+        for (const int r : set.rowsAsStored()) {
             try {
                 TResultPtr m = readResult(set.row(r), columns, base, areaFilter);
                 m->Expandable = !suppress || m->Main->Header.isEmpty();
                 m->Main->Commented = base.IsCommented(m->Main->Id);
-                base.Results.push_back(std::move(m));
+                base.Results[static_cast<std::size_t>(r)] = std::move(m);
             } catch (const DbError& e) {
                 // Left out: every consumer of the list walks it without gaps.
                 skipped.add(e);
+                gaps = true;
             }
-            if (Events.Progress)
-                Events.Progress(r + 1);
+            if (++done % step == 0 && Events.Progress)
+                Events.Progress(done);
         }
+        if (gaps)
+            std::erase(base.Results, nullptr);
         if (Events.ProgressEnd)
             Events.ProgressEnd();
         if (set.recordCount() == 1)
@@ -547,6 +557,15 @@ std::optional<DbError> TDataModule1::InfoRefusal()
     if (verdict.Whole())
         return std::nullopt;
     return verdict.Error(QStringLiteral("info.db"));
+}
+
+const QStringList& ResultListColumns()
+{
+    // TMainColumns' columns of info.db's Main; the user lists add their own two.
+    static const QStringList columns{QStringLiteral("Id"),   QStringLiteral("Title"), QStringLiteral("Header"),
+                                     QStringLiteral("HeaderB"), QStringLiteral("File"), QStringLiteral("Memo"),
+                                     QStringLiteral("Color"), QStringLiteral("ids")};
+    return columns;
 }
 
 std::optional<QByteArray> BlobToStream(const DbField& field) { return field.toBlob(); }

@@ -191,6 +191,10 @@ private:
     TDbVerdict FUserVerdict;
 };
 
+// The columns of Main that QMainAfterOpen reads from a row; a row may lack
+// any of them.
+const QStringList& ResultListColumns();
+
 // The bytes of a blob field; none when it is null, missing or no blob.
 std::optional<QByteArray> BlobToStream(const platform::DbField& field);
 

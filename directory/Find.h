@@ -20,6 +20,19 @@ inline constexpr std::array<TSearchBox, 8> AllSearchBoxes{TSearchBox::Mega,   TS
 // The grey text a box shows while it holds nothing of the user's.
 QString SearchPlaceholder(TSearchBox box);
 
+// A search's condition split by the table each part reads: the
+// organisation's own row, one of its rubrics, one of its addresses (on a known
+// street, with a telephone when Phones). Each part is SQL, empty when no box
+// tests that table; Keyword holds the keyword's test of each column it looks
+// at, or nothing without a keyword.
+struct TWhereByTable {
+    QString Main;
+    QString Topic;
+    QString Address;
+    bool Phones = false;
+    QStringList Keyword;
+};
+
 class TFind {
 public:
     QString Mega;   // keyword
@@ -39,6 +52,10 @@ public:
     // the caption it was built with. Empty until the city is first searched.
     QString Where;
     std::vector<platform::DbValue> WhereParams;
+    // The same condition tested once per row of each table it reads rather
+    // than once per joined row; its parts name the values of WhereParams by
+    // their number ("?3").
+    TWhereByTable WhereByTable;
     QString WhereCaption;
     // The keyword box's words in that condition, each bound framed by '%':
     // what the city's keyword index narrows the search by.

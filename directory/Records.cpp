@@ -5,14 +5,11 @@
 void TMain::ParseIds()
 {
     Ids.clear();
-    if (platform::trimText(IdsText).isEmpty()) {
-        IdsText.clear();
-        return;
-    }
-    const QStringList pieces = IdsText.split(u';');
-    // The text after the last ";" is no slot of its own.
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-        Ids.push_back(platform::parseInt32(pieces[i]).value_or(0));
+    // Every text ended by ";" is a slot; the text after the last is none.
+    const QStringView text(IdsText);
+    qsizetype end = 0;
+    for (qsizetype start = 0; (end = text.indexOf(u';', start)) >= 0; start = end + 1)
+        Ids.push_back(platform::parseInt32(text.sliced(start, end - start)).value_or(0));
     IdsText.clear();
 }
 
@@ -46,7 +43,7 @@ QString FormatPhone(const QString& number, const QString& kind)
     if (!groupedKinds.contains(kind))
         return n;
 
-    // Pieces by position: "ddd-dd-dd" for a length of 7 is n[0..2], n[3..4], n[5..6].
+    // Digit groups by position: "ddd-dd-dd" for a length of 7 is n[0..2], n[3..4], n[5..6].
     const auto part = [&](qsizetype from, qsizetype count) { return n.mid(from, count); };
     QString grouped;
     switch (n.size()) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -361,6 +362,8 @@ std::optional<double> DbField::toDayNumber() const
     return std::nullopt;
 }
 
+const DbValue& DbField::stored() const { return FValue ? *FValue : nullValue(); }
+
 void DbField::requirePresent() const
 {
     if (isMissing())
@@ -457,7 +460,7 @@ void DbConnection::open(const QString& path, DbMode mode, const DbOptions& optio
     // SQLite would wait on a FIFO for ever: only a regular file is a database.
     if (QFileInfo(path).exists() && !isRegularFile(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("cannot open %1: it is no regular file").arg(path));
-    int flags = SQLITE_OPEN_EXRESCODE;
+    int flags = SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case DbMode::Read:
         flags |= SQLITE_OPEN_READONLY;
@@ -480,6 +483,11 @@ void DbConnection::open(const QString& path, DbMode mode, const DbOptions& optio
         throwSqlite(db.get(), r, context);
     if (mode != DbMode::Read && sqlite3_db_readonly(db.get(), "main") == 1)
         throw DbError(SQLITE_READONLY, context + QStringLiteral(": the file can only be read"));
+    // A file only read is searched again and again: its connection keeps up
+    // to 16 MB of the pages it read (SQLite's default is 2 MB), so that the
+    // pages of one search's candidates stay in memory through the search.
+    if (mode == DbMode::Read)
+        runToEnd(db.get(), prepare(db.get(), QStringLiteral("PRAGMA cache_size = -16384")).get());
     {
         // SQLite reads the file only when first asked; ask now, so that a file
         // that is no database fails here.
@@ -592,17 +600,21 @@ void DbDataset::fetch(DbConnection& connection, const QString& sql, const DbPara
         if (!index.contains(key))
             index.insert(key, c);
     }
-    // The rows go where the last open kept them: a dataset reopened with a
-    // list of the same size allocates it once.
-    std::vector<DbValue> values;
-    values.swap(FValues);
-    values.clear();
+    // The first block grows as a short list needs; the next ones, of a long
+    // list, take their whole room at once.
+    std::vector<std::vector<DbValue>> blocks;
     RecentTexts recent(columns);
     int rowCount = 0;
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         if (rowCount == std::numeric_limits<int>::max())
             throw DbError(0, QStringLiteral("too many rows"));
+        if (static_cast<std::size_t>(rowCount) % RowsPerBlock == 0) {
+            blocks.emplace_back();
+            if (rowCount > 0)
+                blocks.back().reserve(RowsPerBlock * static_cast<std::size_t>(columns));
+        }
+        std::vector<DbValue>& values = blocks.back();
         for (int c = 0; c < columns; ++c)
             values.push_back(sqlite3_column_type(s.get(), c) == SQLITE_TEXT ? DbValue(recent.text(s.get(), c))
                                                                             : columnValue(s.get(), c));
@@ -612,16 +624,29 @@ void DbDataset::fetch(DbConnection& connection, const QString& sql, const DbPara
         throwSqlite(db, rc, QStringLiteral("query failed"));
     FColumns = std::move(names);
     FColumnIndex = std::move(index);
-    FValues = std::move(values);
+    FBlocks = std::move(blocks);
     FRowCount = rowCount;
 }
 
 void DbDataset::open()
 {
+    // The rows of the last open are let go only once the new ones are in:
+    // the new rows then take fresh memory in one run rather than the gaps
+    // the old ones leave.
+    std::vector<std::vector<DbValue>> previous;
+    previous.swap(FBlocks);
     close();
     if (!FConnection)
         throw DbError(0, QStringLiteral("the dataset has no connection"));
     fetch(*FConnection, FSql, FParams);
+    if (FOrder) {
+        try {
+            putInOrder(FOrder(*this));
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
     FOpen = true;
     FCurrent = 0;
     if (FAfterOpen)
@@ -630,9 +655,30 @@ void DbDataset::open()
 
 void DbDataset::open(const QString& sql, const DbParams& params)
 {
+    open(sql, params, {});
+}
+
+void DbDataset::open(const QString& sql, const DbParams& params, Order order)
+{
     FSql = sql;
     FParams = params;
+    FOrder = std::move(order);
     open();
+}
+
+void DbDataset::putInOrder(std::vector<int> order)
+{
+    const auto rows = static_cast<std::size_t>(FRowCount);
+    std::vector<char> taken(rows, 0);
+    if (order.size() != rows ||
+        !std::all_of(order.begin(), order.end(), [&](int r) {
+            return r >= 0 && static_cast<std::size_t>(r) < rows && !std::exchange(taken[static_cast<std::size_t>(r)], 1);
+        })) {
+        close();
+        throw DbError(0, QStringLiteral("the order of the rows is no order of every row once"));
+    }
+    // The rows stay where they were fetched; only their numbers move.
+    FRowOrder = std::move(order);
 }
 
 void DbDataset::close()
@@ -640,7 +686,8 @@ void DbDataset::close()
     FOpen = false;
     FColumns.clear();
     FColumnIndex.clear();
-    FValues.clear();
+    FBlocks.clear();
+    FRowOrder.clear();
     FRowCount = 0;
     FCurrent = 0;
 }
@@ -653,6 +700,14 @@ bool DbDataset::seek(int row)
     }
     FCurrent = row;
     return true;
+}
+
+std::vector<int> DbDataset::rowsAsStored() const
+{
+    std::vector<int> rows(static_cast<std::size_t>(FRowCount));
+    for (int r = 0; r < FRowCount; ++r)
+        rows[FRowOrder.empty() ? static_cast<std::size_t>(r) : static_cast<std::size_t>(FRowOrder[static_cast<std::size_t>(r)])] = r;
+    return rows;
 }
 
 DbRow DbDataset::row(int index) const
@@ -670,8 +725,9 @@ const DbValue* DbDataset::valueAt(int row, int column) const
         return nullptr;
     if (row < 0 || row >= recordCount())
         return &nullValue();
-    return &FValues[static_cast<std::size_t>(row) * static_cast<std::size_t>(columnCount()) +
-                    static_cast<std::size_t>(column)];
+    const auto stored = static_cast<std::size_t>(FRowOrder.empty() ? row : FRowOrder[static_cast<std::size_t>(row)]);
+    return &FBlocks[stored / RowsPerBlock][stored % RowsPerBlock * static_cast<std::size_t>(columnCount()) +
+                                           static_cast<std::size_t>(column)];
 }
 
 DbField DbDataset::field(const QString& name) const { return DbField(name, valueAt(FCurrent, columnIndex(name))); }

@@ -124,6 +124,8 @@ public:
     bool isMissing() const { return FValue == nullptr; }
     bool isNull() const { return FValue == nullptr || FValue->isNull(); }
     DbValue value() const { return FValue ? *FValue : DbValue(); }
+    // The value as its row holds it, read without a copy; NULL when missing.
+    const DbValue& stored() const;
 
     std::optional<qint64> toInteger() const;
     std::optional<int> toInt() const;
@@ -238,6 +240,10 @@ private:
 class DbDataset {
 public:
     using Hook = std::function<void(DbDataset&)>;
+    // The numbers of a dataset's rows in the order they are to stand: a list
+    // ordered by what SQL cannot sort cheaply (whole rows carried through its
+    // sort) is fetched as it comes and put in order here.
+    using Order = std::function<std::vector<int>(const DbDataset&)>;
 
     explicit DbDataset(DbConnection* connection = nullptr) : FConnection(connection) {}
 
@@ -253,6 +259,10 @@ public:
     // and runs the hook. On a failure the dataset stays closed and empty.
     void open();
     void open(const QString& sql, const DbParams& params = {});
+    // The same, with the rows put in `order`'s order before the hook runs (and
+    // on every open() that follows, until another statement is given); an
+    // order that is no permutation of the rows fails the open.
+    void open(const QString& sql, const DbParams& params, Order order);
     void close();
     bool isOpen() const { return FOpen; }
 
@@ -273,6 +283,10 @@ public:
 
     // Indexed access; throws DbError for a row out of range.
     DbRow row(int index) const;
+    // Every row's number in the order the rows lie in memory (their order as
+    // fetched): a pass over many rows in this order reads the memory once
+    // from start to end rather than jumping about it.
+    std::vector<int> rowsAsStored() const;
 
     int columnCount() const { return FColumns.size(); }
     const QStringList& columnNames() const { return FColumns; }
@@ -291,15 +305,22 @@ private:
     friend class DbRow;
     const DbValue* valueAt(int row, int column) const;
     void fetch(DbConnection& connection, const QString& sql, const DbParams& params);
+    void putInOrder(std::vector<int> order);
 
     DbConnection* FConnection;
     QString FSql;
     DbParams FParams;
+    Order FOrder;
     Hook FAfterOpen;
     bool FOpen = false;
     QStringList FColumns;
     QHash<QString, int> FColumnIndex; // folded name -> first column
-    std::vector<DbValue> FValues; // row by row, columnCount() values each
+    // The rows as fetched, columnCount() values each, in blocks of
+    // RowsPerBlock rows: a long list grows block by block, never moving the
+    // rows read before.
+    static constexpr std::size_t RowsPerBlock = 4096;
+    std::vector<std::vector<DbValue>> FBlocks;
+    std::vector<int> FRowOrder;   // where each row stands in FBlocks; empty as fetched
     int FRowCount = 0;
     int FCurrent = 0;
 };

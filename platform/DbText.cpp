@@ -102,38 +102,125 @@ bool matchFolded(const std::vector<LikeItem>& items, QStringView text)
     return pi == items.size();
 }
 
-// Upper-cases stored UTF-8 the way upperText does, without building a QString,
-// for the characters of nearly every stored text: everything below U+0587 but
-// the few letters whose capital is two letters, and the punctuation and symbols
-// of U+2000..U+214F ("№", dashes, quotes). False for any other text, which
-// then takes the general way.
+// One character of stored UTF-8 upper-cased the way upperText does, for the
+// characters of nearly every stored text: everything below U+0587 but the few
+// letters whose capital is two letters, and the punctuation and symbols of
+// U+2000..U+214F ("№", dashes, quotes), each of which folds to one UTF-16 unit.
+// False, with `p` where it was, for any other character, which then takes the
+// general way.
+bool nextQuickFolded(const unsigned char*& p, const unsigned char* end, char16_t& out)
+{
+    const unsigned c = p[0];
+    if (c < 0x80) {
+        out = static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+        ++p;
+        return true;
+    }
+    char16_t u;
+    if ((c & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        u = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+        if (u < 0x80 || u >= 0x0587 || u == 0x00DF || u == 0x0149 || u == 0x01F0 || u == 0x0390 || u == 0x03B0)
+            return false;
+        p += 2;
+    } else if ((c & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+        u = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        if (u < 0x2000 || u > 0x214F)
+            return false;
+        p += 3;
+    } else {
+        return false;
+    }
+    if (u >= 0x0400 && u <= 0x045F) // the Cyrillic letters of Russian and its neighbours
+        out = u >= 0x0450 ? u - 0x50 : u >= 0x0430 ? u - 0x20 : u;
+    else
+        out = static_cast<char16_t>(QChar::toUpper(char32_t(u)));
+    return true;
+}
+
+// The whole stored text upper-cased the quick way; false for a text with a
+// character only the general way folds.
 bool quickFold(const unsigned char* p, const unsigned char* end, std::u16string& out)
 {
     out.clear();
     while (p < end) {
-        const unsigned c = p[0];
-        if (c < 0x80) {
-            out.push_back(static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 0x20 : c));
-            ++p;
-            continue;
-        }
         char16_t u;
-        if ((c & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-            u = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
-            if (u < 0x80 || u >= 0x0587 || u == 0x00DF || u == 0x0149 || u == 0x01F0 || u == 0x0390 || u == 0x03B0)
-                return false;
-            p += 2;
-        } else if ((c & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-            u = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-            if (u < 0x2000 || u > 0x214F)
-                return false;
-            p += 3;
-        } else {
+        if (!nextQuickFolded(p, end, u))
             return false;
-        }
-        out.push_back(static_cast<char16_t>(QChar::toUpper(char32_t(u))));
+        out.push_back(u);
     }
     return true;
+}
+
+// nextQuickFolded with the characters of nearly every stored text, ASCII
+// and the Cyrillic letters of U+0400..U+045F, decoded and folded in place.
+inline bool nextFolded(const unsigned char*& p, const unsigned char* end, char16_t& out)
+{
+    const unsigned c = p[0];
+    if (c < 0x80) {
+        out = static_cast<char16_t>(c - 'a' < 26u ? c - 0x20 : c);
+        ++p;
+        return true;
+    }
+    if ((c == 0xD0 || (c == 0xD1 && end - p >= 2 && p[1] < 0xA0)) && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        const auto u = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+        out = u >= 0x0450 ? u - 0x50 : u >= 0x0430 ? u - 0x20 : u;
+        p += 2;
+        return true;
+    }
+    return nextQuickFolded(p, end, out);
+}
+
+enum class QuickMatch { Yes, No, Unknown };
+
+// matchFolded on stored UTF-8, folding each character as it is reached and
+// stopping as soon as the rest of the pattern is '%': most texts of a search
+// hold the word, or lack it, long before a character the quick folding does
+// not cover. Unknown once such a character is reached: every character before
+// it folded to one unit, so what was decided until then stands, but the rest
+// takes the general way.
+QuickMatch matchQuick(const std::vector<LikeItem>& items, const unsigned char* text, const unsigned char* end)
+{
+    const std::size_t none = items.size();
+    std::size_t pi = 0, starItem = none;
+    const unsigned char* ti = text;
+    const unsigned char* starText = text;
+    while (ti < end) {
+        if (pi < items.size()) {
+            const LikeItem& it = items[pi];
+            if (it.kind == LikeItem::Any) {
+                if (pi + 1 == items.size())
+                    return QuickMatch::Yes;
+                starItem = pi++;
+                starText = ti;
+                continue;
+            }
+            const unsigned char* next = ti;
+            char16_t unit;
+            if (!nextFolded(next, end, unit))
+                return QuickMatch::Unknown;
+            if (it.kind == LikeItem::One || it.unit == unit) {
+                ti = next;
+                ++pi;
+                continue;
+            }
+            if (starItem != none && ti == starText) {
+                // The first item after the '%' fails here: the next try starts
+                // one character on, which is read already.
+                ti = starText = next;
+                continue;
+            }
+        }
+        if (starItem == none)
+            return QuickMatch::No;
+        pi = starItem + 1;
+        char16_t skipped;
+        if (!nextFolded(starText, end, skipped))
+            return QuickMatch::Unknown;
+        ti = starText;
+    }
+    while (pi < items.size() && items[pi].kind == LikeItem::Any)
+        ++pi;
+    return pi == items.size() ? QuickMatch::Yes : QuickMatch::No;
 }
 
 QString valueText(sqlite3_value* v)
@@ -169,11 +256,6 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return; // NULL, as for any comparison with NULL
-    const int limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
-    if (sqlite3_value_bytes(argv[0]) > limit) {
-        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
-        return;
-    }
     std::optional<char32_t> escape;
     if (argc == 3) {
         const QList<uint> e = valueText(argv[2]).toUcs4();
@@ -188,39 +270,26 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     // The text first, then its length: SQLite's order for a value converted to text.
     const auto* patternText = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const QByteArrayView source(patternText, sqlite3_value_bytes(argv[0]));
-    thread_local std::u16string quick;
-    QString slow;
-    const QStringView folded = foldedValue(argv[1], quick, slow);
     const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-    if (cached && cached->escape == escape && cached->source == source) {
-        sqlite3_result_int(ctx, matchFolded(cached->items, folded) ? 1 : 0);
-        return;
+    std::unique_ptr<LikePattern> fresh;
+    if (!cached || cached->escape != escape || cached->source != source) {
+        // A pattern is measured once, as it is compiled.
+        if (source.size() > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+            sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+            return;
+        }
+        fresh = std::make_unique<LikePattern>(compile(valueText(argv[0]), escape));
+        cached = fresh.get();
     }
-    auto fresh = std::make_unique<LikePattern>(compile(valueText(argv[0]), escape));
-    sqlite3_result_int(ctx, matchFolded(fresh->items, folded) ? 1 : 0);
-    sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
+    const auto* text = sqlite3_value_text(argv[1]);
+    QuickMatch match = matchQuick(cached->items, text, text + sqlite3_value_bytes(argv[1]));
+    if (match == QuickMatch::Unknown)
+        match = matchFolded(cached->items, upperText(valueText(argv[1]))) ? QuickMatch::Yes : QuickMatch::No;
+    sqlite3_result_int(ctx, match == QuickMatch::Yes ? 1 : 0);
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
-// compareText's order for the characters of nearly every stored text (ASCII,
-// the Russian alphabet and Ё, the signs of Latin-1, the dashes, quotes and
-// "№" of names), weighed without building upper-case copies; -1 for any
-// other character, whose comparison is left to compareText itself.
-int quickWeight(char16_t c)
-{
-    if (c < 0x80)
-        return c >= u'a' && c <= u'z' ? c - 0x20 : c;
-    if (c >= 0x0410 && c <= 0x042F)
-        return 0x20000 + (c - 0x0410) * 2;
-    if (c >= 0x0430 && c <= 0x044F)
-        return 0x20000 + (c - 0x0430) * 2;
-    if (c == 0x0401 || c == 0x0451)
-        return 0x20000 + (0x0415 - 0x0410) * 2 + 1; // right after Е
-    // Signs that have no case: the Latin-1 ones but the micro sign, whose
-    // upper case is a Greek letter, and the general punctuation.
-    if ((c >= 0x00A0 && c <= 0x00BF && c != 0x00B5) || (c >= 0x2010 && c <= 0x205E) || c == 0x2116)
-        return c;
-    return -1;
-}
 
 // One character of one to three UTF-8 bytes (ASCII, Cyrillic, the signs of
 // names); false for longer or damaged sequences.
@@ -258,8 +327,8 @@ int ruNoCase(void*, int bytes1, const void* text1, int bytes2, const void* text2
         char16_t ca, cb;
         int wa = -1, wb = -1;
         if (nextShortChar(a, endA, ca) && nextShortChar(b, endB, cb)) {
-            wa = quickWeight(ca);
-            wb = quickWeight(cb);
+            wa = quickCompareWeight(ca);
+            wb = quickCompareWeight(cb);
         }
         if (wa < 0 || wb < 0)
             return compareText(QString::fromUtf8(static_cast<const char*>(text1), bytes1),

@@ -30,6 +30,21 @@ RichItem& RichItem::operator=(const RichItem& o)
 
 RichItem::~RichItem() = default;
 
+QSize RichItem::pictureSize() const
+{
+    if (!image.isNull())
+        return image.size();
+    if (!encodedSize && encoded.isEmpty()) {
+        encodedSize = QSize();
+    } else if (!encodedSize) {
+        QByteArray bytes = encoded;
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, encodedFormat);
+        encodedSize = reader.size();
+    }
+    return *encodedSize;
+}
+
 QImage decodedPicture(const QByteArray& bytes, const char* format)
 {
     using Key = std::pair<QByteArray, QByteArray>;
@@ -93,9 +108,6 @@ RichItem& RichContent::addEncodedPicture(const QByteArray& bytes, const char* fo
     RichItem& it = addPicture(QImage(), paraStyle, tag, vAlign);
     it.encoded = bytes;
     it.encodedFormat = format;
-    QBuffer buffer(&it.encoded);
-    QImageReader reader(&buffer, format);
-    it.encodedSize = reader.size();
     return it;
 }
 

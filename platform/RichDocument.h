@@ -10,7 +10,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -45,7 +47,10 @@ public:
     QImage image;               // Picture: a null image shows the invalid-picture image
     QByteArray encoded;         // Picture: file bytes decoded only when shown, when `image` is null
     QByteArray encodedFormat;   // Picture: the format `encoded` is read in
-    QSize encodedSize;          // Picture: the size `encoded` says it has, invalid when it says none
+    // Picture: the size `encoded` says it has (invalid when it says none),
+    // read from its header when first asked for: a long list lays out only
+    // the rows in view.
+    mutable std::optional<QSize> encodedSize;
     int imageIndex = -1;        // Picture: index in an icon list, -1 for other pictures
     RichVAlign vAlign = RichVAlign::Baseline; // Picture
     QSizeF displaySize;         // Picture: the size it is shown at; empty for the picture's own
@@ -65,7 +70,7 @@ public:
     QImage picture() const;
     // Picture: the size of its own, read from the file's header when encoded;
     // invalid when it has none.
-    QSize pictureSize() const { return image.isNull() ? encodedSize : image.size(); }
+    QSize pictureSize() const;
     RichTable* table() { return table_.get(); }
     const RichTable* table() const { return table_.get(); }
 
@@ -153,6 +158,8 @@ public:
     int columns() const { return columns_; }
     // Appends a row of empty cells; returns its number.
     int addRow();
+    // Room for `count` rows in all, so that adding them moves no cell.
+    void reserveRows(int count) { cells_.reserve(std::size_t(std::max(count, 0)) * std::size_t(columns_)); }
     // Throws std::out_of_range for a cell outside the table.
     RichCell& cell(int row, int column);
     const RichCell& cell(int row, int column) const;

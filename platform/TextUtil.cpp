@@ -64,12 +64,20 @@ int compareText(const QString& a, const QString& b)
     return ua.size() == ub.size() ? 0 : (ua.size() < ub.size() ? -1 : 1);
 }
 
+std::u32string compareKey(const QString& s)
+{
+    std::u32string key;
+    for (const QChar u : s.toUpper())
+        key.push_back(static_cast<char32_t>(weight(u.unicode())));
+    return key;
+}
+
 bool containsText(const QString& text, const QString& part)
 {
     return text.toUpper().contains(part.toUpper());
 }
 
-std::optional<qint64> parseInteger(const QString& s)
+std::optional<qint64> parseInteger(QStringView s)
 {
     if (s.isEmpty())
         return std::nullopt;
@@ -78,17 +86,27 @@ std::optional<qint64> parseInteger(const QString& s)
         i = 1;
     if (i == s.size())
         return std::nullopt;
-    for (qsizetype k = i; k < s.size(); ++k)
+    // Accumulated towards the negative end, which holds one number more.
+    const bool negative = s[0] == u'-';
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    qint64 v = 0;
+    for (qsizetype k = i; k < s.size(); ++k) {
         if (s[k] < u'0' || s[k] > u'9')
             return std::nullopt;
-    bool ok = false;
-    const qint64 v = s.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
+        const int digit = s[k].unicode() - u'0';
+        if (v < (lowest + digit) / 10)
+            return std::nullopt;
+        v = v * 10 - digit;
+    }
+    if (!negative) {
+        if (v == lowest)
+            return std::nullopt;
+        v = -v;
+    }
     return v;
 }
 
-std::optional<int> parseInt32(const QString& s)
+std::optional<int> parseInt32(QStringView s)
 {
     const auto v = parseInteger(s);
     if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())

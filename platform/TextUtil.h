@@ -4,6 +4,7 @@
 // letter case folds Cyrillic, Ё included.
 #include <QString>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -17,12 +18,51 @@ QString lowerText(const QString& s);
 bool sameText(const QString& a, const QString& b);
 // Ordering ignoring letter case; Ё sorts right after Е. Returns <0, 0 or >0.
 int compareText(const QString& a, const QString& b);
+// A key that orders texts as compareText does, made once per text for a long
+// sort: compareText(a, b) has the sign of compareKey(a).compare(compareKey(b)).
+// Its weights are the code units of the upper-cased text, the Russian letters
+// moved above all others (from 0x20000, Ё right after Е).
+std::u32string compareKey(const QString& s);
+
+// compareKey's weight of a code unit of nearly every stored text (ASCII, the
+// Russian alphabet and Ё, the signs that have no case: those of Latin-1 but
+// the micro sign, whose upper case is a Greek letter, the dashes and quotes,
+// "№"), found without an upper-case copy; -1 for any other unit.
+inline int quickCompareWeight(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? c - 0x20 : c;
+    if (c >= 0x0410 && c <= 0x042F)
+        return 0x20000 + (c - 0x0410) * 2;
+    if (c >= 0x0430 && c <= 0x044F)
+        return 0x20000 + (c - 0x0430) * 2;
+    if (c == 0x0401 || c == 0x0451)
+        return 0x20000 + (0x0415 - 0x0410) * 2 + 1;
+    if ((c >= 0x00A0 && c <= 0x00BF && c != 0x00B5) || (c >= 0x2010 && c <= 0x205E) || c == 0x2116)
+        return c;
+    return -1;
+}
+
+// compareKey's weights of `s` handed to `put` one by one: the quick way for
+// a text of such units alone, else through compareKey.
+template <class Put>
+void forEachCompareWeight(QStringView s, Put&& put)
+{
+    for (const QChar c : s)
+        if (quickCompareWeight(c.unicode()) < 0) {
+            for (const char32_t w : compareKey(s.toString()))
+                put(w);
+            return;
+        }
+    for (const QChar c : s)
+        put(static_cast<char32_t>(quickCompareWeight(c.unicode())));
+}
 // Does `text` contain `part`, ignoring letter case.
 bool containsText(const QString& text, const QString& part);
 
 // Strict decimal integer: optional sign, digits only, no blanks.
-std::optional<qint64> parseInteger(const QString& s);
-std::optional<int> parseInt32(const QString& s);
+std::optional<qint64> parseInteger(QStringView s);
+std::optional<int> parseInt32(QStringView s);
 // Floating-point text as the user's locale writes it; a '.' is accepted too.
 std::optional<double> parseLocaleDouble(const QString& s);
 // General format with 15 significant digits, no group separators, C locale.

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSet>
 
 namespace {
 
@@ -157,13 +158,20 @@ QString FilterLogoIds(const QString& ids, const QString& logoIds)
 {
     if (logoIds.isEmpty())
         return {};
+    // The ids of `logoIds` that stand between two ";" (the text after the
+    // last is none), each of `ids` looked up among them rather than searched
+    // for in the whole text: a list of a whole city has 50,000 ids.
     const QString all = u';' + logoIds;
+    const QList<QStringView> listed = QStringView(all).split(u';');
+    const QSet<QStringView> logos(listed.begin() + 1, listed.end() - 1);
     QString kept;
-    const QStringList pieces = ids.split(u';');
+    const QList<QStringView> pieces = QStringView(ids).split(u';');
     // The last piece follows the last ";": it is no id.
     for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-        if (all.contains(u';' + pieces[i] + u';'))
-            kept += pieces[i] + u';';
+        if (logos.contains(pieces[i])) {
+            kept += pieces[i];
+            kept += u';';
+        }
     return kept;
 }
 
@@ -172,9 +180,12 @@ void ShowResultLogos(TDataModule1& dm, TBase& base, TGeovant& map)
     if (base.Results.empty())
         return;
     QString ids;
+    ids.reserve(static_cast<qsizetype>(base.Results.size()) * 7);
     for (const TResultPtr& r : base.Results)
-        if (r)
-            ids += QString::number(r->Main->Id) + u';';
+        if (r) {
+            ids += QString::number(r->Main->Id);
+            ids += u';';
+        }
     const QStringList kept = FilterLogoIds(ids, base.LogoIds).split(u';', Qt::SkipEmptyParts);
     DbDataset& q = dm.QAdr;
     for (const QString& text : kept) {

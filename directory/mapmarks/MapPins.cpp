@@ -7,6 +7,10 @@
 #include "platform/TextUtil.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,8 +60,9 @@ void newPin(TBase& base, TGeovant& map, int objectIndex, int plane, const QStrin
 {
     if (objectIndex < 0 || objectIndex >= map.GetObjectCount())
         return;
-    map.EditObject(objectIndex);
-    const float x = map.Buffer.CenterX, y = map.Buffer.CenterY;
+    // Read in place: the new object below takes the buffer anew.
+    const TZYBMapObjectMem& target = map.Objects()[std::size_t(objectIndex)];
+    const float x = target.CenterX, y = target.CenterY;
     ++base.PinCount;
     base.PinTargetPositions.emplace(objectIndex, base.PinTargets.size());
     base.PinTargets.push_back(TMapObjectIndex(objectIndex));
@@ -77,40 +82,16 @@ void newPin(TBase& base, TGeovant& map, int objectIndex, int plane, const QStrin
     map.PostObject();
 }
 
-} // namespace
-
-QString PinIcon(int plane)
+// The ids `text` of organisations standing at the building `objectIndex`
+// added to its pin, or a new pin with them; the icon tells whether one of
+// them has an article, or else a note.
+void pinTarget(TBase& base, TGeovant& map, int objectIndex, const QString& text, bool hasNote, bool hasArticle)
 {
-    const bool selected = isSelectedPinPlane(plane);
-    const int base = selected ? plane - PinSelectedRise : plane;
-    const QString icon = base == PinArticlePlane ? QStringLiteral("!-1")
-                         : base == PinNotePlane  ? QStringLiteral("I-1")
-                                                 : QStringLiteral("F-1");
-    return selected ? icon + QStringLiteral("-B") : icon;
-}
-
-void PinResults(TBase& base, TGeovant& map)
-{
-    // The list may hold the same organisations as a snapshot: copied, so
-    // that the walk never meets a list that changed.
-    const TResults results = base.Results;
-    for (const TResultPtr& r : results) {
-        if (!r || !r->InArea)
-            continue;
-        const TMain& m = *r->Main;
-        for (const int object : m.Ids)
-            PinMainObject(base, map, object, m.Id, !m.Memo.isEmpty(), !m.FileName.isEmpty());
-    }
-}
-
-void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool hasNote, bool hasArticle)
-{
-    const QString id = QString::number(orgId) + u';';
     if (const int i = pinOfTarget(base, objectIndex); i >= 0) {
         TZYBMapZametka note;
         if (!takePin(map, base.PinNotes[std::size_t(i)], note))
             return;
-        note.Text += id;
+        note.Text += text;
         // The plane follows the icon, so that selecting the pin later keeps it.
         if (note.IconName != QStringLiteral("!-1") && hasNote) {
             note.IconName = QStringLiteral("I-1");
@@ -126,7 +107,83 @@ void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool 
     }
     // The ids come from the directory: one that names no object of this map gets no pin.
     const int plane = hasArticle ? PinArticlePlane : hasNote ? PinNotePlane : PinPlane;
-    newPin(base, map, objectIndex, plane, PinIcon(plane), id);
+    newPin(base, map, objectIndex, plane, PinIcon(plane), text);
+}
+
+} // namespace
+
+QString PinIcon(int plane)
+{
+    const bool selected = isSelectedPinPlane(plane);
+    const int base = selected ? plane - PinSelectedRise : plane;
+    const QString icon = base == PinArticlePlane ? QStringLiteral("!-1")
+                         : base == PinNotePlane  ? QStringLiteral("I-1")
+                                                 : QStringLiteral("F-1");
+    return selected ? icon + QStringLiteral("-B") : icon;
+}
+
+void PinResults(TBase& base, TGeovant& map)
+{
+    // The organisations of each building gathered first, so that its pin is
+    // posted once with all their ids and the icon the most telling of them
+    // asks for, rather than posted and then edited once for every
+    // organisation (a list of a whole city has three or four of them to a
+    // building). The pins come in the order their buildings first come in
+    // the list, each with its ids in the list's order.
+    struct TLink {
+        int Object;
+        int Order; // of the link in the list
+        int Id;
+        bool Note;
+        bool Article;
+    };
+    const int objects = map.GetObjectCount();
+    std::vector<TLink> links;
+    links.reserve(base.Results.size() * 2);
+    for (const TResultPtr& r : base.Results) {
+        if (!r || !r->InArea)
+            continue;
+        const TMain& m = *r->Main;
+        for (const int object : m.Ids)
+            // The ids come from the directory: one that names no object of
+            // this map gets no pin.
+            if (object >= 0 && object < objects)
+                links.push_back({object, static_cast<int>(links.size()), m.Id, !m.Memo.isEmpty(), !m.FileName.isEmpty()});
+    }
+    std::sort(links.begin(), links.end(), [](const TLink& a, const TLink& b) {
+        return a.Object != b.Object ? a.Object < b.Object : a.Order < b.Order;
+    });
+    // Each building's run of links, by the order of its first link.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t from = 0; from < links.size();) {
+        std::size_t to = from + 1;
+        while (to < links.size() && links[to].Object == links[from].Object)
+            ++to;
+        runs.emplace_back(from, to);
+        from = to;
+    }
+    std::sort(runs.begin(), runs.end(), [&](const auto& a, const auto& b) {
+        return links[a.first].Order < links[b.first].Order;
+    });
+    for (const auto& [from, to] : runs) {
+        QString text;
+        text.reserve(static_cast<qsizetype>(to - from) * 8);
+        bool note = false, article = false;
+        for (std::size_t i = from; i < to; ++i) {
+            std::array<char, 16> digits{};
+            const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), links[i].Id).ptr;
+            text += QLatin1StringView(digits.data(), end - digits.data());
+            text += u';';
+            note = note || links[i].Note;
+            article = article || links[i].Article;
+        }
+        pinTarget(base, map, links[from].Object, text, note, article);
+    }
+}
+
+void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool hasNote, bool hasArticle)
+{
+    pinTarget(base, map, objectIndex, QString::number(orgId) + u';', hasNote, hasArticle);
 }
 
 void PinObject(TBase& base, TGeovant& map, int objectIndex, int number, TPinKind kind)

@@ -19,7 +19,7 @@ class TBase;
 class TDataModule1;
 class TTown;
 
-// A piece of a WHERE clause and the values of its "?" in order.
+// A fragment of a WHERE clause and the values of its "?" in order.
 struct TCondition {
     QString Sql;
     std::vector<platform::DbValue> Params;
@@ -71,14 +71,61 @@ enum class TBuildResult {
 // box's words as the condition binds them.
 TBuildResult BuildWhere(TFind& find, TBase& base, const TStatementLimits& limits = {});
 
-// The search statement: each organisation once, in title order, that has an
-// address on a known street and a rubric and meets `where` on one joined row.
-QString SearchStatement(const QString& where);
+// How the search statement is written for the file it runs on
+// (SearchShapeOf): with every column of Main when Columns is empty, else
+// those; a narrowed statement that looks each organisation's rubric links,
+// addresses and telephones up by its id (Lookups, for a file that
+// OrganisationRowsIndexed), and so does the statement not narrowed when
+// nearly every organisation holds the keyword in its own note or title
+// (MostHoldTheKeyword), leaving few to look up; the organisations that have
+// a rubric and an address on a known street taken from the kept table of
+// KeepSearchableOrganisations (Kept) rather than read anew.
+struct TSearchShape {
+    QStringList Columns;
+    bool Lookups = false;
+    bool MostHoldTheKeyword = false;
+    bool Kept = false;
+};
+
+// The search statement of the condition BuildWhere left in `find`: each
+// organisation once that has an address on a known street and a rubric and
+// meets the condition on one joined row, each of its tables tested on its own
+// rows; its record's rowid follows its columns. Its rows are put in title
+// order by SearchOrder.
+QString SearchStatement(const TFind& find, const TSearchShape& shape = {});
 // The same statement for the organisations among those whose ids its last
 // parameter lists, a JSON array of integers (what the keyword index lets
 // through): it finds the same as SearchStatement whenever the list holds every
 // organisation that one finds.
-QString NarrowedSearchStatement(const QString& where);
+QString NarrowedSearchStatement(const TFind& find, const TSearchShape& shape = {});
+// The shape for the file of `db` and the condition BuildWhere left in
+// `find`, for a narrowed statement or not; keeps the table of the searchable
+// organisations up to date. What cannot be learnt of the file is left as for
+// a statement that reads everything itself.
+TSearchShape SearchShapeOf(platform::DbConnection& db, const TFind& find, bool narrowed);
+// Whether at most a quarter of the first 256 organisations lack the keyword
+// of `find` in their note and title (false without a keyword): a word so
+// common (one letter) that looking up the other columns of the few that lack
+// it costs less than reading those columns whole.
+bool MostHoldTheKeyword(platform::DbConnection& db, const TFind& find);
+// Readies the data module's info.db for "Найти" while nobody waits on it
+// (as a city opens): the kept table of KeepSearchableOrganisations, which the
+// first search would read otherwise. Nothing for an info.db that showed
+// damage or that cannot be read.
+void PrepareSearch(TDataModule1& dm);
+// Whether the file's Jumps and Adr have an index by organisation and Phones
+// one by address, through which the rows of one organisation are found.
+bool OrganisationRowsIndexed(platform::DbConnection& db);
+// Keeps, in the connection's temporary database, the rowids of the
+// organisations that have a rubric and an address on a known street, read
+// again whenever the file has changed since; throws DbError when they cannot
+// be read.
+bool KeepSearchableOrganisations(platform::DbConnection& db);
+// The columns of Main the result list reads that the file's Main has.
+QStringList SearchColumns(platform::DbConnection& db);
+// The order of the search's rows: by title as "ORDER BY Main.Title COLLATE
+// RU_NOCASE" puts them, rows of equal titles in the order of their records.
+platform::DbDataset::Order SearchOrder();
 
 // The building and running part of "Найти" for `town`, which must be opened
 // and be the city the data module's info.db is connected to. A search built

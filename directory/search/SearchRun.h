@@ -27,3 +27,7 @@ struct TSearchRun {
 // history stay as they were.
 TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
                              const QString& failure = QStringLiteral("Поиск не выполнен: "));
+// The same, with the statement's rows put in `order`'s order.
+TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
+                             platform::DbDataset::Order order,
+                             const QString& failure = QStringLiteral("Поиск не выполнен: "));

@@ -104,7 +104,8 @@ TEST_F(SampleDirectory, AddressesPointAtTheirBuildings)
 
     town.Base->LoadWorkTimes(dm.ADOConnection1);
     const platform::DbDataset several = dm.ADOConnection1.query(
-        QStringLiteral("SELECT Id_Main FROM Adr GROUP BY Id_Main HAVING count(*) >= 3 ORDER BY Id_Main LIMIT 5"));
+        QStringLiteral("SELECT Id_Main FROM Adr WHERE Id_Street IN (SELECT id FROM Streets) GROUP BY Id_Main "
+                       "HAVING count(*) >= 3 ORDER BY Id_Main LIMIT 5"));
     ASSERT_FALSE(several.isEmpty());
     std::set<QString> kinds;
     int checked = 0;
@@ -155,7 +156,10 @@ TEST_F(SampleDirectory, DatabaseKeepsItsLinks)
 {
     const auto count = [&](const char* sql) { return dm.ADOConnection1.scalar(QString::fromUtf8(sql)); };
     const platform::DbValue zero(0);
-    EXPECT_EQ(count("SELECT count(*) FROM Adr WHERE Id_Street NOT IN (SELECT id FROM Streets)"), zero);
+    EXPECT_EQ(dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Adr WHERE Id_Street NOT IN "
+                                                      "(SELECT id FROM Streets) AND Id_Street <> ?"),
+                                       {sample::SampleUnlistedStreetId}),
+              zero);
     EXPECT_EQ(count("SELECT count(*) FROM Adr WHERE Id_Main NOT IN (SELECT Id FROM Main)"), zero);
     EXPECT_EQ(count("SELECT count(*) FROM Phones WHERE Id_Adr NOT IN (SELECT Id FROM Adr)"), zero);
     EXPECT_EQ(count("SELECT count(*) FROM Jumps WHERE Id_Topic NOT IN (SELECT id FROM Topics)"), zero);
@@ -167,6 +171,11 @@ TEST_F(SampleDirectory, DatabaseKeepsItsLinks)
     // Organisations without rubrics exist, so that the card of one can be tested.
     EXPECT_NE(count("SELECT count(*) FROM Main WHERE Id NOT IN (SELECT Id_Main FROM Jumps)"), zero);
     EXPECT_NE(count("SELECT count(*) FROM discont"), zero);
+    // Addresses on a street the list lacks, with telephones, which the search and the cards leave out.
+    EXPECT_NE(dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Adr JOIN Phones ON Phones.Id_Adr = Adr.Id "
+                                                      "WHERE Adr.Id_Street = ?"),
+                                       {sample::SampleUnlistedStreetId}),
+              zero);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -294,6 +298,71 @@ TEST_F(Db, AfterOpenHookRunsOnEveryOpen)
     topics.setAfterOpen([](DbDataset&) { throw DbError(0, "handler failed"); });
     EXPECT_THROW(topics.open("SELECT * FROM Topics"), DbError);
     EXPECT_TRUE(topics.isOpen());
+}
+
+TEST_F(Db, AnOrderGivenAtOpenPutsTheRowsInItsOrderOnEveryOpen)
+{
+    DbConnection c;
+    c.open(makeDatabase("t.db", "CREATE TABLE t(a, b); INSERT INTO t VALUES (1, 'в'), (2, 'а'), (3, 'б'), (4, 'а');"),
+           DbMode::ReadWrite);
+    // Descending by b, equal b by a: what the hook sees, and every access.
+    const auto byB = [](const DbDataset& set) {
+        std::vector<int> rows(static_cast<std::size_t>(set.recordCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+        std::stable_sort(rows.begin(), rows.end(), [&](int x, int y) {
+            return set.row(x).field("b").asText() > set.row(y).field("b").asText();
+        });
+        return rows;
+    };
+    const auto column = [](DbDataset& set) {
+        QList<int> a;
+        for (set.first(); !set.eof(); set.next())
+            a << set.field("a").asInt();
+        return a;
+    };
+    DbDataset set(&c);
+    QList<int> hooked;
+    set.setAfterOpen([&](DbDataset& s) { hooked = column(s); });
+    set.open("SELECT a, b FROM t ORDER BY a", {}, byB);
+    EXPECT_EQ(hooked, (QList<int>{1, 3, 2, 4}));
+    EXPECT_EQ(set.row(3).field("a").asInt(), 4);
+    // Rows 0..3 lie as fetched: 1, 2, 3, 4.
+    EXPECT_EQ(set.rowsAsStored(), (std::vector<int>{0, 2, 1, 3}));
+    c.exec("INSERT INTO t VALUES (0, 'я')");
+    set.open();
+    EXPECT_EQ(hooked, (QList<int>{0, 1, 3, 2, 4}));
+    set.open("SELECT a, b FROM t ORDER BY a");
+    EXPECT_EQ(hooked, (QList<int>{0, 1, 2, 3, 4})) << "a new statement comes without the order";
+    EXPECT_EQ(set.rowsAsStored(), (std::vector<int>{0, 1, 2, 3, 4}));
+
+    // A list long enough to be kept in several blocks of rows, read as
+    // fetched and reversed, every value where its row is.
+    c.exec("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 10004) "
+           "INSERT INTO t SELECT i, 'r' || i FROM n");
+    const auto reversed = [](const DbDataset& s) {
+        std::vector<int> rows(static_cast<std::size_t>(s.recordCount()));
+        std::iota(rows.rbegin(), rows.rend(), 0);
+        return rows;
+    };
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse);
+        set.open("SELECT a, b FROM t ORDER BY a", {}, reverse ? DbDataset::Order(reversed) : DbDataset::Order());
+        ASSERT_EQ(set.recordCount(), 10005);
+        int wrongRows = 0;
+        for (int r = 0; r < set.recordCount(); ++r) {
+            const int a = reverse ? 10004 - r : r;
+            const DbRow row = set.row(r);
+            wrongRows += row.field("a").asInt() == a && (a < 5 || row.field("b").asText() == u'r' + QString::number(a)) ? 0 : 1;
+        }
+        EXPECT_EQ(wrongRows, 0);
+    }
+
+    for (const std::vector<int>& wrong : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{0, 1, 2, 3, 3},
+                                          std::vector<int>{0, 1, 2, 3, 5}, std::vector<int>{0, 1, 2, 3, -1}}) {
+        EXPECT_THROW(set.open("SELECT a, b FROM t", {}, [&](const DbDataset&) { return wrong; }), DbError);
+        EXPECT_FALSE(set.isOpen());
+        EXPECT_EQ(set.recordCount(), 0);
+    }
 }
 
 TEST_F(Db, TransactionsRollBackUnlessCommitted)

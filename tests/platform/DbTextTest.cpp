@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using namespace platform;
 
 namespace {
@@ -97,6 +99,17 @@ TEST_F(SqlText, LikeInStatementsFollowsTheTable)
     EXPECT_THROW(db.scalar("SELECT 'a' LIKE 'a' ESCAPE 'xy'"), DbError);
 }
 
+TEST_F(SqlText, APatternLongerThanTheConnectionAllowsFailsTheStatement)
+{
+    insert({"ёлка", "ель", "сосна"});
+    sqlite3_limit(db.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 8);
+    EXPECT_EQ(names("SELECT name FROM t WHERE name LIKE ? ORDER BY id", {"%ел%"}), QStringList{"ель"}); // 6 bytes
+    EXPECT_EQ(names("SELECT name FROM t WHERE name LIKE ? ORDER BY id", {"ЕЛЬ%"}), QStringList{"ель"}); // 7 bytes
+    EXPECT_THROW(names("SELECT name FROM t WHERE name LIKE ?", {"%ёлка"}), DbError); // 9 bytes
+    // Also when a shorter pattern came first in the statement.
+    EXPECT_THROW(names("SELECT name FROM t WHERE name LIKE ? OR name LIKE ?", {"%ел%", "%ёлка"}), DbError);
+}
+
 TEST_F(SqlText, UserTextWithWildcardsMatchesOnlyAsTyped)
 {
     insert({"Скидка 50% на всё", "Скидка 500 рублей", "ООО \"Ромашка_1\"", "ООО Ромашка-1", "C:\\Temp"});
@@ -177,6 +190,48 @@ TEST_F(SqlText, StoredTextFoldsInStatementsAsInLikeMatch)
             ASSERT_EQ(db.scalar("SELECT ? LIKE ?", {text, pattern}), DbValue(want ? 1 : 0))
                 << std::hex << static_cast<unsigned>(c) << " " << pattern.toStdString();
         }
+    }
+}
+
+TEST_F(SqlText, LikeInStatementsAgreesWithLikeMatchWhereverTheRareCharactersStand)
+{
+    // Stored texts are matched as they are read: a character that folds to two
+    // letters (ß, ﬀ), lies outside the BMP or is no UTF-8 at all may stand
+    // before, inside or after the place a pattern matches.
+    const QString alphabet = QStringLiteral("aAbеЕёЁжЖßﬀ😀1 №-");
+    const QString wildcards = QStringLiteral("%%__");
+    quint32 seed = 4242;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto word = [&](const QString& from, quint32 longest) {
+        QString w;
+        for (quint32 n = next() % longest; n > 0; --n) {
+            const QChar c = from[next() % from.size()];
+            if (c.isHighSurrogate())
+                w += from.mid(from.indexOf(c), 2);
+            else if (!c.isLowSurrogate())
+                w += c;
+        }
+        return w;
+    };
+    int matched = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QString text = word(alphabet, 10);
+        const QString pattern = (next() % 3 ? QStringLiteral("%") : QString()) + word(alphabet + wildcards, 4) +
+                                (next() % 3 ? QStringLiteral("%") : QString());
+        const bool want = likeMatch(pattern, text);
+        matched += want ? 1 : 0;
+        ASSERT_EQ(db.scalar("SELECT ? LIKE ?", {text, pattern}), DbValue(want ? 1 : 0))
+            << text.toStdString() << " / " << pattern.toStdString();
+    }
+    EXPECT_GT(matched, 400);
+    // Bytes that are no UTF-8 read as the replacement character, wherever they stand.
+    for (const char* stored : {"\xFF\xD0\xB0", "\xD0\xB0\xFF", "\xD0\xB0\xD0"}) {
+        const QByteArray bytes(stored);
+        const bool want = likeMatch(QStringLiteral("%А%"), QString::fromUtf8(bytes));
+        EXPECT_EQ(db.scalar("SELECT CAST(? AS TEXT) LIKE '%А%'", {bytes}), DbValue(want ? 1 : 0));
     }
 }
 

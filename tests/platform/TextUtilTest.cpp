@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform;
 
 TEST(TextUtil, TrimDropsControlsButKeepsNoBreakSpace)
@@ -30,15 +32,50 @@ TEST(TextUtil, CompareOrdersYoAfterYe)
     EXPECT_LT(compareText(QStringLiteral("аб"), QStringLiteral("абв")), 0);
 }
 
+TEST(TextUtil, CompareKeysOrderAsCompareTextWhateverTheCharacters)
+{
+    // Units the keys weigh the quick way beside those they leave to the
+    // upper-cased text: ß and ﬀ grow longer, µ becomes Greek, one character
+    // lies outside the BMP.
+    const QString alphabet = QStringLiteral("aAzZ09 -.ёЁеЕжЖяЯ№–«» ºßµﬀéÉωΩ😀");
+    quint32 seed = 9090;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto word = [&] {
+        QString w;
+        for (quint32 n = next() % 6; n > 0; --n) {
+            const qsizetype i = static_cast<qsizetype>(next() % alphabet.size());
+            w += alphabet[i].isSurrogate() ? alphabet.mid(alphabet.indexOf(QChar(0xD83D)), 2) : alphabet.mid(i, 1);
+        }
+        return w;
+    };
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (int i = 0; i < 5000; ++i) {
+        const QString a = word(), b = word();
+        std::u32string quick;
+        forEachCompareWeight(a, [&](char32_t w) { quick.push_back(w); });
+        ASSERT_EQ(quick, compareKey(a)) << a.toStdString();
+        ASSERT_EQ(sign(compareKey(a).compare(compareKey(b))), sign(compareText(a, b)))
+            << a.toStdString() << " / " << b.toStdString();
+    }
+}
+
 TEST(TextUtil, StrictIntegers)
 {
     struct Case { const char* text; std::optional<qint64> v; } cases[] = {
         {"2024", 2024}, {"-7", -7}, {"+3", 3}, {"", std::nullopt}, {"-", std::nullopt},
         {" 1", std::nullopt}, {"1 ", std::nullopt}, {"12a", std::nullopt}, {"0x10", std::nullopt},
+        {"007", 7}, {"-0", 0}, {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min()}, {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt}, {"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseInteger(QString::fromLatin1(c.text)), c.v) << c.text;
     EXPECT_EQ(parseInt32(QStringLiteral("3000000000")), std::nullopt);
+    EXPECT_EQ(parseInt32(QStringLiteral("-2147483648")), std::numeric_limits<int>::min());
+    EXPECT_EQ(parseInt32(QStringLiteral("2147483648")), std::nullopt);
 }
 
 TEST(TextUtil, NumbersAndBooleans)

@@ -11,16 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
-// For a benchmark registered with UseManualTime().
+// For a benchmark registered with UseManualTime(); `setup` runs first, untimed
+// (an ATTACH).
 inline void TimeInSqliteShell(benchmark::State& state, const QString& file, const QString& statement,
-                              const char* counter)
+                              const char* counter, const QString& setup = {})
 {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty()) {
         state.SkipWithError("no sqlite3 shell");
         return;
     }
-    const QByteArray script = (QStringLiteral(".output /dev/null\n") + statement + QStringLiteral(";\n.timer on\n") +
+    const QByteArray script = (setup + QStringLiteral("\n.output /dev/null\n") + statement + QStringLiteral(";\n.timer on\n") +
                                statement + QStringLiteral(";\n.timer off\n.output stdout\nSELECT count(*) FROM (") +
                                statement + QStringLiteral(");\n"))
                                   .toUtf8();

@@ -1,16 +1,26 @@
 // "Найти" on the large sample city: the program's time from the typed texts to
-// the result records built, and the sqlite3 shell's time for the same
-// statement on the same file. The shell has neither the Cyrillic LIKE nor the
-// RU_NOCASE collation, so it gets the built-in ones and words in the case the
-// data are written in, which select the same organisations.
+// the result records built, beside the sqlite3 shell's time for the search as
+// one statement over joined rows (every organisation with its addresses,
+// telephones, streets and rubrics, the condition tested on each joined row) on
+// the same file, and, for words of three letters or more, beside a plain FTS5
+// trigram query that returns the organisations holding the words. The shell
+// has neither the Cyrillic LIKE nor the RU_NOCASE collation, so it gets the
+// built-in ones, which take Cyrillic letters in their case: it finds only the
+// organisations holding a word as typed ("а" a few fewer, those with the
+// letter only as "А"; "ремонт" less than half, most names having "Ремонт"),
+// at about the same cost, as it tests every joined row either way.
 //
 // The keyword search runs also narrowed by the city's keyword index, on the
 // city of 50,000 organisations and on one of 200,000 (the argument); building
 // that index is timed once, with its size on disk, and so is the check of the
-// file that the city's first list waits for.
+// file that the city's first list waits for. SameAsJoined checks, once, that
+// every keyword of the search tests and of this benchmark finds on the large
+// city the same organisations in the same order as the joined statement.
 #include "directory/DataModule.h"
 #include "directory/search/KeywordIndex.h"
 #include "directory/search/QueryBuilder.h"
+#include "tests/support/JoinedSearch.h"
+#include "tests/support/KeywordCases.h"
 #include "tests/support/SearchedTown.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleStreets.h"
@@ -28,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace {
@@ -63,6 +74,34 @@ struct LargeCity {
     }
 
     QString file() const { return QDir(dir.path()).filePath(QStringLiteral("info.db")); }
+    QString plainFile() const { return QDir(dir.path()).filePath(QStringLiteral("plain.db")); }
+
+    // A plain FTS5 trigram table of the six texts the keyword looks at, one
+    // row per organisation the search can find (with a rubric and an address
+    // on a known street), beside the city's file.
+    void makePlainIndex()
+    {
+        if (QFileInfo::exists(plainFile()))
+            return;
+        platform::DbConnection plain;
+        plain.open(plainFile(), platform::DbMode::Create);
+        plain.exec(QStringLiteral("ATTACH ? AS info"), {file()});
+        plain.execScript(QStringLiteral(
+            "CREATE VIRTUAL TABLE texts USING fts5(memo, title, topics, streets, numbers, phones, tokenize='trigram');"
+            "INSERT INTO texts (rowid, memo, title, topics, streets, numbers, phones) SELECT Main.Id, Main.MEMO, Main.Title,"
+            " (SELECT group_concat(Topics.Name, char(10)) FROM info.Jumps JOIN info.Topics ON Topics.id = Jumps.Id_Topic"
+            "  WHERE Jumps.Id_Main = Main.Id),"
+            " (SELECT group_concat(Streets.Name, char(10)) FROM info.Adr JOIN info.Streets ON Streets.id = Adr.Id_Street"
+            "  WHERE Adr.Id_Main = Main.Id),"
+            " (SELECT group_concat(Adr.Number, char(10)) FROM info.Adr JOIN info.Streets ON Streets.id = Adr.Id_Street"
+            "  WHERE Adr.Id_Main = Main.Id),"
+            " (SELECT group_concat(Phones.Phone, char(10)) FROM info.Adr JOIN info.Streets ON Streets.id = Adr.Id_Street"
+            "  JOIN info.Phones ON Adr.Id = Phones.Id_Adr WHERE Adr.Id_Main = Main.Id)"
+            " FROM info.Main WHERE Main.Id IN (SELECT Jumps.Id_Main FROM info.Jumps JOIN info.Topics"
+            "  ON Topics.id = Jumps.Id_Topic) AND Main.Id IN (SELECT Adr.Id_Main FROM info.Adr JOIN info.Streets"
+            "  ON Streets.id = Adr.Id_Street);"
+            "INSERT INTO texts (texts) VALUES ('optimize');"));
+    }
     QString indexFile() const { return QDir(dir.path()).filePath(QStringLiteral("cache/keywords.db")); }
     TKeywordIndexVersion version() const { return *KeywordIndexVersionOf(file(), {}); }
 
@@ -93,9 +132,10 @@ LargeCity& city(int organisations = Organisations)
 
 using Fill = std::function<void(TFind&, const LargeCity&)>;
 
+// The joined statement with its values written in, as the shell takes it.
 QString literalStatement(const TFind& find)
 {
-    QString sql = SearchStatement(find.Where).replace(QStringLiteral(" COLLATE RU_NOCASE"), QString());
+    QString sql = JoinedSearchStatement(find.Where).replace(QStringLiteral(" COLLATE RU_NOCASE"), QString());
     QString out;
     std::size_t next = 0;
     for (const QChar c : sql) {
@@ -188,8 +228,9 @@ void InfoCheck(benchmark::State& state)
     state.counters["info_MB"] = static_cast<double>(QFileInfo(c.file()).size()) / (1024.0 * 1024.0);
 }
 
-// The same statement through the dataset layer alone: rows fetched, no records
-// built; the difference to Program is the data module's result handler.
+// The program's statement through the dataset layer alone: rows fetched and
+// put in title order, no records built; the difference to Program is the data
+// module's result handler.
 void Statement(benchmark::State& state, const Fill& fill)
 {
     LargeCity& c = city(static_cast<int>(state.range(0)));
@@ -200,10 +241,11 @@ void Statement(benchmark::State& state, const Fill& fill)
     platform::DbParams params;
     for (const platform::DbValue& v : find.WhereParams)
         params.add(v);
-    int rows = 0;
+    platform::DbDataset set(&c.dm.ADOConnection1);
+    const QString statement = SearchStatement(find, SearchShapeOf(c.dm.ADOConnection1, find, false));
     for (auto _ : state)
-        rows = c.dm.ADOConnection1.query(SearchStatement(find.Where), params).recordCount();
-    state.counters["organisations"] = rows;
+        set.open(statement, params, SearchOrder());
+    state.counters["organisations"] = set.recordCount();
 }
 
 void Shell(benchmark::State& state, const Fill& fill)
@@ -214,6 +256,59 @@ void Shell(benchmark::State& state, const Fill& fill)
     TBase base;
     BuildWhere(find, base);
     TimeInSqliteShell(state, c.file(), literalStatement(find), "organisations");
+}
+
+// A plain FTS5 trigram query in the shell on the same file: the organisations
+// whose texts hold every word, in title order.
+void PlainFts(benchmark::State& state, const Fill& fill)
+{
+    LargeCity& c = city(static_cast<int>(state.range(0)));
+    c.makePlainIndex();
+    TFind find;
+    fill(find, c);
+    QStringList words;
+    for (const QString& w : SplitWords(find.Mega))
+        words += u'"' + QString(w).replace(u'"', QStringLiteral("\"\"")).toLower() + u'"';
+    const QString match = words.join(QStringLiteral(" AND ")).replace(u'\'', QStringLiteral("''"));
+    TimeInSqliteShell(state, c.file(),
+                      QStringLiteral("SELECT Main.* FROM Main WHERE Main.Id IN (SELECT rowid FROM plain.texts WHERE texts"
+                                     " MATCH '%1') ORDER BY Main.Title")
+                          .arg(match),
+                      "organisations", QStringLiteral("ATTACH '%1' AS plain;").arg(c.plainFile()));
+}
+
+// Every keyword of the search tests and of this benchmark, and some of the
+// city's own house numbers and telephones (those of addresses whose street the
+// list lacks among them), alone and beside other boxes, searched as the
+// program does (without its index and with it) and through the joined
+// statement: the organisations found and their order must be the same.
+void SameAsJoined(benchmark::State& state)
+{
+    LargeCity& c = city(static_cast<int>(state.range(0)));
+    const std::vector<TKeywordCase> cases = KeywordCases(c.dm.ADOConnection1);
+    int searches = 0;
+    QStringList differ;
+    for (auto _ : state) {
+        for (const TKeywordCase& k : cases) {
+            TFind& f = *c.town.Find;
+            std::optional<std::vector<int>> joined;
+            for (const bool indexed : {false, true}) {
+                c.useIndex(indexed);
+                k.FillIn(f);
+                const TSearchRun run = RunSearch(c.dm, c.town);
+                ++searches;
+                if (!joined)
+                    joined = JoinedSearchIds(c.dm.ADOConnection1, f);
+                if (run.Outcome == TSearchOutcome::Failed || ResultIds(*c.town.Base) != *joined)
+                    differ << k.Text() + (indexed ? QStringLiteral(" (index)") : QString());
+            }
+        }
+        c.useIndex(false);
+    }
+    state.counters["searches"] = searches;
+    state.counters["differ"] = static_cast<double>(differ.size());
+    if (!differ.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("not as the joined statement: ") + differ.join(QStringLiteral("; "))));
 }
 
 // The trigrams of a keyword pasted as one word of that many Cyrillic letters,
@@ -232,6 +327,9 @@ void PastedTrigrams(benchmark::State& state)
 }
 
 const Fill Keyword = [](TFind& f, const LargeCity&) { f.Mega = QStringLiteral("Аптека Здоровье"); };
+// Words too short for the keyword index: nearly every organisation holds "а".
+const Fill OneLetter = [](TFind& f, const LargeCity&) { f.Mega = QStringLiteral("а"); };
+const Fill TwoLetters = [](TFind& f, const LargeCity&) { f.Mega = QStringLiteral("ар"); };
 // A word of many notes: the result records outweigh the search.
 const Fill KeywordBroad = [](TFind& f, const LargeCity&) { f.Mega = QStringLiteral("ремонт"); };
 const Fill Rubric = [](TFind& f, const LargeCity&) { f.Topic = QStringLiteral("Аптеки"); };
@@ -242,13 +340,22 @@ const Fill StreetHouse = [](TFind& f, const LargeCity& c) {
 
 } // namespace
 
+BENCHMARK_CAPTURE(Program, KeywordOneLetter, OneLetter)->Arg(Organisations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Statement, KeywordOneLetter, OneLetter)->Arg(Organisations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Shell, KeywordOneLetter, OneLetter)->Arg(Organisations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Program, KeywordTwoLetters, TwoLetters)->Arg(Organisations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Statement, KeywordTwoLetters, TwoLetters)->Arg(Organisations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Shell, KeywordTwoLetters, TwoLetters)->Arg(Organisations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Program, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Indexed, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Shell, KeywordBroad, KeywordBroad)->Arg(Organisations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainFts, KeywordBroad, KeywordBroad)->Arg(Organisations)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Program, KeywordTwoWords, Keyword)->Arg(Organisations)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Indexed, KeywordTwoWords, Keyword)->Arg(Organisations)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Candidates, KeywordTwoWords, Keyword)->Arg(Organisations)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Statement, KeywordTwoWords, Keyword)->Arg(Organisations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Shell, KeywordTwoWords, Keyword)->Arg(Organisations)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Program, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Indexed, KeywordBroad, KeywordBroad)->Arg(Organisations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainFts, KeywordTwoWords, Keyword)->Arg(Organisations)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SameAsJoined)->Arg(Organisations)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PastedTrigrams)->Arg(16000)->Arg(24000)->Unit(benchmark::kMillisecond);
 BENCHMARK(IndexBuild)->Arg(Organisations)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(InfoCheck)->Arg(Organisations)->Arg(200000)->Unit(benchmark::kMillisecond);

@@ -343,6 +343,7 @@ void BuildResultsPage(RichContent& body, const TResults& results, const TResults
     list.borderWidth = 1;
     list.horizontalRules = Qt::gray;
     list.cellSpacingY = 1;
+    list.reserveRows(static_cast<int>(results.size()));
     for (std::size_t i = 0; i < results.size(); ++i)
         if (results[i] && results[i]->InArea)
             AddResultCard(list, i, *results[i], look, page.Now, sheet);

@@ -326,6 +326,8 @@ TEST(LogoIds, ResultIdsThatHaveALogoInTheirOrder)
         {"15;", "5;", ""},   // a part of an id is no match
         {"5;", "15;5;", "5;"},
         {"", "5;", ""},
+        {"5;7;", "7;5", "7;"}, // the text after the last ";" is no id
+        {"5;7;", ";;7;", "7;"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilterLogoIds(QString::fromLatin1(c.ids), QString::fromLatin1(c.logoIds)), QString::fromLatin1(c.kept))

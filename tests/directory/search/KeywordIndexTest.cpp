@@ -6,6 +6,8 @@
 #include "directory/search/KeywordIndex.h"
 #include "directory/search/QueryBuilder.h"
 #include "tests/support/DamagedDatabase.h"
+#include "tests/support/JoinedSearch.h"
+#include "tests/support/KeywordCases.h"
 #include "tests/support/SearchedTown.h"
 #include "tests/support/sample/InfoDbUnit.h"
 #include "tests/support/sample/SampleRegion.h"
@@ -101,6 +103,8 @@ protected:
         return {alone, narrowed};
     }
 
+    void indexedAgreesWithJoined(int searches, bool lookups);
+
     QTemporaryDir dir;
     TDataModule1 dm;
     TTown town;
@@ -140,10 +144,15 @@ TEST(KeywordTrigrams, EveryRunBetweenWildcardsFoldedAsLikeComparesIt)
 // Random keywords of one to three words cut from the texts of every one of the
 // six columns, in mixed letter case, with Е and Ё swapped, wildcards, digits
 // and telephone fragments, and words found nowhere.
-TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder)
+// Random keywords from the city's texts, mangled and mixed with noise, each
+// searched without the index and with it: the same outcome, and the ids the
+// joined statement finds in its order. `lookups`: whether the narrowed
+// statement looks each organisation's rows up.
+void KeywordCity::indexedAgreesWithJoined(int searches, bool lookups)
 {
     auto index = readyIndex(indexFile());
     ASSERT_TRUE(index->Ready());
+    ASSERT_EQ(OrganisationRowsIndexed(dm.ADOConnection1), lookups);
 
     // column -> (organisation, text)
     std::array<std::vector<std::pair<qint64, QString>>, 6> texts;
@@ -194,7 +203,8 @@ TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder)
 
     std::array<int, 6> hits{};
     int narrowed = 0, found = 0;
-    constexpr int Searches = 900;
+    const int Searches = searches;
+    bool looked = false;
     for (int i = 0; i < Searches; ++i) {
         const std::size_t column = static_cast<std::size_t>(i) % texts.size();
         const QString& text = texts[column][below(texts[column].size())].second;
@@ -213,8 +223,11 @@ TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder)
         SCOPED_TRACE(keyword.toStdString());
         const auto [alone, indexed] = bothWays(keyword, index);
         ASSERT_EQ(alone, indexed);
-        if (index->Candidates(town.Find->WhereKeywords))
+        ASSERT_EQ(alone.ids, JoinedSearchIds(dm.ADOConnection1, *town.Find));
+        if (index->Candidates(town.Find->WhereKeywords)) {
             ++narrowed;
+            looked = looked || dm.QMain.sql().contains(QStringLiteral("Jumps.Id_Main = Main.Id"));
+        }
         if (!alone.ids.empty()) {
             ++found;
             ++hits[column];
@@ -225,7 +238,68 @@ TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder)
     EXPECT_GT(narrowed, Searches / 2);
     EXPECT_GT(found, Searches / 4);
     for (std::size_t c = 0; c < hits.size(); ++c)
-        EXPECT_GT(hits[c], 10) << "column " << c;
+        EXPECT_GT(hits[c], searches / 90) << "column " << c;
+    EXPECT_EQ(looked, lookups);
+}
+
+TEST_F(KeywordCity, IndexedSearchFindsWhatTheStatementFindsInTheSameOrder) { indexedAgreesWithJoined(900, true); }
+
+TEST_F(KeywordCity, WithoutIndexesByOrganisationTheNarrowedSearchReadsWholeListsAndFindsTheSame)
+{
+    {
+        DbConnection db;
+        db.open(infoDb(), DbMode::ReadWrite);
+        db.execScript(QStringLiteral("DROP INDEX JumpsMain; DROP INDEX AdrMain; DROP INDEX PhonesAdr;"));
+    }
+    indexedAgreesWithJoined(300, false);
+}
+
+// The keywords the tests type and the benchmark times, alone and beside other
+// boxes, house numbers of addresses whose street the list lacks among them:
+// what the joined statement finds, in its order, with the index and without.
+TEST_F(KeywordCity, EveryKeywordCaseFindsWhatTheJoinedStatementFinds)
+{
+    auto index = readyIndex(indexFile());
+    ASSERT_TRUE(index->Ready());
+    const std::vector<TKeywordCase> cases = KeywordCases(dm.ADOConnection1);
+    int found = 0, narrowed = 0, lookedUp = 0;
+    for (const TKeywordCase& c : cases) {
+        SCOPED_TRACE(c.Text().toStdString());
+        for (const bool indexed : {false, true}) {
+            town.Keywords = indexed ? std::move(index) : nullptr;
+            c.FillIn(*town.Find);
+            const TSearchRun run = RunSearch(dm, town);
+            ASSERT_NE(run.Outcome, TSearchOutcome::Failed) << run.Error.toStdString();
+            EXPECT_EQ(ResultIds(*town.Base), JoinedSearchIds(dm.ADOConnection1, *town.Find)) << indexed;
+            if (indexed) {
+                narrowed += town.Keywords->Candidates(town.Find->WhereKeywords) ? 1 : 0;
+                index = std::move(town.Keywords);
+            } else {
+                found += town.Base->Results.empty() ? 0 : 1;
+                // A word nearly every organisation holds in its own note or
+                // title: the others' rubrics and addresses are looked up.
+                const bool looked = dm.QMain.sql().contains(QStringLiteral("Jumps.Id_Main = Main.Id"));
+                EXPECT_EQ(looked, MostHoldTheKeyword(dm.ADOConnection1, *town.Find));
+                lookedUp += looked ? 1 : 0;
+            }
+        }
+    }
+    // The cases mean something only when many find organisations and the
+    // index narrows most of them.
+    EXPECT_GT(found, static_cast<int>(cases.size()) / 2);
+    EXPECT_GT(narrowed, static_cast<int>(cases.size()) / 2);
+    EXPECT_GT(lookedUp, 3);
+    EXPECT_LT(lookedUp, static_cast<int>(cases.size()) / 4);
+    const auto most = [&](const char* keyword) {
+        *town.Find = TFind();
+        town.Find->Mega = QString::fromUtf8(keyword);
+        BuildWhere(*town.Find, *town.Base);
+        return MostHoldTheKeyword(dm.ADOConnection1, *town.Find);
+    };
+    EXPECT_TRUE(most("а"));
+    EXPECT_FALSE(most("ъ"));
+    EXPECT_FALSE(most("ремонт"));
+    EXPECT_FALSE(most(""));
 }
 
 TEST_F(KeywordCity, ExtrasAreFoundThroughTheIndex)

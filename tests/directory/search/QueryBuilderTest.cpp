@@ -2,6 +2,7 @@
 #include "directory/search/BuildingSearch.h"
 #include "directory/search/QueryBuilder.h"
 #include "platform/TextUtil.h"
+#include "tests/support/JoinedSearch.h"
 #include "tests/support/SearchedTown.h"
 #include "tests/support/sample/SampleFolder.h"
 
@@ -71,6 +72,13 @@ INSERT INTO Main VALUES (8, 'Кафе "100%_сытно"', '', NULL, '', 'Пиц�
 INSERT INTO Adr VALUES (81, 8, 3, '1 к2', '', '', 0, NULL, 1);
 INSERT INTO Phones VALUES (811, 81, 'т', '551122', '', 1);
 INSERT INTO Jumps VALUES (8, 8, 2);
+
+-- A second address whose street the list lacks: its house number and telephone are never searched.
+INSERT INTO Topics VALUES (5, 'Цветы');
+INSERT INTO Main VALUES (9, 'Цветы «Орхидея»', '', NULL, '', 'Букеты и композиции', 0, '1;', NULL, NULL);
+INSERT INTO Adr VALUES (91, 9, 3, '14', '', '', 0, NULL, 1), (92, 9, 99, '77б', '', '', 0, NULL, 2);
+INSERT INTO Phones VALUES (911, 91, 'т', '778899', '', 1), (921, 92, 'т', '998877', '', 1);
+INSERT INTO Jumps VALUES (9, 9, 5);
 )";
 
 void writeDb(const QString& path, const QString& script)
@@ -157,13 +165,16 @@ TEST_F(QueryBuilderFixture, EachBoxAndCombinationsSelectTheirOrganisations)
         {"keyword in a title", {"аптека"}, {1}},
         {"keyword in upper case", {"АПТЕКА"}, {1}},
         {"keyword in a memo", {"банкеты"}, {3}},
-        {"keyword in a rubric reached twice", {"а"}, {1, 2, 8, 3}},
+        {"keyword in a rubric reached twice", {"а"}, {1, 2, 8, 3, 9}},
         {"keyword in a street", {"мира"}, {2, 3}},
         {"keyword in a house number", {"12а"}, {2}},
         {"keyword in a telephone", {"2233"}, {2}},
         {"keyword words together in one column", {"обеды ужины"}, {3}},
         {"keyword words in different columns", {"уют обеды"}, {}},
         {"keyword with blanks around", {"  кафе  "}, {8, 3}},
+        {"keyword in a house number on a listed street", {"14"}, {9}},
+        {"keyword in a house number on a street not listed", {"77б"}, {}},
+        {"keyword in a telephone on a street not listed", {"9988"}, {}},
         {"name", {{}, "кафе"}, {8, 3}},
         {"name quoted", {{}, "\"уют\""}, {3}},
         {"telephone with dashes", {{}, {}, "65-43-21"}, {2}},
@@ -174,6 +185,8 @@ TEST_F(QueryBuilderFixture, EachBoxAndCombinationsSelectTheirOrganisations)
         {"house alone on any street", {{}, {}, {}, {}, {}, "5"}, {1, 3}},
         {"house is compared whole", {{}, {}, {}, {}, {}, "1 к2"}, {8}},
         {"house with a trailing blank", {{}, {}, {}, {}, {}, "5 "}, {}},
+        {"house on a street not listed", {{}, {}, {}, {}, {}, "77б"}, {}},
+        {"telephone on a street not listed", {{}, {}, "99-88"}, {}},
         {"street and house on one address", {{}, {}, {}, {}, "пр-т Мира", "5"}, {3}},
         {"street and house on different addresses", {{}, {}, {}, {}, "ул. Ленина", "12а"}, {}},
         {"web address", {{}, {}, {}, {}, {}, {}, "alfa"}, {2}},
@@ -181,12 +194,18 @@ TEST_F(QueryBuilderFixture, EachBoxAndCombinationsSelectTheirOrganisations)
         {"rubric and keyword", {"сытно", {}, {}, "кафе"}, {8}},
         {"telephone and street on one joined row", {{}, {}, "2233", {}, "пр-т Мира"}, {}},
         {"name and house", {{}, "банк", {}, {}, {}, "7"}, {2}},
+        {"keyword in a title and house", {"цветы", {}, {}, {}, {}, "14"}, {9}},
+        {"keyword in a street and telephone of that address", {"садовая", {}, "7788"}, {9}},
+        {"keyword in a street and telephone of another address", {"садовая", {}, "9988"}, {}},
+        {"keyword in a house number and rubric", {"14", {}, {}, "цветы"}, {9}},
+        {"keyword and rubric on different rubric rows", {"финанс", {}, {}, "банки"}, {}},
         {"typed % and _ match as wildcards", {{}, "к_фе%сыт"}, {8}},
         {"typed [ is a plain character", {{}, "[к]афе"}, {}},
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THAT(found(c.typed), ElementsAreArray(c.ids));
+        EXPECT_THAT(JoinedSearchIds(city->dm.ADOConnection1, find()), ElementsAreArray(c.ids));
     }
 }
 
@@ -212,7 +231,92 @@ TEST_F(QueryBuilderFixture, ConditionHoldsOnlyPlaceholdersAndTheValuesAreBound)
     EXPECT_EQ(f.WhereParams, expected);
     EXPECT_EQ(base().ResultCaption,
               QStringLiteral("Вы искали: ключевое слово обеды ужины, название \"Уют\", пр-т Мира, 5,  т.\u00A012-34"));
-    EXPECT_EQ(city->dm.QMain.sql(), SearchStatement(f.Where));
+    EXPECT_EQ(city->dm.QMain.sql(), SearchStatement(f, SearchShapeOf(city->dm.ADOConnection1, f, false)));
+    for (const char* typed : {"обеды", "Уют", "Мира", "1234"})
+        EXPECT_FALSE(city->dm.QMain.sql().contains(QString::fromUtf8(typed))) << typed;
+}
+
+TEST(QueryBuilder, AMainWithoutColumnsTheListCanDoWithoutIsSearchedAsOneWithThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeDb(dir.filePath("info.db"), QString::fromUtf8(FixtureSchema) +
+                                         "ALTER TABLE Main DROP COLUMN HeaderB; ALTER TABLE Main DROP COLUMN Color;"
+                                         "ALTER TABLE Main DROP COLUMN mail;");
+    SearchCity city(dir.path());
+    ASSERT_TRUE(city.connected);
+    EXPECT_EQ(SearchColumns(city.dm.ADOConnection1),
+              QStringList({"Id", "Title", "Header", "File", "Memo", "ids"}));
+    const TSearchRun run = city.search({"а"});
+    ASSERT_EQ(run.Outcome, TSearchOutcome::Found) << run.Error.toStdString();
+    EXPECT_THAT(ResultIds(*city.town.Base), ElementsAreArray({1, 2, 8, 3, 9}));
+    EXPECT_EQ(city.town.Base->Results.front()->Main->Title, QStringLiteral("Аптека «Здоровье»"));
+    EXPECT_EQ(city.town.Base->Results.front()->Main->Memo, QStringLiteral("Лекарства и товары для здоровья"));
+}
+
+TEST(QueryBuilder, SearchOrderPutsTheRowsAsOrderingByTitleAndRowidWould)
+{
+    // Texts of the quick characters and of those that take the general way,
+    // equal titles in other letter cases, prefixes of one another, and titles
+    // that are no text: NULL, numbers of both kinds, blobs.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DbConnection db;
+    db.open(dir.filePath("t.db"), DbMode::Create);
+    db.execScript("CREATE TABLE Main (Id INTEGER PRIMARY KEY, Title)");
+    const QString alphabet = QStringLiteral("aAz09 -«»–—ёЁеЕжЯ№ßµéΩ");
+    quint32 seed = 31337;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    platform::DbTransaction rows(db);
+    for (int id = 1; id <= 1500; ++id) {
+        platform::DbValue title;
+        switch (next() % 12) {
+        case 0: break;
+        case 1: title = static_cast<qint64>(next() % 5); break;
+        case 2: title = static_cast<double>(next() % 9) / 2; break;
+        case 3: title = QByteArray(1 + next() % 3, static_cast<char>(0x7E + next() % 4)); break;
+        case 4: title = QStringLiteral("😀") + QString::number(next() % 3); break;
+        default: {
+            QString w;
+            for (quint32 n = next() % 5; n > 0; --n)
+                w += alphabet[static_cast<qsizetype>(next() % alphabet.size())];
+            title = w;
+        }
+        }
+        db.exec("INSERT INTO Main VALUES (?, ?)", {id, title});
+    }
+    rows.commit();
+    platform::DbDataset set(&db);
+    set.open("SELECT Main.Title, Main.Id, Main.rowid FROM Main", {}, SearchOrder());
+    std::vector<int> ordered;
+    for (set.first(); !set.eof(); set.next())
+        ordered.push_back(set.field("Id").asInt());
+    std::vector<int> expected;
+    platform::DbDataset sorted = db.query("SELECT Id FROM Main ORDER BY Title COLLATE RU_NOCASE, rowid");
+    for (sorted.first(); !sorted.eof(); sorted.next())
+        expected.push_back(sorted.field("Id").asInt());
+    EXPECT_EQ(ordered, expected);
+}
+
+TEST_F(QueryBuilderFixture, TheKeptOrganisationsFollowChangesMadeToTheFileMeanwhile)
+{
+    const Typed cafe{"кафе"};
+    ASSERT_THAT(found(cafe), ElementsAreArray({8, 3}));
+    EXPECT_TRUE(city->dm.QMain.sql().contains(QStringLiteral("SearchableOrganisations")));
+    const auto change = [&](const char* sql) {
+        DbConnection writer;
+        writer.open(dir.filePath("info.db"), DbMode::ReadWrite);
+        writer.exec(QString::fromUtf8(sql));
+    };
+    change("DELETE FROM Jumps WHERE Id_Main = 3"); // no rubric left
+    EXPECT_THAT(found(cafe), ElementsAreArray({8}));
+    change("INSERT INTO Jumps VALUES (4, 3, 2)");
+    change("UPDATE Adr SET Id_Street = 1 WHERE Id = 61"); // the unknown street becomes a known one
+    EXPECT_THAT(found(cafe), ElementsAreArray({8, 3, 6}));
+    EXPECT_THAT(JoinedSearchIds(city->dm.ADOConnection1, find()), ElementsAreArray({8, 3, 6}));
 }
 
 TEST_F(QueryBuilderFixture, CaptionNamesEveryBoxInItsOrder)
@@ -242,15 +346,16 @@ TEST_F(QueryBuilderFixture, TypedTextNeverBecomesSql)
                 plain[i] = QChar(static_cast<char16_t>(u'a' + i % 26));
         city->search({plain, plain, plain, plain, plain, plain, plain, plain});
         const QString plainWhere = find().Where;
+        const QString plainStatement = SearchStatement(find(), SearchShapeOf(city->dm.ADOConnection1, find(), false));
 
         const TSearchRun run = city->search({text, text, text, text, text, text, text, text});
         EXPECT_EQ(run.Outcome, TSearchOutcome::NothingFound) << run.Error.toStdString();
         EXPECT_EQ(find().Where, plainWhere);
-        EXPECT_EQ(city->dm.QMain.sql(), SearchStatement(plainWhere));
+        EXPECT_EQ(city->dm.QMain.sql(), plainStatement);
         EXPECT_EQ(find().WhereParams.front(), platform::DbValue(u'%' + SplitWords(RemoveAll(text, QStringLiteral("\""))).front() + u'%'));
     }
-    EXPECT_EQ(city->dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Main")), platform::DbValue(8));
-    EXPECT_EQ(city->dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Adr")), platform::DbValue(8));
+    EXPECT_EQ(city->dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Main")), platform::DbValue(9));
+    EXPECT_EQ(city->dm.ADOConnection1.scalar(QStringLiteral("SELECT count(*) FROM Adr")), platform::DbValue(10));
 }
 
 TEST_F(QueryBuilderFixture, TextsLeftEmptyByTheBuilderSearchNothingAndForgetTheCondition)
@@ -667,6 +772,13 @@ TEST_F(SampleSearch, SearchesMatchAFilterOverTheSameTables)
                                .field(0)
                                .asText();
     const QString phone = db.query(QStringLiteral("SELECT Phone FROM Phones WHERE length(Phone) = 6 LIMIT 1")).row(0).field(0).asText();
+    // A house number and a telephone of an address whose street the list lacks.
+    const platform::DbDataset unlisted = db.query(QStringLiteral(
+        "SELECT Adr.Number, Phones.Phone FROM Adr JOIN Phones ON Phones.Id_Adr = Adr.Id "
+        "WHERE Adr.Id_Street NOT IN (SELECT id FROM Streets) LIMIT 1"));
+    ASSERT_FALSE(unlisted.isEmpty());
+    const QString unlistedNumber = unlisted.row(0).field(0).asText();
+    const QString unlistedPhone = unlisted.row(0).field(1).asText();
     ASSERT_EQ(phone.size(), 6);
     const QString dashed = phone.left(2) + u'-' + phone.mid(2, 2) + u'-' + phone.mid(4);
 
@@ -695,6 +807,15 @@ TEST_F(SampleSearch, SearchesMatchAFilterOverTheSameTables)
         {"магазин", {}, {}, "продукты"},
         {"банк", "альфа", {}, {}, {}, {}, "alfa"},
         {{}, {}, {}, "а", street},
+        {"ар"},
+        {"ремонт"},
+        {"Аптека Здоровье"},
+        {unlistedNumber},
+        {unlistedPhone.mid(1, 4)},
+        {{}, {}, {}, {}, {}, unlistedNumber},
+        {{}, {}, unlistedPhone},
+        {"ремонт", {}, phone.mid(1, 3)},
+        {"а", {}, {}, {}, street, number},
     };
     int nonEmpty = 0;
     for (const Typed& t : searches) {
@@ -706,6 +827,7 @@ TEST_F(SampleSearch, SearchesMatchAFilterOverTheSameTables)
         const std::vector<int> ids = ResultIds(*city->town.Base);
         const std::set<int> want = expected(t);
         EXPECT_THAT(ids, UnorderedElementsAreArray(want.begin(), want.end()));
+        EXPECT_EQ(ids, JoinedSearchIds(db, *city->town.Find));
         EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size()) << "an organisation listed twice";
         const TResults& r = city->town.Base->Results;
         for (std::size_t i = 1; i < r.size(); ++i)

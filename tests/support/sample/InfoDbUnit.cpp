@@ -396,6 +396,9 @@ QStringList headerLines(const Rubric& r, Hours h)
     return lines;
 }
 
+// The first id of the out-of-town addresses and their telephones.
+constexpr int UnlistedRowIds = 5000000;
+
 // The organisation's header strip: its name and its line of the day on a
 // coloured ribbon with a row of stars, as a printed directory's box ad.
 QByteArray headerPicture(SampleRandom& random, const QString& title, const QString& line)
@@ -835,6 +838,19 @@ void writeDirectory(platform::DbConnection& db, const SampleRegion& region, cons
                 phones.add({phoneId++, adrId, phoneKind, phoneNumber(random, phoneKind, areaCode), comment, p});
             }
             ++adrId;
+        }
+
+        // A warehouse out of town on a street the city's list lacks, as data
+        // taken from another settlement's list come: the cards and the search
+        // leave it out. Its rows are drawn and numbered apart, so that the
+        // rest of the city stays as it was.
+        if (id % 89 == 17) {
+            SampleRandom outOfTown(region.seed + std::uint64_t(id), QStringLiteral("out of town ") + city.folder);
+            const int row = UnlistedRowIds + id;
+            adrs.add({row, id, SampleUnlistedStreetId, QString::number(outOfTown.between(1, 40)) + QStringLiteral("с"),
+                      QStringLiteral("пос. Заводской,"), QStringLiteral("склад"), DbValue(), DbValue(), addressCount + 1});
+            phones.add({row, row, QStringLiteral("т"), phoneNumber(outOfTown, QStringLiteral("т"), areaCode),
+                        QStringLiteral("склад"), 1});
         }
 
         const QStringList discounts = split(SectorDiscounts[static_cast<int>(r.sector)]);

@@ -33,6 +33,9 @@ SampleSector sampleSectorOf(const QString& rubric);
 
 // The rubric of the organisations with a discount: the Town table's dtop.
 inline constexpr int SampleDiscountRubricId = 100;
+// The street of the warehouses out of town that some organisations list: no
+// row of the city's Streets names it.
+inline constexpr int SampleUnlistedStreetId = 9000;
 
 // The hue of an organisation's logo, the same for its picture and its icon.
 inline int sampleLogoHue(int idMain) { return (idMain * 137) % 360; }
