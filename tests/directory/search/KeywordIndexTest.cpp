@@ -223,6 +223,9 @@ void KeywordCity::indexedAgreesWithJoined(int searches, bool lookups)
         SCOPED_TRACE(keyword.toStdString());
         const auto [alone, indexed] = bothWays(keyword, index);
         ASSERT_EQ(alone, indexed);
+        // Blanks alone search nothing: there is no statement to compare with.
+        if (keyword.trimmed().isEmpty())
+            continue;
         ASSERT_EQ(alone.ids, JoinedSearchIds(dm.ADOConnection1, *town.Find));
         if (index->Candidates(town.Find->WhereKeywords)) {
             ++narrowed;
