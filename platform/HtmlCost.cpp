@@ -779,9 +779,6 @@ double displayMicros(QStringView css, HtmlCost& page)
     return more;
 }
 
-} // namespace platform
-
-namespace platform {
 namespace {
 
 // Where Qt may break a line: at a space or a line break, and between

@@ -1,6 +1,7 @@
 #include "platform/Db.h"
 #include "platform/DbText.h"
 #include "platform/TextUtil.h"
+#include "tests/support/RandomText.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -148,17 +149,8 @@ TEST_F(SqlText, RuNoCaseAgreesWithCompareText)
     // Letters of both cases, Е/Ё, characters whose upper case is longer (ß) or
     // outside the Russian alphabet (µ, ⅰ), digits and signs, in short random texts.
     const QString alphabet = QStringLiteral("aAzZеЕёЁжЖяЯßѐé1 №-«»“”–—µª¿€ⅰⅠ");
-    quint32 seed = 12345;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    auto word = [&] {
-        QString w;
-        for (quint32 n = next() % 5; n > 0; --n)
-            w += alphabet[next() % alphabet.size()];
-        return w;
-    };
+    RandomText random(12345);
+    auto word = [&] { return random.word(alphabet, 5); };
     for (int i = 0; i < 3000; ++i) {
         const QString a = word(), b = word();
         const int expected = compareText(a, b);
@@ -200,27 +192,13 @@ TEST_F(SqlText, LikeInStatementsAgreesWithLikeMatchWhereverTheRareCharactersStan
     // before, inside or after the place a pattern matches.
     const QString alphabet = QStringLiteral("aAbеЕёЁжЖßﬀ😀1 №-");
     const QString wildcards = QStringLiteral("%%__");
-    quint32 seed = 4242;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    auto word = [&](const QString& from, quint32 longest) {
-        QString w;
-        for (quint32 n = next() % longest; n > 0; --n) {
-            const QChar c = from[next() % from.size()];
-            if (c.isHighSurrogate())
-                w += from.mid(from.indexOf(c), 2);
-            else if (!c.isLowSurrogate())
-                w += c;
-        }
-        return w;
-    };
+    RandomText random(4242);
     int matched = 0;
     for (int i = 0; i < 4000; ++i) {
-        const QString text = word(alphabet, 10);
-        const QString pattern = (next() % 3 ? QStringLiteral("%") : QString()) + word(alphabet + wildcards, 4) +
-                                (next() % 3 ? QStringLiteral("%") : QString());
+        const QString text = random.word(alphabet, 10);
+        const QString pattern = (random.next() % 3 ? QStringLiteral("%") : QString()) +
+                                random.word(alphabet + wildcards, 4) +
+                                (random.next() % 3 ? QStringLiteral("%") : QString());
         const bool want = likeMatch(pattern, text);
         matched += want ? 1 : 0;
         ASSERT_EQ(db.scalar("SELECT ? LIKE ?", {text, pattern}), DbValue(want ? 1 : 0))
@@ -248,17 +226,8 @@ TEST_F(SqlText, LikeFoldHoldsTheRunsOfEveryPatternThatMatches)
     // What an index of folded texts relies on: a text a pattern matches, once
     // folded, holds every literal run of the pattern.
     const QString alphabet = QStringLiteral("aAzZеЕёЁжЖßﬀé1 №-%_");
-    quint32 seed = 777;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    auto word = [&](quint32 longest) {
-        QString w;
-        for (quint32 n = next() % longest; n > 0; --n)
-            w += alphabet[next() % alphabet.size()];
-        return w;
-    };
+    RandomText random(777);
+    auto word = [&](quint32 longest) { return random.word(alphabet, longest); };
     int matched = 0;
     for (int i = 0; i < 3000; ++i) {
         const QString text = word(12), pattern = u'%' + word(4) + u'%';

@@ -10,7 +10,7 @@
 #include "tests/support/ChmWriter.h"
 #include "tests/support/FolderOpens.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/PeakMemory.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/PngBytes.h"
 #include "tests/support/sample/AdvertsUnit.h"
 #include "tests/support/sample/SampleRegion.h"

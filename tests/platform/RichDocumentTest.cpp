@@ -233,6 +233,16 @@ QImage paperDevice()
     return device;
 }
 
+// The document laid out `width` wide, on `device` as printing lays it out
+// there, or on the screen.
+void layOut(QTextDocument& document, double width, QPaintDevice* device = nullptr)
+{
+    if (device)
+        document.documentLayout()->setPaintDevice(device);
+    document.setTextWidth(width);
+    document.documentLayout()->documentSize();
+}
+
 // The line of each part of a laid-out document: block and line number.
 int lineOf(const QTextDocument& doc, const QString& part)
 {
@@ -261,10 +271,7 @@ TEST(RichRender, KeptTogetherRunsGiveWayFromTheirStartAndLabelsJoinTheirNumbers)
         }
         QImage device = paperDevice();
         const RichRendering r = renderRichDocument(doc, room, nullptr, paper ? &device : nullptr);
-        if (paper)
-            r.document->documentLayout()->setPaintDevice(&device);
-        r.document->setTextWidth(room);
-        r.document->documentLayout()->documentSize();
+        layOut(*r.document, room, paper ? &device : nullptr);
         EXPECT_NE(lineOf(*r.document, QStringLiteral("ул.")), lineOf(*r.document, QStringLiteral("Красно"))) << paper;
         EXPECT_EQ(lineOf(*r.document, QStringLiteral("Красно")), lineOf(*r.document, QStringLiteral("154"))) << paper;
         EXPECT_EQ(lineOf(*r.document, QStringLiteral("т.")), lineOf(*r.document, QStringLiteral("12-84-03"))) << paper;
@@ -307,9 +314,7 @@ TEST(RichRender, PaperColumnsHoldTheirRunsAndOnlyTooWideWordsBreak)
     doc.body.addTable(t);
     const RichRendering r = renderRichDocument(doc, width, nullptr, &device);
     QTextDocument& shown = *r.document;
-    shown.documentLayout()->setPaintDevice(&device);
-    shown.setTextWidth(width);
-    shown.documentLayout()->documentSize();
+    layOut(shown, width, &device);
     EXPECT_EQ(lineOf(shown, QStringLiteral("ул.")), lineOf(shown, QStringLiteral("154")));
     auto* qt = qobject_cast<QTextTable*>(shown.rootFrame()->childFrames().value(0));
     ASSERT_TRUE(qt);
@@ -351,9 +356,7 @@ TEST(RichRender, ACardTooNarrowForItsAddressKeepsTheStreetWithItsHouse)
     doc.body.addTable(t);
     const RichRendering r = renderRichDocument(doc, width, nullptr, &device);
     QTextDocument& shown = *r.document;
-    shown.documentLayout()->setPaintDevice(&device);
-    shown.setTextWidth(width);
-    shown.documentLayout()->documentSize();
+    layOut(shown, width, &device);
     EXPECT_NE(lineOf(shown, QStringLiteral("ул.")), lineOf(shown, QStringLiteral("Красно")));
     EXPECT_EQ(lineOf(shown, QStringLiteral("Красно")), lineOf(shown, QStringLiteral("154")));
     const QTextBlock numbers = shown.findBlock(int(shown.toPlainText().indexOf(number)));

@@ -1,5 +1,6 @@
 #include "platform/DateUtil.h"
 #include "platform/TextUtil.h"
+#include "tests/support/RandomText.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +39,8 @@ TEST(TextUtil, CompareKeysOrderAsCompareTextWhateverTheCharacters)
     // upper-cased text: ß and ﬀ grow longer, µ becomes Greek, one character
     // lies outside the BMP.
     const QString alphabet = QStringLiteral("aAzZ09 -.ёЁеЕжЖяЯ№–«» ºßµﬀéÉωΩ😀");
-    quint32 seed = 9090;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    auto word = [&] {
-        QString w;
-        for (quint32 n = next() % 6; n > 0; --n) {
-            const qsizetype i = static_cast<qsizetype>(next() % alphabet.size());
-            w += alphabet[i].isSurrogate() ? alphabet.mid(alphabet.indexOf(QChar(0xD83D)), 2) : alphabet.mid(i, 1);
-        }
-        return w;
-    };
+    RandomText random(9090);
+    auto word = [&] { return random.word(alphabet, 6); };
     const auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (int i = 0; i < 5000; ++i) {
         const QString a = word(), b = word();

@@ -1,5 +1,6 @@
 #include "ui/MarkupWriters.h"
 #include "ui/RVStyle1.h"
+#include "tests/support/RandomText.h"
 
 #include <gtest/gtest.h>
 
@@ -162,17 +163,10 @@ TEST(MarkupWriters, HelpersReadColoursAndChooseTheWriter)
 TEST(MarkupWriters, RandomMarkupKeepsEveryPlainCharacter)
 {
     const QString alphabet = QStringLiteral("\\\\bBcCkKiIuU09aFfx<>/\r\nя ");
-    std::uint32_t seed = 12345;
-    const auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    RandomText random(12345);
     auto sheet = MakeRVStyle1();
     for (int n = 0; n < 2000; ++n) {
-        QString text;
-        const int len = int(next() % 24);
-        for (int k = 0; k < len; ++k)
-            text += alphabet[qsizetype(next() % alphabet.size())];
+        const QString text = random.word(alphabet, 24);
         for (Writer w : {AddEscapedText, AddTaggedText}) {
             RichContent cell;
             w(text, cell, *sheet);

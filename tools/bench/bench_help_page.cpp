@@ -12,7 +12,7 @@
 #include "platform/HelpWindow.h"
 #include "platform/HtmlCost.h"
 #include "tests/support/ChmWriter.h"
-#include "tests/support/PeakMemory.h"
+#include "tests/support/ProcessMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

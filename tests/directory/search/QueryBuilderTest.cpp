@@ -3,6 +3,7 @@
 #include "directory/search/QueryBuilder.h"
 #include "platform/TextUtil.h"
 #include "tests/support/JoinedSearch.h"
+#include "tests/support/RandomText.h"
 #include "tests/support/SearchedTown.h"
 #include "tests/support/sample/SampleFolder.h"
 
@@ -265,11 +266,8 @@ TEST(QueryBuilder, SearchOrderPutsTheRowsAsOrderingByTitleAndRowidWould)
     db.open(dir.filePath("t.db"), DbMode::Create);
     db.execScript("CREATE TABLE Main (Id INTEGER PRIMARY KEY, Title)");
     const QString alphabet = QStringLiteral("aAz09 -«»–—ёЁеЕжЯ№ßµéΩ");
-    quint32 seed = 31337;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    RandomText random(31337);
+    auto next = [&] { return random.next(); };
     platform::DbTransaction rows(db);
     for (int id = 1; id <= 1500; ++id) {
         platform::DbValue title;
@@ -279,12 +277,7 @@ TEST(QueryBuilder, SearchOrderPutsTheRowsAsOrderingByTitleAndRowidWould)
         case 2: title = static_cast<double>(next() % 9) / 2; break;
         case 3: title = QByteArray(1 + next() % 3, static_cast<char>(0x7E + next() % 4)); break;
         case 4: title = QStringLiteral("😀") + QString::number(next() % 3); break;
-        default: {
-            QString w;
-            for (quint32 n = next() % 5; n > 0; --n)
-                w += alphabet[static_cast<qsizetype>(next() % alphabet.size())];
-            title = w;
-        }
+        default: title = random.word(alphabet, 5);
         }
         db.exec("INSERT INTO Main VALUES (?, ?)", {id, title});
     }

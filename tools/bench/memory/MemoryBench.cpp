@@ -7,6 +7,7 @@
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
 #include "platform/Dialogs.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/cards/ResultCardsView.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -28,18 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-// The resident set of this process in MB, from /proc.
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 // What the heap holds in MB, whether or not it was given back to the system.
 double heapMb()
@@ -52,9 +40,9 @@ void report(const char* what, int count = -1)
 {
     QApplication::processEvents();
     if (count >= 0)
-        std::printf("%-34s %8d cards  RSS %7.1f MB  heap %7.1f MB\n", what, count, residentMb(), heapMb());
+        std::printf("%-34s %8d cards  RSS %7.1f MB  heap %7.1f MB\n", what, count, residentMegabytes(), heapMb());
     else
-        std::printf("%-34s %14s  RSS %7.1f MB  heap %7.1f MB\n", what, "", residentMb(), heapMb());
+        std::printf("%-34s %14s  RSS %7.1f MB  heap %7.1f MB\n", what, "", residentMegabytes(), heapMb());
     std::fflush(stdout);
 }
 
