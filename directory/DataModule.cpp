@@ -8,6 +8,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Log.h"
+#include "platform/OffThread.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 #include "platform/TextUtil.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -211,6 +213,7 @@ bool TDataModule1::ConnectInfo(TTown& town, QString* failure)
 {
     FInfoTown = &town;
     FInfoFile.clear();
+    FListConnection.reset();
     if (!connect(ADOConnection1, infoDatasets(), town, QStringLiteral("info.db"), platform::DbMode::Read, failure))
         return false;
     const QString path = ADOConnection1.path();
@@ -278,6 +281,8 @@ void TDataModule1::Disconnect(const TTown& town)
         connection.close();
         fed = nullptr;
     };
+    if (FInfoTown == &town)
+        FListConnection.reset();
     release(FInfoTown, ADOConnection1, infoDatasets());
     release(FUserTown, ADOUserConnection, userDatasets());
     release(FNedvTown, ADONedvConnect, nedvDatasets());
@@ -549,6 +554,38 @@ TDbVerdict TDataModule1::InfoVerdict()
         OpenKeywordIndex(*town, *this, World);
     }
     return {TDbVerdict::Kind::Unchecked, 0, QStringLiteral("%1 changed while it was checked, every time").arg(path)};
+}
+
+bool TDataModule1::readInfo(const std::function<void(platform::DbConnection&)>& read)
+{
+    if (FListRead || !ADOConnection1.isOpen()) {
+        read(ADOConnection1);
+        return true;
+    }
+    if (!FListConnection) {
+        try {
+            auto db = std::make_shared<platform::DbConnection>();
+            platform::DbOptions options;
+            options.password = DatabasePassword;
+            db->open(ADOConnection1.path(), platform::DbMode::Read, options);
+            FListConnection = std::move(db);
+        } catch (const DbError& e) {
+            // The file connected may have been replaced by one that is not
+            // there (yet): its connection still reads what it opened.
+            qCWarning(lcDirectory) << "lists are read on the window's thread --" << e.what();
+            read(ADOConnection1);
+            return true;
+        }
+    }
+    // The read keeps its connection even if the city moves to another file
+    // meanwhile.
+    const std::shared_ptr<platform::DbConnection> db = FListConnection;
+    const QString file = FInfoFile;
+    FListRead = true;
+    const auto free = qScopeGuard([this] { FListRead = false; });
+    if (!platform::runOffThread([&] { read(*db); }, [&] { sqlite3_interrupt(db->handle()); }))
+        return false;
+    return FInfoFile == file;
 }
 
 std::optional<DbError> TDataModule1::InfoRefusal()

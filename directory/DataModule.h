@@ -13,7 +13,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // What the handlers ask of the windows. Each may be left unset.
@@ -141,13 +143,30 @@ public:
     // The verdict on the info.db connected now: damaged when SQLite reported
     // damage in it or the check of the city's opening found some. A check of
     // the file that still runs is waited for first (it ran while the city's
-    // map loaded; TDbCheckHandoff::Wait), and a file changed since its check
+    // map loaded; TDbCheckHandoff::wait), and a file changed since its check
     // is checked again: no list is read from a file that has not been found
     // whole, nor from one that could not be checked.
     TDbVerdict InfoVerdict();
     // Nullopt when lists may be read from info.db; otherwise the error its
     // readers report (TDbVerdict::Error).
     std::optional<platform::DbError> InfoRefusal();
+
+    // Runs `read` on a connection of its own to the info.db connected now,
+    // on a thread of its own, while this thread waits painting, closing and
+    // ending on SIGTERM (platform::runOffThread): a long list keeps the
+    // window answering. One list at a time is read so; a list asked for
+    // while another is (a timer's, meanwhile) is read here on ADOConnection1,
+    // as is every list when the second connection does not open. Nullopt
+    // when the program's loops ended first (the read is interrupted) or
+    // info.db moved to another file meanwhile; throws what `read` throws.
+    template <class Read>
+    auto ReadInfo(Read&& read) -> std::optional<std::invoke_result_t<Read&, platform::DbConnection&>>
+    {
+        std::optional<std::invoke_result_t<Read&, platform::DbConnection&>> result;
+        if (!readInfo([&](platform::DbConnection& db) { result.emplace(read(db)); }))
+            return std::nullopt;
+        return result;
+    }
 
     // The details of one organisation of `town` from the connected databases;
     // false when `town` is not the city info.db is connected to.
@@ -178,6 +197,7 @@ private:
     bool connect(platform::DbConnection& connection, const Datasets& datasets, const TTown& town,
                  const QString& file, platform::DbMode mode, QString* failure = nullptr);
     void expandSingle(TTown& town);
+    bool readInfo(const std::function<void(platform::DbConnection&)>& read);
     void pushHistory(TTown& town);
 
     TTown* FInfoTown = nullptr;
@@ -189,6 +209,10 @@ private:
     QString FInfoFile;
     QSet<QString> FDamagedInfo;
     TDbVerdict FUserVerdict;
+    // ReadInfo's connection, opened at its first use after ConnectInfo, and
+    // whether a list is being read on it.
+    std::shared_ptr<platform::DbConnection> FListConnection;
+    bool FListRead = false;
 };
 
 // The columns of Main that QMainAfterOpen reads from a row; a row may lack

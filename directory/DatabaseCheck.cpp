@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -143,37 +142,6 @@ void CopyDatabase(platform::DbConnection& source, const QString& target)
     }
 }
 
-void TDbCheckHandoff::Set(const TDbCheckResult& result)
-{
-    const std::lock_guard lock(FMutex);
-    FResult = result;
-    for (QEventLoop* loop : FWaiting)
-        QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
-}
-
-bool TDbCheckHandoff::Ready() const
-{
-    const std::lock_guard lock(FMutex);
-    return FResult.has_value();
-}
-
-std::optional<TDbCheckResult> TDbCheckHandoff::Wait()
-{
-    QEventLoop loop;
-    {
-        const std::lock_guard lock(FMutex);
-        if (FResult)
-            return FResult;
-        FWaiting.push_back(&loop);
-    }
-    // Every loop of the thread ends on SIGTERM or when the main window
-    // closes (platform::endEventLoops); this one then returns at once.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const std::lock_guard lock(FMutex);
-    FWaiting.erase(std::find(FWaiting.begin(), FWaiting.end(), &loop));
-    return FResult;
-}
-
 platform::DbError TDbVerdict::Error(const QString& fileName) const
 {
     switch (Verdict) {
@@ -258,7 +226,7 @@ TDatabaseChecks::TJob* TDatabaseChecks::startJob(const QString& file, const TKey
         LogDatabaseCheck(file, result, clock.elapsed());
         if (result.Outcome == TDbCheck::Whole && copy)
             qCInfo(lcDirectory) << "the whole" << file << "was copied to" << copyTo;
-        done->Set(result);
+        done->set(result);
         QMetaObject::invokeMethod(&FReceiver, [this, id, result] { finish(id, result); },
                                   Qt::QueuedConnection);
     });
@@ -319,7 +287,7 @@ TDbVerdict TDatabaseChecks::Verdict(const QString& file, const TDbCheckRequest& 
         const std::shared_ptr<TDbCheckHandoff> done = job->Done;
         QElapsedTimer waited;
         waited.start();
-        const std::optional<TDbCheckResult> result = done->Wait();
+        const std::optional<TDbCheckResult> result = done->wait();
         if (!result)
             return {TDbVerdict::Kind::Stopped, 0, {}};
         if (waited.elapsed() > 0)

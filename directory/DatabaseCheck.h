@@ -8,6 +8,7 @@
 // list waits for its verdict before it reads: the window keeps painting,
 // closing and ending on SIGTERM meanwhile, but takes no input until then.
 #include "directory/search/KeywordIndexFile.h"
+#include "platform/OffThread.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,13 +16,10 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <thread>
 #include <vector>
-
-class QEventLoop;
 
 namespace platform {
 class DbConnection;
@@ -59,23 +57,10 @@ void LogDatabaseCheck(const QString& file, const TDbCheckResult& check, qint64 m
 // before it stays until a whole one replaces it. Throws platform::DbError.
 void CopyDatabase(platform::DbConnection& source, const QString& target);
 
-// A check's result handed from its thread to the GUI thread.
-class TDbCheckHandoff {
-public:
-    // From any thread, once.
-    void Set(const TDbCheckResult& result);
-    bool Ready() const;
-    // The result, waited for on the GUI thread in a local event loop that
-    // paints, closes and ends on SIGTERM but leaves the user's input for
-    // later, so that nothing the user does starts while a step waits.
-    // Nullopt when the program's loops were ended first.
-    std::optional<TDbCheckResult> Wait();
-
-private:
-    mutable std::mutex FMutex;
-    std::optional<TDbCheckResult> FResult;
-    std::vector<QEventLoop*> FWaiting;
-};
+// A check's result handed from its thread to the GUI thread, which waits for
+// it painting, closing and ending on SIGTERM but leaving the user's input for
+// later (platform::Handoff::wait).
+using TDbCheckHandoff = platform::Handoff<TDbCheckResult>;
 
 // What the readers of a file are told: whether they may read it, and if not,
 // what the user reads about it.
@@ -132,7 +117,7 @@ public:
     // is known (Always excepted) or its check runs already.
     void Start(const QString& file, const TDbCheckRequest& request = {});
     // The verdict on `file` as it is now: the check of this version that
-    // runs, waited for (TDbCheckHandoff::Wait), else the one known, else a
+    // runs, waited for (TDbCheckHandoff::wait), else the one known, else a
     // check started now (as `request` says) and waited for. A file changed
     // while it was checked is checked again.
     TDbVerdict Verdict(const QString& file, const TDbCheckRequest& request = {});

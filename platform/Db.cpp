@@ -666,6 +666,26 @@ void DbDataset::open(const QString& sql, const DbParams& params, Order order)
     open();
 }
 
+void DbDataset::adopt(DbDataset&& fetched)
+{
+    if (!fetched.FOpen)
+        throw DbError(0, QStringLiteral("the rows handed over were never read"));
+    close();
+    FSql = fetched.FSql;
+    FParams = fetched.FParams;
+    FOrder = fetched.FOrder;
+    FColumns = std::move(fetched.FColumns);
+    FColumnIndex = std::move(fetched.FColumnIndex);
+    FBlocks = std::move(fetched.FBlocks);
+    FRowOrder = std::move(fetched.FRowOrder);
+    FRowCount = fetched.FRowCount;
+    fetched.close();
+    FOpen = true;
+    FCurrent = 0;
+    if (FAfterOpen)
+        FAfterOpen(*this);
+}
+
 void DbDataset::putInOrder(std::vector<int> order)
 {
     const auto rows = static_cast<std::size_t>(FRowCount);

@@ -263,6 +263,11 @@ public:
     // on every open() that follows, until another statement is given); an
     // order that is no permutation of the rows fails the open.
     void open(const QString& sql, const DbParams& params, Order order);
+    // Takes the rows `fetched` read (on another connection, another thread
+    // perhaps) as if this dataset had run the statement: the statement, its
+    // parameters and order become this one's, then the hook runs. `fetched`
+    // is left closed; one that is not open fails the adoption.
+    void adopt(DbDataset&& fetched);
     void close();
     bool isOpen() const { return FOpen; }
 

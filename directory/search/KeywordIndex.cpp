@@ -27,7 +27,7 @@ void TKeywordIndex::Start()
         return;
     FCheck = std::make_shared<TDbCheckHandoff>();
     if (!FFile.isEmpty() && FIndex.Open(FFile, FVersion)) {
-        FCheck->Set({TDbCheck::Whole, 0, false, {}});
+        FCheck->set({TDbCheck::Whole, 0, false, {}});
         return;
     }
     FBuilding = true;
@@ -37,7 +37,7 @@ void TKeywordIndex::Start()
         clock.start();
         const TDbCheckResult check = CheckDatabaseFile(infoDb, version, stop);
         LogDatabaseCheck(infoDb, check, clock.elapsed());
-        checked->Set(check);
+        checked->set(check);
         // An index stands for its version checked whole.
         TKeywordBuild result = check.Outcome == TDbCheck::Stopped ? TKeywordBuild::Stopped : TKeywordBuild::Failed;
         if (check.Outcome == TDbCheck::Whole && !file.isEmpty()) {
@@ -57,7 +57,7 @@ TDbCheckResult TKeywordIndex::Check() const
 {
     if (!FCheck)
         return {};
-    const std::optional<TDbCheckResult> check = FCheck->Wait();
+    const std::optional<TDbCheckResult> check = FCheck->wait();
     return check ? *check : TDbCheckResult{TDbCheck::Stopped, 0, false, {}};
 }
 

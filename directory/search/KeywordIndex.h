@@ -38,7 +38,7 @@ public:
     bool Ready() const { return FIndex.IsOpen(); }
     bool Building() const { return FBuilding; }
     // How the check ended (Whole at once for an index found in the cache),
-    // waited for while it runs (TDbCheckHandoff::Wait): Stopped when the
+    // waited for while it runs (TDbCheckHandoff::wait): Stopped when the
     // program's loops ended first, Failed before Start.
     TDbCheckResult Check() const;
 

@@ -676,7 +676,8 @@ void PrepareSearch(TDataModule1& dm)
     if (!dm.ADOConnection1.isOpen() || dm.InfoRefusal())
         return;
     try {
-        KeepSearchableOrganisations(dm.ADOConnection1);
+        // On the connection the searches run on.
+        dm.ReadInfo([](platform::DbConnection& db) { return KeepSearchableOrganisations(db); });
     } catch (const platform::DbError& e) {
         qCWarning(lcDirectory) << "the organisations with a rubric and an address are not kept --" << e.what();
     }
@@ -735,18 +736,31 @@ TSearchRun RunSearch(TDataModule1& dm, TTown& town)
     std::optional<std::vector<qint64>> candidates;
     if (town.Keywords && !find.WhereKeywords.isEmpty())
         candidates = town.Keywords->Candidates(find.WhereKeywords);
-    const TSearchShape shape =
-        dm.InfoRefusal() ? TSearchShape{} : SearchShapeOf(dm.ADOConnection1, find, candidates.has_value());
-    TSearchRun run;
-    if (candidates) {
-        platform::DbParams narrowed = params;
-        narrowed.add(idList(*candidates));
-        run = OpenOrganisations(dm, NarrowedSearchStatement(find, shape), narrowed, titleOrder);
-        if (run.Outcome == TSearchOutcome::Failed)
-            qCWarning(lcDirectory) << "the keyword search narrowed by its index failed --" << run.Error;
-    }
-    if (!candidates || run.Outcome == TSearchOutcome::Failed)
-        run = OpenOrganisations(dm, SearchStatement(find, shape), params, titleOrder);
+    // The statement is shaped on the connection it runs on, off the window's
+    // thread: its kept table is that connection's.
+    // The read has its own copy of the search: the city's may change while
+    // the window waits.
+    const TSearchRun run = OpenOrganisations(dm, [&, find = std::as_const(find)](platform::DbConnection& db) {
+        const TSearchShape shape = SearchShapeOf(db, find, candidates.has_value());
+        platform::DbDataset rows(&db);
+        if (candidates) {
+            platform::DbParams narrowed = params;
+            narrowed.add(idList(*candidates));
+            try {
+                rows.open(NarrowedSearchStatement(find, shape), narrowed, titleOrder);
+                return rows;
+            } catch (const platform::DbError& e) {
+                // Damage is the file's: the search without the index would
+                // meet it as well.
+                const int code = e.code() & 0xFF;
+                if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+                    throw;
+                qCWarning(lcDirectory) << "the keyword search narrowed by its index failed --" << e.what();
+            }
+        }
+        rows.open(SearchStatement(find, shape), params, titleOrder);
+        return rows;
+    });
     if (run.Outcome == TSearchOutcome::Failed) {
         base.ResultCaption = oldCaption;
         find.Where = oldWhere;

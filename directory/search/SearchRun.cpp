@@ -12,10 +12,25 @@ TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const p
 TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
                              platform::DbDataset::Order order, const QString& failure)
 {
+    return OpenOrganisations(
+        dm,
+        [&](platform::DbConnection& db) {
+            platform::DbDataset rows(&db);
+            rows.open(statement, params, order);
+            return rows;
+        },
+        failure);
+}
+
+TSearchRun OpenOrganisations(TDataModule1& dm, const TOrganisationRead& read, const QString& failure)
+{
     try {
         if (const auto refusal = dm.InfoRefusal())
             throw *refusal;
-        dm.QMain.open(statement, params, std::move(order));
+        std::optional<platform::DbDataset> rows = dm.ReadInfo(read);
+        if (!rows)
+            return {};
+        dm.QMain.adopt(std::move(*rows));
     } catch (const platform::DbError& e) {
         dm.NoteInfoFailure(e);
         return {TSearchOutcome::Failed, failure + DatabaseFailureText(e, QStringLiteral("info.db"))};

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDataModule1;
 
 enum class TSearchOutcome {
@@ -30,4 +32,10 @@ TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const p
 // The same, with the statement's rows put in `order`'s order.
 TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const platform::DbParams& params,
                              platform::DbDataset::Order order,
+                             const QString& failure = QStringLiteral("Поиск не выполнен: "));
+// The same with the rows `read` returns from the connection it is given (off
+// the window's thread: TDataModule1::ReadInfo), put into the organisation
+// query. NotRun when the read was cut short (the program is ending).
+using TOrganisationRead = std::function<platform::DbDataset(platform::DbConnection&)>;
+TSearchRun OpenOrganisations(TDataModule1& dm, const TOrganisationRead& read,
                              const QString& failure = QStringLiteral("Поиск не выполнен: "));

@@ -8,6 +8,7 @@
 #include "ui/splash/SplashForm.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +67,9 @@ protected:
         EXPECT_TRUE(dm.World.LoadTown(name, false));
         TTown& town = *dm.World.Town(dm.World.FindTown(name));
         passSplash(town);
+        // What the window system answers to the splash's close (the keyboard
+        // back to the window) comes before the user's next step.
+        QApplication::processEvents();
         return town;
     }
 

@@ -210,6 +210,8 @@ void TSearchPanel::sBFindClick()
     if (searchLists_.AnyVisible())
         return;
     sBFind->hide();
+    // Busy until the list is read and its length known.
+    sProgressBar1->setRange(0, 0);
     sProgressBar1->show();
     sBFind->parentWidget()->repaint();
     // The button and the boxes come back however the search ends.

@@ -1,0 +1,80 @@
+#pragma once
+// Work the GUI thread waits for without freezing: it runs on a thread of its
+// own while the GUI thread turns a local event loop that paints, runs timers,
+// closes and ends on SIGTERM, but leaves the user's input for later, so that
+// nothing the user does starts while the step waits.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// A value handed from one thread to the threads that wait for it.
+template <class T>
+class Handoff {
+public:
+    // From any thread, once.
+    void set(T value)
+    {
+        const std::lock_guard lock(FMutex);
+        FValue = std::move(value);
+        for (QEventLoop* loop : FWaiting)
+            QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+        FSet.notify_all();
+    }
+
+    bool ready() const
+    {
+        const std::lock_guard lock(FMutex);
+        return FValue.has_value();
+    }
+
+    // The value, once set. On the application's thread it is waited for in a
+    // local event loop as said above; nullopt when the program's loops were
+    // ended first (platform::endEventLoops, SIGTERM). Elsewhere, or with no
+    // application, the thread simply blocks until the value is set.
+    std::optional<T> wait()
+    {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) {
+            std::unique_lock lock(FMutex);
+            FSet.wait(lock, [this] { return FValue.has_value(); });
+            return FValue;
+        }
+        QEventLoop loop;
+        {
+            const std::lock_guard lock(FMutex);
+            if (FValue)
+                return FValue;
+            FWaiting.push_back(&loop);
+        }
+        // Every loop of the thread ends on SIGTERM or when the main window
+        // closes; this one then returns at once.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        const std::lock_guard lock(FMutex);
+        FWaiting.erase(std::find(FWaiting.begin(), FWaiting.end(), &loop));
+        return FValue;
+    }
+
+private:
+    mutable std::mutex FMutex;
+    std::condition_variable FSet;
+    std::optional<T> FValue;
+    std::vector<QEventLoop*> FWaiting;
+};
+
+// Runs `work` on a thread of its own and waits for it (Handoff::wait). What
+// `work` throws is thrown here. When the program's loops end before it is
+// done, `stop` is called from this thread to cut the work short, the thread
+// is joined all the same, and the answer is false.
+bool runOffThread(const std::function<void()>& work, const std::function<void()>& stop);
+
+} // namespace platform
