@@ -17,6 +17,29 @@
 
 namespace platform {
 
+// While it lives, the input events the program sends or posts to itself (a
+// test's, an input method's) wait, to be posted again when it goes, as the
+// window system's own input waits for a loop that excludes user input. Input
+// a window system hands out in a loop started meanwhile (a message box's)
+// goes through.
+class HeldInput {
+public:
+    HeldInput();
+    ~HeldInput();
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+private:
+    class Filter;
+    Filter* FFilter; // owned: deleted by the destructor
+};
+
+// Lets what waits for the window's thread through: paints, the window
+// manager's pings and moves, timers and posted events, the user's input left
+// for later (HeldInput). A long build on that thread calls it between its
+// parts, so that the window answers in between.
+void answerWindowSystem();
+
 // A value handed from one thread to the threads that wait for it.
 template <class T>
 class Handoff {
@@ -58,7 +81,10 @@ public:
         }
         // Every loop of the thread ends on SIGTERM or when the main window
         // closes; this one then returns at once.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        {
+            const HeldInput held;
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
         const std::lock_guard lock(FMutex);
         FWaiting.erase(std::find(FWaiting.begin(), FWaiting.end(), &loop));
         return FValue;

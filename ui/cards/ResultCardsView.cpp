@@ -8,6 +8,7 @@
 #include "directory/World.h"
 #include "map/control/Geovant.h"
 #include "platform/Dialogs.h"
+#include "platform/OffThread.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
 #include "platform/TextUtil.h"
@@ -114,6 +115,7 @@ void TResultCardsView::ShowSearchRun(const TSearchRun& run, int emptyMode)
 
 void TResultCardsView::showResults(int mode, bool keepScroll, const TResult* changed)
 {
+    const quint64 call = ++showCalls_;
     TTown* town = world_.CurrentTown();
     if (!town || !town->Base)
         return;
@@ -139,8 +141,20 @@ void TResultCardsView::showResults(int mode, bool keepScroll, const TResult* cha
     const int row = changed && base.ResultMode == mode
         ? RebuildResultCard(rvFull->model().body, base.Results, *changed, page, look, *window_.RVStyle1)
         : -1;
-    if (row < 0)
+    if (row < 0) {
+        // A whole list is long work for a long list: the window answers
+        // before each part of it. What shows meanwhile is the list before;
+        // a list shown meanwhile is the newer one.
+        const auto answered = [&] {
+            platform::answerWindowSystem();
+            return showCalls_ == call && world_.CurrentTown() == town && town->Base.get() == &base;
+        };
+        if (!answered())
+            return;
         window_.MapMarks->RenewResultLayer(*town);
+        if (!answered())
+            return;
+    }
     TDirectoryPanel& panel = *window_.Directory;
     panel.spcNavigate->setTabText(panel.spcNavigate->indexOf(panel.stsSprav), ResultsTabCaption(base.Results.size()));
     if (panel.Hidden())

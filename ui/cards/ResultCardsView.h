@@ -125,4 +125,5 @@ private:
 
     TForm1& window_;
     TWorld& world_;
+    quint64 showCalls_ = 0; // showResults calls so far: a newer one ends an older one
 };

@@ -286,14 +286,9 @@ TEST_F(SearchPanel, KeysWaitingWhenASearchEndsAreDropped)
     TPlaceholderEdit* title = window->Search->sETitle;
     const QString before = title->text();
     type(window->Search->sEMegaFind, QStringLiteral("аптека"));
-    // Typed while the list was built: waiting in the queue when it ends.
-    const auto started = dm.Events.ProgressStart;
-    dm.Events.ProgressStart = [&](int maximum) {
-        started(maximum);
-        QApplication::postEvent(title, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
-    };
+    // Typed while the search ran: waiting in the queue.
+    QApplication::postEvent(title, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
     window->Search->sBFind->click();
-    dm.Events.ProgressStart = started;
     QApplication::processEvents();
     EXPECT_EQ(title->text(), before);
 
