@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using platform::DbConnection;
 using platform::DbMode;
@@ -344,6 +349,52 @@ TEST_F(DataModuleFixture, ListsFeedTheCityTheyWereOpenedFor)
     EXPECT_EQ(second->Base->Results.size(), 1u);
     EXPECT_EQ(second->History->Top, 0);
     EXPECT_EQ(town->History->Top, -1);
+}
+
+// A list is read on a connection of its own, off the window's thread, which
+// answers meanwhile; a list asked for meanwhile is read on the window's
+// connection, and a list read while the city moved to another file is none.
+TEST_F(DataModuleFixture, ListsAreReadOffTheWindowsThreadOneAtATime)
+{
+    std::atomic<bool> nestedDone = false;
+    std::optional<qint64> nested;
+    const platform::DbConnection* nestedOn = nullptr;
+    QTimer::singleShot(0, [&] {
+        nested = dm.ReadInfo([&](DbConnection& db) {
+            nestedOn = &db;
+            return std::get<qint64>(db.scalar(QStringLiteral("SELECT count(*) FROM Topics")).data());
+        }).value_or(-1);
+        nestedDone = true;
+    });
+    std::thread::id readOn;
+    const platform::DbConnection* outerOn = nullptr;
+    const auto outer = dm.ReadInfo([&](DbConnection& db) {
+        readOn = std::this_thread::get_id();
+        outerOn = &db;
+        for (int i = 0; i < 1000 && !nestedDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::get<qint64>(db.scalar(QStringLiteral("SELECT count(*) FROM Main")).data());
+    });
+    EXPECT_EQ(outer, std::optional<qint64>(7));
+    EXPECT_NE(readOn, std::this_thread::get_id());
+    EXPECT_NE(outerOn, &dm.ADOConnection1);
+    EXPECT_EQ(nested, std::optional<qint64>(3));
+    EXPECT_EQ(nestedOn, &dm.ADOConnection1);
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    writeDb(other.filePath("info.db"), InfoSchema);
+    auto second = makeTown(other.path());
+    QTimer::singleShot(0, [&] { dm.ConnectInfo(*second); });
+    const auto moved = dm.ReadInfo([&](DbConnection& db) {
+        for (int i = 0; i < 1000 && dm.InfoTown() != second.get(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return db.path();
+    });
+    EXPECT_FALSE(moved.has_value());
+    // The next list is read from the city's new file.
+    EXPECT_EQ(dm.ReadInfo([](DbConnection& db) { return db.path(); }), std::optional<QString>(dm.ADOConnection1.path()));
+    EXPECT_TRUE(dm.ADOConnection1.path().startsWith(other.path()));
 }
 
 TEST_F(DataModuleFixture, MissingDatabasesAreNotCreated)

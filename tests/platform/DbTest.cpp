@@ -365,6 +365,45 @@ TEST_F(Db, AnOrderGivenAtOpenPutsTheRowsInItsOrderOnEveryOpen)
     }
 }
 
+// Rows read on another connection (off the window's thread) stand in the
+// dataset as its own: in their order, under their statement, the hook run.
+TEST_F(Db, RowsReadElsewhereAreTakenWithTheirStatementAndOrder)
+{
+    const QString file = makeDatabase("t.db", "CREATE TABLE t(a, b); INSERT INTO t VALUES (1, 'в'), (2, 'а'), (3, 'б');");
+    DbConnection window, reader;
+    window.open(file, DbMode::Read);
+    reader.open(file, DbMode::Read);
+    DbDataset shown(&window);
+    QList<int> hooked;
+    shown.setAfterOpen([&](DbDataset& s) {
+        hooked.clear();
+        for (s.first(); !s.eof(); s.next())
+            hooked << s.field("a").asInt();
+    });
+    shown.open("SELECT a FROM t WHERE a = 1");
+
+    const DbDataset::Order reversed = [](const DbDataset& s) {
+        std::vector<int> rows(static_cast<std::size_t>(s.recordCount()));
+        std::iota(rows.rbegin(), rows.rend(), 0);
+        return rows;
+    };
+    DbDataset read(&reader);
+    read.open("SELECT a, b FROM t WHERE a > ? ORDER BY a", {1}, reversed);
+    shown.adopt(std::move(read));
+    EXPECT_EQ(hooked, (QList<int>{3, 2}));
+    EXPECT_EQ(shown.row(0).field("b").asText(), QStringLiteral("б"));
+    EXPECT_EQ(shown.sql(), QStringLiteral("SELECT a, b FROM t WHERE a > ? ORDER BY a"));
+    EXPECT_FALSE(read.isOpen());
+    EXPECT_EQ(read.recordCount(), 0);
+    // Opened again, on its own connection, the statement keeps its order.
+    shown.open();
+    EXPECT_EQ(hooked, (QList<int>{3, 2}));
+
+    // Nothing read is nothing to take: the rows shown stay.
+    EXPECT_THROW(shown.adopt(DbDataset(&reader)), DbError);
+    EXPECT_EQ(shown.recordCount(), 2);
+}
+
 TEST_F(Db, TransactionsRollBackUnlessCommitted)
 {
     DbConnection c;

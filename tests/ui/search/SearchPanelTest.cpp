@@ -3,12 +3,14 @@
 // was typed into the shared boxes.
 #include "directory/DataModule.h"
 #include "directory/Startup.h"
+#include "directory/rubrics/RubricLists.h"
 #include "platform/RichRender.h"
 #include "platform/RichView.h"
 #include "tests/support/sample/SampleFolder.h"
 #include "tests/ui/CardModelUtil.h"
 #include "tests/ui/SampleWindowFixture.h"
 #include "ui/MainWindow.h"
+#include "ui/directorypanel/DirectoryPanel.h"
 #include "ui/widgets/PlaceholderEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -306,6 +308,42 @@ TEST_F(SearchPanel, KeysWaitingWhenASearchEndsAreDropped)
     typed.setTimestamp(2000);
     QApplication::sendEvent(title, &typed);
     EXPECT_NE(title->text(), before);
+}
+
+// A list shown by something else while a long one is built (a timer's, as
+// the window answers between the parts of the build) does not mix with it:
+// the cards, their number and the map's pins are those of the newer list, as
+// when it is shown alone.
+TEST_F(SearchPanel, AListShownWhileAnotherIsBuiltIsShownWhole)
+{
+    TTown& t = open(1);
+    TBase& base = *t.Base;
+    ASSERT_FALSE(base.Topics.empty());
+    const int rubric = base.Topics.front().Id;
+    TDirectoryPanel& panel = *window->Directory;
+    const auto shown = [&] {
+        QStringList state = shownLines();
+        state << panel.spcNavigate->tabText(panel.spcNavigate->indexOf(panel.stsSprav));
+        for (const TMapObjectIndex& pin : base.PinTargets)
+            state << QString::number(pin.Value);
+        return state;
+    };
+    const auto showRubric = [&] { window->Cards->ShowSearchRun(ShowTopic(dm, t, rubric), 3); };
+    showRubric();
+    const QStringList rubricAlone = shown();
+    type(window->Search->sEMegaFind, QStringLiteral("а"));
+    window->Search->sBFind->click();
+    ASSERT_NE(shown(), rubricAlone);
+
+    const auto started = dm.Events.ProgressStart;
+    dm.Events.ProgressStart = [&](int maximum) {
+        started(maximum);
+        dm.Events.ProgressStart = started;
+        QTimer::singleShot(0, showRubric);
+    };
+    window->Search->sBFind->click();
+    EXPECT_EQ(shown(), rubricAlone);
+    EXPECT_TRUE(window->Search->sBFind->isVisibleTo(window.get()));
 }
 
 TEST_F(SearchPanel, AStreetThatMatchesNothingShowsItsWholeMessage)
