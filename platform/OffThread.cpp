@@ -1,11 +1,12 @@
 #include "platform/OffThread.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <exception>
 #include <memory>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -76,24 +77,93 @@ void answerWindowSystem()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+namespace {
+
+// The thread work runs on. One thread for all of it: what the work allocates
+// (the rows of a list) comes from the same part of the allocator each time,
+// which the rows freed before went back to, rather than from a new one for
+// each thread, and no thread is started for each piece of work.
+class Worker {
+public:
+    // Never destroyed: the thread waits for work until the process ends, and
+    // a process forked from this one (which has no such thread) never joins it.
+    static Worker& instance()
+    {
+        static Worker* worker = new Worker;
+        return *worker;
+    }
+
+    // False when the worker is busy: the job is not taken.
+    bool take(std::function<void()> job)
+    {
+        const std::lock_guard lock(FMutex);
+        if (FBusy)
+            return false;
+        FBusy = true;
+        FJob = std::move(job);
+        FWake.notify_one();
+        return true;
+    }
+
+private:
+    Worker() : FThread([this] { serve(); }) {}
+
+    void serve()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(FMutex);
+                FWake.wait(lock, [this] { return bool(FJob); });
+                job = std::move(FJob);
+                FJob = nullptr;
+            }
+            job();
+            job = nullptr;
+            const std::lock_guard lock(FMutex);
+            FBusy = false;
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::function<void()> FJob;
+    bool FBusy = false;
+    std::thread FThread; // last: started once the rest is there
+};
+
+} // namespace
+
 bool runOffThread(const std::function<void()>& work, const std::function<void()>& stop)
 {
-    Handoff<std::exception_ptr> done;
-    std::thread worker([&] {
+    // Shared with the job, which may still be handing its result over when
+    // this call has it.
+    const auto done = std::make_shared<Handoff<std::exception_ptr>>();
+    auto job = [&work, done] {
         try {
             work();
-            done.set(nullptr);
+            done->set(nullptr);
         } catch (...) {
-            done.set(std::current_exception());
+            done->set(std::current_exception());
         }
+    };
+    // Work started while other work runs (from a loop that waits for it)
+    // gets a thread of its own rather than waiting behind it.
+    std::thread own;
+    if (!Worker::instance().take(job))
+        own = std::thread(job);
+    const auto joined = qScopeGuard([&own] {
+        if (own.joinable())
+            own.join();
     });
-    const std::optional<std::exception_ptr> failure = done.wait();
-    if (!failure && stop)
-        stop();
-    // The work refers to what its caller owns: it never outlives the call.
-    worker.join();
-    if (!failure)
+    std::optional<std::exception_ptr> failure = done->wait();
+    if (!failure) {
+        if (stop)
+            stop();
+        // The work refers to what its caller owns: it never outlives the call.
+        done->block();
         return false;
+    }
     if (*failure)
         std::rethrow_exception(*failure);
     return true;

@@ -60,6 +60,14 @@ public:
         return FValue.has_value();
     }
 
+    // The value, once set, waited for without an event loop on any thread.
+    T block()
+    {
+        std::unique_lock lock(FMutex);
+        FSet.wait(lock, [this] { return FValue.has_value(); });
+        return *FValue;
+    }
+
     // The value, once set. On the application's thread it is waited for in a
     // local event loop as said above; nullopt when the program's loops were
     // ended first (platform::endEventLoops, SIGTERM). Elsewhere, or with no
@@ -67,11 +75,8 @@ public:
     std::optional<T> wait()
     {
         const QCoreApplication* app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() != app->thread()) {
-            std::unique_lock lock(FMutex);
-            FSet.wait(lock, [this] { return FValue.has_value(); });
-            return FValue;
-        }
+        if (!app || QThread::currentThread() != app->thread())
+            return block();
         QEventLoop loop;
         {
             const std::lock_guard lock(FMutex);
@@ -97,10 +102,11 @@ private:
     std::vector<QEventLoop*> FWaiting;
 };
 
-// Runs `work` on a thread of its own and waits for it (Handoff::wait). What
-// `work` throws is thrown here. When the program's loops end before it is
-// done, `stop` is called from this thread to cut the work short, the thread
-// is joined all the same, and the answer is false.
+// Runs `work` on the program's worker thread (on a thread of its own when that
+// one is busy with other work) and waits for it (Handoff::wait). What `work`
+// throws is thrown here. When the program's loops end before it is done,
+// `stop` is called from this thread to cut the work short, the work is waited
+// for all the same, and the answer is false.
 bool runOffThread(const std::function<void()>& work, const std::function<void()>& stop);
 
 } // namespace platform

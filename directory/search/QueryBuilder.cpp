@@ -737,9 +737,8 @@ TSearchRun RunSearch(TDataModule1& dm, TTown& town)
     if (town.Keywords && !find.WhereKeywords.isEmpty())
         candidates = town.Keywords->Candidates(find.WhereKeywords);
     // The statement is shaped on the connection it runs on, off the window's
-    // thread: its kept table is that connection's.
-    // The read has its own copy of the search: the city's may change while
-    // the window waits.
+    // thread (the kept table is that connection's), from a copy of the
+    // search: the city's may change while the window waits.
     const TSearchRun run = OpenOrganisations(dm, [&, find = std::as_const(find)](platform::DbConnection& db) {
         const TSearchShape shape = SearchShapeOf(db, find, candidates.has_value());
         platform::DbDataset rows(&db);
