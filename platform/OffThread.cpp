@@ -55,17 +55,16 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FHeld;
 };
 
-HeldInput::HeldInput() : FFilter(new Filter)
+HeldInput::HeldInput() : FFilter(std::make_unique<Filter>())
 {
     if (QCoreApplication* app = QCoreApplication::instance())
-        app->installEventFilter(FFilter);
+        app->installEventFilter(FFilter.get());
 }
 
 HeldInput::~HeldInput()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeEventFilter(FFilter);
-    delete FFilter;
+        app->removeEventFilter(FFilter.get());
 }
 
 void answerWindowSystem()

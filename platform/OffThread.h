@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -31,7 +32,7 @@ public:
 
 private:
     class Filter;
-    Filter* FFilter; // owned: deleted by the destructor
+    std::unique_ptr<Filter> FFilter;
 };
 
 // Lets what waits for the window's thread through: paints, the window
