@@ -528,7 +528,7 @@ void TWorld::SelectTown(const QString& name)
     Window->ShowNextBanner();
     // transp.db as it is now, whole, or the reason why it gives no route.
     if (town.Options && town.Options->Transp && fileInFolder(town.Folder, QStringLiteral("transp.db")))
-        OpenTownTransport(town, dm, {});
+        ReopenTownTransport(town, dm);
     town.ResetTransport(Window);
     if (town.Options && town.Options->Nedv)
         Window->ReopenNedvBase(town);

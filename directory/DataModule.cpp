@@ -251,8 +251,7 @@ QString TDataModule1::UserUnavailable(const TTown& town) const
 
 void TDataModule1::NoteUserFailure(const DbError& e)
 {
-    const int code = e.code() & 0xFF;
-    if ((code != SQLITE_CORRUPT && code != SQLITE_NOTADB) || !ADOUserConnection.isOpen())
+    if (!e.damaged() || !ADOUserConnection.isOpen())
         return;
     Checks.NoteFailure(ADOUserConnection.path(), e);
     FUserVerdict = {TDbVerdict::Kind::Damaged, SQLITE_CORRUPT, e.message()};
@@ -513,8 +512,7 @@ void TDataModule1::ADONedvQueryAfterOpen(const DbDataset& set, TTown& town)
 
 void TDataModule1::NoteInfoFailure(const DbError& e)
 {
-    const int code = e.code() & 0xFF;
-    if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && ADOConnection1.isOpen())
+    if (e.damaged() && ADOConnection1.isOpen())
         FDamagedInfo.insert(FInfoFile);
 }
 

@@ -98,8 +98,7 @@ TDbCheckResult CheckDatabaseFile(const QString& file, const TKeywordIndexVersion
     } catch (const platform::DbError& e) {
         if (stop.stop_requested())
             return {TDbCheck::Stopped, 0, false, {}};
-        const int code = e.code() & 0xFF;
-        const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        const bool damaged = e.damaged();
         return {damaged ? TDbCheck::Damaged : TDbCheck::Failed, damaged ? SQLITE_CORRUPT : e.code(), false,
                 e.message()};
     }
@@ -301,8 +300,7 @@ TDbVerdict TDatabaseChecks::Verdict(const QString& file, const TDbCheckRequest& 
 
 void TDatabaseChecks::NoteFailure(const QString& file, const platform::DbError& e)
 {
-    const int code = e.code() & 0xFF;
-    if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB)
+    if (!e.damaged())
         return;
     if (const auto version = KeywordIndexVersionOf(file, {})) {
         const QString key = keyOf(file);

@@ -62,6 +62,9 @@ public:
     // empty otherwise. Told once at the first use after the opening.
     QString TransportFailure;
     bool TransportFailureTold = false;
+    // The version of transp.db the model or the failure is of
+    // (TKeywordIndexVersion::Text); empty before it was read.
+    QString TransportRead;
     // The city's tab page and its map on it; both belong to the tab control.
     QPointer<QWidget> TabSheet;
     QPointer<TGeovant> Map;

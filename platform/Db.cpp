@@ -31,6 +31,12 @@ bool DbError::busy() const
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool DbError::damaged() const
+{
+    const int primary = FCode & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 namespace {
 
 struct StatementCloser {

@@ -38,6 +38,8 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
     // Another connection held the database locked past the busy timeout.
     bool busy() const;
+    // SQLite found the file damaged, or no database at all.
+    bool damaged() const;
 
 private:
     int FCode;

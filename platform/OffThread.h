@@ -55,12 +55,6 @@ public:
         FSet.notify_all();
     }
 
-    bool ready() const
-    {
-        const std::lock_guard lock(FMutex);
-        return FValue.has_value();
-    }
-
     // The value, once set, waited for without an event loop on any thread.
     T block()
     {
@@ -97,7 +91,7 @@ public:
     }
 
 private:
-    mutable std::mutex FMutex;
+    std::mutex FMutex;
     std::condition_variable FSet;
     std::optional<T> FValue;
     std::vector<QEventLoop*> FWaiting;

@@ -281,7 +281,7 @@ TSearchRun ShowPinResults(TDataModule1& dm, TTown& town, const QString& ids)
     const TSearchRun run = OpenOrganisations(
         dm, QStringLiteral("SELECT * FROM Main\nWHERE ") + where + QStringLiteral("\nORDER BY Main.Title COLLATE RU_NOCASE"),
         {});
-    if (run.Outcome == TSearchOutcome::Failed)
+    if (!run.Listed())
         return run;
     TBase& base = *town.Base;
     base.ResultCaption = QStringLiteral("Выборка по карте (") + QString::number(dm.QMain.recordCount()) + u')';

@@ -123,7 +123,7 @@ TSearchRun ShowAutoLoad(TDataModule1& dm, TTown& town)
         dm, QStringLiteral("SELECT Main.*\nFROM Main\nWHERE (AutoLoad <> 0)\nORDER BY AutoLoad DESC, Main.Id"), {},
         QStringLiteral("Рубрика автозагрузка не открылась: "));
     // A list that did not open must not keep the next one out of the history.
-    if (run.Outcome == TSearchOutcome::Failed && town.History)
+    if (!run.Listed() && town.History)
         town.History->Suppress = false;
     return run;
 }

@@ -33,7 +33,7 @@ TSearchRun SearchBuilding(TDataModule1& dm, TTown& town, const TBuildingAddress&
     const QString oldCaption = base.ResultCaption;
     base.ResultCaption = caption;
     const TSearchRun run = OpenOrganisations(dm, buildingStatement(corner), params);
-    if (run.Outcome == TSearchOutcome::Failed)
+    if (!run.Listed())
         base.ResultCaption = oldCaption;
     return run;
 }

@@ -84,7 +84,7 @@ std::optional<std::vector<qint64>> TKeywordIndex::Candidates(const QStringList& 
     } catch (const platform::DbError& e) {
         qCWarning(lcDirectory) << "the keyword index" << FFile << "failed --" << e.what();
         FIndex.Close();
-        if ((e.code() & 0xFF) == SQLITE_CORRUPT || (e.code() & 0xFF) == SQLITE_NOTADB)
+        if (e.damaged())
             QFile::remove(FFile);
         return std::nullopt;
     }

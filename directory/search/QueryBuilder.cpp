@@ -751,8 +751,7 @@ TSearchRun RunSearch(TDataModule1& dm, TTown& town)
             } catch (const platform::DbError& e) {
                 // Damage is the file's: the search without the index would
                 // meet it as well.
-                const int code = e.code() & 0xFF;
-                if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+                if (e.damaged())
                     throw;
                 qCWarning(lcDirectory) << "the keyword search narrowed by its index failed --" << e.what();
             }
@@ -760,7 +759,7 @@ TSearchRun RunSearch(TDataModule1& dm, TTown& town)
         rows.open(SearchStatement(find, shape), params, titleOrder);
         return rows;
     });
-    if (run.Outcome == TSearchOutcome::Failed) {
+    if (!run.Listed()) {
         base.ResultCaption = oldCaption;
         find.Where = oldWhere;
         find.WhereByTable = oldByTable;

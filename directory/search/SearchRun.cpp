@@ -25,8 +25,12 @@ TSearchRun OpenOrganisations(TDataModule1& dm, const QString& statement, const p
 TSearchRun OpenOrganisations(TDataModule1& dm, const TOrganisationRead& read, const QString& failure)
 {
     try {
-        if (const auto refusal = dm.InfoRefusal())
-            throw *refusal;
+        const TDbVerdict verdict = dm.InfoVerdict();
+        // The program is ending: nothing to tell.
+        if (verdict.Verdict == TDbVerdict::Kind::Stopped)
+            return {};
+        if (!verdict.Whole())
+            throw verdict.Error(QStringLiteral("info.db"));
         std::optional<platform::DbDataset> rows = dm.ReadInfo(read);
         if (!rows)
             return {};

@@ -20,6 +20,9 @@ enum class TSearchOutcome {
 struct TSearchRun {
     TSearchOutcome Outcome = TSearchOutcome::NotRun;
     QString Error; // what the user is told when Failed
+    // Whether the organisation query holds the new list (found or empty):
+    // otherwise what was set up for it goes back as it was.
+    bool Listed() const { return Outcome == TSearchOutcome::Found || Outcome == TSearchOutcome::NothingFound; }
 };
 
 // Opens the organisation query with the statement; Failed, with the user's

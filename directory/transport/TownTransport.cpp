@@ -6,6 +6,7 @@
 #include "directory/DataModule.h"
 #include "directory/DatabaseFailure.h"
 #include "directory/Town.h"
+#include "directory/search/KeywordIndexFile.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -39,6 +40,8 @@ void OpenTownTransport(TTown& town, TDataModule1& dm, const std::function<void(i
     town.TransportFailure.clear();
     town.TransportFailureTold = false;
     const QString file = platform::findEntryIgnoringCase(town.Folder, QStringLiteral("transp.db"));
+    const auto version = KeywordIndexVersionOf(file, {});
+    town.TransportRead = version ? version->Text() : QString();
     const auto fail = [&](const platform::DbError& e) {
         town.Transport.reset();
         town.TransportFailure = DatabaseFailureText(e, QStringLiteral("transp.db"));
@@ -70,6 +73,21 @@ void OpenTownTransport(TTown& town, TDataModule1& dm, const std::function<void(i
         t.LoadStations();
     } catch (const platform::DbError& e) {
         fail(e);
+    }
+}
+
+void ReopenTownTransport(TTown& town, TDataModule1& dm)
+{
+    const QString file = platform::findEntryIgnoringCase(town.Folder, QStringLiteral("transp.db"));
+    const auto version = KeywordIndexVersionOf(file, {});
+    if (!version || town.TransportRead.isEmpty() || version->Text() != town.TransportRead) {
+        OpenTownTransport(town, dm, {});
+        return;
+    }
+    if (QString failure; town.Transport && !dm.ConnectTransp(town, &failure)) {
+        town.Transport.reset();
+        town.TransportFailure = failure;
+        town.TransportFailureTold = false;
     }
 }
 

@@ -19,6 +19,10 @@ class DbConnection;
 // A file that is not whole, does not open or whose loader fails leaves the
 // city without a model and TTown::TransportFailure saying why. Nothing throws.
 void OpenTownTransport(TTown& town, TDataModule1& dm, const std::function<void(int)>& progress);
+// The same for a city made current again: the model (or the failure) read
+// before stays while transp.db is the version it was read from, the file
+// only connected again; another version is checked and read anew.
+void ReopenTownTransport(TTown& town, TDataModule1& dm);
 
 // The compiled help file of the "raspB" column; none when the column is
 // missing or empty. Throws platform::DbError when the table does not read.

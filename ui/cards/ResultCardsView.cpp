@@ -11,6 +11,7 @@
 #include "platform/OffThread.h"
 #include "platform/RichView.h"
 #include "platform/Shell.h"
+#include "platform/Termination.h"
 #include "platform/TextUtil.h"
 #include "ui/MainWindow.h"
 #include "ui/RVStyle1.h"
@@ -120,40 +121,50 @@ void TResultCardsView::showResults(int mode, bool keepScroll, const TResult* cha
     if (!town || !town->Base)
         return;
     TBase& base = *town->Base;
-    const QDateTime now = Clock();
+    // The page's head and the cards' look as they are when the cards are built.
     TResultsPage page;
-    page.Mode = mode;
-    page.Caption = base.ResultCaption;
-    page.ProgramName = ProgramName;
-    page.Now = now;
-    if (const std::optional<bool> outdated = DataOutdated(town->Year, town->Month, now)) {
-        page.Outdated = *outdated;
-        page.TownWWW = town->Options ? town->Options->WWW : QString();
-    } else {
-        ShowErrorMessage(8);
-    }
-    TCardLook look = town->Options ? TCardLook::FromOptions(*town->Options) : TCardLook();
-    if (!PdfReportCaption.isEmpty())
-        look.PdfReportCaption = PdfReportCaption;
+    TCardLook look;
+    const auto setUp = [&] {
+        const QDateTime now = Clock();
+        page = {};
+        page.Mode = mode;
+        page.Caption = base.ResultCaption;
+        page.ProgramName = ProgramName;
+        page.Now = now;
+        if (const std::optional<bool> outdated = DataOutdated(town->Year, town->Month, now)) {
+            page.Outdated = *outdated;
+            page.TownWWW = town->Options ? town->Options->WWW : QString();
+        } else {
+            ShowErrorMessage(8);
+        }
+        look = town->Options ? TCardLook::FromOptions(*town->Options) : TCardLook();
+        if (!PdfReportCaption.isEmpty())
+            look.PdfReportCaption = PdfReportCaption;
+    };
 
     // One card opened or closed in the list shown: the same list keeps its
     // map marks, and only that card is built anew.
-    const int row = changed && base.ResultMode == mode
-        ? RebuildResultCard(rvFull->model().body, base.Results, *changed, page, look, *window_.RVStyle1)
-        : -1;
+    int row = -1;
+    if (changed && base.ResultMode == mode) {
+        setUp();
+        row = RebuildResultCard(rvFull->model().body, base.Results, *changed, page, look, *window_.RVStyle1);
+    }
     if (row < 0) {
         // A whole list is long work for a long list: the window answers
-        // before each part of it. What shows meanwhile is the list before;
-        // a list shown meanwhile is the newer one.
+        // before the map's marks and before the cards. What shows meanwhile
+        // is the list before; a list shown meanwhile is the newer one, and a
+        // program asked to end (SIGTERM) builds nothing more.
         const auto answered = [&] {
             platform::answerWindowSystem();
-            return showCalls_ == call && world_.CurrentTown() == town && town->Base.get() == &base;
+            return showCalls_ == call && !platform::termRequested() && world_.CurrentTown() == town &&
+                   town->Base.get() == &base;
         };
         if (!answered())
             return;
         window_.MapMarks->RenewResultLayer(*town);
         if (!answered())
             return;
+        setUp();
     }
     TDirectoryPanel& panel = *window_.Directory;
     panel.spcNavigate->setTabText(panel.spcNavigate->indexOf(panel.stsSprav), ResultsTabCaption(base.Results.size()));

@@ -298,8 +298,7 @@ int TRealEstateView::queryOffers(TTown& t, const TNedvStatement& statement)
         if ((e.code() & 0xFF) == SQLITE_INTERRUPT)
             return -1;
         dm.Checks.NoteFailure(dm.ADONedvConnect.path(), e);
-        const int code = e.code() & 0xFF;
-        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        if (e.damaged())
             dm.DisconnectNedv();
         platform::showMessage(QStringLiteral("Предложения не найдены: ") + DatabaseFailureText(e, QStringLiteral("ndv.db")),
                               platform::MessageIcon::Error);

@@ -262,8 +262,7 @@ TTransport* TTransportView::usable()
 void TTransportView::failed(TTown& t, const QString& what, const platform::DbError& e)
 {
     const QString why = DatabaseFailureText(e, QStringLiteral("transp.db"));
-    const int code = e.code() & 0xFF;
-    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+    if (e.damaged()) {
         if (DataModule1)
             DataModule1->Checks.NoteFailure(DataModule1->ADOTranspConnect.path(), e);
         t.TransportFailure = why;
