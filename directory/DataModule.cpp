@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 
 #include <sqlite3.h>
 
@@ -581,7 +582,18 @@ bool TDataModule1::readInfo(const std::function<void(platform::DbConnection&)>& 
     const QString file = FInfoFile;
     FListRead = true;
     const auto free = qScopeGuard([this] { FListRead = false; });
-    if (!platform::runOffThread([&] { read(*db); }, [&] { sqlite3_interrupt(db->handle()); }))
+    // A stop asked for before a statement runs ends it at its first steps:
+    // an interrupt reaches only the statements running at the time.
+    std::atomic<bool> stopping = false;
+    sqlite3_progress_handler(
+        db->handle(), 1000, [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        &stopping);
+    const auto unhook = qScopeGuard([&db] { sqlite3_progress_handler(db->handle(), 0, nullptr, nullptr); });
+    const bool finished = platform::runOffThread([&] { read(*db); }, [&] {
+        stopping = true;
+        sqlite3_interrupt(db->handle());
+    });
+    if (!finished)
         return false;
     return FInfoFile == file;
 }

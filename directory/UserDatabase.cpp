@@ -91,14 +91,22 @@ bool ReplaceDamagedUserDatabase(const QString& cityFolder, bool fromCopy, QStrin
     }
     // A journal left beside the damaged file belongs to it.
     const QString journal = target + QStringLiteral("-journal");
+    const QString damagedJournal = damaged + QStringLiteral("-journal");
     const bool journalled = QFileInfo::exists(journal);
-    if (!renameOver(target, damaged)) {
+    // The journal of a file set aside before is not this file's.
+    QFile::remove(damagedJournal);
+    const auto notRenamed = [&] {
         if (!replacement.isEmpty())
             QFile::remove(replacement);
         return fail(QStringLiteral("не удалось переименовать файл user.db."));
+    };
+    if (!renameOver(target, damaged))
+        return notRenamed();
+    // A journal left beside the new file would be played back into it.
+    if (journalled && !renameOver(journal, damagedJournal)) {
+        renameOver(damaged, target);
+        return notRenamed();
     }
-    if (journalled)
-        renameOver(journal, damaged + QStringLiteral("-journal"));
     const bool placed = fromCopy ? renameOver(replacement, target) : EnsureUserDatabase(cityFolder);
     if (placed)
         return true;
@@ -106,7 +114,7 @@ bool ReplaceDamagedUserDatabase(const QString& cityFolder, bool fromCopy, QStrin
         QFile::remove(replacement);
     renameOver(damaged, target);
     if (journalled)
-        renameOver(damaged + QStringLiteral("-journal"), journal);
+        renameOver(damagedJournal, journal);
     return fail(fromCopy ? QStringLiteral("не удалось записать файл user.db.")
                          : QStringLiteral("не удалось создать файл user.db."));
 }

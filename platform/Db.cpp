@@ -653,6 +653,11 @@ void DbDataset::open()
             throw;
         }
     }
+    opened();
+}
+
+void DbDataset::opened()
+{
     FOpen = true;
     FCurrent = 0;
     if (FAfterOpen)
@@ -677,19 +682,16 @@ void DbDataset::adopt(DbDataset&& fetched)
     if (!fetched.FOpen)
         throw DbError(0, QStringLiteral("the rows handed over were never read"));
     close();
-    FSql = fetched.FSql;
-    FParams = fetched.FParams;
-    FOrder = fetched.FOrder;
+    FSql = std::move(fetched.FSql);
+    FParams = std::move(fetched.FParams);
+    FOrder = std::move(fetched.FOrder);
     FColumns = std::move(fetched.FColumns);
     FColumnIndex = std::move(fetched.FColumnIndex);
     FBlocks = std::move(fetched.FBlocks);
     FRowOrder = std::move(fetched.FRowOrder);
     FRowCount = fetched.FRowCount;
     fetched.close();
-    FOpen = true;
-    FCurrent = 0;
-    if (FAfterOpen)
-        FAfterOpen(*this);
+    opened();
 }
 
 void DbDataset::putInOrder(std::vector<int> order)

@@ -313,6 +313,8 @@ private:
     const DbValue* valueAt(int row, int column) const;
     void fetch(DbConnection& connection, const QString& sql, const DbParams& params);
     void putInOrder(std::vector<int> order);
+    // Open from now on, at its first row, the hook run.
+    void opened();
 
     DbConnection* FConnection;
     QString FSql;

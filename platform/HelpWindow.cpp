@@ -596,7 +596,8 @@ void HelpWindow::showFile()
     Contents->expandToDepth(0);
     // One page needs no contents beside it.
     Contents->setVisible(topicCount(FFile.contents()) > 1);
-    qobject_cast<QSplitter*>(Contents->parentWidget())->refresh();
+    if (auto* splitter = qobject_cast<QSplitter*>(Contents->parentWidget()))
+        splitter->refresh();
     HomeAction->setEnabled(!FFile.homePage().isEmpty());
     BackAction->setEnabled(false);
     ForwardAction->setEnabled(false);

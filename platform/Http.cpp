@@ -116,9 +116,12 @@ public:
     }
     bool finish(QString& error) override
     {
-        // A full disk may show only as the file is closed.
+        // The bytes reach the disk before the name does: after a crash the
+        // name holds the whole download or the file it replaced. A full disk
+        // may show only as the file is synced or closed.
         const int file = std::exchange(FFile, -1);
-        if (::close(file) != 0 || ::renameat(FFolder, FPart.constData(), FFolder, FName.constData()) != 0)
+        const bool synced = ::fsync(file) == 0;
+        if (::close(file) != 0 || !synced || ::renameat(FFolder, FPart.constData(), FFolder, FName.constData()) != 0)
             return failed(error);
         FPart.clear();
         ::close(std::exchange(FFolder, -1));

@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -85,7 +87,8 @@ namespace {
 class Worker {
 public:
     // Never destroyed: the thread waits for work until the process ends, and
-    // a process forked from this one (which has no such thread) never joins it.
+    // a process forked from this one (which has no such thread) neither
+    // joins it nor hands it work (take refuses it there).
     static Worker& instance()
     {
         static Worker* worker = new Worker;
@@ -96,7 +99,7 @@ public:
     bool take(std::function<void()> job)
     {
         const std::lock_guard lock(FMutex);
-        if (FBusy)
+        if (FBusy || ::getpid() != FProcess)
             return false;
         FBusy = true;
         FJob = std::move(job);
@@ -128,6 +131,7 @@ private:
     std::condition_variable FWake;
     std::function<void()> FJob;
     bool FBusy = false;
+    const pid_t FProcess = ::getpid();
     std::thread FThread; // last: started once the rest is there
 };
 

@@ -181,11 +181,6 @@ void PinResults(TBase& base, TGeovant& map)
     }
 }
 
-void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool hasNote, bool hasArticle)
-{
-    pinTarget(base, map, objectIndex, QString::number(orgId) + u';', hasNote, hasArticle);
-}
-
 void PinObject(TBase& base, TGeovant& map, int objectIndex, int number, TPinKind kind)
 {
     const QString icon = kind == TPinKind::Offer       ? QStringLiteral("NDV")

@@ -29,9 +29,6 @@ QString PinIcon(int plane);
 
 // A pin on every map object of every result that passes the area filter.
 void PinResults(TBase& base, TGeovant& map);
-// A pin on object `objectIndex` for organisation `orgId`, or the organisation
-// added to the pin there; an index that names no object gets none.
-void PinMainObject(TBase& base, TGeovant& map, int objectIndex, int orgId, bool hasNote, bool hasArticle);
 // The pins of the other lists: a real-estate offer, and a stop of a route by
 // its kind of transport.
 enum class TPinKind : int {

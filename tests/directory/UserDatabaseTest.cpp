@@ -97,4 +97,41 @@ TEST(UserDatabase, FailedCreationLeavesNothingBehind)
     EXPECT_TRUE(EnsureUserDatabase(dir.path()));
 }
 
+// The damaged file goes aside with its own journal, so that no journal is
+// played back into the file put in its place, and none of a file set aside
+// before stays beside the new one.
+TEST(UserDatabase, ADamagedFileGoesAsideWithItsJournalAndTheCopyTakesItsPlace)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    {
+        platform::DbConnection copy;
+        copy.open(UserCopyPath(dir.path()), platform::DbMode::Create);
+        copy.execScript("CREATE TABLE additional (id INTEGER PRIMARY KEY, id_main, comment);"
+                        "INSERT INTO additional VALUES (1, 10, 'Звонить после обеда');");
+    }
+    write("user.db", QByteArray(4096, '\0'));
+    write("user.db-journal", "the damaged file's journal");
+    write("user.db.damaged-journal", "a journal of a file set aside before");
+    QString error;
+    ASSERT_TRUE(ReplaceDamagedUserDatabase(dir.path(), true, &error)) << error.toStdString();
+    EXPECT_EQ(entries(dir.path()), (QStringList{"user.db", "user.db.bak", "user.db.damaged", "user.db.damaged-journal"}));
+    QFile journal(dir.filePath("user.db.damaged-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(journal.readAll(), QByteArray("the damaged file's journal"));
+    platform::DbConnection restored;
+    restored.open(dir.filePath("user.db"), platform::DbMode::ReadWrite);
+    EXPECT_EQ(restored.scalar("SELECT comment FROM additional"), platform::DbValue(QStringLiteral("Звонить после обеда")));
+
+    // Damaged again, without a journal: the old one goes with the file it belonged to.
+    restored.close();
+    write("user.db", QByteArray(4096, '\0'));
+    ASSERT_TRUE(ReplaceDamagedUserDatabase(dir.path(), false, &error)) << error.toStdString();
+    EXPECT_EQ(entries(dir.path()), (QStringList{"user.db", "user.db.bak", "user.db.damaged"}));
+}
+
 } // namespace

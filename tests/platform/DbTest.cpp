@@ -30,6 +30,14 @@ protected:
     QTemporaryDir dir;
 };
 
+// The rows of a dataset last to first.
+std::vector<int> reversed(const DbDataset& s)
+{
+    std::vector<int> rows(static_cast<std::size_t>(s.recordCount()));
+    std::iota(rows.rbegin(), rows.rend(), 0);
+    return rows;
+}
+
 int codeOf(const std::function<void()>& f)
 {
     try {
@@ -339,11 +347,6 @@ TEST_F(Db, AnOrderGivenAtOpenPutsTheRowsInItsOrderOnEveryOpen)
     // fetched and reversed, every value where its row is.
     c.exec("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 10004) "
            "INSERT INTO t SELECT i, 'r' || i FROM n");
-    const auto reversed = [](const DbDataset& s) {
-        std::vector<int> rows(static_cast<std::size_t>(s.recordCount()));
-        std::iota(rows.rbegin(), rows.rend(), 0);
-        return rows;
-    };
     for (const bool reverse : {false, true}) {
         SCOPED_TRACE(reverse);
         set.open("SELECT a, b FROM t ORDER BY a", {}, reverse ? DbDataset::Order(reversed) : DbDataset::Order());
@@ -382,11 +385,6 @@ TEST_F(Db, RowsReadElsewhereAreTakenWithTheirStatementAndOrder)
     });
     shown.open("SELECT a FROM t WHERE a = 1");
 
-    const DbDataset::Order reversed = [](const DbDataset& s) {
-        std::vector<int> rows(static_cast<std::size_t>(s.recordCount()));
-        std::iota(rows.rbegin(), rows.rend(), 0);
-        return rows;
-    };
     DbDataset read(&reader);
     read.open("SELECT a, b FROM t WHERE a > ? ORDER BY a", {1}, reversed);
     shown.adopt(std::move(read));

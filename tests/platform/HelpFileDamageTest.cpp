@@ -27,9 +27,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextFrame>
-#include <QTextTable>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>

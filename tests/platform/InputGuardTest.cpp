@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 

@@ -37,7 +37,6 @@
 
 #include <algorithm>
 
-#include <sqlite3.h>
 
 using namespace formcontrols;
 
