@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
+#include "platform/Termination.h"
 #include "platform/TextUtil.h"
 #include "platform/Xml.h"
 
@@ -268,16 +269,17 @@ void OpenLoadList(const TLoadList& list, const TTownOpeners& openers)
                 failed = i;
         }
     }
-    if (opened || !openers.LoadTown)
+    // A program asked to end (SIGTERM) tries no other city.
+    if (opened || !openers.LoadTown || platform::termRequested())
         return;
     const std::size_t count = list.Entries.size();
     if (failed)
-        for (std::size_t step = 1; step < count; ++step) {
+        for (std::size_t step = 1; step < count && !platform::termRequested(); ++step) {
             const TLoadTowns& e = list.Entries[(*failed + step) % count];
             if (openers.LoadTown(e.Name, !e.Closable))
                 return;
         }
-    if (openers.ChooseTown)
+    if (openers.ChooseTown && !platform::termRequested())
         openers.ChooseTown();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/cards/ResultCardsView.h"
 
 #include "directory/DataModule.h"
+#include "directory/DatabaseFailure.h"
 #include "directory/FindResult.h"
 #include "directory/ErrorMessages.h"
 #include "directory/ServerRequests.h"
@@ -223,6 +224,11 @@ void TResultCardsView::SelectCell(const platform::RichHit& hit)
     TResult* card = ChExpanded(QString::number(hit.cells.front().firstItemTag));
     if (!card)
         return;
+    // A card opens with its details or not at all.
+    if (card->Expanded && !detailsReadable()) {
+        card->Expanded = false;
+        return;
+    }
     if (card->Expanded) {
         TMain& main = *card->Main;
         if (DataModule1)
@@ -233,10 +239,21 @@ void TResultCardsView::SelectCell(const platform::RichHit& hit)
     showResults(1, true, card);
 }
 
+bool TResultCardsView::detailsReadable() const
+{
+    if (!DataModule1)
+        return false;
+    const auto refusal = DataModule1->InfoRefusal();
+    if (refusal)
+        platform::showMessage(QStringLiteral("Карточка не открыта: ") + DatabaseFailureText(*refusal, QStringLiteral("info.db")),
+                              platform::MessageIcon::Error);
+    return !refusal;
+}
+
 void TResultCardsView::SpeedButton1Click()
 {
     TTown* town = world_.CurrentTown();
-    if (!town || !town->Base || town->Base->Results.empty())
+    if (!town || !town->Base || town->Base->Results.empty() || !detailsReadable())
         return;
     const TResults results = town->Base->Results;
     QProgressBar* progress = window_.Search->sProgressBar1;

@@ -122,6 +122,9 @@ private:
     // Opens the web page or mail address; nothing else leaves the program.
     // `shown` as for platform::openLink.
     void openLink(const QUrl& url, const QString& shown = {});
+    // Whether the details of cards may be read from the city's info.db; the
+    // user is told why not.
+    bool detailsReadable() const;
 
     TForm1& window_;
     TWorld& world_;

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QUrlQuery>
 
+#include <sqlite3.h>
+
 namespace {
 
 class CardWindow : public SampleWindowTest {
@@ -157,6 +159,26 @@ TEST_F(CardWindow, AHeadClickOpensTheCardWithItsDetailsAndKeepsTheScroll)
     for (const TResultPtr& m : results)
         EXPECT_EQ(m->Expanded, m->InArea);
     window->Cards->SpeedButton2->click();
+    for (const TResultPtr& m : results)
+        EXPECT_FALSE(m->Expanded);
+}
+
+// Once info.db showed damage, no card opens without its details: the user is
+// told why, once for "open all", and the cards stay closed.
+TEST_F(CardWindow, NoCardOpensFromAFileFoundDamaged)
+{
+    window->Search->sEMegaFind->enterRule();
+    window->Search->sEMegaFind->setText(QStringLiteral("а"));
+    window->Search->sBFind->click();
+    const TResults results = town->Base->Results;
+    ASSERT_GT(results.size(), 2u);
+    dm.NoteInfoFailure(platform::DbError(SQLITE_CORRUPT, QStringLiteral("database disk image is malformed")));
+    MessageRecorder messages;
+    const QString told = QStringLiteral("Карточка не открыта: файл info.db повреждён. Переустановите программу.");
+    window->Cards->SpeedButton1->click();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{told});
+    ASSERT_TRUE(click(results.front()->Main->Title));
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{told, told}));
     for (const TResultPtr& m : results)
         EXPECT_FALSE(m->Expanded);
 }

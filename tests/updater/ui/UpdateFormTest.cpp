@@ -321,9 +321,14 @@ TEST_F(UpdateFormTest, AWindowThatComesByItselfKeepsClearOfThePointerAndTheKeybo
     // install button of a window in the middle of the screen would come.
     QWidget mainWindow;
     mainWindow.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    QLineEdit typedInto(&mainWindow);
+    typedInto.setGeometry(mainWindow.rect());
+    int returns = 0;
+    QObject::connect(&typedInto, &QLineEdit::returnPressed, [&returns] { ++returns; });
     mainWindow.show();
     mainWindow.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    typedInto.setFocus();
     auto form = makeForm(false);
     form->layout()->activate();
     QCursor::setPos(form->sbInstall->mapToGlobal(form->sbInstall->rect().center()));
@@ -344,18 +349,17 @@ TEST_F(UpdateFormTest, AWindowThatComesByItselfKeepsClearOfThePointerAndTheKeybo
 
     // The user goes on clicking where the pointer rests and pressing Return, as
     // through the splash: the main program gets them all.
-    const auto clickWherePointerRests = [] {
-        QWidget* under = QApplication::widgetAt(QCursor::pos());
-        if (under)
-            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(QCursor::pos()));
-    };
     for (const int ms : {500, 800}) {
-        waitUntil([] { return false; }, ms);
-        clickWherePointerRests();
-        if (QWidget* focus = QApplication::focusWidget())
-            QTest::keyClick(focus, Qt::Key_Return);
+        QTest::qWait(ms);
+        QWidget* under = QApplication::widgetAt(QCursor::pos());
+        ASSERT_TRUE(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(QCursor::pos()));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, Qt::Key_Return);
     }
     EXPECT_EQ(server.requestCount(package), 0) << "a click or Return meant for the main program installed";
+    EXPECT_EQ(returns, 2) << "the Returns went elsewhere";
     EXPECT_TRUE(mainWindow.isActiveWindow());
     // Should a window manager give it the keyboard, Return presses only the
     // button with the focus, which is not the install button.
