@@ -190,8 +190,7 @@ bool TBase::SelectMain(int id)
     TTown* town = DataModule1 ? DataModule1->InfoTown() : nullptr;
     if (!town || town->Base.get() != this)
         return false;
-    if (const auto refusal = DataModule1->InfoRefusal())
-        throw *refusal;
+    DataModule1->RequireWholeInfo();
     DataModule1->QMain.open(QStringLiteral("SELECT *\nFROM Main\nWHERE Main.Id=?"), {id});
     return true;
 }

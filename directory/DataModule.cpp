@@ -598,6 +598,12 @@ bool TDataModule1::readInfo(const std::function<void(platform::DbConnection&)>& 
     return FInfoFile == file;
 }
 
+void TDataModule1::RequireWholeInfo()
+{
+    if (const auto refusal = InfoRefusal())
+        throw *refusal;
+}
+
 std::optional<DbError> TDataModule1::InfoRefusal()
 {
     const TDbVerdict verdict = InfoVerdict();

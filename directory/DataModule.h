@@ -150,6 +150,9 @@ public:
     // Nullopt when lists may be read from info.db; otherwise the error its
     // readers report (TDbVerdict::Error).
     std::optional<platform::DbError> InfoRefusal();
+    // Throws that error when there is one: a reader that reports what it
+    // throws tells it as it tells every other failure of the file.
+    void RequireWholeInfo();
 
     // Runs `read` on a connection of its own to the info.db connected now,
     // on a thread of its own, while this thread waits painting, closing and

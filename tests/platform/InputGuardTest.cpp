@@ -62,7 +62,7 @@ TEST(InputGuardTest, AWindowUnderAPointerAtRestTakesNoClickUntilThePointerMovesO
     w.comeUnderPointer();
     w.click();
     EXPECT_EQ(w.clicks, 1);
-    waitUntil([] { return false; }, Hold + 50);
+    QTest::qWait(Hold + 50);
     w.click();
     EXPECT_EQ(w.clicks, 2);
 
@@ -90,7 +90,7 @@ TEST(InputGuardTest, KeysThatComeWithTheKeyboardFromAnotherProgramWaitForThePoin
     // Return pressed meanwhile and held down stays held back until it is let go.
     QTest::keyPress(w.line, Qt::Key_Return);
     EXPECT_EQ(w.line->text(), QString()) << "typed for another program";
-    waitUntil([] { return false; }, Hold + 50);
+    QTest::qWait(Hold + 50);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QCoreApplication::sendEvent(w.line, &repeat);
     QTest::keyRelease(w.line, Qt::Key_Return);

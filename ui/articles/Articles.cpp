@@ -23,8 +23,7 @@ void TArticles::ShowArticle(TTown& town, const TMain& main)
     if (!dm || dm->InfoTown() != &town || main.FileName.isEmpty())
         return;
     try {
-        if (const auto refusal = dm->InfoRefusal())
-            throw *refusal;
+        dm->RequireWholeInfo();
         if (OpenArticle(town, main, dm->QAdr, Files) == TArticleOutcome::Opened)
             ReportArticle(town, main.Id, world_.UserId);
     } catch (const platform::DbError& e) {
@@ -43,8 +42,7 @@ void TArticles::sSpeedButton8Click()
     if (!town || !town->Options || !dm || dm->InfoTown() != town)
         return;
     try {
-        if (const auto refusal = dm->InfoRefusal())
-            throw *refusal;
+        dm->RequireWholeInfo();
         OpenHelpFile(*town, town->Options->Help, dm->QAdr, Files, QStringLiteral("Справка ") + platform::quotedName(town->Name));
     } catch (const platform::DbError& e) {
         platform::showMessage(QStringLiteral("Справка не открылась: ") + DatabaseFailureText(e, QStringLiteral("info.db")),

@@ -410,8 +410,7 @@ void TSplash::BannerClick(int place)
     };
     try {
         // Help read from a file that is not whole may be another's, or garbage.
-        if (const auto refusal = DataModule1->InfoRefusal())
-            throw *refusal;
+        DataModule1->RequireWholeInfo();
         const QString title = OrganisationTitle(DataModule1->QAdr, id);
         OpenHelpFile(FTown, id, DataModule1->QAdr, files,
                      title.isEmpty() ? QStringLiteral("Справка") : QStringLiteral("Справка ") + platform::quotedName(title));

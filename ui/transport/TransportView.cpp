@@ -781,8 +781,7 @@ void TTransportView::N13Click()
         return;
     std::optional<QByteArray> help;
     try {
-        if (const auto refusal = DataModule1->InfoRefusal())
-            throw *refusal;
+        DataModule1->RequireWholeInfo();
         help = ReadTimetable(DataModule1->ADOConnection1);
     } catch (const platform::DbError& e) {
         DataModule1->NoteInfoFailure(e);

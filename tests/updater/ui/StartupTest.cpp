@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -104,7 +105,7 @@ TEST_F(StartupTest, CopiesStartedAtOnceLeaveOneThatAloneAsksTheServer)
             EXPECT_EQ(p->exitCode(), 0);
         }
     ASSERT_TRUE(waitUntil([&] { return server.requestCount("/upd/update.php") == 1; }, 10000));
-    waitUntil([] { return false; }, 300);
+    QTest::qWait(300);
     EXPECT_EQ(server.requestCount("/upd/update.php"), 1);
 
     // SIGTERM ends the survivor as a session end does.

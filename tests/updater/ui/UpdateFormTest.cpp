@@ -199,7 +199,7 @@ TEST_F(UpdateFormTest, TheSessionEndingDuringTheCloseMessageInstallsNothing)
     ASSERT_TRUE(asked);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(updater.Busy);
-    waitUntil([] { return false; }, 500);
+    QTest::qWait(500);
     EXPECT_EQ(standInLog(main).size(), 1)
         << "the main program was ended or started again: " << standInLog(main).join(u' ').toStdString();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("installer.list")))) << "the installer ran";
@@ -419,7 +419,7 @@ TEST_F(UpdateFormTest, AWindowTheUserAskedForAnswersTheFirstClick)
         }
         // A click on the install button 0.3 s after the window showed, the
         // pointer moved onto it.
-        waitUntil([] { return false; }, 300);
+        QTest::qWait(300);
         QTest::mouseMove(form->sbInstall);
         QTest::mouseClick(form->sbInstall, Qt::LeftButton);
         EXPECT_EQ(server.requestCount(package), ++installs);
@@ -770,7 +770,7 @@ TEST_F(UpdateFormTest, TheTrayMenuStartsTheMainProgramOnlyWhenItDoesNotRun)
     // Running, it is brought forward (where the window system lets this
     // program reach its window), never started a second time.
     form->N1->trigger();
-    waitUntil([] { return false; }, 300);
+    QTest::qWait(300);
     EXPECT_EQ(standInLog(main).size(), 1) << standInLog(main).join(u' ').toStdString();
     EXPECT_EQ(balloons.value(0), QStringLiteral("Мирв-ТЛ|Программа Мирв-ТЛ уже запущена.|info"));
 }
